@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kScriptedTickSeconds = 0.017f;  // a scripted run's tick: 1/60 s rounded up to whole ms
 constexpr const char* kProgressVariable = "VELTHAR_PROGRESS";  // names the file the loop's steps go to
+constexpr const char* kUnpacedVariable = "VELTHAR_SCRIPT_UNPACED";  // "1": a script's ticks wait for no real time
 constexpr std::uint64_t kStepsPerProgressMark = 30;  // half a second of game time at 60 ticks
 
 constexpr unsigned kAcceleratorTableResource = 129;  // the program's one table: Alt+Return
@@ -94,6 +95,8 @@ void Win32ApplicationImplementation::loadScript() {
                               "Win32ApplicationImplementation", "Win32ApplicationImplementation");
     _pump.setScript(script);
     _scripted = true;
+    const char* unpaced = std::getenv(kUnpacedVariable);
+    _unpaced = unpaced != nullptr && std::string(unpaced) == "1";
 }
 
 int Win32ApplicationImplementation::run() {
@@ -123,6 +126,11 @@ int Win32ApplicationImplementation::run() {
         // minimum period, and the script's times are that game time: the same script meets the
         // same game, tick for tick, however busy the machine (real time only paces the loop).
         _masterClock->setFixedStep(kScriptedTickSeconds);
+        // Unpaced, the ticks follow one another as fast as the machine runs them: the same
+        // game, tick for tick, in less wall time, for a script that meets nothing outside the
+        // game that keeps real time (a network peer, another program).
+        if (_unpaced)
+            _masterClock->setMinimumTickPeriod(0.0f);
         _scriptSeconds = 0.0;
         _pump.setScriptTimeSource([this] { return _scriptSeconds; });
     }

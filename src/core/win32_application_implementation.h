@@ -101,6 +101,7 @@ private:
     VykPlatform::AcceleratorTable _accelerators;
     std::unique_ptr<VykTime::MasterClock> _masterClock;
     bool _scripted = false;       // a script drives this run: game time moves a fixed step a tick
+    bool _unpaced = false;        // VELTHAR_SCRIPT_UNPACED: a scripted run's ticks wait for no real time
     double _scriptSeconds = 0.0;  // the script's time: the fixed steps taken since the loop began
     std::string _progressFile;    // VELTHAR_PROGRESS; empty: no progress marks
     std::uint64_t _steps = 0;     // the loop's steps so far

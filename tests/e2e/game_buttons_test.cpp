@@ -164,8 +164,10 @@ public:
     }
     // The game on the folder's script.txt, the chart suite on the folder's data root.
     VykTest::ProgramRun runGame() {
+        // Paced as a player's game: the chart viewer it starts opens its run in real time.
         return VykTest::runScriptedGame(path(), path(),
-                                        {{"VYK_KORVEX_DATA", dataRoot},
+                                        {{"VELTHAR_SCRIPT_UNPACED", "0"},
+                                         {"VYK_KORVEX_DATA", dataRoot},
                                          {"XDG_CONFIG_HOME", path() + "/config"},
                                          {"QT_QPA_PLATFORM", "offscreen"}});
     }

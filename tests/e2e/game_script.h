@@ -43,7 +43,9 @@ inline std::string scriptIntoSingleEvent(int classButtonY = 304) {
 }
 
 // The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`, with
-// `extra` added to its environment; killed only once it stops making progress.
+// `extra` added to its environment; killed only once it stops making progress. Its ticks wait
+// for no real time (a test whose game meets another program that keeps real time sets
+// VELTHAR_SCRIPT_UNPACED to "0" in `extra`).
 inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder,
                                   const std::map<std::string, std::string>& extra = {}) {
     std::map<std::string, std::string> environment = {{"VELTHAR_SCRIPT", folder + "/script.txt"},
@@ -51,7 +53,8 @@ inline ProgramRun runScriptedGame(const std::string& folder, const std::string& 
                                                       {"SDL_VIDEODRIVER", "offscreen"},
                                                       {"SDL_AUDIODRIVER", "dummy"},
                                                       {"ALSOFT_DRIVERS", "null"},
-                                                      {"LP_NUM_THREADS", "0"}};
+                                                      {"LP_NUM_THREADS", "0"},
+                                                      {"VELTHAR_SCRIPT_UNPACED", "1"}};
     for (const auto& [name, value] : extra)
         environment[name] = value;
     return runProgram(gameProgram(), workingFolder, environment);

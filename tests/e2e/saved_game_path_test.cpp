@@ -173,14 +173,7 @@ TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRac
     first += VykTest::scriptIntoSingleEvent();
     first += scriptClick(86, 250, 432) + saveFromStandings(90, "cup") + "97 close\n";
     folder.write("script.txt", first);
-    // Each game races a run of a minute and a half: a busy machine stretches that.
-    const std::map<std::string, std::string> environment = {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
-                                                             {"XDG_RUNTIME_DIR", folder.path()},
-                                                             {"SDL_VIDEODRIVER", "offscreen"},
-                                                             {"SDL_AUDIODRIVER", "dummy"},
-                                                             {"ALSOFT_DRIVERS", "null"},
-                                                             {"LP_NUM_THREADS", "0"}};
-    const ProgramRun played = VykTest::runProgram(VykTest::gameProgram(), folder.path(), environment);
+    const ProgramRun played = VykTest::runScriptedGame(folder.path());
     ASSERT_FALSE(played.timedOut);
     ASSERT_EQ(played.exitCode, 0) << played.standardError;
     const std::string cup = folder.read("userdata/Game/cup.gam");
@@ -194,7 +187,7 @@ TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRac
     second += scriptShot(12, shots + "loaded.bmp");
     second += scriptClick(86, 250, 432) + saveFromStandings(90, "two") + saveFromStandings(96, "three") + "102 close\n";
     folder.write("script.txt", second);
-    const ProgramRun loaded = VykTest::runProgram(VykTest::gameProgram(), folder.path(), environment);
+    const ProgramRun loaded = VykTest::runScriptedGame(folder.path());
     ASSERT_FALSE(loaded.timedOut);
     ASSERT_EQ(loaded.exitCode, 0) << loaded.standardError;
     EXPECT_EQ(loaded.standardError.find("runtime error"), std::string::npos) << loaded.standardError;

@@ -53,6 +53,9 @@ public:
     std::int64_t microsecondsToNextTick() const;
 
     float getMinimumTickPeriod() const { return _minimumTickPeriod; }  // s
+    // 0 lets every tick() advance the tree (a fixed-step run that need not keep pace with real
+    // time); the default is 1/60 s.
+    void setMinimumTickPeriod(float seconds) { _minimumTickPeriod = seconds > 0.0f ? seconds : 0.0f; }
 
     // A step above 0 makes every tick advance the tree by exactly that step, however much real
     // time the loop took: a scripted run then goes through the same game time, tick by tick, on

@@ -55,6 +55,21 @@ TEST_F(MasterClockTest, TicksAsTheTickTableSays) {
     }
 }
 
+// A fixed-step run without a minimum period (an unpaced script) advances by its step on every
+// tick(), with no real time passing at all, and never waits for a tick.
+TEST_F(MasterClockTest, WithoutAMinimumPeriodEveryTickAdvancesByTheFixedStep) {
+    master.setFixedStep(0.017f);
+    master.setMinimumTickPeriod(0.0f);
+    master.start();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(master.microsecondsToNextTick(), 0);
+        EXPECT_TRUE(master.tick()) << "tick " << i;
+        EXPECT_NEAR(master.getElapsed(), 0.017f * float(i), 1e-5f);
+    }
+    master.stop();
+    EXPECT_FALSE(master.tick()) << "a stopped clock still gives no ticks";
+}
+
 TEST_F(MasterClockTest, TickDeletesTheQueuedTimers) {
     VykTime::Timer* timer = VykTime::TimerFactory::createTimer(&master);
     master.start();
