@@ -185,6 +185,30 @@ TEST_F(CarRace, BothCarsOnTheirCrewChiefsTunesStageLaunchAndAreTimed) {
     ASSERT_NE(race->getWinner(), nullptr);
 }
 
+// The event's first run is on the crew chief's tune as much as every later one: the player's car
+// takes it each time it is sent to the lane, and the two runs' times are the same car's.
+// (Reported: a first run off the crew chief's tune, every second run 0.6 s faster.)
+TEST_F(CarRace, TheEventsFirstRunIsOnTheCrewChiefsTuneLikeTheNext) {
+    CrewChiefTuningHub hub;
+    VykVORNX::RaceScreens::install(&hub);
+    float elapsed[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        const RunRecord r = run == 0 ? runRace() : runNextRace();
+        ASSERT_TRUE(r.closed);
+        EXPECT_EQ(hub.applied, run + 1);
+        const VykResource::TuningParameter* bar = player->getRaceCar()->getTuning()->getParameter("wheelieBarHeight");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getStep(), bar->getSteps() - 1);
+        const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        elapsed[run] = slip->elapsedTime;
+    }
+    VykVORNX::RaceScreens::install(nullptr);
+    std::printf("the player's runs on the crew chief's tune: %.3f s, %.3f s\n", elapsed[0], elapsed[1]);
+    EXPECT_NEAR(elapsed[1], elapsed[0], 0.05f);
+}
+
 TEST_F(CarRace, ADriverMadeToLeaveOnTheAmbersFoulsAndLosesTheRace) {
     bool forced = false;
     const RunRecord r = runRace([&](int) {
