@@ -89,13 +89,7 @@ void OpponentClassUseCase::handleEvent(int id) {
 void OpponentClassUseCase::next() {
     storeClass();
     hideAllScreens();
-    UseCase* vehicles = ScreenRegistry::get("OpponentVehicleSelectUseCase");
-    if (vehicles == nullptr) {
-        // No opponent vehicle screen in this build: stay here rather than leave a blank screen.
-        showScreen(0);
-        return;
-    }
-    startOrReshow(vehicles, kVehicleScreenReshow);
+    startOrReshow(ScreenRegistry::get("OpponentVehicleSelectUseCase"), kVehicleScreenReshow);
 }
 
 void OpponentClassUseCase::select(int opponentClass, int indicator) {

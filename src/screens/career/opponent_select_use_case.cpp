@@ -67,13 +67,7 @@ void OpponentSelectUseCase::handleEvent(int id) {
 void OpponentSelectUseCase::next() {
     storeOpponent();
     hideAllScreens();
-    UseCase* tracks = ScreenRegistry::get("TrackSelectUseCase");
-    if (tracks == nullptr) {
-        // No track screen in this build: stay here rather than leave a blank screen.
-        showScreen(0);
-        return;
-    }
-    startOrReshow(tracks, kTrackScreenReshow);
+    startOrReshow(ScreenRegistry::get("TrackSelectUseCase"), kTrackScreenReshow);
 }
 
 void OpponentSelectUseCase::storeOpponent() const {

@@ -74,13 +74,7 @@ void OpponentVehicleSelectUseCase::storeSelection() {
 void OpponentVehicleSelectUseCase::startNextScreen() {
     _turntablePtr = nullptr;
     UISpinningCarRegistry::destroyInstance();
-    UseCase* tracks = ScreenRegistry::get("TrackSelectUseCase");
-    if (tracks == nullptr) {
-        // No track screen in this build: stay here rather than leave a blank screen.
-        reactivate();
-        return;
-    }
-    startOrReshow(tracks, kTrackScreenReshow);
+    startOrReshow(ScreenRegistry::get("TrackSelectUseCase"), kTrackScreenReshow);
 }
 
 void OpponentVehicleSelectUseCase::updateVehicleInfo() {

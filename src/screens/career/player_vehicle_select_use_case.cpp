@@ -78,11 +78,6 @@ void PlayerVehicleSelectUseCase::startNextScreen() {
     const int mode = settings != nullptr ? settings->getMode() : 1;
     const char* next = mode == 3 ? "OpponentVehicleSelectUseCase" : mode == 4 ? "DragRaceUseCase" : "TrackSelectUseCase";
     UseCase* target = ScreenRegistry::get(next);
-    if (target == nullptr) {
-        // No such screen in this build: stay here rather than leave a blank screen.
-        reactivate();
-        return;
-    }
     const int reshow = mode == 4 ? kDragRaceReshow : mode == 3 ? kOpponentScreenReshow : kTrackScreenReshow;
     startOrReshow(target, reshow);
 }

@@ -87,13 +87,7 @@ void SkillLevelUseCase::back() {
 void SkillLevelUseCase::next() {
     storeSkill();
     hideAllScreens();
-    UseCase* gameMode = ScreenRegistry::get("GameModeUseCase");
-    if (gameMode == nullptr) {
-        // No game-mode screen in this build: stay here rather than leave a blank screen.
-        showScreen(0);
-        return;
-    }
-    startOrReshow(gameMode, kGameModeReshow);
+    startOrReshow(ScreenRegistry::get("GameModeUseCase"), kGameModeReshow);
 }
 
 void SkillLevelUseCase::select(int level) {

@@ -161,7 +161,6 @@ void TrackSelectUseCase::startRace() {
     if (!_hasCurrent) return;  // no track to race on
     storeTrack();
     UseCase* race = ScreenRegistry::get("DragRaceUseCase");
-    if (race == nullptr) return;  // no race in this build: the track screen stays
     hideAllScreens();
     race->start();
 }

@@ -123,13 +123,7 @@ void VehicleClassUseCase::back() {
 void VehicleClassUseCase::next() {
     storeClass();
     hideAllScreens();
-    UseCase* vehicles = ScreenRegistry::get("PlayerVehicleSelectUseCase");
-    if (vehicles == nullptr) {
-        // No vehicle screen in this build: stay here rather than leave a blank screen.
-        showScreen(0);
-        return;
-    }
-    startOrReshow(vehicles, kVehicleScreenReshow);
+    startOrReshow(ScreenRegistry::get("PlayerVehicleSelectUseCase"), kVehicleScreenReshow);
 }
 
 void VehicleClassUseCase::selectDragster() {
