@@ -6,6 +6,7 @@
 // synthesizer; releasing the settings stops it when the switch is on. The synthesizer is reached
 // through EngineSoundHooks, which the sound subsystem fills; unset hooks do nothing.
 
+#include "core/usecase/hook_table.h"
 #include <functional>
 #include <string>
 
@@ -21,6 +22,13 @@ struct EngineSoundHooks {
     std::function<bool()> shutdown;                   // stops it when it runs
     std::function<bool()> initialize;                 // starts it; false when it cannot run
     std::function<bool(float)> setMasterVolume;       // its level, 0 to 1
+    template <class Visit>
+    void forEachHook(Visit&& visit) {
+        visit("setPositionsUnchanged", setPositionsUnchanged);
+        visit("shutdown", shutdown);
+        visit("initialize", initialize);
+        visit("setMasterVolume", setMasterVolume);
+    }
 };
 EngineSoundHooks& getEngineSoundHooks();
 
@@ -39,8 +47,9 @@ public:
     void readText(const std::string& text);
     // uiVolume within 0..1 (below 0 or not a number gives 0); the stored value is kept.
     float getUiVolume() const;
-    // The interface-sound volume's way to the UI, set by the application; unset does nothing.
-    static std::function<void(float)>& uiVolumeHook();
+    // The interface-sound volume's way to the UI, installed by the subsystem factory while the UI
+    // subsystem exists; unset does nothing.
+    static ObjectHook<void(float)>& uiVolumeHook();
     // Hands getUiVolume() to the hook, so the saved volume is the one widgets play at.
     void applyUiVolume() const;
 

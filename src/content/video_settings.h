@@ -4,6 +4,7 @@
 // reads the file (a missing file or root restores the defaults and writes them at once),
 // releasing it writes the file.
 
+#include "core/usecase/hook_table.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,8 +19,9 @@ class VideoSettings {
 public:
     static VideoSettings* getSingletonPtr();
     static void releaseSingleton();
-    // Set by the game application: applies (trackLevel, carLevel) to the texture folders.
-    static std::function<void(int, int)>& applyDetailLevelsHook();
+    // Installed by the game application while it runs (from its start to its shutdown): applies
+    // (trackLevel, carLevel) to the texture folders.
+    static ObjectHook<void(int, int)>& applyDetailLevelsHook();
 
     // "Low" 1, "Medium" 2, "High" 3, "Ultra" 4 (exact case); 0 for any other word.
     static int detailLevelOf(const std::string& word);

@@ -1,15 +1,13 @@
 #pragma once
-// The developer test tools' entry: registers the hooks through which the game reaches them
-// (src/game/race/developer_tool_hooks.h). The quick-run harness is requested when the test switch
+// The developer test tools' entry, which the game's composition root (game_app/game_wiring.h)
+// puts, with the harness and the smoothing test, into the hooks through which the game reaches
+// them (src/game/race/developer_tool_hooks.h). The quick-run harness is requested when the test switch
 // of Dynamics\Dynamics.ddf (int slot 0) and the process's developer mode are on; the game opens
 // developer mode at start-up when that switch is set, so the switch alone starts the harness in
 // the game, while a process that closed developer mode keeps it shut.
-//
-// The game's composition root (game_app/game_wiring.h) calls registerDeveloperTools once.
 
 namespace VykVORNX {
 
-void registerDeveloperTools();
 // The switch and the developer setting, read now.
 bool isQuickRunRequested();
 

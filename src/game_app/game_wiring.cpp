@@ -1,12 +1,19 @@
 #include "game_app/game_wiring.h"
 
 #include "content/multiplayer_settings.h"
+#include "content/player_records.h"
+#include "content/sound_settings.h"
 #include "content/single_player_settings.h"
 #include "devtools/developer_tools.h"
+#include "devtools/net_test_manager.h"
+#include "devtools/quick_run_manager.h"
+#include "game/car/vorn_car.h"
+#include "game/race/developer_tool_hooks.h"
 #include "game_app/saved_game_connection.h"
 #include "game/race/competitor.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "graphics/debug_text.h"
+#include "media/engine_sound_synthesizer.h"
 #include "online/lobby_client.h"
 #include "online/network_race.h"
 #include "online/race_control_game.h"
@@ -18,6 +25,7 @@
 #include "screens/career/points_use_case.h"
 #include "screens/career/records_use_case.h"
 #include "screens/career/skill_level_use_case.h"
+#include "screens/career/standings_use_case.h"
 #include "screens/career/team_driver_info_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
@@ -102,7 +110,7 @@ void connectFrontEnd() {
     // Whenever the main menu comes back, an on-line session left behind is closed: connections,
     // timers and the screens' status callbacks.
     services.stopLobbyClient = [] { VykOnline::stopLobbyClient(); };
-    // The standings' return after a game dialog is the tuning pages' (registerTuningPages).
+    // The standings' return after a game dialog: connectTuningHub.
     services.setMultiplayerActive = [](bool active) { MultiplayerSettings::getSingletonPtr()->sessionActive = active; };
     services.releaseGameSettings = [] {
         SinglePlayerSettings::destroySingleton();  // each saves its file as it goes
@@ -171,6 +179,9 @@ void connectRaceScreens() {
     };
     advance.isKorvexChartRunning = [] { return VykTelemetry::isKorvexChartRunning(0); };
     advance.restoreAfterKorvexChart = [] { VykTelemetry::restoreAfterKorvexChart(); };
+    // On line the HUD manager hides the drag-race screen's HUD on every mode and ignores a
+    // repeated strip or results mode; without this it took every on-line race for an off-line one.
+    HUDManager::services().isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
     // The countdown of the pits and results: the local competitor's time-limit timer.
     TimerUseCase::Sources& timer = TimerUseCase::sources();
     timer.isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
@@ -209,6 +220,70 @@ void connectRaceScreens() {
     advance.newEventSelection = [] { return ScreenRegistry::get("MultiplayerNewEventSelectUseCase"); };
 }
 
+// The sound settings reach the engine-sound synthesizer.
+void connectEngineSound() {
+    EngineSoundHooks& engine = getEngineSoundHooks();
+    engine.setPositionsUnchanged = [](bool unchanged) {
+        VykSound::EngineSoundSynthesizer::getSingletonPtr()->setAbsolutePositions(unchanged);
+    };
+    engine.shutdown = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->shutdown(); };
+    engine.initialize = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->initialize(false); };
+    engine.setMasterVolume = [](float level) {
+        VykSound::EngineSoundSynthesizer::getSingletonPtr()->setMasterVolume(level);
+        return true;
+    };
+}
+
+// A finished race's run goes into the player's records under the local human competitor's name
+// and the record class of its car (a nitro car is top fuel; its wheelbase tells rail from funny
+// car). Without a local competitor with a car the run records nothing.
+void connectPlayerRecords() {
+    PlayerRecords::localRunSource() = [](PlayerRecords::LocalRun& run) {
+        const Competitor* local = Competitor::findLocalCompetitor();
+        const VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
+        if (car == nullptr)
+            return false;
+        run.driver = local->getName();
+        run.topFuel = car->isNitroCar();
+        run.wheelbase = car->getWheelbase();
+        return true;
+    };
+}
+
+// The tuning hub and its pages between runs: race control reaches the hub through the race
+// screens' ports (the hub keeps its staging, lane and skip state while it is stopped and shows it
+// on its next start, so every call reaches it, made when needed); the HUD manager switches the
+// tuning screens' sensitivity and refreshes the open page; the standings get their place back
+// when a game dialog opened from them closes, and learn whether a loaded game is the drag race's
+// next event.
+void connectTuningHub() {
+    HUDManager::Services& hud = HUDManager::services();
+    hud.setTuningSensitive = &TuningPages::setScreensSensitive;
+    hud.refreshOpenTuningPage = &TuningPages::refreshOpenPages;
+    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
+    race.updateRoundTitle = [] { TuningBackgroundUseCase::getInstance()->updateRoundTitle(); };
+    race.clearStatusText = [] { TuningBackgroundUseCase::getInstance()->clearStatusText(); };
+    race.showSkipQualifyingButton = [](bool visible) {
+        TuningBackgroundUseCase* hub = TuningBackgroundUseCase::getInstance();
+        if (visible)
+            hub->showSkipQualificationButton();
+        else
+            hub->hideSkipQualificationButton();
+    };
+    race.forceRunAction = [] { TuningBackgroundUseCase::getInstance()->requestStage(); };
+    // Without this the standings stayed shrunk to nothing and deaf after a save.
+    FrontEndServices::get().reactivateStandings = [] {
+        if (StandingsUseCase* standings = StandingsUseCase::findInstance(); standings != nullptr && standings->isActive())
+            standings->restoreScreen();
+    };
+    // A loaded saved game is the drag race's new event: the standings then stand down instead
+    // of sending the player back to the pits of the event that was left.
+    StandingsUseCase::services().newEventPending = [] {
+        const DragRaceUseCase* race = DragRaceUseCase::findInstance();
+        return race != nullptr && race->getContinueSeason();
+    };
+}
+
 // The network race's game side and the settings the lobby client changes.
 void connectOnline() {
     static VykOnline::RaceControlGame game;
@@ -228,6 +303,21 @@ void connectOnline() {
     hub.sendStaged = [] { VykOnline::NetworkRace::instance().SendEnterTrack(); };
     hub.sendLaneSelection = [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); };
     hub.sendArenaLane = [](int lane) { VykOnline::NetworkRace::instance().SendLaneSelection(lane); };
+}
+
+// The developer test tools: the quick-run harness in place of the replay viewer when the
+// developer switch asks for it, and the network-smoothing test for a developer's own build.
+void connectDeveloperTools() {
+    DeveloperToolHooks& hooks = DeveloperToolHooks::get();
+    hooks.quickRunRequested = &isQuickRunRequested;
+    hooks.runQuickRun = [](const std::string& setupName) {
+        QuickRunManager manager;
+        manager.runTestSetup(setupName);
+    };
+    hooks.runSmoothingTest = [](VykReplay::ReplayBuffer* recording, VORNCar* car, const std::string& logName) {
+        NetTestManager manager(recording, car);
+        manager.runSmoothingTest(logName);
+    };
 }
 
 void connectDebugText() {
@@ -256,8 +346,11 @@ void wireGame() {
     connectFrontEnd();
     connectReplayViewer();
     connectRaceScreens();
+    connectTuningHub();
+    connectPlayerRecords();
+    connectEngineSound();
     connectOnline();
-    registerDeveloperTools();
+    connectDeveloperTools();
     connectDebugText();
 }
 

@@ -2,9 +2,11 @@
 // The game's composition root: the one place that fills every hook table and registry through
 // which the screens and services reach each other. The application calls wireGame() once at
 // start-up, after its subsystems exist and before the main menu starts; nothing else installs a
-// hook the shipped game calls, except where a header says that an object installs its own while
-// it lives (the drag-race screen's HUD sources, the sound and UI subsystems' hooks, which the
-// subsystem factory pairs with their create and destroy).
+// hook the shipped game calls, except an object that installs its own while it lives, declared
+// an ObjectHook (core/usecase/hook_table.h) where its table says so: the drag-race screen's HUD
+// and results sources and the name of the track it loads, the race's replay hand-over, the
+// interface volume while the UI subsystem exists, the application's texture detail levels and
+// the lobby client's car-state sender while on line.
 //
 // What is connected here:
 // - the screen registry: every screen and HUD page a screen opens by name;
@@ -12,7 +14,9 @@
 //   season and the run cost's balance;
 // - the race screens' ports to tuning, the class screen and the replay viewer (an on-line race's
 //   close saves its replay), the results' bar and full results, the HUD button row;
+// - the tuning hub's part of race control, its pages' sensitivity and the standings' return;
 // - the replay viewer's dialogs and the hand-over of a finished run;
+// - who ran a finished race, for the player's records, and the sound settings' engine sound;
 // - the on-line race's game side and the tuning hub's words to the arena;
 // - the developer tools' hooks, and the debug text the graphics and remote cars draw.
 

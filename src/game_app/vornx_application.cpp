@@ -519,7 +519,7 @@ void VORNXApplication::shutdown() {
     GameSettings::releaseSingleton();
     // Written like the game and sound settings, so a change made without the video options
     // screen is not lost.
-    VideoSettings::applyDetailLevelsHook() = nullptr;
+    VideoSettings::applyDetailLevelsHook().uninstall();
     VideoSettings::releaseSingleton();
     VehicleList::releaseSingleton();
     TrackList::releaseSingleton();

@@ -75,7 +75,7 @@ void Win32SubsystemFactory::createUISubsystem() {
     };
 }
 void Win32SubsystemFactory::destroyUISubsystem() {
-    SoundSettings::uiVolumeHook() = nullptr;
+    SoundSettings::uiVolumeHook().uninstall();
     VykUi::UISubsystem::deleteSingleton();
 }
 
@@ -88,23 +88,12 @@ void Win32SubsystemFactory::destroyFontServer() { FontServer::destroyInstance();
 void Win32SubsystemFactory::createInputSubsystem() { Win32InputSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroyInputSubsystem() { Win32InputSubsystem::deleteSingleton(); }
 
-// Widgets play their state sounds once through the sound subsystem, while it exists; the sound
-// settings reach the engine-sound synthesizer.
+// Widgets play their state sounds once through the sound subsystem, while it exists.
 void Win32SubsystemFactory::createSoundSubsystem() {
     Win32SoundSubsystem::createSingleton();
     VykUi::Widget::soundHook() = [](const std::string& sound, float volume) {
         if (Win32SoundSubsystem* subsystem = Win32SoundSubsystem::getSingletonPtr())
             subsystem->playOneShot(sound, volume);
-    };
-    EngineSoundHooks& engine = getEngineSoundHooks();
-    engine.setPositionsUnchanged = [](bool unchanged) {
-        VykSound::EngineSoundSynthesizer::getSingletonPtr()->setAbsolutePositions(unchanged);
-    };
-    engine.shutdown = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->shutdown(); };
-    engine.initialize = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->initialize(false); };
-    engine.setMasterVolume = [](float level) {
-        VykSound::EngineSoundSynthesizer::getSingletonPtr()->setMasterVolume(level);
-        return true;
     };
 }
 void Win32SubsystemFactory::destroySoundSubsystem() {

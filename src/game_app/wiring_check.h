@@ -5,10 +5,11 @@
 // start with an Error naming the first member or name missing, which the entry point logs and
 // shows through the error program.
 //
-// Members an object installs for itself while it lives (the drag-race screen's HUD sources) are
-// checked where a default stands for them; members nothing in the game calls (the developer
-// tools' smoothing test) are not listed.
+// Each hook table names its members once, beside their declarations (core/usecase/hook_table.h);
+// the check walks those lists. A member an object installs for its own life is an ObjectHook and
+// passes; any other member must have its target, and a table holds no stand-ins of its own.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,24 @@ struct HookState {
     bool set = false;
 };
 
-// Every hook member the shipped game can call, as it stands now.
+// A hook table as its list names it: its size and, for each listed member, whether it is wired
+// and the bytes it takes (from the table's start). A hook that stands alone is a table of one
+// member with an empty name.
+struct HookTable {
+    struct Member {
+        std::string name;
+        bool wired = false;
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    std::string name;
+    std::size_t size = 0;
+    std::vector<Member> members;
+};
+
+// Every hook table and hook the shipped game can call, as they stand now.
+std::vector<HookTable> gameHookTables();
+// Their members, each "<table>.<member>" (or the hook's own name).
 std::vector<HookState> gameHookStates();
 // Every name a screen of the shipped game looks up in the screen registry.
 const std::vector<std::string>& screenNamesLookedUp();

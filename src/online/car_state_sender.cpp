@@ -50,7 +50,7 @@ void installCarStateSender(bool on) {
             return race.canSendNetworkState() && race.SendNetworkState(carStateOf(car)) ? 1 : 0;
         };
     else
-        VykVORNX::VORNCar::networkStateSender() = nullptr;
+        VykVORNX::VORNCar::networkStateSender().uninstall();
 }
 
 } // namespace VykOnline

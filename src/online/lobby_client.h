@@ -8,6 +8,7 @@
 // arguments are refused when they hold a control character, ',' or '=', which would change
 // what the hub reads from the line.
 
+#include "core/usecase/hook_table.h"
 #include "online/wocket.h"
 
 #include <cstdint>
@@ -24,6 +25,11 @@ using ConnectionStatusCallback = void (*)(const char* kind, const char* message,
 struct LobbySettingsHooks {
     std::function<void(const std::string&)> setReservedSession;
     std::function<void()> clearOnlineFlag;
+    template <class Visit>
+    void forEachHook(Visit&& visit) {
+        visit("setReservedSession", setReservedSession);
+        visit("clearOnlineFlag", clearOnlineFlag);
+    }
 };
 LobbySettingsHooks& lobbySettingsHooks();
 

@@ -226,12 +226,9 @@ TEST(QuickRunHarness, TheDynamicsSwitchAloneDoesNotStartTheHarness) {
         text = std::regex_replace(text, std::regex("int0 = 0;"), "int0 = " + std::to_string(c.dynamicsSwitch) + ";");
         VykDynamicsTest::SampleDynamics sample(text);
         VykApplication::setDeveloperModeEnabled(c.developerMode);
-        VykVORNX::registerDeveloperTools();
         EXPECT_EQ(VykVORNX::isQuickRunRequested(), c.requested) << c.dynamicsSwitch << " " << c.developerMode;
-        EXPECT_EQ(VykVORNX::DeveloperToolHooks::get().quickRunRequested(), c.requested);
         VykApplication::setDeveloperModeEnabled(false);
     }
-    VykVORNX::DeveloperToolHooks::get() = VykVORNX::DeveloperToolHooks{};
 }
 
 } // namespace

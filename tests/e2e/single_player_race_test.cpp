@@ -4,7 +4,9 @@
 // and cross the finish, each lane's slip goes to logs/TimeSlip.txt, the results' button bar
 // comes up and its Exit returns to the main menu, and the player's telemetry goes to
 // logs/TM_User.tmf with the player's name and times in its run details; the pits' and results'
-// countdown shows the event's time limit running down. A scripted run moves the game a fixed
+// countdown shows the event's time limit running down; the player's run becomes the player's
+// record of the track, kept in userdata/PlayerRecords.xml and shown on the records screen the
+// main menu opens after the race. A scripted run moves the game a fixed
 // step a tick, so the race is the same on any machine.
 #include "game_script.h"
 #include "golden_image.h"
@@ -40,6 +42,12 @@ std::vector<std::string> slipBlocks(const std::string& text) {
     return blocks;
 }
 
+// The value on a slip's line, "<label>   <value>f;", as a number; -1 when the line is missing.
+double slipValue(const std::string& slip, const std::string& label) {
+    const std::size_t at = slip.find(label);
+    return at == std::string::npos ? -1.0 : std::atof(slip.c_str() + at + label.size());
+}
+
 } // namespace
 
 TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToTheMenu) {
@@ -59,7 +67,9 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
                                "30 screenshot " + shots + "race.bmp\n"
                                "81 screenshot " + shots + "results.bmp\n"
                                "82 mouse 574 432\n82.2 button left down\n82.3 button left up\n"
-                               "86 screenshot " + shots + "back.bmp\n87 close\n");
+                               "86 screenshot " + shots + "back.bmp\n" +
+                               VykTest::scriptClick(87, 400, 240) + VykTest::scriptClick(89, 680, 488) + "91 screenshot " + shots +
+                               "records.bmp\n92 close\n");
     const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
@@ -95,6 +105,32 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     EXPECT_TRUE(player) << text.substr(logged);
     EXPECT_TRUE(computer) << text.substr(logged);
 
+    // The player's run is the player's pro-stock record of the track raced (the first of the track
+    // screen): both its elapsed time and its speed, under the player's name. (Once the race never
+    // told the records who ran, so the file kept only its empty element.)
+    const std::string records = folder.read("userdata/PlayerRecords.xml");
+    EXPECT_NE(records.find("<track name=\"Harbor Flats\">"), std::string::npos) << records;
+    std::string playerSlip;
+    for (const std::string& slip : slips)
+        if (slip.find("This Competitor's ID: 0;") != std::string::npos)
+            playerSlip = slip;
+    const std::smatch kept = [&records] {
+        std::smatch m;
+        std::regex_search(records, m, std::regex("<PSELAPSED>\\s*<TIME>([^<]*)</TIME>\\s*<DRIVER>([^<]+)</DRIVER>"));
+        return m;
+    }();
+    ASSERT_EQ(kept.size(), 3u) << records;
+    EXPECT_NEAR(std::atof(kept.str(1).c_str()), slipValue(playerSlip, "Elapsed Time (E/T):   "), 0.001) << records << playerSlip;
+    EXPECT_NE(records.find("<PSMPH>"), std::string::npos) << records;
+    // The records screen, turned from its first track to that one, shows it: the pro-stock box's
+    // lower lines, where the player's records stand below the national ones, hold white text; the
+    // funny car's, with no record of the player, hold none (the road behind is grey).
+    const VykTest::BmpPixels shown = VykTest::readBmp(folder.read("records.bmp"));
+    ASSERT_GT(shown.width, 0) << "no shot of the records screen";
+    const VykTest::PixelTest white = [](const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; };
+    EXPECT_GT(VykTest::countPixelsInWindowUnits(shown, 0.67f, 0.33f, 0.97f, 0.25f, white), 20) << "the player's records";
+    EXPECT_EQ(VykTest::countPixelsInWindowUnits(shown, 0.35f, 0.33f, 0.65f, 0.25f, white), 0) << "no funny-car record";
+
     // The countdown of a single event's pits and results: the time left of the player's 500 s,
     // counting down, not the "--:--" of a mode without a time limit.
     std::vector<std::string> countdown;
@@ -127,16 +163,6 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
         EXPECT_GT(std::atof(value.c_str()), 0.0) << time << " in the run details: " << value;
     }
 }
-
-namespace {
-
-// The value on a slip's line, "<label>   <value>f;", as a number; -1 when the line is missing.
-double slipValue(const std::string& slip, const std::string& label) {
-    const std::size_t at = slip.find(label);
-    return at == std::string::npos ? -1.0 : std::atof(slip.c_str() + at + label.size());
-}
-
-} // namespace
 
 // The novice's run taken over and driven by keys: the computer brings the player's pro stock car
 // through its burnout to the line and holds it staged on its line lock; the player holds the line

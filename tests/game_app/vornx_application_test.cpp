@@ -18,11 +18,17 @@
 #include "game_app/win32_subsystem_factory.h"
 #include "game_app/wiring_check.h"
 #include "core/usecase/screen_registry.h"
+#include "screens/race/drag_race_use_case.h"
+#include "screens/race/hud_manager.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
+#include "screens/race/timer_use_case.h"
+#include "content/player_records.h"
 #include "screens/race/race_screen_ports.h"
 #include "screens/replay/view_replay_use_case.h"
 #include "game/race/competitor.h"
 #include "screens/career/standings_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/tuning/tuning_background_use_case.h"
 #include "screens/frontend/load_game_use_case.h"
 #include "screens/frontend/save_game_use_case.h"
 #include "input/devices/device_event_demultiplexor.h"
@@ -215,26 +221,115 @@ TEST_F(Game, TheStartUpCheckPassesOnTheShippedWiring) {
     for (const std::string& gap : wiringGaps())
         gaps += gap + "\n";
     EXPECT_EQ(gaps, "");
-    EXPECT_GT(gameHookStates().size(), 100u) << "the hook tables are all listed";
+}
+
+// The sound settings reach the synthesizer; without this link the provider choice never changes
+// how engine sounds are placed.
+TEST_F(Game, TheSoundSettingsReachTheEngineSoundSynthesizer) {
+    ASSERT_TRUE(application->init());
+    VykSound::EngineSoundSynthesizer* synthesizer = VykSound::EngineSoundSynthesizer::getSingletonPtr();
+    for (bool unchanged : {false, true}) {
+        getEngineSoundHooks().setPositionsUnchanged(unchanged);
+        EXPECT_EQ(synthesizer->getAbsolutePositions(), unchanged);
+    }
+    EXPECT_FALSE(getEngineSoundHooks().shutdown());  // not running: nothing to stop
+}
+
+// Race control talks to the race screens' ports only; wired, they reach the tuning hub, made for
+// the purpose when it does not exist yet, so a flag set before the hub is first shown is not lost.
+TEST_F(Game, RaceControlReachesTheTuningHubThroughTheRaceScreenPorts) {
+    ASSERT_TRUE(application->init());
+    delete TuningBackgroundUseCase::findInstance();
+    RaceScreenPorts ports;
+    RaceScreens::install(&ports);
+    RaceScreens& race = RaceScreens::get();
+    race.showSkipQualifyingButton(true);
+    TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(hub->isSkipQualificationShown());
+    race.updateRoundTitle();
+    EXPECT_TRUE(hub->isStagingEnabled());
+    race.clearStatusText();
+    EXPECT_FALSE(hub->isStagingEnabled());
+    race.showSkipQualifyingButton(false);
+    EXPECT_FALSE(hub->isSkipQualificationShown());
+    race.showSkipQualifyingButton(true);
+    race.forceRunAction();  // a forced stage moves the player on and drops the skip button
+    EXPECT_FALSE(hub->isSkipQualificationShown());
+    RaceScreens::install(nullptr);
+}
+
+// SAVE_GAME and LOAD_GAME shrink the standings to nothing and make them deaf while the dialog is
+// up; the dialogs' stop calls the standings back. Unconnected, the standings stayed shrunk and
+// deaf after a save, and Continue could no longer be pressed. Without a drag race no loaded game
+// waits, so NEXT sends the player back to the pits.
+TEST_F(Game, AGameDialogClosingOverTheStandingsGivesThemBackTheirPlaceAndInput) {
+    copy(std::string(VYK_RUN_DIR) + "/Data/Screens/StandingsHUD.sdf", "Data/Screens/StandingsHUD.sdf");
+    ASSERT_TRUE(application->init());
+    const auto fullScreen = [](const VykUi::Widget& screen) {
+        const auto& region = screen.getActiveRegion();
+        return region.left == 0.0f && region.top == 1.0f && region.right == 1.0f && region.bottom == 0.0f;
+    };
+    StandingsUseCase* standings = StandingsUseCase::getInstance();
+    standings->start();
+    VykUi::Widget* screen = standings->getScreen(0);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(fullScreen(*screen));
+    screen->setBounds(QmPoint2D(0, 0), QmPoint2D(0, 0));
+    screen->setSensitive(false, false);
+    FrontEndServices::call(FrontEndServices::get().reactivateStandings);
+    EXPECT_TRUE(fullScreen(*screen));
+    EXPECT_TRUE(screen->isSensitive());
+    // A dialog closing while the standings are not up (opened from the main menu) leaves them be.
+    standings->stop();
+    screen->setBounds(QmPoint2D(0, 0), QmPoint2D(0, 0));
+    FrontEndServices::call(FrontEndServices::get().reactivateStandings);
+    EXPECT_FALSE(fullScreen(*screen));
+    EXPECT_FALSE(StandingsUseCase::services().newEventPending());
+}
+
+// Each hook table's list names every member the table declares: the listed members lie end to
+// end and fill the table, so a member declared without its line in the list (which the start-up
+// check would then never see) leaves a hole, and one listed twice an overlap.
+TEST(WiringCheck, EachHookTableListsEveryMemberItDeclares) {
+    for (const HookTable& table : gameHookTables()) {
+        std::vector<HookTable::Member> members = table.members;
+        std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        std::size_t end = 0;
+        for (const HookTable::Member& member : members) {
+            EXPECT_EQ(member.offset, end) << table.name << ": bytes " << end << " to " << member.offset << " before "
+                                          << member.name << " are no listed member's";
+            end = std::max(end, member.offset + member.size);
+        }
+        EXPECT_EQ(end, table.size) << table.name << ": bytes " << end << " to " << table.size << " are no listed member's";
+    }
 }
 
 // A copy of the shipped wiring with one hook member left unset, or one looked-up screen name not
 // registered, fails the check with an error naming it; a lookup of a name nobody registered is
 // an error naming it too, not a silent no-op.
+// Members that once answered a constant of their own (the countdown's, the HUD manager's on-line
+// flag, the standings' question) and hooks outside the tables fail it as well when unwired.
 TEST_F(Game, TheStartUpCheckNamesAnUnsetHookAndAMissingScreen) {
     ASSERT_TRUE(application->init());
-    auto& advance = HUDTimeslipAdvanceUseCase::services();
-    const auto kept = advance.advanceLocalCompetitor;
-    advance.advanceLocalCompetitor = nullptr;
-    try {
-        checkGameWiring();
-        ADD_FAILURE() << "an unset hook passed the check";
-    } catch (const VykError::Error& error) {
-        EXPECT_NE(error.getMessage().find("hook HUDTimeslipAdvanceUseCase.advanceLocalCompetitor"), std::string::npos)
-            << error.getMessage();
-    }
-    advance.advanceLocalCompetitor = kept;
-    EXPECT_NO_THROW(checkGameWiring());
+    const auto unwired = [](const char* name, auto& hook) {
+        const auto kept = hook;
+        hook = nullptr;
+        try {
+            checkGameWiring();
+            ADD_FAILURE() << "unset " << name << " passed the check";
+        } catch (const VykError::Error& error) {
+            EXPECT_NE(error.getMessage().find(std::string("hook ") + name), std::string::npos) << error.getMessage();
+        }
+        hook = kept;
+        EXPECT_NO_THROW(checkGameWiring()) << name;
+    };
+    unwired("HUDTimeslipAdvanceUseCase.advanceLocalCompetitor", HUDTimeslipAdvanceUseCase::services().advanceLocalCompetitor);
+    unwired("TimerUseCase.localTimer", TimerUseCase::sources().localTimer);
+    unwired("HUDManager.isOnline", HUDManager::services().isOnline);
+    unwired("StandingsUseCase.newEventPending", StandingsUseCase::services().newEventPending);
+    unwired("PlayerRecords.localRunSource", PlayerRecords::localRunSource());
+    unwired("DragRaceUseCase.seasonLeft", DragRaceUseCase::seasonLeft());
 
     ScreenRegistry::remove("SaveGameUseCase");
     const std::vector<std::string> gaps = wiringGaps();
@@ -937,9 +1032,8 @@ std::string describe(const std::function<void()>& call) {
 }
 } // namespace
 
-// Widgets' state sounds reach the sound subsystem's play-once list while it exists, and the sound
-// settings reach the synthesizer; without these links no interface sound is ever heard and the
-// provider choice never changes how engine sounds are placed.
+// Widgets' state sounds reach the sound subsystem's play-once list while it exists; without this
+// link no interface sound is ever heard.
 TEST(Win32SubsystemFactory, WidgetStateSoundsPlayOnceThroughTheSoundSubsystem) {
     VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
     VykApplication::SubsystemFactory::createSingleton();
@@ -955,13 +1049,6 @@ TEST(Win32SubsystemFactory, WidgetStateSoundsPlayOnceThroughTheSoundSubsystem) {
     ASSERT_EQ(sound->getOneShots().size(), 1u);
     EXPECT_EQ(sound->getOneShots()[0]->getVolume(), 0.5f);
     sound->destroySound(sound->getOneShots()[0]);
-    // The sound settings' provider choice reaches the synthesizer's absolute-positions flag.
-    VykSound::EngineSoundSynthesizer* synthesizer = VykSound::EngineSoundSynthesizer::getSingletonPtr();
-    for (bool unchanged : {false, true}) {
-        getEngineSoundHooks().setPositionsUnchanged(unchanged);
-        EXPECT_EQ(synthesizer->getAbsolutePositions(), unchanged);
-    }
-    EXPECT_FALSE(getEngineSoundHooks().shutdown());  // not running: nothing to stop
     factory.destroySoundSubsystem();
     Win32SoundSubsystem::soundAvailable = available;
     EXPECT_FALSE(static_cast<bool>(VykUi::Widget::soundHook()));

@@ -83,9 +83,6 @@ struct CarMotionState {
     // beam crossings; neither is owned.
     GroundProbe* groundProbe = nullptr;
     BaseCarInterface* car = nullptr;
-    // The motion's solve, which the front-rear chassis calls between its post-dynamics passes.
-    void (*solveHook)(void* context) = nullptr;
-    void* solveContext = nullptr;
 
     // World axes of a body vector: v·bodyToWorld.
     void toWorld(const float v[3], float out[3]) const {

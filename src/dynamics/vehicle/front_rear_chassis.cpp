@@ -174,13 +174,13 @@ void IQSSFrontRearChassis::computeBodyDynamics() {
     addFuelLoads(a);
 }
 
+// The motion has solved its equations of motion before it calls this: the normal and then the
+// friction passes read that solution.
 void IQSSFrontRearChassis::afterDynamics() {
     Chassis::afterDynamics();
     for (SuspensionSystem* s : {_front, _rear})
         if (s != nullptr)
             s->_updateNormalAccn(0, 0);
-    if (_motion != nullptr && _motion->solveHook != nullptr)
-        _motion->solveHook(_motion->solveContext);
     for (SuspensionSystem* s : {_front, _rear})
         if (s != nullptr)
             s->_updateFrictionAccn(0, 0);
@@ -461,8 +461,6 @@ void IndFrontRearChassis::afterDynamics() {
     for (IndSuspensionSystem* s : {_indFront, _indRear})
         if (s != nullptr)
             s->_updateNormalAccn(s->getRightCoordinate(), s->getLeftCoordinate());
-    if (_motion != nullptr && _motion->solveHook != nullptr)
-        _motion->solveHook(_motion->solveContext);
     for (IndSuspensionSystem* s : {_indFront, _indRear})
         if (s != nullptr)
             s->_updateFrictionAccn(s->getRightCoordinate(), s->getLeftCoordinate());

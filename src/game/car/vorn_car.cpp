@@ -787,8 +787,8 @@ void VORNCar::setupScene(int view) {
 
 int VORNCar::sendNetworkState(VORNCar& car) { return networkStateSender() ? networkStateSender()(car) : 0; }
 
-std::function<int(VORNCar&)>& VORNCar::networkStateSender() {
-    static std::function<int(VORNCar&)> sender;
+ObjectHook<int(VORNCar&)>& VORNCar::networkStateSender() {
+    static ObjectHook<int(VORNCar&)> sender;
     return sender;
 }
 

@@ -14,6 +14,7 @@
 // Tire orders: _tires holds the game tires LF, LR, RF, RR (positions 5, 9, 6, 10; the rear pair
 // are partners); getTire(i) answers LF, RF, LR, RR.
 
+#include "core/usecase/hook_table.h"
 #include "core/math/n_shot.h"
 #include "dynamics/core/car_interface_values.h"
 #include "dynamics/motion/car_virtual_input_device.h"
@@ -282,10 +283,10 @@ public:
     void setRecordingEnabled(bool enabled) { _recordingEnabled = enabled; }
     ReplayRecorder* getReplayRecorder() const { return _replayRecorder.get(); }
 
-    // The car's network state goes to the opponent through the online-play code's sender;
-    // 1 when sent. Without a sender nothing is sent.
+    // The car's network state goes to the opponent through the online-play code's sender, which
+    // the lobby client installs while it is on line; 1 when sent. Without a sender nothing is sent.
     static int sendNetworkState(VORNCar& car);
-    static std::function<int(VORNCar&)>& networkStateSender();
+    static ObjectHook<int(VORNCar&)>& networkStateSender();
     // The force-feedback jolt of the last collision, handed to the wheel by the next update.
     static float& collisionJolt();
     // Whether the chart viewer picks its default channels from the run header's colour pairs.

@@ -6,6 +6,7 @@
 // quick-run harness is wanted (the test switch of Dynamics\Dynamics.ddf together with the
 // developer setting) and, if so, runs it in place of opening a replay.
 
+#include "core/usecase/hook_table.h"
 #include <functional>
 #include <string>
 
@@ -26,6 +27,12 @@ struct DeveloperToolHooks {
     // in the game calls it; it is the entry for a developer's own build.
     std::function<void(VykReplay::ReplayBuffer* recording, VORNCar* car, const std::string& logName)> runSmoothingTest;
 
+    template <class Visit>
+    void forEachHook(Visit&& visit) {
+        visit("quickRunRequested", quickRunRequested);
+        visit("runQuickRun", runQuickRun);
+        visit("runSmoothingTest", runSmoothingTest);
+    }
     static DeveloperToolHooks& get() {
         static DeveloperToolHooks hooks;
         return hooks;

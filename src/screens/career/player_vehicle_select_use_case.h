@@ -4,6 +4,7 @@
 // vehicle (match race), the track (test run, single event) or the drag race (season); in a
 // network session to the event lobby (the choice sent to the hub) or the pre-race sync.
 
+#include "core/usecase/hook_table.h"
 #include "screens/career/career_triggers.h"
 #include "screens/career/vehicle_select_use_case.h"
 
@@ -23,6 +24,10 @@ public:
     // How the choice reaches the hub in a network event (the lobby client by default).
     struct Network {
         std::function<void(const std::string& guid)> sendVehicleSelection;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("sendVehicleSelection", sendVehicleSelection);
+        }
     };
     static Network& network();
 

@@ -60,7 +60,7 @@ float thousandths(float value) {
 } // namespace
 
 StandingsUseCase::Services& StandingsUseCase::services() {
-    static Services table{[] { return false; }};
+    static Services table;
     return table;
 }
 
@@ -224,7 +224,7 @@ void StandingsUseCase::onStop() {
     if (_hudPagesSuspended && hud != nullptr) hud->resumeAllPages();
     _hudPagesSuspended = false;
     HUDManagerUseCase::notePageStopped(this);
-    if (services().newEventPending && services().newEventPending()) {
+    if (services().newEventPending()) {
         if (hud != nullptr) hud->disable();
     } else {
         Competitor::returnLocalCompetitorToPits();

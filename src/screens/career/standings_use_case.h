@@ -9,6 +9,7 @@
 //   2 NEXT   3 BACK (nothing)   4 SAVE_GAME   5 LOAD_GAME   7 BUDGET   8 POINTS
 //   9..24 first round, 25..32 second, 33..36 third, 37..38 final, 39 champion: focus
 
+#include "core/usecase/hook_table.h"
 #include "core/usecase/use_case.h"
 
 #include <functional>
@@ -31,6 +32,10 @@ public:
     // pending (the season moved on, or a saved game was loaded). Default: none.
     struct Services {
         std::function<bool()> newEventPending;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("newEventPending", newEventPending);
+        }
     };
     static Services& services();
 

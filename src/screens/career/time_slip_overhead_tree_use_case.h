@@ -9,6 +9,7 @@
 //
 // Lamps 0..6 are the left lane's prestage, stage, three ambers, green and red; 7..13 the right's.
 
+#include "core/usecase/hook_table.h"
 #include "core/usecase/use_case.h"
 
 #include <array>
@@ -39,6 +40,11 @@ public:
     struct Sources {
         std::function<bool(RaceId&)> currentRace;
         std::function<bool(int lamp, bool& lit)> lamp;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("currentRace", currentRace);
+            visit("lamp", lamp);
+        }
     };
     static Sources& sources();
 

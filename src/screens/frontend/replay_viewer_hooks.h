@@ -5,6 +5,7 @@
 // save does nothing and reports failure. A refused load or a failed save gives its reason in
 // `error`.
 
+#include "core/usecase/hook_table.h"
 #include <functional>
 #include <string>
 
@@ -20,6 +21,13 @@ struct ReplayViewerHooks {
                        std::string& error)>
         saveReplay;
 
+    template <class Visit>
+    void forEachHook(Visit&& visit) {
+        visit("magic", magic);
+        visit("version", version);
+        visit("loadReplay", loadReplay);
+        visit("saveReplay", saveReplay);
+    }
     static ReplayViewerHooks& get() {
         static ReplayViewerHooks hooks;
         return hooks;

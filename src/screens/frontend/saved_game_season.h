@@ -4,6 +4,7 @@
 // which the drag race goes on. Race control fills these hooks; while it has not, there is no
 // season: a save is refused and a load reports that it cannot be read.
 
+#include "core/usecase/hook_table.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,15 @@ struct SavedGameSeason {
     // Starts the drag race with the new season (its race clock made first).
     std::function<void()> startLoaded;
 
+    template <class Visit>
+    void forEachHook(Visit&& visit) {
+        visit("exists", exists);
+        visit("write", write);
+        visit("readIntoCurrent", readIntoCurrent);
+        visit("continueLoaded", continueLoaded);
+        visit("readIntoNew", readIntoNew);
+        visit("startLoaded", startLoaded);
+    }
     static SavedGameSeason& get() {
         static SavedGameSeason season;
         return season;

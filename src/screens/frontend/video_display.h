@@ -4,6 +4,7 @@
 // anti-aliasing flag. Replaceable hooks (tests give a scripted display); by default they reach
 // the graphics subsystem, and without one there is no device and every switch fails.
 
+#include "core/usecase/hook_table.h"
 #include "graphics/display_device.h"
 
 #include <functional>
@@ -23,6 +24,17 @@ struct VideoDisplay {
     std::function<void(bool)> setFullScreenAntiAliasing;
 
     // The hooks in use; reset() brings back the graphics subsystem's.
+    template <class Visit>
+    void forEachHook(Visit&& visit) {
+        visit("devices", devices);
+        visit("currentDevice", currentDevice);
+        visit("isWindowed", isWindowed);
+        visit("fullScreenMode", fullScreenMode);
+        visit("windowMode", windowMode);
+        visit("setDisplayMode", setDisplayMode);
+        visit("fullScreenAntiAliasing", fullScreenAntiAliasing);
+        visit("setFullScreenAntiAliasing", setFullScreenAntiAliasing);
+    }
     static VideoDisplay& get();
     static void reset();
 };

@@ -3,6 +3,7 @@
 // sensitivity, string lists), the sensitivity of a whole screen, and the calls into on-line play
 // that reach the network, gathered so a test can stand in for the service.
 
+#include "core/usecase/hook_table.h"
 #include "online/lobby_client.h"
 #include "online/web_forms.h"
 #include "screens/frontend/front_end_keys.h"
@@ -80,6 +81,17 @@ struct OnlinePorts {
     // "EJECT_COMPETITOR", "STAGE", "PITS"): true when handed to the hub connection.
     std::function<bool(const std::string& command, const std::string& argument)> sendLobbyCommand;
 
+    template <class Visit>
+    void forEachHook(Visit&& visit) {
+        visit("startLobbyClient", startLobbyClient);
+        visit("cancelWebExchange", cancelWebExchange);
+        visit("retrieveAccount", retrieveAccount);
+        visit("acceptAccountKey", acceptAccountKey);
+        visit("createAccount", createAccount);
+        visit("createEvent", createEvent);
+        visit("storeNewAccount", storeNewAccount);
+        visit("sendLobbyCommand", sendLobbyCommand);
+    }
     static OnlinePorts& get();
     void reset();
 };

@@ -253,9 +253,6 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     router->subscribe(this, VORNXMessage::kApplication, 1);
     _ports = std::make_unique<RaceScreenPorts>();
     RaceScreens::install(_ports.get());
-    // On line the HUD manager hides this screen's HUD on every mode and ignores a repeated strip
-    // or results mode; without this it took every on-line race for an off-line one.
-    HUDManager::services().isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
     HUDManager::services().hideDragRaceHud = [] {
         if (s_instance != nullptr)
             s_instance->hideHud();
@@ -969,11 +966,6 @@ bool DragRaceUseCase::seasonGoesOn(Season* season) {
 void DragRaceUseCase::showStandings() {
     HUDManager::getInstance()->disable();
     VykApplication::UseCase* standings = ScreenRegistry::get(kStandingsScreen);
-    // A build without the standings screen ends the race with its event.
-    if (standings == nullptr) {
-        exitToMainMenu();
-        return;
-    }
     if (!standings->isActive())
         standings->start();
 }
@@ -1124,8 +1116,8 @@ void DragRaceUseCase::tearDown() {
     clearRaceResources();
     HUDManager::destroyInstance();
     clearRunResults();  // the lap times list the runs since the race screen last stopped
-    HUDFullResultsUseCase::sources().competitorById = [](int) -> Competitor* { return nullptr; };
-    HUDFullResultsUseCase::sources().localCompetitorState = [] { return 0; };
+    HUDFullResultsUseCase::sources().competitorById.uninstall();
+    HUDFullResultsUseCase::sources().localCompetitorState.uninstall();
     // A loaded game's season is handed on before it and its competitors go.
     if (_season && _seasonAdopted && seasonLeft())
         seasonLeft()(*_season);

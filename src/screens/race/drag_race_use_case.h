@@ -37,6 +37,7 @@
 // is the player's test run instead: the player alone with the car of the chosen vehicle class,
 // the slip timed by the run itself and appended to the run log.
 
+#include "core/usecase/hook_table.h"
 #include "core/events/vornx_message_consumer.h"
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
@@ -106,9 +107,16 @@ public:
     // What the race reaches of the replay viewer; the replay screens install it. Unset: there is
     // never a run to play.
     struct ReplayViewer {
-        std::function<bool()> hasRun;    // a finished run waits to be played
-        std::function<bool()> play;      // hands it to the viewer and starts it (resumes the viewer when up)
-        std::function<bool()> isClosed;  // the viewer is not up (closed, or never opened)
+        // Installed by the race's replay hand-over for its own life (race_replay_hand_over.h).
+        ObjectHook<bool()> hasRun;    // a finished run waits to be played
+        ObjectHook<bool()> play;      // hands it to the viewer and starts it (resumes the viewer when up)
+        ObjectHook<bool()> isClosed;  // the viewer is not up (closed, or never opened)
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("hasRun", hasRun);
+            visit("play", play);
+            visit("isClosed", isClosed);
+        }
     };
     static ReplayViewer& replayViewer();
     // Plays the finished run in the replay viewer; false, changing nothing, when there is none.

@@ -17,6 +17,7 @@
 // S course geometry; V drive paths; G gates; C vertex-colour lighting; D pit view; Pause pauses
 // the race clock in developer mode.
 
+#include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
 #include <functional>
@@ -91,6 +92,13 @@ public:
         // in seconds (0: none).
         std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, UseCase*, int, unsigned)>
             showConfirmDialog;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("gameMode", gameMode);
+            visit("isMultiplayer", isMultiplayer);
+            visit("sendPits", sendPits);
+            visit("showConfirmDialog", showConfirmDialog);
+        }
     };
     static Services& services();
 

@@ -28,8 +28,11 @@ const char* const kCells[HUDFullResultsUseCase::kColumns] = {"RT", "60", "330", 
 HUDFullResultsUseCase::Sources& HUDFullResultsUseCase::sources() {
     // Each shown local run joins the program's run list, which the lap-times page reads. Whether
     // play is on line and the notice to the arena are the composition root's to give.
-    static Sources table{[](int) -> Competitor* { return nullptr; }, nullptr, nullptr,
-                         [](const TimeSlip& slip) { addRunResult(slip); }, [] { return 0; }};
+    static Sources table = [] {
+        Sources made;
+        made.appendToRunList = [](const TimeSlip& slip) { addRunResult(slip); };
+        return made;
+    }();
     return table;
 }
 

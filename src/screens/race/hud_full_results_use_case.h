@@ -5,6 +5,7 @@
 // disqualification reached, every cell after it shows disqualified. The race hands it each
 // lane's slip (displayTimeSlip); the HUD manager has it show the local slip (showResults).
 
+#include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
 #include <array>
@@ -49,11 +50,21 @@ public:
     // tools that each shown local run joins. Whether play is on line and the notice are the
     // composition root's (game_app/game_wiring.h); unset, nothing is sent.
     struct Sources {
-        std::function<Competitor*(int id)> competitorById;
+        // Installed by the drag-race screen for each race it loads, and uninstalled when it
+        // stops: between races no competitor is found and the local one counts as in the pits.
+        ObjectHook<Competitor*(int id)> competitorById{[](int) -> Competitor* { return nullptr; }};
         std::function<bool()> isOnline;
         std::function<void()> sendExitTrack;
         std::function<void(const TimeSlip&)> appendToRunList;
-        std::function<int()> localCompetitorState;  // 0 in the pits
+        ObjectHook<int()> localCompetitorState{[] { return 0; }};  // 0 in the pits
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("competitorById", competitorById);
+            visit("isOnline", isOnline);
+            visit("sendExitTrack", sendExitTrack);
+            visit("appendToRunList", appendToRunList);
+            visit("localCompetitorState", localCompetitorState);
+        }
     };
     static Sources& sources();
 

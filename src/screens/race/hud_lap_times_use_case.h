@@ -10,6 +10,7 @@
 //   none, none, none                    "--DQ----DQ----DQ--"
 //   (no such run)                       "-----"
 
+#include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
 #include <functional>
@@ -49,6 +50,11 @@ public:
     struct Sources {
         std::function<std::vector<RunRecord>()> runList;
         std::function<std::string()> playerName;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("runList", runList);
+            visit("playerName", playerName);
+        }
     };
     static Sources& sources();
 

@@ -57,11 +57,12 @@ GameSettings& gameSettings() {
 } // namespace
 
 HUDManager::Services& HUDManager::services() {
-    static Services table{
-        [] { return false; },
-        [] { return SinglePlayerSettings::getSingletonPtr()->getVehicleClass(); },
-        [] { return SinglePlayerSettings::getSingletonPtr()->getSkill(); },
-        nullptr, nullptr, nullptr, nullptr};
+    static Services table = [] {
+        Services made;
+        made.vehicleClass = [] { return SinglePlayerSettings::getSingletonPtr()->getVehicleClass(); };
+        made.skillLevel = [] { return SinglePlayerSettings::getSingletonPtr()->getSkill(); };
+        return made;
+    }();
     return table;
 }
 

@@ -18,6 +18,7 @@
 // right group. Pages are found through the screen registry by use-case name (the game's
 // composition root enters them); a name nobody entered is an error naming it.
 
+#include "core/usecase/hook_table.h"
 #include "core/events/vornx_message_consumer.h"
 
 #include <functional>
@@ -69,15 +70,27 @@ public:
 
     // Where the manager learns what it needs of the game; each has a plain default.
     struct Services {
-        std::function<bool()> isOnline;             // default: off line
+        std::function<bool()> isOnline;
         std::function<int()> vehicleClass;          // default: the single-player settings'
         std::function<int()> skillLevel;            // default: the single-player settings'
-        std::function<void()> hideDragRaceHud;      // the drag-race screen's own HUD screen
-        std::function<void()> focusDragRaceHud;     // gives that screen the keys, when shown
+        // Installed by the drag-race screen when it is made: hides its own HUD screen, and gives
+        // that screen the keys when shown.
+        ObjectHook<void()> hideDragRaceHud;
+        ObjectHook<void()> focusDragRaceHud;
         // The tuning pages' part of setTuningScreensEnabled and applyOpenTuningPage, set by
         // the tuning screens; nothing while unset.
         std::function<void(bool)> setTuningSensitive;
         std::function<void()> refreshOpenTuningPage;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("isOnline", isOnline);
+            visit("vehicleClass", vehicleClass);
+            visit("skillLevel", skillLevel);
+            visit("hideDragRaceHud", hideDragRaceHud);
+            visit("focusDragRaceHud", focusDragRaceHud);
+            visit("setTuningSensitive", setTuningSensitive);
+            visit("refreshOpenTuningPage", refreshOpenTuningPage);
+        }
     };
     static Services& services();
 

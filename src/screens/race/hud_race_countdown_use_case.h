@@ -13,6 +13,7 @@
 //   7      "SKIP_QUAL"      off line: the local competitor skips qualification and the current
 //                           race begins; the skip button goes
 
+#include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
 #include <functional>
@@ -69,6 +70,20 @@ public:
         std::function<int()> localLaneInCurrentRace;
         std::function<void()> swapCurrentRaceLanes;
         std::function<void()> beginCurrentRace;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("isOnline", isOnline);
+            visit("isEventMode", isEventMode);
+            visit("sendStage", sendStage);
+            visit("sendTuningComplete", sendTuningComplete);
+            visit("sendLaneSelection", sendLaneSelection);
+            visit("localTimerElapsed", localTimerElapsed);
+            visit("stopLocalTimerAndReset", stopLocalTimerAndReset);
+            visit("skipQualification", skipQualification);
+            visit("localLaneInCurrentRace", localLaneInCurrentRace);
+            visit("swapCurrentRaceLanes", swapCurrentRaceLanes);
+            visit("beginCurrentRace", beginCurrentRace);
+        }
     };
     static Services& services();
 

@@ -10,6 +10,7 @@
 // kLaneReleaseTimeout seconds after the request is not waited for any longer: the player is told
 // and goes to the new-event selection.
 
+#include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
 #include <functional>
@@ -45,7 +46,7 @@ public:
         std::function<VykApplication::UseCase*()> mainMenu;
         std::function<int()> gameMode;
         std::function<void()> advanceLocalCompetitor;
-        std::function<bool()> startReplay;
+        ObjectHook<bool()> startReplay;  // installed by the race's replay hand-over for its own life
         std::function<void()> startKorvexChart;
         std::function<bool()> isKorvexChartRunning;
         std::function<void()> restoreAfterKorvexChart;
@@ -66,6 +67,26 @@ public:
         std::function<VykApplication::UseCase*()> newEventSelection;
         // Tells the player why the page left without the hub (a message over the next screen).
         std::function<void(const std::string& text)> tellPlayer;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("mainMenu", mainMenu);
+            visit("gameMode", gameMode);
+            visit("advanceLocalCompetitor", advanceLocalCompetitor);
+            visit("startReplay", startReplay);
+            visit("startKorvexChart", startKorvexChart);
+            visit("isKorvexChartRunning", isKorvexChartRunning);
+            visit("restoreAfterKorvexChart", restoreAfterKorvexChart);
+            visit("isOnline", isOnline);
+            visit("playerLocation", playerLocation);
+            visit("hubConnected", hubConnected);
+            visit("reserveArena", reserveArena);
+            visit("setHubReplyCallback", setHubReplyCallback);
+            visit("clearHubReplyCallback", clearHubReplyCallback);
+            visit("seconds", seconds);
+            visit("eventLobby", eventLobby);
+            visit("newEventSelection", newEventSelection);
+            visit("tellPlayer", tellPlayer);
+        }
     };
     static Services& services();
     static constexpr double kReservationTimeout = 30.0;  // s without the hub's answer

@@ -9,8 +9,8 @@
 
 namespace VykVORNX {
 
-std::function<std::string()>& LoadingUseCase::currentTrackName() {
-    static std::function<std::string()> source;
+ObjectHook<std::string()>& LoadingUseCase::currentTrackName() {
+    static ObjectHook<std::string()> source;
     return source;
 }
 

@@ -4,6 +4,7 @@
 // singleton: the drag-race screen makes one for every race load, fills it with tasks, starts it
 // and deletes it when it has stopped itself.
 
+#include "core/usecase/hook_table.h"
 #include "core/usecase/incremental_task_use_case.h"
 
 #include <functional>
@@ -30,9 +31,9 @@ public:
 
     void onStart() override;
 
-    // The name of the track of the season's current event; empty without one. Race control
-    // installs it; the drag-race screen sets it for its test runs.
-    static std::function<std::string()>& currentTrackName();
+    // The name of the track about to be loaded; empty without one. Installed by the race screen
+    // that starts the loading (the drag race for its event or test run, the HUD test race).
+    static ObjectHook<std::string()>& currentTrackName();
 
     const std::string& getTrackName() const { return _trackName; }
     const std::string& getTrackImage() const { return _trackImage; }

@@ -7,6 +7,7 @@
 // sets (game_app/game_wiring.h); unset, a call does nothing and the class is the single-player
 // settings'.
 
+#include "core/usecase/hook_table.h"
 #include "game/race/race_screens.h"
 
 #include <functional>
@@ -44,6 +45,19 @@ public:
         std::function<void(const void* track)> setReplayTrack;
         std::function<void(const std::string& folder, const std::string& name, const std::string& extension)> saveReplay;
         std::function<void()> clearReplayCompetitors;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("applyTuningToPlayerVehicle", applyTuningToPlayerVehicle);
+            visit("chosenVehicleClass", chosenVehicleClass);
+            visit("updateRoundTitle", updateRoundTitle);
+            visit("clearStatusText", clearStatusText);
+            visit("showSkipQualifyingButton", showSkipQualifyingButton);
+            visit("forceRunAction", forceRunAction);
+            visit("addReplayCompetitor", addReplayCompetitor);
+            visit("setReplayTrack", setReplayTrack);
+            visit("saveReplay", saveReplay);
+            visit("clearReplayCompetitors", clearReplayCompetitors);
+        }
     };
     static Hooks& hooks();
 };

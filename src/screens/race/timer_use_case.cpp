@@ -16,7 +16,7 @@ constexpr int kSeason = 4;
 }
 
 TimerUseCase::Sources& TimerUseCase::sources() {
-    static Sources table{[] { return false; }, [] { return 0; }, [] { return LocalTimer(); }};
+    static Sources table;
     return table;
 }
 

@@ -2,6 +2,7 @@
 // The countdown timer of the pits and results groups: the time left on the local competitor's
 // time-limit timer, 75 s on line and 500 s in a single event or season; "--:--" otherwise.
 
+#include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
 #include <functional>
@@ -35,6 +36,12 @@ public:
         std::function<bool()> isOnline;
         std::function<int()> singlePlayerMode;
         std::function<LocalTimer()> localTimer;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("isOnline", isOnline);
+            visit("singlePlayerMode", singlePlayerMode);
+            visit("localTimer", localTimer);
+        }
     };
     static Sources& sources();
     // The text one tick sends, or an empty text when it sends nothing.

@@ -56,13 +56,13 @@ RaceReplayHandOver* RaceReplayHandOver::install() {
         VykApplication::UseCaseSubsystem::getSingletonPtr()->registerUseCase(s_instance);
     }
     // The race screen plays its runs through the hand-over and waits for the viewer to close.
-    DragRaceUseCase::replayViewer() = {
-        [] { return s_instance != nullptr && s_instance->hasRunToPlay(); },
-        [] { return s_instance != nullptr && s_instance->startReplay(); },
-        [] {
-            VykApplication::UseCase* replay = viewer().get ? viewer().get() : nullptr;
-            return replay == nullptr || !replay->isActive();
-        }};
+    DragRaceUseCase::ReplayViewer& race = DragRaceUseCase::replayViewer();
+    race.hasRun = [] { return s_instance != nullptr && s_instance->hasRunToPlay(); };
+    race.play = [] { return s_instance != nullptr && s_instance->startReplay(); };
+    race.isClosed = [] {
+        VykApplication::UseCase* replay = viewer().get ? viewer().get() : nullptr;
+        return replay == nullptr || !replay->isActive();
+    };
     // REPLAY on the results and on the button row: the race screen's replay, or the hand-over's
     // own where no race screen is up.
     HUDTimeslipAdvanceUseCase::services().startReplay = [] {
@@ -74,8 +74,11 @@ RaceReplayHandOver* RaceReplayHandOver::install() {
 }
 
 void RaceReplayHandOver::uninstall() {
-    HUDTimeslipAdvanceUseCase::services().startReplay = nullptr;
-    DragRaceUseCase::replayViewer() = {};
+    HUDTimeslipAdvanceUseCase::services().startReplay.uninstall();
+    DragRaceUseCase::ReplayViewer& race = DragRaceUseCase::replayViewer();
+    race.hasRun.uninstall();
+    race.play.uninstall();
+    race.isClosed.uninstall();
     delete s_instance;
 }
 

@@ -15,6 +15,7 @@
 // The staging, lane-choice and skip flags survive a stop and are put back on the widgets by
 // every start and refresh: race control sets them while the hub may be stopped.
 
+#include "core/usecase/hook_table.h"
 #include "core/usecase/use_case.h"
 
 #include <array>
@@ -47,6 +48,14 @@ public:
         std::function<void()> sendStaged;
         std::function<void(const std::string& lane)> sendLaneSelection;  // "Left" or "Right"
         std::function<void(int lane)> sendArenaLane;                     // 0 left, 1 right
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("sessionActive", sessionActive);
+            visit("sendNewPlayer", sendNewPlayer);
+            visit("sendStaged", sendStaged);
+            visit("sendLaneSelection", sendLaneSelection);
+            visit("sendArenaLane", sendArenaLane);
+        }
     };
     static Network& network();
 

@@ -3,10 +3,8 @@
 #include "screens/career/standings_use_case.h"
 #include "screens/career/time_slip_overhead_tree_use_case.h"
 #include "screens/frontend/screen_registry.h"
-#include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_page.h"
-#include "screens/race/race_screen_ports.h"
 #include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_background_use_case.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
@@ -55,50 +53,22 @@ void registerTuningPages() {
     ScreenRegistry::add("HUDGearAdjustmentUseCase", [] { return HUDGearAdjustmentUseCase::getInstance(); });
     ScreenRegistry::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
     ScreenRegistry::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
-    HUDManager::Services& services = HUDManager::services();
-    services.setTuningSensitive = [](bool on) {
-        if (TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance()) hub->setScreensSensitive(on);
-        if (TuningMainSlidersUseCase* sliders = TuningMainSlidersUseCase::findInstance())
-            sliders->setScreenSensitive(on);
-        if (TuningWeatherBoxUseCase* weather = TuningWeatherBoxUseCase::findInstance()) weather->setScreenSensitive(on);
-        if (TuningClutchUseCase* clutch = TuningClutchUseCase::findInstance()) clutch->setScreenSensitive(on);
-        if (TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::findInstance()) power->setScreenSensitive(on);
-        if (TuningGearUseCase* gear = TuningGearUseCase::findInstance()) gear->setScreenSensitive(on);
-        if (TuningMiscUseCase* misc = TuningMiscUseCase::findInstance()) misc->setScreenSensitive(on);
-        if (TuningStyleUseCase* style = TuningStyleUseCase::findInstance()) style->setScreenSensitive(on);
-        if (TuningWingUseCase* wing = TuningWingUseCase::findInstance()) wing->setScreenSensitive(on);
-        if (HUDWingAttackUseCase* wing = HUDWingAttackUseCase::findInstance()) wing->setScreenSensitive(on);
-    };
-    services.refreshOpenTuningPage = [] { TuningPages::refreshOpenPages(); };
-    // Race control reaches the hub through the race screens' ports. The hub keeps its staging,
-    // lane and skip state while it is stopped and shows it on its next start, so every call
-    // reaches it, made when needed.
-    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
-    race.updateRoundTitle = [] { TuningBackgroundUseCase::getInstance()->updateRoundTitle(); };
-    race.clearStatusText = [] { TuningBackgroundUseCase::getInstance()->clearStatusText(); };
-    race.showSkipQualifyingButton = [](bool visible) {
-        TuningBackgroundUseCase* hub = TuningBackgroundUseCase::getInstance();
-        if (visible)
-            hub->showSkipQualificationButton();
-        else
-            hub->hideSkipQualificationButton();
-    };
-    race.forceRunAction = [] { TuningBackgroundUseCase::getInstance()->requestStage(); };
-    // The game dialogs opened from the standings give the standings their place back when they
-    // close; without this the standings stayed shrunk to nothing and deaf after a save.
-    FrontEndServices::get().reactivateStandings = [] {
-        if (StandingsUseCase* standings = StandingsUseCase::findInstance(); standings != nullptr && standings->isActive())
-            standings->restoreScreen();
-    };
-    // A loaded saved game is the drag race's new event: the standings then stand down instead
-    // of sending the player back to the pits of the event that was left.
-    StandingsUseCase::services().newEventPending = [] {
-        const DragRaceUseCase* race = DragRaceUseCase::findInstance();
-        return race != nullptr && race->getContinueSeason();
-    };
 }
 
 namespace TuningPages {
+
+void setScreensSensitive(bool on) {
+    if (TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance()) hub->setScreensSensitive(on);
+    if (TuningMainSlidersUseCase* sliders = TuningMainSlidersUseCase::findInstance()) sliders->setScreenSensitive(on);
+    if (TuningWeatherBoxUseCase* weather = TuningWeatherBoxUseCase::findInstance()) weather->setScreenSensitive(on);
+    if (TuningClutchUseCase* clutch = TuningClutchUseCase::findInstance()) clutch->setScreenSensitive(on);
+    if (TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::findInstance()) power->setScreenSensitive(on);
+    if (TuningGearUseCase* gear = TuningGearUseCase::findInstance()) gear->setScreenSensitive(on);
+    if (TuningMiscUseCase* misc = TuningMiscUseCase::findInstance()) misc->setScreenSensitive(on);
+    if (TuningStyleUseCase* style = TuningStyleUseCase::findInstance()) style->setScreenSensitive(on);
+    if (TuningWingUseCase* wing = TuningWingUseCase::findInstance()) wing->setScreenSensitive(on);
+    if (HUDWingAttackUseCase* wing = HUDWingAttackUseCase::findInstance()) wing->setScreenSensitive(on);
+}
 
 void showClutchPage() {
     stopPage("TuningFuelPowerUseCase");

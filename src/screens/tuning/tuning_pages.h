@@ -1,8 +1,8 @@
 #pragma once
 // The tuning screens' HUD pages, the standings between rounds and the time slip's start tree:
-// entered in the screen registry under their use-case names, with the HUD manager given their
-// part of switching the tuning screens' sensitivity and of refreshing the open tuning page. And
-// the moves between the advanced tuning pages: the top-fuel classes (1 and 2) cycle through the
+// entered in the screen registry under their use-case names; the switch of the tuning screens'
+// sensitivity and the refresh of the open tuning page, which the composition root gives the HUD
+// manager. And the moves between the advanced tuning pages: the top-fuel classes (1 and 2) cycle through the
 // miscellaneous, clutch and fuel and power pages, the pro-stock classes have the gear page.
 
 namespace VykVORNX {
@@ -10,6 +10,9 @@ namespace VykVORNX {
 void registerTuningPages();
 
 namespace TuningPages {
+
+// Every tuning screen that exists takes the sensitivity.
+void setScreensSensitive(bool on);
 
 void showClutchPage();     // stops fuel and power and (classes 1, 2) miscellaneous, starts clutch
 void showFuelPowerPage();  // stops clutch and (classes 1, 2) miscellaneous, starts fuel and power

@@ -83,8 +83,11 @@ TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnn
     EXPECT_EQ(driverEt(screen), "        ");
     screen->handleEvent(StandingsUseCase::kBack);
     EXPECT_TRUE(screen->isActive());
+    // No loaded game waits to be the next event: NEXT sends the player back to the pits.
+    StandingsUseCase::services().newEventPending = [] { return false; };
     screen->handleEvent(StandingsUseCase::kNext);
     EXPECT_FALSE(screen->isActive());
+    StandingsUseCase::services().newEventPending = nullptr;
     delete screen;
     season.reset();
     field.clear();

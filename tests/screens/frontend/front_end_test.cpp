@@ -407,17 +407,14 @@ TEST_F(FrontEnd, EveryShippedLayoutBuildsAgainstItsScreenWithNoUnknownEventName)
     }
 }
 
-// The menu's services: a set one is called with the menu's arguments (the multiplayer flag is
-// cleared at start and on every return), an unset one is reported once, never on every call.
-TEST_F(FrontEnd, MenuCallsItsServicesAndReportsAnUnsetOneOnce) {
+// The menu's services are called with the menu's arguments: the multiplayer flag is cleared and
+// an on-line session closed at start and on every return.
+TEST_F(FrontEnd, MenuCallsItsServicesEachTimeItComesBack) {
     VykVORNX::FrontEndServices& services = VykVORNX::FrontEndServices::get();
     std::vector<bool> flags;
     services.setMultiplayerActive = [&flags](bool active) { flags.push_back(active); };
     int lobbyStops = 0;
     services.stopLobbyClient = [&lobbyStops] { ++lobbyStops; };
-    std::vector<std::string> log;
-    auto previousLog = VykVORNX::FrontEndServices::serviceLog();
-    VykVORNX::FrontEndServices::serviceLog() = [&log](const std::string& text) { log.push_back(text); };
     MainMenuUseCase* menu = startMenu();
     key(kEscape);
     key(kLetterN);  // back to the menu: onResume runs again
@@ -425,15 +422,8 @@ TEST_F(FrontEnd, MenuCallsItsServicesAndReportsAnUnsetOneOnce) {
     EXPECT_GE(flags.size(), 3u) << "start, first showing, return from the dialog";
     EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 0);
     EXPECT_EQ(lobbyStops, int(flags.size())) << "an on-line session is closed each time the menu comes back";
-    EXPECT_EQ(std::count(log.begin(), log.end(), "Front end: no setMultiplayerActive service in this build\n"), 0);
-    log.clear();
-    VykVORNX::FrontEndService<int> unset{"probe"};
-    VykVORNX::FrontEndServices::call(unset, 1);
-    VykVORNX::FrontEndServices::call(unset, 2);
-    EXPECT_EQ(log, std::vector<std::string>{"Front end: no probe service in this build\n"});
     services.setMultiplayerActive = std::function<void(bool)>();
     services.stopLobbyClient = std::function<void()>();
-    VykVORNX::FrontEndServices::serviceLog() = previousLog;
 }
 
 namespace {

@@ -642,13 +642,14 @@ TEST_F(Pages, ReplayTakesTheRaceThroughViewingReplayUntilTheViewerCloses) {
     bool runFinished = false;
     bool viewerUp = false;
     int plays = 0;
-    DragRaceUseCase::replayViewer() = {[&] { return runFinished; },
-                                       [&] {
-                                           ++plays;
-                                           viewerUp = true;
-                                           return true;
-                                       },
-                                       [&] { return !viewerUp; }};
+    DragRaceUseCase::ReplayViewer& viewer = DragRaceUseCase::replayViewer();
+    viewer.hasRun = [&] { return runFinished; };
+    viewer.play = [&] {
+        ++plays;
+        viewerUp = true;
+        return true;
+    };
+    viewer.isClosed = [&] { return !viewerUp; };
     DragRaceUseCase* race = DragRaceUseCase::getInstance();
     race->showScreen(DragRaceUseCase::kHudScreen);
     const auto hudShown = [race] { return race->getScreen(DragRaceUseCase::kHudScreen)->isVisible(); };
@@ -697,7 +698,9 @@ TEST_F(Pages, APausedRaceIsSilentUntilItGoesOn) {
     VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
     raceClock->start();
     RaceWorldView::getInstance()->setRaceClock(raceClock);  // the race screen destroys it
-    DragRaceUseCase::replayViewer() = {[] { return true; }, [] { return true; }, [] { return true; }};
+    DragRaceUseCase::ReplayViewer& viewer = DragRaceUseCase::replayViewer();
+    for (auto* hook : {&viewer.hasRun, &viewer.play, &viewer.isClosed})
+        *hook = [] { return true; };
     DragRaceUseCase* race = DragRaceUseCase::getInstance();
     ASSERT_TRUE(race->startReplay());
     race->tick();

@@ -54,12 +54,14 @@ protected:
         sources.sendExitTrack = [this] { ++exitsSent; };
         RaceReplayHandOver::install();
         VykRaceTest::enterAbsentPages();
+        HUDManager::services().isOnline = [] { return false; };
         HUDManager::getInstance();
         base.start();
     }
     void TearDown() override {
         RaceReplayHandOver::uninstall();
         HUDManager::destroyInstance();
+        HUDManager::services().isOnline = nullptr;
         HUDFullResultsUseCase::sources() = savedSources;
         RaceReplayHandOver::viewer() = {};
         useCases.reset();

@@ -11,7 +11,6 @@
 #include "game/race/time_slip.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "game/race/race_screens.h"
-#include "screens/race/race_screen_ports.h"
 #include "screens/race/hud_manager.h"
 #include "screens/tuning/tuning_background_use_case.h"
 #include "screens/tuning/tuning_pages.h"
@@ -193,33 +192,6 @@ TEST_F(TuningHub, OnLineStagingWaitsForTheGoAheadAndIsDroppedOnceDisabled) {
     hub()->requestStage();  // the go-ahead moves the player on as off line
     EXPECT_FALSE(hub()->isSkipQualificationShown());
     TuningBackgroundUseCase::network() = saved;
-}
-
-// Race control talks to the race screens' ports only; with the tuning pages registered they
-// reach the hub, made for the purpose when it does not exist yet, so a flag set before the hub
-// is first shown is not lost.
-TEST_F(TuningHub, RaceControlReachesTheHubThroughTheRaceScreenPorts) {
-    VykVORNX::registerTuningPages();
-    VykVORNX::RaceScreenPorts ports;
-    VykVORNX::RaceScreens::install(&ports);
-    VykVORNX::RaceScreens& race = VykVORNX::RaceScreens::get();
-    ASSERT_EQ(TuningBackgroundUseCase::findInstance(), nullptr);
-    race.showSkipQualifyingButton(true);
-    ASSERT_NE(TuningBackgroundUseCase::findInstance(), nullptr);
-    EXPECT_TRUE(hub()->isSkipQualificationShown());
-    race.updateRoundTitle();
-    EXPECT_TRUE(hub()->isStagingEnabled());
-    hub()->start();
-    EXPECT_TRUE(visible(TuningBackgroundUseCase::kLanes, "SkipQualification"));
-    race.clearStatusText();
-    EXPECT_FALSE(hub()->isStagingEnabled());
-    race.showSkipQualifyingButton(false);
-    EXPECT_FALSE(hub()->isSkipQualificationShown());
-    race.showSkipQualifyingButton(true);
-    race.forceRunAction();  // a forced stage moves the player on and drops the skip button
-    EXPECT_FALSE(hub()->isSkipQualificationShown());
-    VykVORNX::RaceScreens::install(nullptr);
-    VykVORNX::RaceScreenPorts::hooks() = {};
 }
 
 TEST_F(TuningHub, LaneChoiceWithoutARaceShowsTheRightArrowAndChoosingSetsTheArrows) {
