@@ -326,110 +326,112 @@ bool EngineSoundSynthesizer::loadTuning(int slot, bool dragster, bool truck) {
     return tuneFromText(slot, dragster, truck);
 }
 
+template <class Tuning>
+void EngineSoundSynthesizer::tune(int slot, const std::string& section, Tuning& tuning,
+                                  std::span<const TuningEntry<Tuning>> table) {
+    for (const TuningEntry<Tuning>& entry : table) {
+        const float value = tuning.*entry.field = readValue(section, entry.key, entry.fallback);
+        switch (entry.sink) {
+        case TuningSink::kKept:
+            break;
+        case TuningSink::kDragster:
+            sendDragster(slot, entry.controller, value);
+            break;
+        case TuningSink::kProStock:
+            sendProStock(slot, entry.controller, value);
+            break;
+        case TuningSink::kDragsterChute:
+            sendChute(slot, entry.controller, value, false);
+            break;
+        case TuningSink::kProStockChute:
+            sendChute(slot, entry.controller, value, true);
+            break;
+        case TuningSink::kByName:
+            tuneByName(s_instances[slot], entry.name, value);
+            break;
+        }
+    }
+}
+
 // The tuning file is read once per load (its values are looked up in _tuningText), not once a
 // value: a start-up read it over a hundred and eighty times.
 bool EngineSoundSynthesizer::tuneFromText(int slot, bool dragster, bool truck) {
     _dragster = dragster;
     if (slot < 0 || slot > 2)
         return true;
+    using D = DragsterTuning;
+    static const TuningEntry<D> kDragsterValues[] = {
+        {"IdleVolume", "0.511", &D::idleVolume, TuningSink::kDragster, kDIdleVolume},
+        {"IdleQuality", "-0.27", &D::idleQuality, TuningSink::kDragster, kDIdleQuality},
+        {"RPMT60Down", "0.519", &D::rpmT60Down, TuningSink::kDragster, kDRpmT60Down},
+        {"VolumetricLevel", "0.800", &D::volumetricLevel, TuningSink::kDragster, kDVolumetricLevel},
+        {"BurnoutLevel", "0.592", &D::burnoutLevel, TuningSink::kDragster, kDBurnoutLevel},
+        {"Res1Freq", "222.2", &D::res1Freq, TuningSink::kByName, 0, "res1Freq"},
+        {"Res1Gain", "0.039", &D::res1Gain, TuningSink::kByName, 0, "res1Gain"},
+        {"Res2Freq", "115.0", &D::res2Freq, TuningSink::kByName, 0, "res2Freq"},
+        {"Res2Gain", "0.039", &D::res2Gain, TuningSink::kByName, 0, "res2Gain"},
+        {"ChuteVolume", "1.000", &D::chuteVolume, TuningSink::kDragsterChute, kCVolume},
+        {"ChuteIntensity", "0.666", &D::chuteIntensity, TuningSink::kDragsterChute, kCIntensity},
+        {"ChuteDuration", "0.938", &D::chuteDuration, TuningSink::kDragsterChute, kCEventDuration},
+        {"ChuteCanvasVolume", "0.942", &D::chuteCanvasVolume, TuningSink::kDragsterChute, kCCanvasVolume},
+        // Durations in seconds: the per-tick control compares them with sums of steps.
+        {"BurnoutDuration", "0.5", &D::burnoutDuration},
+        {"BurninDuration", "0.5", &D::burninDuration},
+        {"PumpDuration", "1.5", &D::pumpDuration},
+        {"PumpRpm", "1320", &D::pumpRpm},
+        {"WhrrDelay", "1500.0", &D::whrrDelay},
+        {"WhrrDuration", "6.279", &D::whrrDuration},
+        {"EndRunDelay", "0.2", &D::endRunDelay},
+    };
+    using P = ProStockTuning;
+    static const TuningEntry<P> kProStockValues[] = {
+        {"LoadLvl", "2.76", &P::loadLvl, TuningSink::kProStock, kPThrottle},
+        {"Damage", "1.785", &P::damage, TuningSink::kProStock, kPDamage},
+        {"KillEngine", "1.0", &P::killEngine, TuningSink::kProStock, kPKillEngine},
+        {"CameraIntExt", "1.0", &P::cameraIntExt, TuningSink::kProStock, kPOnOffInternalView},
+        {"CameraHeight", "-0.99", &P::cameraHeight, TuningSink::kProStock, kPCameraHeight},
+        {"BassBoostOnOff", "1.0", &P::bassBoostOnOff, TuningSink::kProStock, kPOnOffBassBoost},
+        {"BassBoostLevel", "0.744", &P::bassBoostLevel, TuningSink::kProStock, kPBassBoostVolume},
+        {"BassBoostFreq", "270.6", &P::bassBoostFreq, TuningSink::kProStock, kPBassBoostFreq},
+        {"EngineVoiceFreq1", "133.3", &P::engineVoiceFreq1, TuningSink::kProStock, kPFreq1},
+        {"EngineVoiceFreq2", "635.5", &P::engineVoiceFreq2, TuningSink::kProStock, kPFreq2},
+        {"EngineVoiceVolume", "0.600", &P::engineVoiceVolume, TuningSink::kProStock, kPGrungeLevel},
+        {"EngineVoiceQuality", "1.000", &P::engineVoiceQuality, TuningSink::kProStock, kPBuzzQuality},
+        {"BassResTuning", "122.2", &P::bassResTuning, TuningSink::kProStock, kPStereoResTuning},
+        {"BassResVolume", "0.333", &P::bassResVolume, TuningSink::kProStock, kPFormantVolume},
+        {"TurbulenceSelect", "0.000", &P::turbulenceSelect, TuningSink::kProStock, kPTurbulenceSelect},
+        {"TurbulenceVolume", "0.244", &P::turbulenceVolume, TuningSink::kProStock, kPTurbulenceVolume},
+        {"TransmisionOnOff", "1.0", &P::transmisionOnOff, TuningSink::kProStock, kPOnOffXfadeLoop},
+        {"TransmisionTuning", "-0.800", &P::transmisionTuning, TuningSink::kProStock, kPXfadeLoopFineTune},
+        {"TransmisionVolume", "0.111", &P::transmisionVolume, TuningSink::kProStock, kPXfadeLoopVolume},
+        {"TransmisionT60", "1.500", &P::transmisionT60, TuningSink::kProStock, kPXfadeLoopT60},
+        {"EightCylinders", "1.0", &P::eightCylinders, TuningSink::kProStock, kPNumCylinders},
+        {"RpmT60Up", "2.000", &P::rpmT60Up, TuningSink::kProStock, kPRpmT60Up},
+        {"RpmT60Down", "4.000", &P::rpmT60Down, TuningSink::kProStock, kPRpmT60Down},
+        {"LoadAmt", "0.422", &P::loadAmt, TuningSink::kProStock, kPLoadIntensityScale},
+        {"HeaderLvl", "0.711", &P::headerLvl, TuningSink::kProStock, kPHeaderVolume},
+        {"RevLimiterOnOff", "0.0", &P::revLimiterOnOff, TuningSink::kProStock, kPRevLimitEnable},
+        {"RevLimiterThreshold", "6358.0", &P::revLimiterThreshold, TuningSink::kProStock, kPRevLimitThreshold},
+        {"BuzzSawOnOff", "1.0", &P::buzzSawOnOff, TuningSink::kProStock, kPBuzzsaw},
+        {"ChuteVolume", "1.000", &P::chuteVolume, TuningSink::kProStockChute, kCVolume},
+        {"ChuteIntensity", "0.666", &P::chuteIntensity, TuningSink::kProStockChute, kCIntensity},
+        {"ChuteDuration", "0.938", &P::chuteDuration, TuningSink::kProStockChute, kCEventDuration},
+        {"ChuteCanvasVolume", "0.942", &P::chuteCanvasVolume, TuningSink::kProStockChute, kCCanvasVolume},
+        {"StarterRpm", "3000.0", &P::starterRpm},
+        {"StarterRpmTime", "0.25", &P::starterRpmTime},
+        {"StarterRpmHoldTime", "0.25", &P::starterRpmHoldTime},
+        {"StarterIdleTime", "0.10", &P::starterIdleTime},
+        {"TransmisionRpmBottom", "5000.0", &P::transmisionRpmBottom},
+        {"TransmisionRpmTop", "9800.0", &P::transmisionRpmTop},
+        {"TransmisionRpmVolume", "0.222", &P::transmisionRpmVolume},
+        {"RpmNeedleJiggle", "50.0", &P::rpmNeedleJiggle},
+        {"RpmNeedleJiggleFreq", "50.0", &P::rpmNeedleJiggleFreq},
+    };
     const std::string section = kSections[slot];
-    const std::int32_t handle = s_instances[slot];
-    DragsterTuning& d = _dragsterTuning[slot];
-    d.idleVolume = readValue(section, "IdleVolume", "0.511");
-    sendDragster(slot, kDIdleVolume, d.idleVolume);
-    d.idleQuality = readValue(section, "IdleQuality", "-0.27");
-    sendDragster(slot, kDIdleQuality, d.idleQuality);
-    d.rpmT60Down = readValue(section, "RPMT60Down", "0.519");
-    sendDragster(slot, kDRpmT60Down, d.rpmT60Down);
-    d.volumetricLevel = readValue(section, "VolumetricLevel", "0.800");
-    sendDragster(slot, kDVolumetricLevel, d.volumetricLevel);
-    d.burnoutLevel = readValue(section, "BurnoutLevel", "0.592");
-    sendDragster(slot, kDBurnoutLevel, d.burnoutLevel);
-    d.res1Freq = readValue(section, "Res1Freq", "222.2");
-    tuneByName(handle, "res1Freq", d.res1Freq);
-    d.res1Gain = readValue(section, "Res1Gain", "0.039");
-    tuneByName(handle, "res1Gain", d.res1Gain);
-    d.res2Freq = readValue(section, "Res2Freq", "115.0");
-    tuneByName(handle, "res2Freq", d.res2Freq);
-    d.res2Gain = readValue(section, "Res2Gain", "0.039");
-    tuneByName(handle, "res2Gain", d.res2Gain);
-    d.chuteVolume = readValue(section, "ChuteVolume", "1.000");
-    sendChute(slot, kCVolume, d.chuteVolume, false);
-    d.chuteIntensity = readValue(section, "ChuteIntensity", "0.666");
-    sendChute(slot, kCIntensity, d.chuteIntensity, false);
-    d.chuteDuration = readValue(section, "ChuteDuration", "0.938");
-    sendChute(slot, kCEventDuration, d.chuteDuration, false);
-    d.chuteCanvasVolume = readValue(section, "ChuteCanvasVolume", "0.942");
-    sendChute(slot, kCCanvasVolume, d.chuteCanvasVolume, false);
-    // Durations in seconds: the per-tick control compares them with sums of steps.
-    d.burnoutDuration = readValue(section, "BurnoutDuration", "0.5");
-    d.burninDuration = readValue(section, "BurninDuration", "0.5");
-    d.pumpDuration = readValue(section, "PumpDuration", "1.5");
-    d.pumpRpm = readValue(section, "PumpRpm", "1320");
-    d.whrrDelay = readValue(section, "WhrrDelay", "1500.0");
-    d.whrrDuration = readValue(section, "WhrrDuration", "6.279");
-    d.endRunDelay = readValue(section, "EndRunDelay", "0.2");
+    tune<D>(slot, section, _dragsterTuning[slot], kDragsterValues);
     DragsterRunState& run = _dragsterState[slot];
     run.burnoutTime = run.burninTime = run.pumpTime = run.whirrTime = run.whirrStartRpm = 0.0f;
-
-    const std::string car = section + (truck ? " truck" : " car");
-    ProStockTuning& p = _proStockTuning[slot];
-    struct Sent {
-        const char* key;
-        const char* fallback;
-        float ProStockTuning::*field;
-        int controller;  // a pro-stock controller, or -1 - chute controller
-    };
-    static const Sent kSent[] = {
-        {"LoadLvl", "2.76", &ProStockTuning::loadLvl, kPThrottle},
-        {"Damage", "1.785", &ProStockTuning::damage, kPDamage},
-        {"KillEngine", "1.0", &ProStockTuning::killEngine, kPKillEngine},
-        {"CameraIntExt", "1.0", &ProStockTuning::cameraIntExt, kPOnOffInternalView},
-        {"CameraHeight", "-0.99", &ProStockTuning::cameraHeight, kPCameraHeight},
-        {"BassBoostOnOff", "1.0", &ProStockTuning::bassBoostOnOff, kPOnOffBassBoost},
-        {"BassBoostLevel", "0.744", &ProStockTuning::bassBoostLevel, kPBassBoostVolume},
-        {"BassBoostFreq", "270.6", &ProStockTuning::bassBoostFreq, kPBassBoostFreq},
-        {"EngineVoiceFreq1", "133.3", &ProStockTuning::engineVoiceFreq1, kPFreq1},
-        {"EngineVoiceFreq2", "635.5", &ProStockTuning::engineVoiceFreq2, kPFreq2},
-        {"EngineVoiceVolume", "0.600", &ProStockTuning::engineVoiceVolume, kPGrungeLevel},
-        {"EngineVoiceQuality", "1.000", &ProStockTuning::engineVoiceQuality, kPBuzzQuality},
-        {"BassResTuning", "122.2", &ProStockTuning::bassResTuning, kPStereoResTuning},
-        {"BassResVolume", "0.333", &ProStockTuning::bassResVolume, kPFormantVolume},
-        {"TurbulenceSelect", "0.000", &ProStockTuning::turbulenceSelect, kPTurbulenceSelect},
-        {"TurbulenceVolume", "0.244", &ProStockTuning::turbulenceVolume, kPTurbulenceVolume},
-        {"TransmisionOnOff", "1.0", &ProStockTuning::transmisionOnOff, kPOnOffXfadeLoop},
-        {"TransmisionTuning", "-0.800", &ProStockTuning::transmisionTuning, kPXfadeLoopFineTune},
-        {"TransmisionVolume", "0.111", &ProStockTuning::transmisionVolume, kPXfadeLoopVolume},
-        {"TransmisionT60", "1.500", &ProStockTuning::transmisionT60, kPXfadeLoopT60},
-        {"EightCylinders", "1.0", &ProStockTuning::eightCylinders, kPNumCylinders},
-        {"RpmT60Up", "2.000", &ProStockTuning::rpmT60Up, kPRpmT60Up},
-        {"RpmT60Down", "4.000", &ProStockTuning::rpmT60Down, kPRpmT60Down},
-        {"LoadAmt", "0.422", &ProStockTuning::loadAmt, kPLoadIntensityScale},
-        {"HeaderLvl", "0.711", &ProStockTuning::headerLvl, kPHeaderVolume},
-        {"RevLimiterOnOff", "0.0", &ProStockTuning::revLimiterOnOff, kPRevLimitEnable},
-        {"RevLimiterThreshold", "6358.0", &ProStockTuning::revLimiterThreshold, kPRevLimitThreshold},
-        {"BuzzSawOnOff", "1.0", &ProStockTuning::buzzSawOnOff, kPBuzzsaw},
-        {"ChuteVolume", "1.000", &ProStockTuning::chuteVolume, -1 - kCVolume},
-        {"ChuteIntensity", "0.666", &ProStockTuning::chuteIntensity, -1 - kCIntensity},
-        {"ChuteDuration", "0.938", &ProStockTuning::chuteDuration, -1 - kCEventDuration},
-        {"ChuteCanvasVolume", "0.942", &ProStockTuning::chuteCanvasVolume, -1 - kCCanvasVolume},
-    };
-    for (const Sent& entry : kSent) {
-        p.*entry.field = readValue(car, entry.key, entry.fallback);
-        if (entry.controller >= 0)
-            sendProStock(slot, entry.controller, p.*entry.field);
-        else
-            sendChute(slot, -1 - entry.controller, p.*entry.field, true);
-    }
-    p.starterRpm = readValue(car, "StarterRpm", "3000.0");
-    p.starterRpmTime = readValue(car, "StarterRpmTime", "0.25");
-    p.starterRpmHoldTime = readValue(car, "StarterRpmHoldTime", "0.25");
-    p.starterIdleTime = readValue(car, "StarterIdleTime", "0.10");
-    p.transmisionRpmBottom = readValue(car, "TransmisionRpmBottom", "5000.0");
-    p.transmisionRpmTop = readValue(car, "TransmisionRpmTop", "9800.0");
-    p.transmisionRpmVolume = readValue(car, "TransmisionRpmVolume", "0.222");
-    p.rpmNeedleJiggle = readValue(car, "RpmNeedleJiggle", "50.0");
-    p.rpmNeedleJiggleFreq = readValue(car, "RpmNeedleJiggleFreq", "50.0");
+    tune<P>(slot, section + (truck ? " truck" : " car"), _proStockTuning[slot], kProStockValues);
     return true;
 }
 

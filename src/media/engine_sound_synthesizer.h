@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace VykPlatform::Synth {
@@ -146,6 +147,22 @@ private:
     void tuneByName(std::int32_t handle, const char* name, double value);
     bool tuneFromText(int slot, bool dragster, bool truck);
     float readValue(const std::string& section, const char* key, const char* fallback);
+    // Where a value read from the tuning file goes besides its field: nowhere (kept for the
+    // per-tick control), a controller of the car's part or of the chute by cached index, or a
+    // part-0 controller by name.
+    enum class TuningSink { kKept, kDragster, kProStock, kDragsterChute, kProStockChute, kByName };
+    template <class Tuning>
+    struct TuningEntry {
+        const char* key;
+        const char* fallback;
+        float Tuning::*field;
+        TuningSink sink = TuningSink::kKept;
+        int controller = 0;          // the sink's controller
+        const char* name = nullptr;  // kByName: the controller's name
+    };
+    // Reads the table's values from the section in table order, each sent as soon as it is read.
+    template <class Tuning>
+    void tune(int slot, const std::string& section, Tuning& tuning, std::span<const TuningEntry<Tuning>> table);
     void place(int slot, float x, float y, float z, float vx, float vy, float vz);
     void followPause(bool paused);
     bool speedGate(bool& above20, float speed);
