@@ -57,49 +57,75 @@ CANDEV_ParTable* gangTable(CRtAux_CAN_Device& device) {
     return table;
 }
 
-// Sends the bound values to the device, or reads them from it, over the document's port.
-void gangExchange(CANDEV_ParTable& table, LinkCloser& closer, CRt& rt, bool send) {
+// Runs a flow inside the message log, the link it opens closed however it ends; what must be
+// done once the log is open but outside the flow's error handling is done first.
+template <typename Prepare, typename Flow>
+bool gangSession(bool disableCancel, Prepare prepare, Flow flow) {
+    CCanLogSession log;
+    LinkCloser closer;
+    prepare();
+    const bool done = gangRun(log, disableCancel, [&] { flow(closer); });
+    closer.Close();
+    return done;
+}
+
+template <typename Flow>
+bool gangSession(bool disableCancel, Flow flow) {
+    return gangSession(disableCancel, [] {}, flow);
+}
+
+// Opens the table's link on the port and sends the bound values to the device, or reads them
+// from it; the closer closes the link.
+void exchange(CANDEV_ParTable& table, LinkCloser& closer, const std::string& port, unsigned baud, bool send) {
     closer.link = &table.Link();
-    table.Link().Open(CRt::m_sSerialDevice, rt.m_BaudRate, 8, 0, 0);
+    table.Link().Open(port, baud, 8, 0, 0);
     if (send) {
         table.Send_All();
     } else {
         table.Read_All();
     }
+}
+
+// The same over the document's port, the link closed again at once.
+void gangExchange(CANDEV_ParTable& table, LinkCloser& closer, CRt& rt, bool send) {
+    exchange(table, closer, CRt::m_sSerialDevice, rt.m_BaudRate, send);
     closer.Close();
 }
+
+// One device's values sent or read on its own, inside the message log.
+void deviceExchange(CANDEV_ParTable& table, const std::string& port, unsigned baud, bool send) {
+    gangSession(true, [&](LinkCloser& closer) {
+        std::cout << (send ? "==== Sending Data to Device ====\n" : "==== Reading Data from Device ====\n");
+        std::cout << "Opening serial port " << port;
+        if (send) {
+            std::cout << ", baud=" << baud;
+        }
+        std::cout << "\n";
+        exchange(table, closer, port, baud, send);
+        std::cout << (send ? "==== DEVICE PROGRAMMED SUCCESSFULLY ====\n" : "==== DEVICE READ SUCCESSFULLY ====\n");
+    });
+}
+
+// A template holding the values of a definition (its defaults where the definition names none,
+// all of them without one) for as long as this lives.
+struct BoundValues {
+    std::vector<std::string> values;
+    CANDEV_ValueBinding bind;
+    BoundValues(CANDEV_ParTable& table, const char* definition) : bind(table, values) {
+        table.Values_Default();
+        if (definition != nullptr) {
+            table.Values_Parse(definition);
+        }
+    }
+};
 
 } // namespace
 
 // ---- one device ----
 
-void CANDEV_ParTable::Device_Send(const std::string& port, unsigned baud) {
-    CCanLogSession log;
-    LinkCloser closer;
-    gangRun(log, true, [&] {
-        std::cout << "==== Sending Data to Device ====\n";
-        std::cout << "Opening serial port " << port << ", baud=" << baud << "\n";
-        closer.link = &m_Link;
-        m_Link.Open(port, baud, 8, 0, 0);
-        Send_All();
-        std::cout << "==== DEVICE PROGRAMMED SUCCESSFULLY ====\n";
-    });
-    closer.Close();
-}
+void CANDEV_ParTable::Device_Send(const std::string& port, unsigned baud) { deviceExchange(*this, port, baud, true); }
 
-void CANDEV_ParTable::Device_Read(const std::string& port, unsigned baud) {
-    CCanLogSession log;
-    LinkCloser closer;
-    gangRun(log, true, [&] {
-        std::cout << "==== Reading Data from Device ====\n";
-        std::cout << "Opening serial port " << port << "\n";
-        closer.link = &m_Link;
-        m_Link.Open(port, baud, 8, 0, 0);
-        Read_All();
-        std::cout << "==== DEVICE READ SUCCESSFULLY ====\n";
-    });
-    closer.Close();
-}
+void CANDEV_ParTable::Device_Read(const std::string& port, unsigned baud) { deviceExchange(*this, port, baud, false); }
 
 // ---- the bus ----
 
@@ -160,9 +186,7 @@ void CRtAux_CAN_Device::Gang_Read_Define(CRtParms& parms) {
 }
 
 void CRtAux_CAN_Device::Gang_Send(CRt* rt) {
-    CCanLogSession log;
-    LinkCloser closer;
-    gangRun(log, true, [&] {
+    gangSession(true, [&](LinkCloser& closer) {
         std::cout << "==== Checking for CANID conflicts ====\n";
         bool failed = false;
         int devices = 0;
@@ -192,25 +216,21 @@ void CRtAux_CAN_Device::Gang_Send(CRt* rt) {
             if (table == nullptr) {
                 continue;
             }
-            std::vector<std::string> values;
-            CANDEV_ValueBinding bind(*table, values);
-            table->Values_Default();
-            table->Values_Parse(d->Channel_DefSansDriver().c_str());
+            BoundValues bound(*table, d->Channel_DefSansDriver().c_str());
             gangExchange(*table, closer, *rt, true);
         }
         std::cout << "==== DEVICES PROGRAMMED SUCCESSFULLY ====\n";
     });
-    closer.Close();
 }
 
 void CRtAux_CAN_Device::Gang_Read(CRt* rt) {
-    CCanLogSession log;
-    LinkCloser closer;
-    CANDEV_ParTable::CanIdTable_Load();
-    for (CRtAux_CAN_Device* d : Devices(rt)) {
-        d->m_Found = 0;
-    }
-    gangRun(log, true, [&] {
+    const auto prepare = [&] {
+        CANDEV_ParTable::CanIdTable_Load();
+        for (CRtAux_CAN_Device* d : Devices(rt)) {
+            d->m_Found = 0;
+        }
+    };
+    gangSession(true, prepare, [&](LinkCloser& closer) {
         std::cout << "==== Reading Data from Devices ====\n";
         std::cout << "Working with serial port " << CRt::m_sSerialDevice << "\n";
         std::cout << "Reading Long IDs of all CAN devices\n";
@@ -257,10 +277,7 @@ void CRtAux_CAN_Device::Gang_Read(CRt* rt) {
                 if (table == nullptr) {
                     continue;
                 }
-                std::vector<std::string> values;
-                CANDEV_ValueBinding bind(*table, values);
-                table->Values_Default();
-                table->Values_Parse(d->Channel_DefSansDriver().c_str());
+                BoundValues bound(*table, d->Channel_DefSansDriver().c_str());
                 gangExchange(*table, closer, *rt, false);
                 CRtParms parms(CRtParms::opEdit, 1, 1, rt, i, -1, "");
                 if (table->Value_GetInt("_CANID", -1) != d->m_CanID) {
@@ -279,9 +296,7 @@ void CRtAux_CAN_Device::Gang_Read(CRt* rt) {
             }
             std::string file;
             CANDEV_ParTable* table = CAN_Open_Access(static_cast<unsigned>(e.type), file);
-            std::vector<std::string> values;
-            CANDEV_ValueBinding bind(*table, values);
-            table->Values_Default();
+            BoundValues bound(*table, nullptr);
             table->Value_SetInt("_CONNECT4_COMMAND", e.longId);
             table->Value_SetInt("_SERIAL", e.longId);
             gangExchange(*table, closer, *rt, false);
@@ -327,16 +342,11 @@ void CRtAux_CAN_Device::Gang_Read(CRt* rt) {
         }
         std::cout << "==== DEVICES READ SUCCESSFULLY ====\n";
     });
-    closer.Close();
 }
 
 int CRtAux_CAN_Device::Gang_Upload(CRt* rt) {
-    CCanLogSession log;
     CZbusCan link;
-    LinkCloser closer;
-    CANDEV_ParTable::CanIdTable_Load();
-    int result = 0;
-    gangRun(log, false, [&] {
+    const bool uploaded = gangSession(false, &CANDEV_ParTable::CanIdTable_Load, [&](LinkCloser& closer) {
         double maxSeconds = -1.0;
         for (CRtAux_CAN_Device* d : Devices(rt)) {
             maxSeconds = d->m_SecondsToRecord > maxSeconds ? d->m_SecondsToRecord : maxSeconds;
@@ -350,10 +360,7 @@ int CRtAux_CAN_Device::Gang_Upload(CRt* rt) {
             if (table == nullptr) {
                 continue;
             }
-            std::vector<std::string> values;
-            CANDEV_ValueBinding bind(*table, values);
-            table->Values_Default();
-            table->Values_Parse(d->Channel_DefSansDriver().c_str());
+            BoundValues bound(*table, d->Channel_DefSansDriver().c_str());
             if (table->Value_GetInt("_NOLOAD", 0) != 0) {
                 continue;
             }
@@ -371,10 +378,8 @@ int CRtAux_CAN_Device::Gang_Upload(CRt* rt) {
             closer.Close();
         }
         std::cout << "==== DATA UPLOADED SUCCESSFULLY ====\n";
-        result = 1;
     });
-    closer.Close();
-    return result;
+    return uploaded ? 1 : 0;
 }
 
 void CRtAux_CAN_Device::CCP_Data_Upload(CZbusCan& link, double maxSeconds) {
