@@ -310,27 +310,12 @@ public:
     HRESULT CreateVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,
                                std::uint32_t uiPool, IDirect3DVertexBuffer8** ppBuffer) override {
         if (!ppBuffer) return D3DERR_INVALIDCALL;
-        *ppBuffer = nullptr;
-        if (uiLength == 0) return D3DERR_INVALIDCALL;
-        D3DVERTEXBUFFER_DESC kDesc;
-        kDesc.Usage = uiUsage;
-        kDesc.Pool = uiPool;
-        kDesc.Size = uiLength;
-        kDesc.FVF = uiFVF;
-        *ppBuffer = new MemoryVertexBuffer(kDesc, ++m_uiBuffersMade, {}, nullptr);
-        return D3D_OK;
+        return CreateMemoryVertexBuffer(uiLength, uiUsage, uiFVF, uiPool, ++m_uiBuffersMade, {}, nullptr, ppBuffer);
     }
     HRESULT CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
                               std::uint32_t uiPool, IDirect3DIndexBuffer8** ppBuffer) override {
         if (!ppBuffer) return D3DERR_INVALIDCALL;
-        *ppBuffer = nullptr;
-        if (uiLength == 0 || uiFormat != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
-        D3DINDEXBUFFER_DESC kDesc;
-        kDesc.Usage = uiUsage;
-        kDesc.Pool = uiPool;
-        kDesc.Size = uiLength;
-        *ppBuffer = new MemoryIndexBuffer(kDesc, ++m_uiBuffersMade, {}, nullptr);
-        return D3D_OK;
+        return CreateMemoryIndexBuffer(uiLength, uiUsage, uiFormat, uiPool, ++m_uiBuffersMade, {}, nullptr, ppBuffer);
     }
     HRESULT SetVertexShader(std::uint32_t uiHandle) override {
         m_kFixed.SetVertexShader(uiHandle);

@@ -79,4 +79,31 @@ std::uint32_t FVFStride(std::uint32_t uiFVF) {
     return uiStride;
 }
 
+HRESULT CreateMemoryVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,
+                                 std::uint32_t uiPool, std::uint32_t uiId, BufferCallLog kLog, int* piLive,
+                                 IDirect3DVertexBuffer8** ppBuffer) {
+    *ppBuffer = nullptr;
+    if (uiLength == 0) return D3DERR_INVALIDCALL;
+    D3DVERTEXBUFFER_DESC kDesc;
+    kDesc.Usage = uiUsage;
+    kDesc.Pool = uiPool;
+    kDesc.Size = uiLength;
+    kDesc.FVF = uiFVF;
+    *ppBuffer = new MemoryVertexBuffer(kDesc, uiId, std::move(kLog), piLive);
+    return D3D_OK;
+}
+
+HRESULT CreateMemoryIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
+                                std::uint32_t uiPool, std::uint32_t uiId, BufferCallLog kLog, int* piLive,
+                                IDirect3DIndexBuffer8** ppBuffer) {
+    *ppBuffer = nullptr;
+    if (uiLength == 0 || uiFormat != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
+    D3DINDEXBUFFER_DESC kDesc;
+    kDesc.Usage = uiUsage;
+    kDesc.Pool = uiPool;
+    kDesc.Size = uiLength;
+    *ppBuffer = new MemoryIndexBuffer(kDesc, uiId, std::move(kLog), piLive);
+    return D3D_OK;
+}
+
 }  // namespace VykD3D8

@@ -72,4 +72,13 @@ private:
     MemoryBufferBytes m_kBytes;
 };
 
+// The buffers both devices create, checked as a device checks them (a length; 16-bit indices
+// only): D3DERR_INVALIDCALL leaves *ppBuffer null, D3D_OK hands out a buffer of that description.
+HRESULT CreateMemoryVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,
+                                 std::uint32_t uiPool, std::uint32_t uiId, BufferCallLog kLog, int* piLive,
+                                 IDirect3DVertexBuffer8** ppBuffer);
+HRESULT CreateMemoryIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
+                                std::uint32_t uiPool, std::uint32_t uiId, BufferCallLog kLog, int* piLive,
+                                IDirect3DIndexBuffer8** ppBuffer);
+
 }  // namespace VykD3D8

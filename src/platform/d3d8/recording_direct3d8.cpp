@@ -159,14 +159,8 @@ public:
         HRESULT hr = m_spScript->Record("CreateVertexBuffer vb" + Dec(uiId) + " " + Dec(uiLength) + " " +
                                         Hex(uiUsage) + " " + Hex(uiFVF) + " " + Dec(uiPool));
         if (FAILED(hr)) return hr;
-        if (uiLength == 0) return D3DERR_INVALIDCALL;
-        D3DVERTEXBUFFER_DESC kDesc;
-        kDesc.Usage = uiUsage;
-        kDesc.Pool = uiPool;
-        kDesc.Size = uiLength;
-        kDesc.FVF = uiFVF;
-        *ppBuffer = new MemoryVertexBuffer(kDesc, uiId, BufferLog(), &m_spScript->m_iLiveObjects);
-        return D3D_OK;
+        return CreateMemoryVertexBuffer(uiLength, uiUsage, uiFVF, uiPool, uiId, BufferLog(), &m_spScript->m_iLiveObjects,
+                                        ppBuffer);
     }
     HRESULT CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
                               std::uint32_t uiPool, IDirect3DIndexBuffer8** ppBuffer) override {
@@ -176,13 +170,8 @@ public:
         HRESULT hr = m_spScript->Record("CreateIndexBuffer ib" + Dec(uiId) + " " + Dec(uiLength) + " " +
                                         Hex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
         if (FAILED(hr)) return hr;
-        if (uiLength == 0 || uiFormat != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
-        D3DINDEXBUFFER_DESC kDesc;
-        kDesc.Usage = uiUsage;
-        kDesc.Pool = uiPool;
-        kDesc.Size = uiLength;
-        *ppBuffer = new MemoryIndexBuffer(kDesc, uiId, BufferLog(), &m_spScript->m_iLiveObjects);
-        return D3D_OK;
+        return CreateMemoryIndexBuffer(uiLength, uiUsage, uiFormat, uiPool, uiId, BufferLog(), &m_spScript->m_iLiveObjects,
+                                       ppBuffer);
     }
     HRESULT SetVertexShader(std::uint32_t uiHandle) override {
         return m_spScript->Record("SetVertexShader " + Hex(uiHandle));
