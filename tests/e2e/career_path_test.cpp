@@ -3,8 +3,8 @@
 // against the class's computer driver; the results' Next Run opens the standings, whose Continue
 // sends the player to the tuning hub between runs. There the tuning-style slider is moved to the
 // aggressive end and Stage starts the second run; after it the standings again, where the game
-// is saved under a typed name and then loaded back, which runs the loaded event; Escape leaves it
-// and the screens before it for the main menu, and the exit question ends the game with 0. Then
+// is saved under a typed name and then loaded back, which runs the loaded event; Escape asks and
+// its Yes leaves the race and the screens before it for the main menu, and the exit question ends the game with 0. Then
 // what the run wrote: the slips of both runs, the tune race control put on the player's car
 // before each run (the debug output names it with the crew chief's efficiency the slider gave),
 // and the saved game. The waits leave room for loading, which takes a varying number of ticks.
@@ -85,10 +85,9 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     script += scriptClick(183, 180, 486) + scriptShot(184.5, shots + "saved.bmp");       // saved, the standings back
     script += scriptClick(185, 512, 558) + scriptClick(186.5, 380, 135) + scriptClick(187.5, 180, 486);  // load "cup"
     script += scriptShot(196, shots + "loaded.bmp");                                     // the loaded event runs
-    // Escape leaves the race for the track screen, and each screen before it goes back one,
-    // to the main menu; there Escape asks whether to exit.
-    for (int i = 0; i < 6; ++i)
-        script += scriptKey(197 + 1.5 * i, "Escape");
+    // Escape asks before the race is left, and its Yes leaves for the main menu past the
+    // screens that led to the race; there Escape asks whether to exit.
+    script += scriptKey(197, "Escape") + scriptShot(198, shots + "leave_question.bmp") + scriptKey(198.5, "Y");
     script += scriptShot(206, shots + "menu.bmp") + scriptKey(206.5, "Escape") + scriptKey(207.5, "Y");
     // No close: only the exit question ends the game, else the run times out.
     folder.write("script.txt", script);

@@ -75,7 +75,7 @@ TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirF
     // line at (380, 135) and their action button at (180, 486).
     std::string script = "0.5 focus\n" + scriptShot(1, shots + "menu.bmp");
     script += scriptClick(1.5, 400, 330) + scriptClick(2.5, 380, 135) + scriptClick(3.5, 180, 486);  // load "first"
-    script += scriptShot(12, shots + "loaded.bmp") + scriptKey(12.5, "Escape");              // the race, then the menu
+    script += scriptShot(12, shots + "loaded.bmp") + scriptKey(12.5, "Escape") + scriptKey(13.2, "Y");  // the race, then the menu
     // The options path: Game (a new name), Sound (DEFAULT), Controllers (B for the throttle).
     script += scriptClick(14.5, 400, 465) + scriptClick(15.5, 400, 198) + scriptClick(16.5, 480, 135);
     for (int i = 0; i < 8; ++i)
@@ -90,7 +90,7 @@ TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirF
     script += scriptClick(32.5, 380, 135) + scriptClick(33.5, 180, 486);
     script += scriptShot(35, shots + "saved.bmp");
     script += scriptClick(35.5, 400, 330) + scriptClick(36.5, 380, 135) + scriptClick(37.5, 180, 486);
-    script += scriptShot(46, shots + "again.bmp") + scriptKey(46.5, "Escape");
+    script += scriptShot(46, shots + "again.bmp") + scriptKey(46.5, "Escape") + scriptKey(47.2, "Y");
     script += scriptKey(48.5, "Escape") + scriptKey(49.5, "Y");  // exit
     script += "200 close\n";  // after the wait: only the exit question ends the game in time
     folder.write("script.txt", script);

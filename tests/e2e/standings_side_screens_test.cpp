@@ -64,10 +64,9 @@ TEST(StandingsSideScreens, PointsRunCostsAndTheFileDialogsShowOverTheStandingsAn
     script += scriptClick(104, 512, 558) + scriptShot(105.5, shots + "load.bmp");              // the load dialog
     script += scriptClick(106, 380, 135) + scriptClick(107, 180, 486);                         // load "cup"
     script += scriptShot(116, shots + "loaded.bmp");                                           // the loaded event runs
-    // Escape leaves the race for the track screen, and each screen before it goes back one, to
-    // the main menu; there Escape asks whether to exit.
-    for (int i = 0; i < 6; ++i)
-        script += scriptKey(117 + 1.5 * i, "Escape");
+    // Escape asks before the race is left, and its Yes leaves for the main menu past the
+    // screens that led to the race; there Escape asks whether to exit.
+    script += scriptKey(117, "Escape") + scriptKey(118, "Y");
     script += scriptShot(126, shots + "menu.bmp") + scriptKey(126.5, "Escape") + scriptKey(127.5, "Y");
     folder.write("script.txt", script);
 

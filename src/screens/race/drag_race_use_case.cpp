@@ -220,7 +220,8 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     _stateMachine.addTransition(NextRace, Racing, &D::loadRace, Loading);
     _stateMachine.addTransition(ViewReplay, Racing, &D::viewReplay, ViewingReplay);
     _stateMachine.addTransition(ReplayFinished, ViewingReplay, &D::returnFromReplay, Racing);
-    _stateMachine.addTransition(ExitToMainMenu, Racing, &D::exitToMainMenu, Idle);
+    _stateMachine.addTransition(ExitToMainMenu, Racing, &D::askToExit, Racing);
+    _stateMachine.addTransition(ExitConfirmed, Racing, &D::exitToMainMenu, Idle);
     // The readout names are known before the HUD layout is built: the builder subscribes each
     // widget to the id its name has then, and a name registered later left the readouts dead.
     registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
@@ -528,6 +529,7 @@ void DragRaceUseCase::adoptSeason(std::unique_ptr<Season> season) {
         return;
     _season = std::move(season);
     _seasonAdopted = true;
+    _begunEvent = nullptr;
 }
 
 std::function<void(const Season&)>& DragRaceUseCase::seasonLeft() {
@@ -760,6 +762,7 @@ void DragRaceUseCase::beginRace() {
     };
     if (event != nullptr)
         event->begin();
+    _begunEvent = event;
     HUDManager::getInstance()->enable();
     // Off line no pit page sends the player to the line yet: the player's car goes to its lane
     // at once, let go by its tow vehicle where it stands. (Towed from where it was left, it would
@@ -829,14 +832,27 @@ void DragRaceUseCase::restoreAfterReplay() {
     HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
 }
 
+void DragRaceUseCase::askToExit() {
+    // Leaving abandons the event, so the player is asked first; the question opens on No.
+    if (const auto& show = HUDButtonRowUseCase::services().showConfirmDialog)
+        show("exit", "Are you sure you want to exit?", "No", "Yes", this, ExitConfirmed, 0);
+    else
+        exitToMainMenu();  // nothing to ask with: Escape leaves, as it always could
+}
+
 void DragRaceUseCase::exitToMainMenu() {
-    // Stops every use case above the screen below this one; this screen's onStop tears the
-    // race down on the way.
+    // Stops every use case above this screen (the question that asked, when it did, among them)
+    // and then this one, whose onStop tears the race down; then the selection screens that led
+    // here, down to the main menu (on line the event selection). Left on the stack, they put the
+    // player on the track screen of a race that was over.
     VykApplication::UseCaseSubsystem* stack = VykApplication::UseCaseSubsystem::getSingletonPtr();
     while (stack->top() != nullptr && stack->top() != this)
         stack->top()->stop();
     if (stack->top() == this)
         stop();
+    const auto& mainMenu = HUDTimeslipAdvanceUseCase::services().mainMenu;
+    if (VykApplication::UseCase* menu = mainMenu ? mainMenu() : nullptr; menu != nullptr && menu->isActive())
+        VykApplication::UseCase::stopUntil(menu);
 }
 
 void DragRaceUseCase::pauseRace() {
@@ -875,9 +891,10 @@ void DragRaceUseCase::clearRaceResources() {
     // An event left running is abandoned while its competitors still drive their cars: the
     // close of an on-line race saves the replay those cars recorded.
     if (_season) {
-        if (RaceEvent* event = _season->getCurrentEvent(); event != nullptr && event->isRunning())
+        if (RaceEvent* event = _season->getCurrentEvent(); event != nullptr && event == _begunEvent && event->isRunning())
             event->abandon();
     }
+    _begunEvent = nullptr;
     if (_player)
         _player->clearCars();
     if (_testRunModel != nullptr) {
@@ -1113,15 +1130,17 @@ void DragRaceUseCase::onStop() {
 
 void DragRaceUseCase::tearDown() {
     HUDManagerUseCase::notePageStopped(this);
+    // A loaded game's season is handed on before its event is abandoned (which clears the
+    // qualifying bests and the sessions run) and before it and its competitors go: the game
+    // saved from the menu holds the runs the player made.
+    if (_season && _seasonAdopted && seasonLeft())
+        seasonLeft()(*_season);
+    _seasonAdopted = false;
     clearRaceResources();
     HUDManager::destroyInstance();
     clearRunResults();  // the lap times list the runs since the race screen last stopped
     HUDFullResultsUseCase::sources().competitorById.uninstall();
     HUDFullResultsUseCase::sources().localCompetitorState.uninstall();
-    // A loaded game's season is handed on before it and its competitors go.
-    if (_season && _seasonAdopted && seasonLeft())
-        seasonLeft()(*_season);
-    _seasonAdopted = false;
     _season.reset();
     if (RaceWorldView* view = RaceWorldView::findInstance(); view != nullptr && view->isInPitView())
         view->leavePitView();

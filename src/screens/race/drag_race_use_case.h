@@ -12,9 +12,15 @@
 //   4 ViewReplay        Racing         viewReplay         ViewingReplay (ignored without a run)
 //   5 ReplayFinished    ViewingReplay  returnFromReplay   Racing
 //   6 NextRace          Racing         loadRace           Loading
-//   7 ExitToMainMenu    Racing         exitToMainMenu     Idle
+//   7 ExitToMainMenu    Racing         askToExit          Racing
+//   8 ExitConfirmed     Racing         exitToMainMenu     Idle
 //   18 TogglePause      Racing         pauseRace          Paused
 //   18 TogglePause      Paused         resumeRace         Racing
+//
+// Escape asks "Are you sure you want to exit?" (opening on No) before the race is left; only
+// its Yes abandons the event and stops every screen above the main menu (on line, above the
+// event selection the race came from). The season a saved game brought is handed on before
+// its event is abandoned, so the menu's Save Game keeps the results of the runs made.
 //
 // Replay: startReplay (the results' and the button row's REPLAY) hands the finished run to the
 // replay viewer, hides this screen's HUD and sets ViewingReplay directly, from whatever state.
@@ -63,6 +69,7 @@ class RaceUseCasePhysicsFactory;
 class RaceUseCaseTrackFactory;
 class Competitor;
 class Race;
+class RaceEvent;
 class RaceScreenPorts;
 class Season;
 class TestRunCompetitor;
@@ -72,6 +79,7 @@ public:
     enum RaceState { Idle = 2, Paused = 3, Loading = 4, Racing = 5, ViewingReplay = 6 };
     enum RaceTriggerEvent {
         StartRace = 2, ChildFinished = 3, ViewReplay = 4, ReplayFinished = 5, NextRace = 6, ExitToMainMenu = 7,
+        ExitConfirmed = 8,
         TogglePause = 18, NoKeyBinding = 20
     };
     static constexpr int kHudScreen = 1;
@@ -196,6 +204,7 @@ private:
     void viewReplay();
     void returnFromReplay();
     bool hasReplayableRun() const;
+    void askToExit();
     void exitToMainMenu();
     void pauseRace();
     void resumeRace();
@@ -224,6 +233,9 @@ private:
     std::vector<std::unique_ptr<VykResource::TunableCarDescriptor>> _tunedModels;
     std::vector<Competitor*> _competitors;
     std::unique_ptr<Season> _season;
+    // The event this screen began; only it is abandoned when the race is left. A saved game's
+    // event arrives marked running and is begun again with its qualifying bests.
+    const RaceEvent* _begunEvent = nullptr;
     std::unique_ptr<RaceScreenPorts> _ports;
     Race* _finishedRace = nullptr;          // named by the last race-finished message
     const VykResource::TrackDescriptor* _finishedTrack = nullptr;  // its track descriptor

@@ -24,6 +24,7 @@
 #include "content/single_player_settings.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_analog_cluster_use_case.h"
+#include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_digital_cluster_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_lap_times_use_case.h"
@@ -755,6 +756,80 @@ TEST_F(Pages, ClosingTheStandingsGoesOnWithTheNextEventOrEndsTheRace) {
     standings.stop();
     EXPECT_FALSE(race->getContinueSeason());
     EXPECT_EQ(_useCases->top(), &menu);
+    DragRaceUseCase::destroyInstance();
+}
+
+// Escape in a race asks before it leaves: the question opens on No, and the race goes on until
+// its Yes, which stops everything above the main menu, the selection screens that led to the
+// race among them (the race was left for the track screen of an event that was over).
+TEST_F(Pages, EscapeAsksAndOnlyYesLeavesTheRaceForTheMainMenu) {
+    struct Question {
+        std::string title, message, back, confirm;
+        VykApplication::UseCase* target = nullptr;
+        int answer = 0;
+    };
+    std::vector<Question> asked;
+    HUDButtonRowUseCase::services().showConfirmDialog = [&asked](const std::string& title, const std::string& message,
+                                                                 const std::string& back, const std::string& confirm,
+                                                                 VykApplication::UseCase* target, int answer, unsigned) {
+        asked.push_back({title, message, back, confirm, target, answer});
+    };
+    VykApplication::UseCase menu("MainMenuUseCase");
+    VykApplication::UseCase trackScreen("TrackSelectUseCase");
+    HUDTimeslipAdvanceUseCase::services().mainMenu = [&menu]() -> VykApplication::UseCase* { return &menu; };
+    menu.start();
+    trackScreen.start();
+    VykDynamicsTest::ClockFixture clocks;
+    VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
+    raceClock->start();
+    RaceWorldView::getInstance()->setRaceClock(raceClock);  // the race screen destroys it
+    DragRaceUseCase::replayViewer() = {[] { return true; }, [] { return true; }, [] { return true; }};
+    DragRaceUseCase* race = DragRaceUseCase::getInstance();
+    _useCases->push(race);
+    ASSERT_TRUE(race->startReplay());
+    race->tick();  // the viewer is closed: back to Racing
+    ASSERT_EQ(race->getState(), DragRaceUseCase::Racing);
+
+    race->handleEvent(DragRaceUseCase::ExitToMainMenu);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "exit");
+    EXPECT_EQ(asked[0].message, "Are you sure you want to exit?");
+    EXPECT_EQ(asked[0].back, "No");
+    EXPECT_EQ(asked[0].confirm, "Yes");
+    EXPECT_EQ(asked[0].target, race);
+    EXPECT_EQ(race->getState(), DragRaceUseCase::Racing) << "asked, not left";
+    EXPECT_EQ(_useCases->top(), race);
+
+    race->handleEvent(asked[0].answer);  // Yes
+    EXPECT_EQ(race->getState(), DragRaceUseCase::Idle);
+    EXPECT_EQ(_useCases->top(), &menu) << "the track screen went with the race";
+    EXPECT_FALSE(trackScreen.isActive());
+
+    HUDButtonRowUseCase::services().showConfirmDialog = nullptr;
+    HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;
+    DragRaceUseCase::replayViewer() = {};
+    DragRaceUseCase::destroyInstance();
+}
+
+// A saved game's event arrives marked running with the competitors' qualifying bests; the race
+// loads it through the same clearing of the last race's resources as any other. Abandoning it
+// there cleared the bests and the sessions run, so the next run's slower time became the best.
+TEST_F(Pages, ASavedGamesRunningEventKeepsItsQualifyingBestsWhenTheRaceTakesItOn) {
+    VykDynamicsTest::ClockFixture clocks;
+    VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
+    RaceWorldView::getInstance()->setRaceClock(raceClock);  // the race screen destroys it
+    DragRaceUseCase* race = DragRaceUseCase::getInstance();
+    auto season = std::make_unique<Season>();
+    auto* driver = new Competitor(3, nullptr, "Computer", "", 1, false, true, std::nullopt);
+    season->addCompetitor(driver);
+    season->addEvent("Loaded", false);
+    driver->setQualifyingTime(6.5f);
+    season->getEvent(0)->begin();  // as read from the file: running
+    ASSERT_TRUE(season->getEvent(0)->isRunning());
+    race->adoptSeason(std::move(season));
+    race->clearRaceResources();
+    EXPECT_FLOAT_EQ(driver->getQualifyingTime(), 6.5f);
+    EXPECT_TRUE(Season::getCurrent()->getEvent(0)->isRunning());
     DragRaceUseCase::destroyInstance();
 }
 

@@ -291,3 +291,40 @@ TEST(ShippedLayouts, EveryTintedSliderThumbIsVisibleInEveryState) {
     }
     EXPECT_GT(thumbs, 10);
 }
+
+// A scroll bar gives its slider part triggers of its own whenever it is shown and keeps the
+// part's triggers from the screen, so trigger events written on the part are dead: the tuning
+// hub's sliders moved their thumbs and never their values. A tuning slider raises its move on
+// a drag as well as on the release of a click, which a drag never makes.
+TEST(ShippedLayouts, EveryTuningSliderRaisesItsMoveOnAClickAndADragFromTheWidgetThatKeepsIt) {
+    int moved = 0;
+    for (const auto& [file, text] : shippedLayoutTexts()) {
+        if (!file.starts_with("Tuning") && file != "HUDWingAdjustment.sdf")
+            continue;
+        ScreenDataScript script;
+        try {
+            ASSERT_TRUE(script.parse(text)) << file;
+        } catch (const VykError::Error& e) {
+            FAIL() << file << ": " << e.getMessage();
+        }
+        const auto data = script.getScreenData();
+        for (const auto& child : data->window->children) {
+            const SDFTriggerEvents* own = &child->attributes.triggerEvents;
+            if (child->kind == SDF_SCROLL_BAR) {
+                const auto& bar = static_cast<const SDFScrollBar&>(*child);
+                if (bar.slider) {
+                    const SDFTriggerEvents& part = bar.slider->attributes.triggerEvents;
+                    EXPECT_TRUE(part.ActivateEvent.empty() && part.DragEvent.empty() && part.FocusEvent.empty())
+                        << file << ": " << child->name << " names events on its slider part";
+                }
+            } else if (child->kind != SDF_SLIDER) {
+                continue;
+            }
+            if (own->ActivateEvent.empty())
+                continue;
+            ++moved;
+            EXPECT_FALSE(own->DragEvent.empty()) << file << ": " << child->name << " ignores a drag";
+        }
+    }
+    EXPECT_GT(moved, 8) << "the tuning hub's sliders";
+}

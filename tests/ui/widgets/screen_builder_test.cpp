@@ -334,3 +334,56 @@ TEST_F(Builder, ListBoxesAndComboBoxesAreBuiltWithTheirPartsAndRowColours) {
     EXPECT_FALSE(pick->getListBox()->isVisible());
     ui.destroyWindow(window);
 }
+
+// A tuning page's upright slider is a scroll bar whose slider part takes the clicks; the bar
+// gives its parts triggers of its own and keeps them from the screen. Trigger events written on
+// the part never reached the page: a click moved the thumb and left the value, and a drag did
+// nothing. Written on the bar, a click on the track, its release and a drag each raise the
+// page's event, and the slider's value has moved by then.
+TEST_F(Builder, AScrollBarsClickReleaseAndDragRaiseItsOwnEventsWithTheMovedValue) {
+    controller.triggers = {{"MOVE", 5}, {"DRAG", 6}, {"FOCUS", 4}};
+    Window* window = build(R"(Window Main { BoundingBox { TopLeft = (0.0,1.0); BottomRight = (1.0,0.0); }
+  Scrollbar Bar { BoundingBox { TopLeft = (0.4,0.9); BottomRight = (0.5,0.1); }
+    TriggerEvents { FocusEvent = "FOCUS"; ArmedEvent = "MOVE"; ActivateEvent = "MOVE"; DragEvent = "DRAG"; }
+    PushButton Up { TextLine C { } } PushButton Down { TextLine C { } }
+    Slider Sl { StartValue = 0.0; EndValue = 1.0; Orientation = VERTICAL; Thumb { } } } }
+)");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    auto* bar = dynamic_cast<ScrollBar*>(window->getChildren()[0]);
+    ASSERT_NE(bar, nullptr);
+    Slider* slider = bar->getSlider();
+    ASSERT_NE(slider, nullptr);
+    slider->setRange(9.0f, 0.0f);
+    slider->setValue(9.0f);  // inverted: the thumb at the top of the track
+    const auto send = [](float y, int flags) {
+        PointerInputEvent event(0);
+        event.x = 0.45f;
+        event.y = y;
+        event.flags = flags | PointerInputEvent::kPosition;
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    struct Step {
+        const char* what;
+        float y;
+        int flags;
+        std::vector<int> raised;  // after the focus event of the first move
+    };
+    const Step steps[] = {
+        {"a click low on the track", 0.2f, PointerInputEvent::kLeftPressed, {5}},
+        {"its release", 0.2f, PointerInputEvent::kLeftReleased, {5}},
+        {"a press and a drag back up", 0.8f, PointerInputEvent::kDragY, {6}},
+    };
+    send(0.5f, 0);
+    EXPECT_EQ(controller.received, (std::vector<int>{4})) << "the pointer over the bar focuses it";
+    float last = slider->getValue();
+    for (const Step& step : steps) {
+        controller.received.clear();
+        send(step.y, step.flags);
+        EXPECT_EQ(controller.received, step.raised) << step.what;
+        if (step.flags != PointerInputEvent::kLeftReleased)
+            EXPECT_NE(slider->getValue(), last) << step.what << " moves the value";
+        last = slider->getValue();
+    }
+    ui.destroyWindow(window);
+}
