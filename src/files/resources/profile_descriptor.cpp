@@ -4,6 +4,7 @@
 #include "files/resources/script_loader_local.h"
 #include "files/resources/vid_mapping_descriptor.h"
 #include "files/scripts/profile_data_script.h"
+#include "platform/fs/file_system.h"
 
 #include <iostream>
 
@@ -28,6 +29,31 @@ bool staysInFolder(const std::string& name) {
             return true;
         start = end + 1;
     }
+}
+
+constexpr int kMostAsideNames = 100;  // "<name>.damaged", then "<name>.damaged-2" ...
+
+// The first line of a parse error, its unprintable characters shown as '?': the parser quotes
+// the damaged line, whose raw bytes went to the terminal.
+std::string printableFirstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
+    return line;
+}
+
+// A damaged profile is moved aside under the first free name, before the defaults the game
+// goes on with are written over it on the way out; "" when it cannot be.
+std::string keepDamagedAside(const std::string& name) {
+    if (!VykPlatform::fileExists(name))
+        return {};
+    for (int n = 1; n <= kMostAsideNames; ++n) {
+        const std::string aside = name + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (!VykPlatform::fileExists(aside))
+            return VykPlatform::renameFile(name, aside) ? aside : std::string();
+    }
+    return {};
 }
 
 } // namespace
@@ -82,7 +108,12 @@ ProfileDescriptor* ProfileDescriptor::acquireProfile(const std::string& name) {
     try {
         resource = registry->acquire(name);
     } catch (const VykError::Error& error) {
-        std::cerr << "Profile " << name << " ignored: " << error.getDescription() << '\n';
+        // Said once: the file is gone from its place when the next reader asks for it.
+        const std::string aside = keepDamagedAside(name);
+        std::cerr << "Profile " << name << " ignored: " << printableFirstLine(error.getDescription());
+        if (!aside.empty())
+            std::cerr << "; the damaged file is kept as " << aside;
+        std::cerr << '\n';
         return nullptr;
     }
     auto* profile = dynamic_cast<ProfileDescriptor*>(resource);

@@ -175,6 +175,7 @@ void VideoOptionsUseCase::_loadSettings() {
     _currentDevice = display.currentDevice();
     showDevice();
     _refreshModes();
+    _shown = {_selectedMode, _trackDetailLevel, _carDetailLevel};
 }
 
 void VideoOptionsUseCase::_refreshModes() {
@@ -249,10 +250,16 @@ bool VideoOptionsUseCase::switchDisplay(const VykGraphics::DisplayMode& mode) {
 }
 
 bool VideoOptionsUseCase::_applySettings() {
+    // A window the size of a listed mode shows that (full-screen) mode: applied unchanged, it
+    // put a windowed player in full screen and wrote "FULL" into the profile.
+    const bool modeChosen = _selectedMode != _shown.mode;
+    const bool detailChosen = _trackDetailLevel != _shown.trackDetail || _carDetailLevel != _shown.carDetail;
+    if (!modeChosen && !detailChosen)
+        return true;
     bool displayed = true;
     Player* player = Player::getSingletonPtr();
     VykResource::ProfileDescriptor* profile = player != nullptr ? player->getProfile() : nullptr;
-    if (_selectedMode != nullptr) {
+    if (_selectedMode != nullptr && modeChosen) {
         VykGraphics::DisplayMode mode(_selectedMode->width, _selectedMode->height, _selectedMode->bitDepth == 32 ? 32 : 16,
                                       _selectedMode->fullScreen, _selectedMode->device, true);
         mode.updateName();
@@ -279,6 +286,8 @@ bool VideoOptionsUseCase::_applySettings() {
     settings->setCarDetailAndApply(textOf(_carDetailLevel));
     if (player != nullptr)
         player->saveAll();
+    if (displayed)
+        _shown = {_selectedMode, _trackDetailLevel, _carDetailLevel};
     return displayed;
 }
 

@@ -91,6 +91,13 @@ private:
     VykGraphics::DisplayMode* _selectedMode = nullptr;
     bool _built = false;
     bool _applied = false;  // BACK applied already; the stop need not apply again
+    // What the screen showed when it opened (or last applied): leaving with the same choices
+    // switches no display and writes no profile.
+    struct Shown {
+        const VykGraphics::DisplayMode* mode = nullptr;
+        int trackDetail = 0;
+        int carDetail = 0;
+    } _shown;
 };
 
 } // namespace VykVORNX

@@ -14,6 +14,7 @@
 #include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/race/hud_manager.h"
+#include "screens/race/hud_readouts.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_page.h"
 #include "ui/widgets/domain_events.h"
@@ -213,8 +214,12 @@ void TuningBackgroundUseCase::_refresh() {
     _sendVisible(kLanes, kEnableSkipQualButton, _skipQualificationShown);
 }
 
-int TuningBackgroundUseCase::_getDisqualifiedLine(const TimeSlip&) const {
-    return 0;  // no source of a per-line disqualification exists: every line counts as good
+int TuningBackgroundUseCase::_getDisqualifiedLine(const TimeSlip& slip) const {
+    // The line the foul reached, as the results pages mark it: a disqualified run read "OK" on
+    // every line here while the results beside it said DQ.
+    const float foul = slip.foulTime == INVALID_TIME ? INVALID_TIME : slip.getFoulMargin();
+    return HudReadouts::disqualificationColumn(
+        slip.competitorId != -1, foul, {slip.reactionTime, slip.time60, slip.time330, slip.time660, slip.time1000, slip.elapsedTime});
 }
 
 void TuningBackgroundUseCase::_showResults() {
@@ -233,8 +238,9 @@ void TuningBackgroundUseCase::_showResults() {
         FrontEnd::sendText(this, kResults, kResultRt + line,
                            resultText(values[line], speed ? "%7.3f" : "%6.3f", speed ? "---.---" : "--.---"));
     }
+    // Every line from the first the foul reached is marked, as on the results pages.
     _lineDisqualified.fill(false);
-    if (const int line = _getDisqualifiedLine(*slip); line >= 1 && line <= kResultLines)
+    for (int line = _getDisqualifiedLine(*slip); line >= 1 && line <= kResultLines; ++line)
         _lineDisqualified[std::size_t(line - 1)] = true;
     _showDisqualificationMarks();
 }

@@ -226,6 +226,18 @@ bool ScrollBar::handleInput(InputEvent& event, bool propagate) {
     return false;
 }
 
+bool ScrollBar::stepByKey(int direction, InputEvent& event) {
+    if (_slider == nullptr || direction == 0)
+        return false;
+    setValue(getValue() + (direction > 0 ? 1.0f : -1.0f));
+    if (TriggerEvent* trigger = getTriggerEvent(kTriggerActivate)) {
+        if (trigger->_type == TriggerEvent::kValue)
+            trigger->setValue(getValue());
+        event.triggers.push_back(trigger);
+    }
+    return true;
+}
+
 bool ScrollBar::onArm(InputEvent&) {
     if (TriggerEvent* trigger = getTriggerEvent(kTriggerArmed); trigger && trigger->_type == TriggerEvent::kValue)
         trigger->setValue(getValue());

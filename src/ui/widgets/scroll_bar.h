@@ -51,6 +51,9 @@ public:
 
     void update() override;
     bool handleInput(InputEvent& event, bool propagate) override;
+    // One item on (Right) or back (Left), as the step buttons; the bar's activate trigger
+    // carries the new value.
+    bool stepByKey(int direction, InputEvent& event) override;
     void onGeometryChanged() override;
 
     int _orientation = 0;  // 0 vertical, non-zero horizontal

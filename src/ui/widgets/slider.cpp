@@ -154,6 +154,24 @@ void Slider::stepTowardPointer(InputEvent& event, int triggerKind) {
         trigger->setValue(_value);
 }
 
+bool Slider::stepByKey(int direction, InputEvent& event) {
+    if (direction == 0)
+        return false;
+    constexpr float kKeySteps = 20.0f;  // presses from one end of the range to the other
+    float step = std::fabs(_upper - _lower) / kKeySteps;
+    if (_integral)
+        step = std::max(1.0f, std::round(step));
+    setValue(_value + (direction > 0 ? step : -step));
+    for (int kind : {kTriggerActivate, kTriggerArmed, kTriggerDrag})
+        if (TriggerEvent* trigger = getTriggerEvent(kind)) {
+            if (trigger->_type == TriggerEvent::kValue)
+                trigger->setValue(_value);
+            event.triggers.push_back(trigger);
+            break;
+        }
+    return true;
+}
+
 bool Slider::onArm(InputEvent& event) {
     stepTowardPointer(event, kTriggerArmed);
     return false;

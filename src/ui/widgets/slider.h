@@ -35,6 +35,9 @@ public:
     float getUpper() const { return _upper; }
     // The thumb's length as a share of the track; the thumb goes back to the track's start.
     void setThumbSize(float fraction);
+    // A twentieth of the range on (Right) or back (Left), a whole unit at least for an integral
+    // slider; the first of the activate, armed and drag triggers carries the new value.
+    bool stepByKey(int direction, InputEvent& event) override;
     float getThumbSize() const { return _thumbSize; }  // window units
     void layoutThumb();
     void setThumbRegion(const ActiveRegion& region) { _thumbRegion = region; }

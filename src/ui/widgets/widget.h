@@ -164,6 +164,13 @@ protected:
     virtual bool onFocus(InputEvent&) { return false; }
     virtual bool onUnfocus(InputEvent&) { return false; }
 public:
+    // A Left (-1) or Right (+1) key on the focused widget: a value widget steps its value and
+    // raises its move trigger on the event; false (the key moves the focus) for any other.
+    virtual bool stepByKey(int direction, InputEvent& event) {
+        (void)direction;
+        (void)event;
+        return false;
+    }
     virtual void onChildFocus(Widget*) {}
     virtual void onChildUnfocus(Widget*) {}
 protected:

@@ -1,5 +1,6 @@
 #include "ui/widgets/window.h"
 
+#include "ui/widgets/edit_box.h"
 #include "ui/widgets/frame.h"
 #include "ui/widgets/root_window.h"
 #include "core/events/trigger_event.h"
@@ -147,18 +148,39 @@ bool Window::navigate(NavigationInputEvent& event) {
     case NavigationInputEvent::kRight: step = 1; break;
     default: return false;
     }
+    // Left and Right step a focused slider or scroll bar instead of the focus.
+    const bool sideways = event.direction == NavigationInputEvent::kLeft || event.direction == NavigationInputEvent::kRight;
+    if (sideways && focused != nullptr && focused->stepByKey(event.direction == NavigationInputEvent::kRight ? 1 : -1, event)) {
+        event.consumed = true;
+        forwardTriggers(event);
+        return true;
+    }
+    // A box being typed into keeps Left and Right for its cursor.
+    auto* typing = dynamic_cast<EditBox*>(focused);
+    if (typing != nullptr && !typing->isEditing())
+        typing = nullptr;
+    if (typing != nullptr && sideways)
+        return false;
     const int n = int(stops.size());
     const auto it = std::find(stops.begin(), stops.end(), focused);
     const int at = it != stops.end() ? int(it - stops.begin()) : (step > 0 ? -1 : n);
     Widget* chosen = stops[std::size_t(((at + step) % n + n) % n)];
     if (chosen == focused)
         return false;
+    // Leaving a box ends its typing, its text raised as when the pointer leaves it; a box still
+    // typing took the keys meant for the next one (a password typed after Tab went into the
+    // account name).
+    if (typing != nullptr)
+        typing->disarm(event);
     if (focused != nullptr)
         focused->unfocus(event);
     // A widget inside a frame: the frame takes the window's focus, the widget the frame's.
     for (Widget* ancestor = chosen->getParent(); ancestor != nullptr && ancestor != this; ancestor = ancestor->getParent())
         ancestor->focus(event);
     chosen->focus(event);
+    // A box reached by keys takes the typing at once, as a box clicked into does.
+    if (auto* box = dynamic_cast<EditBox*>(chosen))
+        box->arm(event);
     event.consumed = true;
     forwardTriggers(event);
     return true;

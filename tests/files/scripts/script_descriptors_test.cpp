@@ -131,18 +131,30 @@ TEST_F(ScriptDescriptorsTest, MappingNamesThatLeaveTheProfileFolderAreRefused) {
     }
 }
 
-// Start-up once died on a profile it could not parse; it now runs on without it.
-TEST_F(ScriptDescriptorsTest, UnparsableProfileIsAnErrorThatStartUpLogsAndSkips) {
-    const std::string broken = "DisplayName = \"x\";\nVideoSystem = {\n";
+// Start-up once died on a profile it could not parse; it now runs on without it. The damaged
+// file was overwritten by the defaults on the way out, and its text went to the terminal once
+// for each reader: it is kept aside under a free name, and the log names the error in one line.
+TEST_F(ScriptDescriptorsTest, UnparsableProfileIsLoggedOnceKeptAsideAndSkipped) {
+    const std::string broken = "DisplayName = \"x\";\nVideoSystem = {\n\x01\x1b[2J";
     put("userdata/profile/settings.cfg", broken);
     expectError(loadError(kProfile), "File: userdata\\profile\\settings.cfg", "ProfileDataScript",
                 "Parser");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(VykResource::ProfileDescriptor::acquireProfile(kProfile), nullptr);
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("userdata\\profile\\settings.cfg"), std::string::npos);
-    EXPECT_NE(log.find("ProfileDataScript::Parser"), std::string::npos);
-    EXPECT_EQ(readBytes(at("userdata/profile/settings.cfg")), broken);
+    for (const char* aside : {"settings.cfg.damaged", "settings.cfg.damaged-2"}) {
+        put("userdata/profile/settings.cfg", broken);
+        _registry->markStale(kProfile);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(VykResource::ProfileDescriptor::acquireProfile(kProfile), nullptr);
+        EXPECT_EQ(VykResource::ProfileDescriptor::acquireProfile(kProfile), nullptr) << "a second reader";
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("userdata\\profile\\settings.cfg"), std::string::npos);
+        EXPECT_NE(log.find("ProfileDataScript::Parser"), std::string::npos);
+        EXPECT_NE(log.find(aside), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(log.find("VideoSystem"), std::string::npos) << "the damaged text stays out of the log";
+        EXPECT_EQ(log.find('\x1b'), std::string::npos);
+        EXPECT_EQ(readBytes(at(std::string("userdata/profile/") + aside)), broken);
+        EXPECT_FALSE(fs::exists(at("userdata/profile/settings.cfg")));
+    }
     EXPECT_EQ(VykResource::ProfileDescriptor::acquireProfile("userdata\\missing.cfg"), nullptr);
 
     // A mapping file that does not parse gives the default (empty) mapping.

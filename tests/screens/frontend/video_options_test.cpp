@@ -159,6 +159,28 @@ TEST_F(VideoOptions, AWindowThatADeviceListsIsShownAndBackSwitchesToItFullScreen
     EXPECT_NE(written.find("FULL"), std::string::npos) << written;
 }
 
+// A window the size of a listed mode shows that mode, which is a full-screen one: leaving the
+// screen without a change put a windowed player in full screen and wrote "FULL" into the
+// profile. Unchanged, nothing is switched or written, by Escape or by Back.
+TEST_F(VideoOptions, LeavingWithoutAChangeKeepsTheWindowAndWritesNothing) {
+    for (const int leave : {0, 1}) {
+        profileVideo().mode = "WINDOWED";
+        const std::string before = profileFile();
+        VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+        screen->start();
+        ASSERT_EQ(shown(screen, "Resolution"), "800 x 600 x 16");
+        if (leave == 0)
+            key(kEscapeChannel);
+        else
+            screen->handleEvent(VideoOptionsUseCase::kBack);
+        EXPECT_TRUE(screen->isStopped()) << leave;
+        EXPECT_TRUE(display.switches.empty()) << leave;
+        EXPECT_TRUE(display.windowed) << leave;
+        EXPECT_EQ(profileVideo().mode, "WINDOWED") << leave;
+        EXPECT_EQ(profileFile(), before) << leave;
+    }
+}
+
 TEST_F(VideoOptions, AWindowNoDeviceListsShowsWindowModeAndChangesNoDisplay) {
     display.windowMode = DisplayMode(640, 480, 16, false, display.current, true);
     VideoSettings::getSingletonPtr()->setCarDetail("Ultra");

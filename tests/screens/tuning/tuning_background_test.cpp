@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -121,6 +123,42 @@ TEST_F(TuningHub, ResultsComeFromTheRunJustMadeNotTheNextRunsFreshSlip) {
     for (const char* line : {"RT", "60", "330", "660", "1000", "ELAPSED", "SPEED"}) {
         EXPECT_FALSE(visible(TuningBackgroundUseCase::kResults, (std::string("Dq_") + line).c_str())) << line;
         EXPECT_TRUE(visible(TuningBackgroundUseCase::kResults, (std::string("Good_") + line).c_str())) << line;
+    }
+}
+
+// A disqualified run read "OK" on every line of the hub's slip while the results pages said DQ.
+// The lines are marked as there: every line from the first the foul reached.
+TEST_F(TuningHub, ADisqualifiedRunIsMarkedDqFromTheLineTheFoulReached) {
+    makeLocalPlayer();
+    const struct {
+        const char* what;
+        float foulAfterGreen;  // s
+        const char* firstDq;   // nullptr: no mark
+    } cases[] = {{"a red light", -0.05f, "RT"}, {"a foul between 330 and 660 ft", 3.0f, "660"}, {"a clean run", 0.0f, nullptr}};
+    const char* lines[] = {"RT", "60", "330", "660", "1000", "ELAPSED", "SPEED"};
+    std::list<VykVORNX::TimeSlip> slips;  // the competitor keeps pointers to its last two
+    for (const auto& c : cases) {
+        VykVORNX::TimeSlip& made = slips.emplace_back(0, 0, 3, 0);
+        made.reactionTime = 0.5f;
+        made.time60 = 0.875f;
+        made.time330 = 2.25f;
+        made.time660 = 3.5f;
+        made.time1000 = 4.25f;
+        made.elapsedTime = 4.75f;
+        made.speed = 250.0f;
+        made.greenTime = 10.0f;
+        if (c.firstDq != nullptr)
+            made.foulTime = made.greenTime + c.foulAfterGreen;
+        local->takeNewTimeSlip(&made);
+        local->takeNewTimeSlip(&slips.emplace_back(1, 0, 3, 0));  // the next run's, nothing crossed yet
+        hub()->start();
+        bool marked = false;
+        for (const char* line : lines) {
+            marked = marked || (c.firstDq != nullptr && std::string(line) == c.firstDq);
+            EXPECT_EQ(visible(TuningBackgroundUseCase::kResults, (std::string("Dq_") + line).c_str()), marked) << c.what << ": " << line;
+            EXPECT_EQ(visible(TuningBackgroundUseCase::kResults, (std::string("Good_") + line).c_str()), !marked) << c.what << ": " << line;
+        }
+        hub()->stop();
     }
 }
 

@@ -387,3 +387,48 @@ TEST_F(ScrollingText, ScrollsALineEveryThirtyTicksAndLoopsWithAnEmptyLine) {
     EXPECT_EQ(area->getScrollOffset(), offset);
     EXPECT_TRUE(area->hasTimer());
 }
+
+// A log-in by keys alone: Tab to the account name, type, Tab to the password, type. The name
+// box kept typing after the focus had moved on, so the password went into the account name.
+// Reached by keys a box takes the typing, leaving it ends the typing with its text raised, and
+// Left and Right stay the cursor's while a box is typed into.
+TEST_F(ValueWidgets, TabFromBoxToBoxTypesIntoTheBoxThatHasTheFocus) {
+    auto* name = add(new EditBox("Name", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));
+    auto* password = add(new EditBox("Password", window), ActiveRegion::box(0.1f, 0.7f, 0.5f, 0.6f));
+    auto* login = add(new PushButton("Login", window, false), ActiveRegion::box(0.1f, 0.5f, 0.5f, 0.4f));
+    name->_index = 0;
+    password->_index = 1;
+    login->_index = 2;
+    window->removeChild(name);
+    window->removeChild(password);
+    window->removeChild(login);
+    for (Widget* widget : std::initializer_list<Widget*>{name, password, login})
+        window->addChild(widget);
+    name->setTrigger(kTriggerActivate, 1);
+    password->setTrigger(kTriggerActivate, 2);
+    window->show();
+    const auto navigate = [](int direction) {
+        NavigationInputEvent event(0, direction);
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    const auto type = [this](const std::string& text) {
+        for (char c : text)
+            key(30, c);
+    };
+    navigate(NavigationInputEvent::kUp);  // around the end to the login button
+    navigate(NavigationInputEvent::kDown);  // the account name
+    ASSERT_TRUE(name->hasFocus());
+    EXPECT_TRUE(name->isEditing()) << "reached by keys, the box takes the typing";
+    type("ann");
+    navigate(NavigationInputEvent::kRight);  // the cursor's key while typing
+    EXPECT_TRUE(name->hasFocus());
+    navigate(NavigationInputEvent::kDown);
+    EXPECT_FALSE(name->isEditing());
+    ASSERT_TRUE(password->hasFocus());
+    type("secret");
+    navigate(NavigationInputEvent::kDown);
+    EXPECT_EQ(name->getText(), "ann");
+    EXPECT_EQ(password->getText(), "secret");
+    EXPECT_TRUE(login->hasFocus());
+    EXPECT_EQ(log.strings, (std::vector<std::string>{"ann", "secret"})) << "each box raised its text on leaving";
+}

@@ -11,6 +11,8 @@
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/root_window.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 #include "core/events/trigger_event.h"
 #include "core/events/trigger_event_subscriber.h"
@@ -701,4 +703,71 @@ TEST(ActiveRegion, HitTestGrowthOrderAndMoves) {
     triangle.translate(0.5f, -0.25f);
     EXPECT_EQ(triangle.points[1].x, 1.5f);
     EXPECT_EQ(triangle.points[2].y, 0.75f);
+}
+
+// The main menu makes its screen sensitive each time it opens or a screen above it closes; the
+// focused button came back drawn plain, so a player saw no focus though Return pressed it.
+TEST_F(Toolkit, AScreenMadeSensitiveAgainDrawsItsFocusedWidgetFocused) {
+    Window* window = makeWindow();
+    PushButton* buttons[2] = {};
+    for (int index : {0, 1}) {
+        buttons[index] = new PushButton("B" + std::to_string(index), window, false);
+        buttons[index]->_index = index;
+        window->addChild(buttons[index]);
+    }
+    window->show();
+    ASSERT_TRUE(buttons[0]->hasFocus());
+    for (bool sensitive : {true, false, true}) {
+        window->setSensitive(sensitive, false);
+        EXPECT_EQ(buttons[0]->getState(), sensitive ? kFocused : kInsensitive) << sensitive;
+        EXPECT_EQ(buttons[1]->getState(), sensitive ? kNormal : kInsensitive) << sensitive;
+    }
+    ui.destroyWindow(window);
+}
+
+// A player on keys alone could not tune: Left and Right moved the focus off the tuning hub's
+// sliders. On a focused scroll bar they step it one item, on a focused slider a twentieth of its
+// range, each raising its move trigger with the new value; Up and Down still move the focus.
+TEST_F(Toolkit, LeftAndRightStepTheFocusedSliderOrScrollBarAndUpAndDownMoveOn) {
+    Window* window = makeWindow();
+    auto* bar = new ScrollBar("Bar", window, true);
+    bar->setActiveRegion(ActiveRegion::box(0.1f, 0.9f, 0.15f, 0.5f));
+    bar->setItemCount(9);
+    bar->setVisibleItemCount(1);
+    bar->setTrigger(kTriggerActivate, 21);
+    bar->_index = 0;
+    window->addChild(bar);
+    auto* slider = new Slider("Style", window);
+    slider->setActiveRegion(ActiveRegion::box(0.3f, 0.6f, 0.9f, 0.5f));
+    slider->setRange(100.0f, 0.0f);
+    slider->setTrigger(kTriggerActivate, 22);
+    slider->_index = 1;
+    window->addChild(slider);
+    window->show();
+    bar->setValue(4.0f);
+    slider->setValue(50.0f);
+    const auto navigate = [](int direction) {
+        NavigationInputEvent event(0, direction);
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    const struct {
+        int direction;
+        Widget* focused;
+        float barValue, sliderValue;
+        int raised;  // trigger id, 0 for none
+    } steps[] = {
+        {NavigationInputEvent::kRight, bar, 5.0f, 50.0f, 21}, {NavigationInputEvent::kLeft, bar, 4.0f, 50.0f, 21},
+        {NavigationInputEvent::kDown, slider, 4.0f, 50.0f, 0}, {NavigationInputEvent::kRight, slider, 4.0f, 55.0f, 22},
+        {NavigationInputEvent::kLeft, slider, 4.0f, 50.0f, 22}, {NavigationInputEvent::kUp, bar, 4.0f, 50.0f, 0},
+    };
+    ASSERT_EQ(window->getKeyFocus(), bar);
+    for (const auto& step : steps) {
+        subscriber.received.clear();
+        navigate(step.direction);
+        EXPECT_EQ(window->getKeyFocus(), step.focused) << step.direction;
+        EXPECT_FLOAT_EQ(bar->getValue(), step.barValue) << step.direction;
+        EXPECT_FLOAT_EQ(slider->getValue(), step.sliderValue) << step.direction;
+        EXPECT_EQ(subscriber.received, step.raised == 0 ? std::vector<int>{} : std::vector<int>{step.raised}) << step.direction;
+    }
+    ui.destroyWindow(window);
 }
