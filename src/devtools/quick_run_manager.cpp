@@ -126,8 +126,10 @@ void conditionFactors(float& traction, float& weatherFactor) {
     weatherFactor = 1.0f / weather().powerCorrectionFactor;
 }
 
-// Open a log; a log that cannot be opened leaves its stream failed and its lines are lost.
+// Open a log in the run folder's logs folder, made when missing (the time slips' folder, under
+// any case); a log that cannot be opened leaves its stream failed and its lines are lost.
 void openLog(std::ofstream& out, const std::string& name) {
+    VykPlatform::makeFoldersOf(name);
     out.open(native(name), std::ios::out | std::ios::app);
 }
 

@@ -160,3 +160,49 @@ TEST(VeltharOptions, EveryOptionsPageAndTheMenusFileDialogsMatchTheirGoldenImage
     for (const auto& [shot, golden] : goldens)
         EXPECT_EQ(VykTest::compareWithGolden(folder.read(std::string(shot) + ".bmp"), golden, kTolerance), "") << shot;
 }
+
+// Each dialog reads the captions its caller gives: the two-button layout read "Yes" and "No" and
+// the one-button one "OK" whatever was asked, so "Unable to connect. Retry?" offered Yes and No
+// and a statement became a question. A test run's Escape asks before the race is left (N goes
+// on racing, Y leaves for the main menu); the locked truck's cover answers that its class is not
+// enabled; the log-in with no hub to reach offers Retry and No. Each dialog is matched with its
+// golden, the box of the dialog alone where a race runs behind it.
+TEST(VeltharDialogs, EachDialogReadsTheCaptionsItsCallerGives) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    // The dialogs' box: window units (0.2, 0.7) to (0.8, 0.3) of the 800 x 600 window.
+    constexpr int kBox[4] = {160, 180, 640, 420};
+    std::string script = "0.5 focus\n1 start DragRaceUseCase\n";
+    script += scriptKey(12, "Escape") + scriptShot(13, shots + "leave.bmp") + scriptKey(13.5, "N");
+    script += scriptShot(14.5, shots + "racing.bmp") + scriptKey(15, "Escape") + scriptKey(16, "Y");
+    script += scriptShot(17.5, shots + "menu.bmp");
+    // Single Player, Next on the skill and mode screens, then the truck's greyed cover.
+    script += scriptKey(18, "Return") + scriptClick(19.5, 600, 466) + scriptClick(21.5, 600, 496);
+    script += scriptClick(23.5, 200, 362) + scriptShot(25, shots + "truck.bmp") + scriptKey(25.5, "Return");
+    script += scriptKey(27, "Escape") + scriptKey(28, "Escape") + scriptKey(29, "Escape");  // class, mode, skill
+    // Multiplayer: the log-in finds no hub.
+    script += scriptKey(30.5, "Down") + scriptKey(31, "Return") + scriptShot(36, shots + "connect.bmp");
+    script += scriptKey(36.5, "N") + scriptKey(38, "Escape") + scriptKey(39.5, "Escape") + scriptKey(40.5, "Y");
+    script += "120 close\n";  // after the wait: only the exit question ends the game in time
+    folder.write("script.txt", script);
+
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 600.0);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    const std::pair<const char*, const char*> dialogs[] = {
+        {"leave", "dialog_leave_race"}, {"truck", "dialog_truck_refused"}, {"connect", "dialog_connect_failed"}};
+    for (const auto& [shot, golden] : dialogs) {
+        const VykTest::BmpPixels pixels = VykTest::readBmp(folder.read(std::string(shot) + ".bmp"));
+        ASSERT_EQ(pixels.width, 800) << shot;
+        EXPECT_EQ(VykTest::compareWithGolden(VykTest::writeBmp(VykTest::boxOf(pixels, kBox[0], kBox[1], kBox[2], kBox[3])), golden,
+                                             kTolerance),
+                  "")
+            << shot;
+    }
+    // N went on racing: the dialog's box shows the race again; Y left for the main menu.
+    const VykTest::BmpPixels leave = VykTest::readBmp(folder.read("leave.bmp"));
+    EXPECT_GT(VykTest::differingPixels(leave, VykTest::readBmp(folder.read("racing.bmp")), kBox[0], kBox[1], kBox[2], kBox[3]), 50000);
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("menu.bmp"), "main_menu", kTolerance), "") << "Yes left for the main menu";
+}
