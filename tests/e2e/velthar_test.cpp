@@ -93,7 +93,8 @@ TEST(Velthar, ClickOnTheExitButtonAsksToExit) {
 // compared with its golden image: one press moves the focus one place, however slow the ticks
 // (a loaded machine once stretched the tenth of a second into a repeat, and every later key then
 // missed). The exit question is shot on the way and compared with its golden image too: title,
-// message and both labels over an opaque panel, No highlighted.
+// message and both labels over an opaque panel, No highlighted; back on the menu the focus is
+// drawn where the keys left it (a menu made sensitive again once drew no focus at all).
 TEST(Velthar, KeysAloneWalkTheMenuAndAnswerTheExitQuestion) {
     GameFolder folder;
     auto press = [](double at, const char* key) {
@@ -111,7 +112,7 @@ TEST(Velthar, KeysAloneWalkTheMenuAndAnswerTheExitQuestion) {
         << "Down moved the focus from Single Player to Multiplayer, one place";
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("dialog.bmp"), "exit_dialog", kTolerance), "");
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu_after_no", kTolerance), "")
-        << "No returned to the menu, Exit no longer highlighted";
+        << "No returned to the menu with the focus drawn where the keys left it, on Exit";
 }
 
 // The main menu as the game opens on it, against a golden image kept as 8 x 8 pixel block means
@@ -513,12 +514,14 @@ TEST(Velthar, ReplayAfterATestRunPlaysTheRunAndComesBackToTheResults) {
 }
 
 TEST(Velthar, EscapeInTheMiddleOfARunLeavesTheRaceForTheMainMenu) {
-    // The race's own HUD screen holds Escape; a strip page coming up must not take it away.
+    // The race's own HUD screen holds Escape; a strip page coming up must not take it away. Escape
+    // asks first, and Y leaves.
     const VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
                                "10 screenshot " + shots + "strip.bmp\n10.5 key Escape down\n10.6 key Escape up\n"
-                               "11 key Up up\n11.5 mouse 574 432\n13 screenshot " + shots + "back.bmp\n14 close\n");
+                               "11 key Up up\n11.2 key Y down\n11.3 key Y up\n11.5 mouse 574 432\n13 screenshot " + shots +
+                               "back.bmp\n14 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
