@@ -186,7 +186,7 @@ TEST(VeltharDialogs, EachDialogReadsTheCaptionsItsCallerGives) {
     script += "120 close\n";  // after the wait: only the exit question ends the game in time
     folder.write("script.txt", script);
 
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 600.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
