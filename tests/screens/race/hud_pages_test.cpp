@@ -783,7 +783,9 @@ TEST_F(Pages, EscapeAsksAndOnlyYesLeavesTheRaceForTheMainMenu) {
     VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
     raceClock->start();
     RaceWorldView::getInstance()->setRaceClock(raceClock);  // the race screen destroys it
-    DragRaceUseCase::replayViewer() = {[] { return true; }, [] { return true; }, [] { return true; }};
+    DragRaceUseCase::ReplayViewer& viewer = DragRaceUseCase::replayViewer();
+    for (auto* hook : {&viewer.hasRun, &viewer.play, &viewer.isClosed})
+        *hook = [] { return true; };
     DragRaceUseCase* race = DragRaceUseCase::getInstance();
     _useCases->push(race);
     ASSERT_TRUE(race->startReplay());
