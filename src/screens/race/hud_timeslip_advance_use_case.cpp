@@ -43,9 +43,11 @@ HUDTimeslipAdvanceUseCase::Services& HUDTimeslipAdvanceUseCase::services() {
             VykOnline::setHubStatusCallback(callback, page);
         };
         made.clearHubReplyCallback = [] { VykOnline::clearHubStatusCallback(); };
+        // The game's own time, which the player sees pass: a loaded machine that runs fewer ticks
+        // a second does not cut the wait on the hub short of the race's 30 s.
         made.seconds = [] {
             const VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
-            return clock != nullptr ? clock->getSeconds() : 0.0;
+            return clock != nullptr ? static_cast<double>(clock->getElapsed()) : 0.0;
         };
         return made;
     }();

@@ -54,7 +54,7 @@ public:
         // player's row in the lobby's lane list ("" when not listed); whether the hub connection
         // is open; the arena reservation of the player's session (true when it went to the hub);
         // the hub's reply callback set and cleared through the lobby client; the master clock's
-        // seconds. The event lobby and the new-event selection are the multiplayer screens'
+        // game seconds. The event lobby and the new-event selection are the multiplayer screens'
         // (unset: the main menu is the way out).
         std::function<bool()> isOnline;
         std::function<std::string()> playerLocation;
