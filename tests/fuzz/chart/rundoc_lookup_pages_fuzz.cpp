@@ -5,6 +5,8 @@
 #include "chart/rundoc/rt_parms.h"
 
 #include <cstdint>
+#include "../support/scratch_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,10 +17,7 @@ namespace {
 // The run documents' default folder, holding the file the pages read.
 const std::string& defaultFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/vyk_fuzz_lookup_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            std::abort();
-        const std::string made = std::string(pattern) + "/";
+        const std::string made = VykFuzz::makeScratchFolder("vyk_fuzz_lookup");
         CRt::Set_Default_Directory(made.c_str());
         return made;
     }();
@@ -31,12 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 18))
         return 0;
     const std::string path = defaultFolder() + "fuzz.lut";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    VykFuzz::writeScratchFile(path, data, size);
 
     CLookupTableEditor table;
     table.Open("fuzz.lut");

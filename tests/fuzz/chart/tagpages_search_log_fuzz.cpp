@@ -5,6 +5,8 @@
 #include "chart/viewer/korvex_search_log.h"
 #include "platform/mfc/mfc_archive.h"
 
+#include "../support/scratch_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +17,7 @@ namespace {
 
 const std::string& searchFile() {
     static const std::string path = [] {
-        char folder[] = "/tmp/vyk_fuzz_search_XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
-            std::abort();
-        return std::string(folder) + "/run.kvx";
+        return VykFuzz::makeScratchFolder("vyk_fuzz_search") + "run.kvx";
     }();
     return path;
 }
@@ -46,12 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 20))
         return 0;
     const std::string& path = searchFile();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    VykFuzz::writeScratchFile(path, data, size);
     CSearchLog pages;
     search(pages, path);
     CKorvexSearchLog runs;

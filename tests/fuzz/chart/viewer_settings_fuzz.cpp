@@ -1,6 +1,7 @@
 // The viewer's settings file (settings.ini) as it may be found on disk: read, looked up, written
 // back with one value more, and read again, which must give the same values.
 #include "chart/tagpages/settings_store.h"
+#include "../support/scratch_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,22 +13,11 @@ namespace {
 
 const std::string& settingsPath() {
     static const std::string path = [] {
-        char folder[] = "/tmp/vyk_fuzz_settings_XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
-            std::abort();
-        return std::string(folder) + "/settings.ini";
+        return VykFuzz::makeScratchFolder("vyk_fuzz_settings") + "settings.ini";
     }();
     return path;
 }
 
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
-}
 
 } // namespace
 
@@ -35,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 16))
         return 0;
     const std::string& path = settingsPath();
-    writeFile(path, data, size);
+    VykFuzz::writeScratchFile(path, data, size);
     const char* const keys[][2] = {{"Settings", "DefaultConfiguration"}, {"Settings", "UserTitle"},
                                    {"Recent File List", "File1"}, {"Settings\\Chart", "Colours"}};
     std::string before[4];
