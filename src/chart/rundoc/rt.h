@@ -275,6 +275,9 @@ public:
     std::string m_sKept2;
     double m_KeptMin2 = -1.0;
     double m_KeptMax2 = 1.0;
+    // The most ticks one windowed statistic walks. No channel holds more samples than the largest
+    // ring; a document that only checks its reads (a fuzz run) may take fewer.
+    int m_MaxWindowTicks = CRtIo::kMaxAutoFillSlots;
 
 private:
     friend class CRtIo;

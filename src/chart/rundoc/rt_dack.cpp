@@ -357,8 +357,10 @@ void CRt::windowStatistic(int index, double t0, double t1, std::string& out, dou
     }
     CRtIoTime ticks;
     ticks.Start(this, a, timer->TimerIndex());
-    // At most 1e8 ticks: the window comes from the caller and the counts are 32-bit.
-    double last = std::min(std::floor((std::min(t1, end) - m_TimeBase) / timer->Period()), ticks.Count() + 1.0e8);
+    // The window comes from the caller and a timer's period from the file: a tiny period over a
+    // long window would walk billions of ticks, so a window is cut to m_MaxWindowTicks.
+    double last = std::min(std::floor((std::min(t1, end) - m_TimeBase) / timer->Period()),
+                           ticks.Count() + static_cast<double>(m_MaxWindowTicks));
     double result = initial;
     long long used = 0;
     while (ticks.Count() < last) {

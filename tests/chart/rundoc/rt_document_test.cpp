@@ -9,6 +9,7 @@
 #include "chart/rundoc/rt_parms.h"
 
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 using namespace RundocTest;
@@ -527,6 +528,21 @@ TEST(RunDocument, WindowStatistics) {
     EXPECT_EQ(out, "+###");
     doc.Channel_AvgFormat_Out(s, -1.0, -0.5, out);
     EXPECT_EQ(out, "-###");
+}
+
+// A period read from a file can be tiny: the window over a nanosecond timer stops after as many
+// ticks as the largest ring holds, and its mean is the mean time of those ticks.
+TEST(RunDocument, WindowStatisticStopsAtTheLargestRing) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 1e-9[s]");
+    doc.compile();
+    int t = doc.Channel_ID("T");
+    std::string out;
+    doc.Channel_AvgFormat_Out(t, 0.0, 1.0, out);
+    const double mean = (CRtIo::kMaxAutoFillSlots - 1) / 2.0 * 1e-9;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%g[ms]", mean * 1000.0);
+    EXPECT_EQ(out, expected);
 }
 
 TEST(RunDocument, InvalidatingByNameMatchesWordsAndQuotedNames) {

@@ -8,7 +8,12 @@
 
 namespace {
 
-class FuzzDocument : public CRtDocument {};
+// A windowed statistic walks up to 16 M ticks, a few seconds each under the sanitizers: fewer
+// keep one input within the fuzzer's time limit (the cut itself has a unit test).
+class FuzzDocument : public CRtDocument {
+public:
+    FuzzDocument() { m_MaxWindowTicks = 100000; }
+};
 
 } // namespace
 
