@@ -93,7 +93,7 @@ long long CRt::AutoFill_SlotBudget() const {
             recorded += c->Buffer().m_Capacity;
         }
     }
-    return 2LL * CRtIo::kMaxAutoFillSlots + 8 * recorded;
+    return 2LL * m_TickWalkLimit + 8 * recorded;
 }
 
 void CRt::AutoFill_CheckSlots(CRtIo* channel, long long slots) const {

@@ -186,6 +186,7 @@ public:
     void Set_ProtBegSec(int i, double t) { if (Channel(i)) Channel(i)->Set_ProtBegSec(t); }
     void Set_ProtEndSec(int i, double t) { if (Channel(i)) Channel(i)->Set_ProtEndSec(t); }
     void Channel_StartTime(int i, double& t) { if (Channel(i)) Channel(i)->StartTime(t, 0); }
+    int TickWalkLimit() const { return m_TickWalkLimit; }
     void Channel_EndTime(int i, double& t) { if (Channel(i)) Channel(i)->EndTime(t, 0); }
     int Channel_ShiftScaling(int i, double dy) { return Channel(i) ? Channel(i)->Channel_ShiftScaling(dy) : 0; }
     bool Channel_IS_Defined(int i) const { return test(i, CRtIo::kDefined); }
@@ -275,9 +276,10 @@ public:
     std::string m_sKept2;
     double m_KeptMin2 = -1.0;
     double m_KeptMax2 = 1.0;
-    // The most ticks one windowed statistic walks. No channel holds more samples than the largest
-    // ring; a document that only checks its reads (a fuzz run) may take fewer.
-    int m_MaxWindowTicks = CRtIo::kMaxAutoFillSlots;
+    // The most ticks one auto-fill or windowed statistic walks, and so the largest auto-filled
+    // ring: no channel holds more samples than that. A document that only checks its reads (a
+    // fuzz run) may take fewer.
+    int m_TickWalkLimit = CRtIo::kMaxAutoFillSlots;
 
 private:
     friend class CRtIo;

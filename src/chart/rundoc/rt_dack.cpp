@@ -358,9 +358,9 @@ void CRt::windowStatistic(int index, double t0, double t1, std::string& out, dou
     CRtIoTime ticks;
     ticks.Start(this, a, timer->TimerIndex());
     // The window comes from the caller and a timer's period from the file: a tiny period over a
-    // long window would walk billions of ticks, so a window is cut to m_MaxWindowTicks.
+    // long window would walk billions of ticks, so a window is cut to m_TickWalkLimit.
     double last = std::min(std::floor((std::min(t1, end) - m_TimeBase) / timer->Period()),
-                           ticks.Count() + static_cast<double>(m_MaxWindowTicks));
+                           ticks.Count() + static_cast<double>(m_TickWalkLimit));
     double result = initial;
     long long used = 0;
     while (ticks.Count() < last) {

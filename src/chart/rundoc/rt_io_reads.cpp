@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kMaxAutoFillSamples = CRtIo::kMaxAutoFillSlots;
-
 // A sample position held to what an int counts.
 int toCount(double position) {
     if (!(position == position)) {
@@ -405,12 +403,13 @@ int CRtIo::AutoFill(int margin, int minimumSlots, int emptyZeros, const std::fun
     }
     CRtIoTime ticks;
     ticks.Start(m_pRt, start, index);
-    double lastTick = std::min((end - Channel_FileStartTime()) / period, ticks.Count() + kMaxAutoFillSamples);
+    const int limit = m_pRt->TickWalkLimit();
+    double lastTick = std::min((end - Channel_FileStartTime()) / period, ticks.Count() + static_cast<double>(limit));
     int last = toCount(std::floor(lastTick));
-    double slots = std::min(std::floor(span / period) + 1.0, kMaxAutoFillSamples);
-    minimumSlots = std::min(minimumSlots, kMaxAutoFillSlots);
-    emptyZeros = std::min(emptyZeros, kMaxAutoFillSlots);
-    const int capacity = std::max(static_cast<int>(RtTruncate(slots, 0.0, kMaxAutoFillSamples)), minimumSlots);
+    double slots = std::min(std::floor(span / period) + 1.0, static_cast<double>(limit));
+    minimumSlots = std::min(minimumSlots, limit);
+    emptyZeros = std::min(emptyZeros, limit);
+    const int capacity = std::max(static_cast<int>(RtTruncate(slots, 0.0, limit)), minimumSlots);
     // Many channels each asking for a full ring would take gigabytes: the document's rings
     // together stay within what its recorded data can justify.
     m_pRt->AutoFill_CheckSlots(this, capacity);

@@ -8,11 +8,11 @@
 
 namespace {
 
-// A windowed statistic walks up to 16 M ticks, a few seconds each under the sanitizers: fewer
-// keep one input within the fuzzer's time limit (the cut itself has a unit test).
+// An auto-fill or a windowed statistic walks up to 16 M ticks, seconds each under the
+// sanitizers: fewer keep one input within the fuzzer's time limit (the cut has unit tests).
 class FuzzDocument : public CRtDocument {
 public:
-    FuzzDocument() { m_MaxWindowTicks = 100000; }
+    FuzzDocument() { m_TickWalkLimit = 100000; }
 };
 
 } // namespace
