@@ -6,10 +6,14 @@
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/brake_system.h"
 #include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/wheel.h"
 #include "game/car/sample_race_car.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace VykVORNX;
 using namespace RaceCarTest;
@@ -85,6 +89,57 @@ TEST(RaceCarDrive, TheSampleCarStandsOnItsWheelsAndMovesWhenAccelerationRises) {
     // The update followed: the track position and the dash values.
     EXPECT_NEAR(car.getDistance(), car.getDistanceOffset() - (car.getReferenceOffset() - car.getWheelbase() * 0.5f) + car.getPositionY(), 1e-3f);
     EXPECT_GT(car.getOilPressure(), 25.0f);
+}
+
+// The line lock (L) of the pro-stock car holds its front brakes at full pressure while it is held,
+// with the brake pedal up: a player on keys presses L alone, so the car file asks the lock for its
+// full pressure. Staged in first gear on the staging limiter at full throttle, the car stands on
+// its front brakes and the HUD's line-lock page reads the full front pressure. (The lock once held
+// only what the pedal had pressed as it closed: pressed without the brake it held nothing, and the
+// car rolled out of the stage beam.)
+TEST(RaceCarDrive, TheLineLockAloneHoldsTheFrontBrakesFullyAndTheStagedCarStill) {
+    DrivenCar made;
+    RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    for (int t = 0; t < 60; ++t) {
+        made.channel(kBrake).floatValue = 1.0f;
+        made.tick();
+    }
+    made.channel(kBrake).floatValue = 0.0f;
+    made.channel(kClutch).floatValue = 1.0f;
+    for (int t = 0; t < 15 && car.getGear() < 2; ++t) {
+        made.channel(VykDynamics::CarChannel::kUpshift).intValue = 1;
+        made.tick();
+        made.channel(VykDynamics::CarChannel::kUpshift).intValue = -1;
+        made.tick();
+    }
+    ASSERT_EQ(car.getGear(), 2);
+    made.dynamicsCar->getChassis()->getClutch()->skipToStaged();
+    const VykDynamics::VehicleSubSystems::Chassis& chassis = *made.dynamicsCar->getChassis();
+    const VykDynamics::VehicleSubSystems::BrakeSystem& brakes = *chassis.getBrakeSystem();
+    float startY = 0.0f;
+    for (int t = 0; t < 180; ++t) {
+        made.channel(kAcceleration).floatValue = t < 30 ? 0.0f : 1.0f;
+        made.channel(kClutch).floatValue = 0.0f;
+        made.channel(VykDynamics::CarChannel::kLineLock).intValue = 1;
+        made.tick();
+        if (t == 29)
+            startY = car.getPositionY();
+    }
+    const float full = brakes.bias * brakes.maxTorque * 2.0f;  // lb ft a front wheel
+    EXPECT_NEAR(chassis.getWheel(VykDynamics::WheelIndex::LeftFront)->_brakeTorque, full, 1e-3f);
+    EXPECT_NEAR(chassis.getWheel(VykDynamics::WheelIndex::RightFront)->_brakeTorque, full, 1e-3f);
+    EXPECT_EQ(chassis.getWheel(VykDynamics::WheelIndex::LeftRear)->_brakeTorque, 0.0f);
+    EXPECT_TRUE(car.isLineLockOn());
+    EXPECT_NEAR(car.getBrakePressure(), 1.0f, 1e-6f);
+    EXPECT_GT(car.getEngineRpm(), 4000.0f) << "held at full throttle";
+    EXPECT_LT(std::fabs(car.getPositionY() - startY), 0.1f) << "the car stood on its front brakes";
+    // Let go, the lock returns the front brakes to the pedal.
+    made.channel(kAcceleration).floatValue = 0.0f;
+    made.channel(VykDynamics::CarChannel::kLineLock).intValue = 0;
+    made.tick();
+    EXPECT_FALSE(car.isLineLockOn());
+    EXPECT_EQ(chassis.getWheel(VykDynamics::WheelIndex::LeftFront)->_brakeTorque, 0.0f);
 }
 
 } // namespace
