@@ -1,5 +1,7 @@
 // The Winsock-shaped notifications of the socket layer against loopback sockets of the test's
-// own, waited for with poll and bounded deadlines.
+// own. A notification that must come is waited for until it comes (the bound only ends a hung
+// test), and one that must not come is looked for over a number of poll passes, each of which
+// sees a ready socket at once: nothing here judges how fast a busy machine runs.
 #include "platform/net/async_sockets.h"
 #include "platform/net/http_client.h"
 
@@ -19,6 +21,12 @@
 namespace {
 
 using namespace VykPlatform::Net;
+
+// Only a hang takes this long: a wait that succeeds returns as soon as its notification arrives.
+constexpr int kHangMilliseconds = 120000;
+// Poll passes that show a notification does not come: loopback data is on the other socket when
+// send returns, so a pass sees a socket ready the moment it is.
+constexpr int kQuietPasses = 5;
 
 class Listener {
 public:
@@ -40,7 +48,7 @@ public:
     }
     int acceptOne() {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) > 0)
+        if (::poll(&p, 1, kHangMilliseconds) > 0)
             peer = ::accept(fd, nullptr, nullptr);
         return peer;
     }
@@ -68,17 +76,26 @@ protected:
         opened.push_back(s);
         return s;
     }
-    // The notifications that arrive within the deadline, until `count` of them.
-    std::vector<std::pair<unsigned, unsigned>> events(std::size_t count, int milliseconds = 2000) {
+    // The notifications that arrive, until `count` of them (or a hang).
+    std::vector<std::pair<unsigned, unsigned>> events(std::size_t count) {
         std::vector<std::pair<unsigned, unsigned>> got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
-            sockets.poll(10);
-            VykPlatform::SocketNotification n;
-            while (sockets.next(n))
-                got.emplace_back(n.event, n.error);
-        }
+        const auto hung = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
+        while (got.size() < count && std::chrono::steady_clock::now() < hung)
+            take(100, got);
         return got;
+    }
+    // The notifications of a few poll passes: none when none is due.
+    std::vector<std::pair<unsigned, unsigned>> quiet() {
+        std::vector<std::pair<unsigned, unsigned>> got;
+        for (int pass = 0; pass < kQuietPasses; ++pass)
+            take(10, got);
+        return got;
+    }
+    void take(int milliseconds, std::vector<std::pair<unsigned, unsigned>>& got) {
+        sockets.poll(milliseconds);
+        VykPlatform::SocketNotification n;
+        while (sockets.next(n))
+            got.emplace_back(n.event, n.error);
     }
     std::vector<SocketHandle> opened;
 };
@@ -92,7 +109,7 @@ TEST_F(AsyncSocketsTest, ConnectReportsConnectThenOneWrite) {
     EXPECT_EQ(events(2), (std::vector<std::pair<unsigned, unsigned>>{{FD_CONNECT, 0}, {FD_WRITE, 0}}));
     // Sending without blocking arms no further write notification.
     EXPECT_EQ(sockets.send(s, "abc", 3), 3);
-    EXPECT_TRUE(events(1, 50).empty());
+    EXPECT_TRUE(quiet().empty());
 }
 
 TEST_F(AsyncSocketsTest, ReadIsReportedAgainOnlyAfterRecv) {
@@ -104,7 +121,7 @@ TEST_F(AsyncSocketsTest, ReadIsReportedAgainOnlyAfterRecv) {
     ASSERT_EQ(::send(listener.peer, "hello", 5, 0), 5);
     EXPECT_EQ(events(1), (std::vector<std::pair<unsigned, unsigned>>{{FD_READ, 0}}));
     ASSERT_EQ(::send(listener.peer, "again", 5, 0), 5);
-    EXPECT_TRUE(events(1, 50).empty());  // nothing until the program reads
+    EXPECT_TRUE(quiet().empty());  // nothing until the program reads
     char buffer[4];
     EXPECT_EQ(sockets.recv(s, buffer, 4), 4);
     EXPECT_EQ(events(1), (std::vector<std::pair<unsigned, unsigned>>{{FD_READ, 0}}));
@@ -123,7 +140,7 @@ TEST_F(AsyncSocketsTest, PeerCloseIsReportedOnceAfterTheData) {
     char buffer[16];
     EXPECT_EQ(sockets.recv(s, buffer, sizeof buffer), 3);
     EXPECT_EQ(events(1), (std::vector<std::pair<unsigned, unsigned>>{{FD_CLOSE, 0}}));
-    EXPECT_TRUE(events(1, 50).empty());
+    EXPECT_TRUE(quiet().empty());
 }
 
 TEST_F(AsyncSocketsTest, WriteIsReportedAfterABlockedSendDrains) {
@@ -141,18 +158,18 @@ TEST_F(AsyncSocketsTest, WriteIsReportedAfterABlockedSendDrains) {
     ASSERT_EQ(blocked, WSAEWOULDBLOCK);
     // The peer drains everything; the socket can take more and says so once.
     char buffer[65536];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
     std::vector<std::pair<unsigned, unsigned>> got;
-    while (got.empty() && std::chrono::steady_clock::now() < deadline) {
+    while (got.empty() && std::chrono::steady_clock::now() < hung) {
         while (::recv(listener.peer, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
         }
-        got = events(1, 10);
+        take(10, got);
     }
     EXPECT_EQ(got, (std::vector<std::pair<unsigned, unsigned>>{{FD_WRITE, 0}}));
     // Once: more room without another blocked send says nothing.
     while (::recv(listener.peer, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
     }
-    EXPECT_TRUE(events(1, 50).empty());
+    EXPECT_TRUE(quiet().empty());
 }
 
 TEST_F(AsyncSocketsTest, ARefusedConnectReportsItsErrorWithTheConnect) {
@@ -166,7 +183,7 @@ TEST_F(AsyncSocketsTest, ARefusedConnectReportsItsErrorWithTheConnect) {
     const auto got = events(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], (std::pair<unsigned, unsigned>{FD_CONNECT, static_cast<unsigned>(WSAECONNREFUSED)}));
-    EXPECT_TRUE(events(1, 50).empty());
+    EXPECT_TRUE(quiet().empty());
 }
 
 TEST_F(AsyncSocketsTest, PostedStatusesShareTheQueueInOrder) {
