@@ -141,7 +141,7 @@ int Win32ApplicationImplementation::run() {
         _active = false;
         application->deactivate();
         if (_screenSaverWasOn) {
-            VykPlatform::Window::setScreenSaverEnabled(true);
+            VykPlatform::OsWindow::setScreenSaverEnabled(true);
             _screenSaverWasOn = false;
         }
     }
@@ -206,9 +206,9 @@ void Win32ApplicationImplementation::activate(bool acquire) {
         return;
     _active = true;
     Application::getSingletonPtr()->activate();
-    if (VykPlatform::Window::isScreenSaverEnabled()) {
+    if (VykPlatform::OsWindow::isScreenSaverEnabled()) {
         _screenSaverWasOn = true;
-        VykPlatform::Window::setScreenSaverEnabled(false);
+        VykPlatform::OsWindow::setScreenSaverEnabled(false);
     }
 }
 
@@ -217,7 +217,7 @@ void Win32ApplicationImplementation::deactivate(bool release) {
         _active = false;
         Application::getSingletonPtr()->deactivate();
         if (_screenSaverWasOn) {
-            VykPlatform::Window::setScreenSaverEnabled(true);
+            VykPlatform::OsWindow::setScreenSaverEnabled(true);
             _screenSaverWasOn = false;
         }
     }

@@ -14,7 +14,7 @@ constexpr int kMinimumWindowedBitsPerPixel = 16;
 Win32Window::Win32Window(WindowProcedure windowProcedure, std::string title, std::string iconFile)
     : _windowProcedure(std::move(windowProcedure)), _title(std::move(title)), _iconFile(std::move(iconFile)) {
     if (!_window.isVideoAvailable()) {
-        std::fprintf(stderr, "Video: %s\n", VykPlatform::Window::lastError().c_str());
+        std::fprintf(stderr, "Video: %s\n", VykPlatform::OsWindow::lastError().c_str());
         throw VykError::WindowsError("Window registration failed", "Win32Window", "Win32Window");
     }
     if (_window.getScreenWidth() > 0 && _window.getScreenHeight() > 0) {
@@ -38,7 +38,7 @@ Win32Window::Rectangle Win32Window::outerRectangle() const {
 void Win32Window::show() {
     const Rectangle outer = outerRectangle();
     if (!_window.create(_title, outer.left, outer.top, outer.width, outer.height, _fullScreen)) {
-        std::fprintf(stderr, "Video: %s\n", VykPlatform::Window::lastError().c_str());
+        std::fprintf(stderr, "Video: %s\n", VykPlatform::OsWindow::lastError().c_str());
         throw VykError::WindowsError("Win32 window creation failed", "Win32Window", "show");
     }
     _left = outer.left;

@@ -6,7 +6,7 @@
 // resize() is called by the graphics subsystem when it sets a display mode. Client size
 // 600 x 450 until then; a windowed window is centred on the screen size read at construction.
 
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 #include "platform/window/window_message.h"
 
 #include <cstdint>
@@ -45,7 +45,7 @@ public:
     // Removes (false) or restores (true) the cursor over the window.
     void setCursorShown(bool shown) { _window.setCursorShown(shown); }
 
-    VykPlatform::Window& getPlatformWindow() { return _window; }
+    VykPlatform::OsWindow& getPlatformWindow() { return _window; }
 
 private:
     struct Rectangle {
@@ -63,7 +63,7 @@ private:
     int _height = 450;         // px
     int _screenWidth = 640;    // px, read at construction
     int _screenHeight = 480;   // px
-    VykPlatform::Window _window;
+    VykPlatform::OsWindow _window;
 };
 
 } // namespace VykApplication

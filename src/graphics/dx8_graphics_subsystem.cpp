@@ -6,7 +6,7 @@
 #include "engine/render/qm_dx8_renderer.h"
 #include "engine/render/qm_dx8_system_info.h"
 #include "engine/render/qm_texture.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 namespace VykGraphics {
 

@@ -11,7 +11,7 @@
 #include "files/file_subsystem.h"
 #include "graphics/content_name.h"
 #include "graphics/qm_game_file.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 namespace VykGraphics {
 

@@ -27,20 +27,20 @@ constexpr const char* kViewerFailed = "The chart viewer could not be started.";
 class ApplicationWindow final : public HandOffWindow {
 public:
     bool isMinimised() const override {
-        VykPlatform::Window* window = platformWindow();
+        VykPlatform::OsWindow* window = platformWindow();
         return window != nullptr && window->isMinimised();
     }
     void minimise() override {
-        if (VykPlatform::Window* window = platformWindow())
+        if (VykPlatform::OsWindow* window = platformWindow())
             window->minimise();
     }
     void restore() override {
-        if (VykPlatform::Window* window = platformWindow())
+        if (VykPlatform::OsWindow* window = platformWindow())
             window->restore();
     }
 
 private:
-    static VykPlatform::Window* platformWindow() {
+    static VykPlatform::OsWindow* platformWindow() {
         if (!VykApplication::ApplicationImplementation::exists())
             return nullptr;
         auto* shell = VykApplication::Win32ApplicationImplementation::getSingletonPtr();

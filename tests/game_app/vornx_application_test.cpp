@@ -577,7 +577,7 @@ TEST_F(Game, PaintRedrawsWithoutAdvancing) {
 TEST_F(Game, MinimisedGameDrawsNothingWhileTheTickGoesOn) {
     ASSERT_TRUE(application->init());
     VykTime::MasterClock::getSingletonPtr()->start();
-    VykPlatform::Window& window = VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow()->getPlatformWindow();
+    VykPlatform::OsWindow& window = VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow()->getPlatformWindow();
     window.setScriptedMinimised(true);
     PassRecorder recorder;
     recorder.start();

@@ -19,7 +19,7 @@
 #include "platform/d3d8/gl_fixed_function.h"
 #include "platform/d3d8/memory_buffer.h"
 #include "platform/d3d8/recording_direct3d8.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 namespace VykD3D8 {
 

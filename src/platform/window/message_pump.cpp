@@ -1,6 +1,6 @@
 #include "platform/window/message_pump.h"
 
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 #include <SDL.h>
 

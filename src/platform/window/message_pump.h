@@ -31,7 +31,7 @@ union SDL_Event;
 
 namespace VykPlatform {
 
-class Window;
+class OsWindow;
 
 struct SocketNotification {
     std::uintptr_t socket = 0;
@@ -54,7 +54,7 @@ public:
     MessagePump& operator=(const MessagePump&) = delete;
 
     // The window whose state fills in the messages (minimised flag); may be null.
-    void setWindow(Window* window) { _window = window; }
+    void setWindow(OsWindow* window) { _window = window; }
 
     // Takes the script's events; their times count from this call.
     void setScript(const EventScript& script);
@@ -106,7 +106,7 @@ private:
     std::chrono::steady_clock::time_point now() const;
 
     std::deque<WindowMessage> _queue;
-    Window* _window = nullptr;
+    OsWindow* _window = nullptr;
     std::vector<ScriptedEvent> _script;
     std::size_t _nextScripted = 0;
     int _mouseX = 0;  // window pixels: where the script last put the pointer

@@ -2,7 +2,7 @@
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
 #include "fake_shell.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 #include <gtest/gtest.h>
 
@@ -161,16 +161,16 @@ TEST_F(Shell, IdleWaitLastsUntilTheNextTick) {
 }
 
 TEST_F(Shell, ActivationSwitchesTheScreenSaverOffUntilDeactivation) {
-    Window::setScreenSaverEnabled(true);
+    OsWindow::setScreenSaverEnabled(true);
     send(WindowMessageId::Activate, ActivateKind::Active);
-    EXPECT_FALSE(Window::isScreenSaverEnabled());
+    EXPECT_FALSE(OsWindow::isScreenSaverEnabled());
     send(WindowMessageId::EnterSizeMove);  // deactivates without restoring it
-    EXPECT_FALSE(Window::isScreenSaverEnabled());
+    EXPECT_FALSE(OsWindow::isScreenSaverEnabled());
     EXPECT_FALSE(application->shell().isActive());
     send(WindowMessageId::ExitSizeMove);  // not minimised: reactivates
     EXPECT_TRUE(application->shell().isActive());
     send(WindowMessageId::Activate, ActivateKind::Inactive);
-    EXPECT_TRUE(Window::isScreenSaverEnabled());
+    EXPECT_TRUE(OsWindow::isScreenSaverEnabled());
 }
 
 TEST_F(Shell, EnteringAMenuLoopDeactivatesAndReleases) {

@@ -11,7 +11,7 @@
 #include "engine/scene/qm_property_state.h"
 #include "engine/scene/qm_stencil_property.h"
 #include "engine/scene/qm_tri_shape_data.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 #include "engine/render/gl_test_renderer.h"
 #include "engine/render/qm_blt_source.h"

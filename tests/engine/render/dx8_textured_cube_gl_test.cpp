@@ -13,7 +13,7 @@
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape_data.h"
 #include "engine/scene/qm_zbuffer_property.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 namespace {
 

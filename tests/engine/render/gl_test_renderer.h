@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/render/qm_dx8_renderer.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 class GLTestRenderer {
 public:

@@ -6,7 +6,7 @@
 #include "input/devices/win32_input_subsystem.h"
 #include "platform/window/event_script.h"
 #include "platform/window/message_pump.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 #include "platform/window/window_message.h"
 
 using namespace VykInput;
@@ -15,8 +15,8 @@ namespace {
 
 TEST(KeyboardScriptChain, ScriptedKeyPressReachesTheKeyboardChannel)
 {
-    VykPlatform::Window video;  // starts SDL's video, through which scripted events travel
-    if (!video.isVideoAvailable()) GTEST_SKIP() << "no video driver: " << VykPlatform::Window::lastError();
+    VykPlatform::OsWindow video;  // starts SDL's video, through which scripted events travel
+    if (!video.isVideoAvailable()) GTEST_SKIP() << "no video driver: " << VykPlatform::OsWindow::lastError();
     VykPlatform::EventScript script;
     std::string error;
     ASSERT_TRUE(script.parse("0 key Left down\n0 key Left up\n0 key Return down\n", error)) << error;

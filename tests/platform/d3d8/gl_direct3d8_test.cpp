@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 #include "platform/d3d8/d3d8.h"
 

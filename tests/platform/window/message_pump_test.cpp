@@ -1,6 +1,6 @@
 #include "platform/window/accelerator_table.h"
 #include "platform/window/message_pump.h"
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ namespace {
 class Pump : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(window.isVideoAvailable()) << Window::lastError();
-        ASSERT_TRUE(window.create("test", 0, 0, 320, 240, false)) << Window::lastError();
+        ASSERT_TRUE(window.isVideoAvailable()) << OsWindow::lastError();
+        ASSERT_TRUE(window.create("test", 0, 0, 320, 240, false)) << OsWindow::lastError();
         pump.setWindow(&window);
         WindowMessage ignored;
         while (pump.peek(ignored)) {
@@ -41,7 +41,7 @@ protected:
         return drain();
     }
 
-    Window window;
+    OsWindow window;
     MessagePump pump;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 #include <SDL.h>
 
@@ -12,29 +12,29 @@ namespace {
 constexpr int kCursorSize = 32;  // px; the transparent cursor's width and height
 }
 
-Window::Window() {
+OsWindow::OsWindow() {
     // SDL switches the screen saver off on start-up unless told otherwise; the shell decides.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     _videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-Window::~Window() {
+OsWindow::~OsWindow() {
     destroy();
     if (_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-int Window::getScreenWidth() const {
+int OsWindow::getScreenWidth() const {
     SDL_DisplayMode mode;
     return _videoStarted && SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.w : 0;
 }
 
-int Window::getScreenHeight() const {
+int OsWindow::getScreenHeight() const {
     SDL_DisplayMode mode;
     return _videoStarted && SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 0;
 }
 
-int Window::getScreenBitsPerPixel() const {
+int OsWindow::getScreenBitsPerPixel() const {
     int width = 0, height = 0, bits = 0;
     return _videoStarted && queryDesktopMode(width, height, bits) ? bits : 0;
 }
@@ -52,7 +52,7 @@ bool queryDesktopMode(int& width, int& height, int& bitsPerPixel) {
     return true;
 }
 
-bool Window::create(const std::string& title, int left, int top, int width, int height, bool fullScreen) {
+bool OsWindow::create(const std::string& title, int left, int top, int width, int height, bool fullScreen) {
     if (!_videoStarted)
         return false;
     destroy();
@@ -69,7 +69,7 @@ bool Window::create(const std::string& title, int left, int top, int width, int 
     return true;
 }
 
-void Window::destroy() {
+void OsWindow::destroy() {
     if (_window != nullptr) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
@@ -80,7 +80,7 @@ void Window::destroy() {
     }
 }
 
-bool Window::place(int left, int top, int width, int height, bool fullScreen) {
+bool OsWindow::place(int left, int top, int width, int height, bool fullScreen) {
     if (_window == nullptr)
         return false;
     if (fullScreen) {
@@ -100,19 +100,19 @@ bool Window::place(int left, int top, int width, int height, bool fullScreen) {
     return true;
 }
 
-void Window::show() {
+void OsWindow::show() {
     if (_window != nullptr)
         SDL_ShowWindow(_window);
 }
 
-void Window::focus() {
+void OsWindow::focus() {
     if (_window != nullptr) {
         SDL_RaiseWindow(_window);
         SDL_SetWindowInputFocus(_window);
     }
 }
 
-bool Window::setIconFromFile(const std::string& path) {
+bool OsWindow::setIconFromFile(const std::string& path) {
     if (_window == nullptr)
         return false;
     SDL_Surface* icon = SDL_LoadBMP(path.c_str());
@@ -123,7 +123,7 @@ bool Window::setIconFromFile(const std::string& path) {
     return true;
 }
 
-bool Window::useTransparentCursor() {
+bool OsWindow::useTransparentCursor() {
     if (!_videoStarted)
         return false;
     // AND mask all ones, XOR mask all zeros: every pixel shows what lies beneath.
@@ -141,37 +141,37 @@ bool Window::useTransparentCursor() {
     return true;
 }
 
-void Window::setCursorShown(bool shown) {
+void OsWindow::setCursorShown(bool shown) {
     if (_videoStarted)
         SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool Window::isMinimised() const {
+bool OsWindow::isMinimised() const {
     if (_scriptedMinimised)
         return true;
     return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-bool Window::isHidden() const {
+bool OsWindow::isHidden() const {
     return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_HIDDEN) != 0;
 }
 
-bool Window::hasFocus() const {
+bool OsWindow::hasFocus() const {
     return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-unsigned Window::getId() const { return _window != nullptr ? SDL_GetWindowID(_window) : 0; }
+unsigned OsWindow::getId() const { return _window != nullptr ? SDL_GetWindowID(_window) : 0; }
 
-bool Window::isScreenSaverEnabled() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+bool OsWindow::isScreenSaverEnabled() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
-void Window::setScreenSaverEnabled(bool enabled) {
+void OsWindow::setScreenSaverEnabled(bool enabled) {
     if (enabled)
         SDL_EnableScreenSaver();
     else
         SDL_DisableScreenSaver();
 }
 
-std::string Window::lastError() { return SDL_GetError(); }
+std::string OsWindow::lastError() { return SDL_GetError(); }
 
 void keepGraphicsDriversLoaded() {
     dl_iterate_phdr(

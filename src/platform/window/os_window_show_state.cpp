@@ -1,5 +1,5 @@
 // Minimising and restoring the game window (the game steps aside while a tool runs).
-#include "platform/window/window.h"
+#include "platform/window/os_window.h"
 
 #include <SDL.h>
 
@@ -30,7 +30,7 @@ void queueWindowEvent(SDL_Window* window, Uint8 kind) {
 // Without a window manager the window keeps the state itself and the pump hears the event a
 // desktop sends, so a headless game steps aside for a tool as it does on a desktop (the game
 // goes inactive and watches the tool until it is restored).
-void Window::minimise() {
+void OsWindow::minimise() {
     if (_window == nullptr)
         return;
     SDL_MinimizeWindow(_window);
@@ -40,7 +40,7 @@ void Window::minimise() {
     }
 }
 
-void Window::restore() {
+void OsWindow::restore() {
     const bool wasMinimised = _scriptedMinimised;
     _scriptedMinimised = false;
     if (_window == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
-// The game's one top-level window over SDL2.
+// The game's one top-level operating-system window over SDL2 (the toolkit's widget window is
+// VykUi::Window).
 //
 // [x] video start-up on construction (SDL's screen-saver choice left to us: the system's
 //     setting stays until the shell switches it off), the desktop's size and bits per pixel
@@ -26,12 +27,12 @@ namespace VykPlatform {
 // The first display's desktop size and bits per pixel; false (all 0) while video is not started.
 bool queryDesktopMode(int& width, int& height, int& bitsPerPixel);
 
-class Window {
+class OsWindow {
 public:
-    Window();
-    ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    OsWindow();
+    ~OsWindow();
+    OsWindow(const OsWindow&) = delete;
+    OsWindow& operator=(const OsWindow&) = delete;
 
     bool isVideoAvailable() const { return _videoStarted; }
     int getScreenWidth() const;        // px, the desktop's current mode
