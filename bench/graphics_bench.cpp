@@ -144,7 +144,7 @@ public:
             _text[i] = 'V';
         // The text mesh, made once, then refilled each frame: 20 ft wide, 25 ft ahead of the
         // camera and below the particles, its front (+z) toward the camera.
-        _shape = _font->createText(_text, QmRGBA(1, 1, 1, 1), 0, VykFont::TextBox{0, 1, 1000, 0}, nullptr, 1.0f);
+        _shape = _font->createText(_text, QmRGBA(1, 1, 1, 1), 0, VykFont::TextLayoutBox{0, 1, 1000, 0}, nullptr, 1.0f);
         const QmPoint3 ahead = _camera->GetWorldDirection(), up = _camera->GetWorldUpVector(),
                        right = _camera->GetWorldRightVector();
         QmMatrix3x3 facing;
@@ -233,7 +233,7 @@ private:
         _master->advance(kTick);
         _particles->update(false);
         if (_font) {
-            QmTriShape* shape = _font->createText(_text, QmRGBA(1, 1, 1, 1), 0, VykFont::TextBox{0, 1, 1000, 0}, _shape, 1.0f);
+            QmTriShape* shape = _font->createText(_text, QmRGBA(1, 1, 1, 1), 0, VykFont::TextLayoutBox{0, 1, 1000, 0}, _shape, 1.0f);
             if (shape != _shape.Get())
                 _shape = shape;
         }

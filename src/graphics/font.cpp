@@ -84,7 +84,7 @@ float Font::textWidth(const std::string& text) const {
     return width;
 }
 
-int Font::fitCount(const std::string& text, const TextBox& box) const {
+int Font::fitCount(const std::string& text, const TextLayoutBox& box) const {
     const float available = box.right - box.left;
     for (std::size_t length = 1; length < text.size(); ++length) {
         if (textWidth(filterText(text.substr(0, length))) >= available)
@@ -94,7 +94,7 @@ int Font::fitCount(const std::string& text, const TextBox& box) const {
 }
 
 QmTriShape* Font3d::createText(const std::string& text, const QmRGBA& colour, std::uint32_t flags,
-                               const TextBox& box, QmTriShape* shape, float z) {
+                               const TextLayoutBox& box, QmTriShape* shape, float z) {
     // The text and its placement.
     _lastText = text;
     std::string filtered = filterText(text);

@@ -20,8 +20,9 @@ namespace VykFont {
 
 class FontData;
 
-// The text box: left, top, right, bottom in scene units (top above bottom).
-struct TextBox {
+// The box a line of text is laid out in (not a widget): left, top, right, bottom in scene
+// units (top above bottom).
+struct TextLayoutBox {
     float left = 0.0f;
     float top = 0.0f;
     float right = 0.0f;
@@ -50,7 +51,7 @@ public:
     float textWidth(const std::string& text) const;
     // How many leading characters fit the box's width; the whole length when the text has one
     // character or no shorter prefix reaches the width.
-    int fitCount(const std::string& text, const TextBox& box) const;
+    int fitCount(const std::string& text, const TextLayoutBox& box) const;
 
     FontData* getFontData() const { return _data; }
     const FontDescriptor& getDescriptor() const { return _descriptor; }
@@ -81,7 +82,7 @@ public:
     // The mesh holding the text: the given shape when it has room, else a new one; null for an
     // empty text. The caller owns what comes back. Throws FontError ("Texture does not exist")
     // when a new mesh is needed and the font has no texture.
-    QmTriShape* createText(const std::string& text, const QmRGBA& colour, std::uint32_t flags, const TextBox& box,
+    QmTriShape* createText(const std::string& text, const QmRGBA& colour, std::uint32_t flags, const TextLayoutBox& box,
                            QmTriShape* shape, float z);
 
 private:

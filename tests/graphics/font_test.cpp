@@ -22,7 +22,7 @@
 using VykFont::Font3d;
 using VykFont::FontData;
 using VykFont::FontDescriptor;
-using VykFont::TextBox;
+using VykFont::TextLayoutBox;
 
 namespace {
 
@@ -242,11 +242,11 @@ TEST_F(FontFolder, MeasuresFilteredText) {
     EXPECT_NEAR(font->textWidth("AV"),
                 (expectedAdvance(65, 86) + expectedAdvance(86, 0)) * unitWidth(10), 1e-7);
 
-    EXPECT_EQ(font->fitCount("A", TextBox{0, 1, 0, 0}), 1) << "one character is not measured";
-    EXPECT_EQ(font->fitCount("ABCD", TextBox{0, 1, 0.001f, 0}), 0);
+    EXPECT_EQ(font->fitCount("A", TextLayoutBox{0, 1, 0, 0}), 1) << "one character is not measured";
+    EXPECT_EQ(font->fitCount("ABCD", TextLayoutBox{0, 1, 0.001f, 0}), 0);
     const float ab = font->textWidth("AB");
-    EXPECT_EQ(font->fitCount("ABCD", TextBox{0, 1, ab + 0.0001f, 0}), 2);
-    EXPECT_EQ(font->fitCount("ABCD", TextBox{0, 1, 100, 0}), 4);
+    EXPECT_EQ(font->fitCount("ABCD", TextLayoutBox{0, 1, ab + 0.0001f, 0}), 2);
+    EXPECT_EQ(font->fitCount("ABCD", TextLayoutBox{0, 1, 100, 0}), 4);
 }
 
 TEST_F(FontFolder, TextPlacementFollowsTheAlignmentFlags) {
@@ -273,7 +273,7 @@ TEST_F(FontFolder, TextPlacementFollowsTheAlignmentFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Font3d& font = c.pointSize == 10 ? *font10 : *font1000;
-        QmRef<QmTriShape> shape = font.createText("AB", colour, c.flags, TextBox{0, 1, 1, 0}, nullptr, 1.0f);
+        QmRef<QmTriShape> shape = font.createText("AB", colour, c.flags, TextLayoutBox{0, 1, 1, 0}, nullptr, 1.0f);
         ASSERT_NE(shape, nullptr);
         QmTriShapeData* data = shape->ShapeData();
         EXPECT_EQ(data->ActiveVertexCount(), 4 * c.quads);
@@ -292,7 +292,7 @@ TEST_F(FontFolder, RightAlignedTextThatFitsKeepsItsLastCharacter) {
     int cases = 0;
     for (const float right : {0.25f, 0.97f, 0.3337f, 0.6911f, 0.8567f, 0.99f})
         for (const char* text : {"AB", "ABA", "BABAB", "ABABABAB", "ABABABABABAB", "BBBBBBBBBBB"}) {
-            const TextBox box{right - 0.2f, 1.0f, right, 0.0f};
+            const TextLayoutBox box{right - 0.2f, 1.0f, right, 0.0f};
             ASSERT_LT(font->textWidth(text), box.right - box.left) << text;
             QmRef<QmTriShape> shape = font->createText(text, QmRGBA(1, 1, 1, 1), Font3d::kAlignRight, box, nullptr, 1.0f);
             ASSERT_NE(shape, nullptr);
@@ -316,7 +316,7 @@ TEST_F(FontFolder, QuadOfOneCharacter) {
         {Font3d::kAlignTop | Font3d::kAlignBottom, 1.0 - h},
     };
     for (const Case& c : cases) {
-        QmRef<QmTriShape> shape = font->createText("V", QmRGBA(1, 1, 1, 1), c.flags, TextBox{0, 1, 1, 0}, nullptr, 0.5f);
+        QmRef<QmTriShape> shape = font->createText("V", QmRGBA(1, 1, 1, 1), c.flags, TextLayoutBox{0, 1, 1, 0}, nullptr, 0.5f);
         ASSERT_NE(shape, nullptr);
         const QmPoint3* v = shape->ShapeData()->GetVertices();
         const double w = 20.0 * (41 - 30 + 1) / (19 - 0 + 1) * 0.0011127675;
@@ -333,13 +333,13 @@ TEST_F(FontFolder, QuadOfOneCharacter) {
         const std::uint16_t expected[6] = {0, 1, 2, 0, 2, 3};
         EXPECT_TRUE(std::equal(expected, expected + 6, triangles));
     }
-    EXPECT_EQ(font->createText("", QmRGBA(), 0, TextBox{0, 1, 1, 0}, nullptr, 1.0f), nullptr);
+    EXPECT_EQ(font->createText("", QmRGBA(), 0, TextLayoutBox{0, 1, 1, 0}, nullptr, 1.0f), nullptr);
     EXPECT_EQ(font->getLastText(), "");
 }
 
 TEST_F(FontFolder, MeshIsRefilledWhileItHasRoom) {
     auto font = makeFont(1);
-    const TextBox box{0, 1, 10, 0};
+    const TextLayoutBox box{0, 1, 10, 0};
     QmRef<QmTriShape> ten = font->createText("ABABABABAB", QmRGBA(), 0, box, nullptr, 1.0f);
     ASSERT_NE(ten, nullptr);
     EXPECT_EQ(font->createText("ABAB", QmRGBA(), 0, box, ten, 1.0f), ten.Get());
@@ -357,7 +357,7 @@ TEST_F(FontFolder, MeshIsRefilledWhileItHasRoom) {
 TEST_F(FontFolder, TextLongerThanSixteenBitIndicesIsTruncatedPerMesh) {
     auto font = makeFont(1);
     QmRef<QmTriShape> shape =
-        font->createText(std::string(20000, 'A'), QmRGBA(), 0, TextBox{0, 1, 100, 0}, nullptr, 1.0f);
+        font->createText(std::string(20000, 'A'), QmRGBA(), 0, TextLayoutBox{0, 1, 100, 0}, nullptr, 1.0f);
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->ShapeData()->GetVertexCount(), 4 * 16383);
     EXPECT_EQ(shape->ShapeData()->ActiveTriangleCount(), 2 * 16383);
@@ -383,7 +383,7 @@ TEST_F(FontFolder, FontWithoutTextureReportsItself) {
         Font3d font(data, descriptor, "");
         font.acquire();
         try {
-            font.createText("A", QmRGBA(), 0, TextBox{0, 1, 1, 0}, nullptr, 1.0f);
+            font.createText("A", QmRGBA(), 0, TextLayoutBox{0, 1, 1, 0}, nullptr, 1.0f);
             ADD_FAILURE();
         } catch (const VykFont::FontError& error) {
             EXPECT_EQ(error.getDescription(),

@@ -348,7 +348,7 @@ void Viewer::addText(QmNode* root, const QmBoundSphere& bound, float radius, flo
     const float width = _font->textWidth(_options.scene);
     if (!(width > 0.0f))
         return;
-    VykFont::TextBox box;
+    VykFont::TextLayoutBox box;
     box.left = -width;  // room to spare: the fit test counts a text as long as the box as too long
     box.right = width;
     box.top = width;

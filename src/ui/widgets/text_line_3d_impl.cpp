@@ -33,8 +33,8 @@ std::uint32_t alignmentFlags(int alignment) {
     }
 }
 
-VykFont::TextBox textBox(const ActiveRegion& r) {
-    VykFont::TextBox box;
+VykFont::TextLayoutBox layoutBox(const ActiveRegion& r) {
+    VykFont::TextLayoutBox box;
     box.left = r.left;
     box.top = r.top;
     box.right = r.right;
@@ -98,7 +98,7 @@ void TextLine3dImpl::buildText() {
         try {
             _textSPtr = _font->createText(drawnText(), QmRGBA(c.red, c.green, c.blue, c.alpha),
                                           alignmentFlags(line->getAlignment()),
-                                          textBox(line->getActiveRegion()), _textSPtr, kTextDepth);
+                                          layoutBox(line->getActiveRegion()), _textSPtr, kTextDepth);
         } catch (const VykFont::FontError&) {
             // A font without its texture draws nothing; the line stays empty rather than
             // failing the screen.
@@ -227,7 +227,7 @@ int TextLine3dImpl::countFittingCharacters(const std::string& text, int start, c
         return 0;
     const std::string rest = text.substr(std::size_t(start));
     if (_font != nullptr)
-        return std::min(_font->fitCount(rest, textBox(region)), int(rest.size()));
+        return std::min(_font->fitCount(rest, layoutBox(region)), int(rest.size()));
     const float advance = float(getWidget()->getFontPattern().pointSize) * kAverageAdvance;
     if (advance <= 0.0f)
         return 0;
