@@ -1,7 +1,9 @@
 // What the game costs as a player meets it, measured on the program itself, its CPU time over all
 // its threads read from /proc:
 //   startUp        CPU from the start of the process to its first frame of the main menu (a
-//                  scripted screen shot at 0.1 s of game time; counter cpu_s)
+//                  scripted screen shot at 0.1 s of game time; counter cpu_s), and the shared
+//                  objects the loader maps before main (objects_before_main: what the program
+//                  links, with everything those bring)
 //   idleMenu       the main menu left alone, without a script (a scripted run draws every
 //                  tick): the share of one core it uses (core_share)
 //   minimisedMenu  the main menu with the window minimised (core_share)
@@ -133,6 +135,22 @@ private:
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// The shared objects the dynamic loader maps for the program before its main, as the loader
+// lists them when asked to trace (it then runs nothing); the kernel's own vDSO is not counted.
+int objectsBeforeMain() {
+    const std::string command =
+        "LD_TRACE_LOADED_OBJECTS=1 '" + (runFolder() / "velthar").string() + "' 2>/dev/null";
+    std::FILE* listing = popen(command.c_str(), "r");
+    if (listing == nullptr)
+        return -1;
+    int objects = 0;
+    char line[1024];
+    while (std::fgets(line, sizeof line, listing) != nullptr)
+        if (std::string(line).find("linux-vdso") == std::string::npos && line[0] != '\n')
+            ++objects;
+    return pclose(listing) == 0 ? objects : -1;
+}
+
 void startUp(benchmark::State& state) {
     double cpu = 0.0;
     for (auto _ : state) {
@@ -143,6 +161,7 @@ void startUp(benchmark::State& state) {
         game.close();
     }
     state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["objects_before_main"] = objectsBeforeMain();
 }
 BENCHMARK(startUp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include "online/client_log.h"
 #include "platform/fs/regular_file.h"
+#include "platform/process/system_library.h"
 
 #include <libsecret/secret.h>
 
@@ -38,38 +39,106 @@ bool sessionBusNamed() {
     return bus != nullptr && *bus != '\0';
 }
 
-bool secretSave(const std::string& customerId, const std::string& password) {
+// libsecret's functions (and the few of GLib's it needs), from the library loaded when a
+// password is first kept, looked up or forgotten with a session bus named: the game links none of
+// it, so a start that never remembers a password loads none of GLib. Without the library the
+// password goes to the file, and the log says why once.
+struct Secret {
+    decltype(&secret_password_storev_sync) store;
+    decltype(&secret_password_lookupv_sync) lookup;
+    decltype(&secret_password_clearv_sync) clear;
+    decltype(&secret_password_free) freePassword;
+    decltype(&g_hash_table_new) newTable;
+    decltype(&g_hash_table_insert) insert;
+    decltype(&g_hash_table_unref) unrefTable;
+    decltype(&g_str_hash) stringHash;
+    decltype(&g_str_equal) stringEqual;
+    decltype(&g_error_free) freeError;
+    bool usable = false;
+};
+
+const Secret* secret() {
     if (!sessionBusNamed())
+        return nullptr;
+    static const Secret api = [] {
+        VykPlatform::SystemLibrary library("libsecret-1.so.0");
+        Secret found{};
+        library.find(found.store, "secret_password_storev_sync");
+        library.find(found.lookup, "secret_password_lookupv_sync");
+        library.find(found.clear, "secret_password_clearv_sync");
+        library.find(found.freePassword, "secret_password_free");
+        library.find(found.newTable, "g_hash_table_new");
+        library.find(found.insert, "g_hash_table_insert");
+        library.find(found.unrefTable, "g_hash_table_unref");
+        library.find(found.stringHash, "g_str_hash");
+        library.find(found.stringEqual, "g_str_equal");
+        library.find(found.freeError, "g_error_free");
+        found.usable = library.error().empty();
+        if (!found.usable)
+            LogStampedMessage("The desktop's secret store cannot be used (" + library.error() +
+                                  "); a remembered password is kept in its file",
+                              LogLevel::kError);
+        return found;
+    }();
+    return api.usable ? &api : nullptr;
+}
+
+// The attributes naming the customer's item; none names every item of the schema.
+class Attributes {
+public:
+    Attributes(const Secret& api, const std::string* customerId) : _api(api) {
+        _table = api.newTable(api.stringHash, api.stringEqual);
+        if (customerId != nullptr)
+            api.insert(_table, const_cast<char*>("customer"), const_cast<char*>(customerId->c_str()));
+    }
+    ~Attributes() { _api.unrefTable(_table); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+    GHashTable* table() const { return _table; }
+
+private:
+    const Secret& _api;
+    GHashTable* _table;
+};
+
+bool secretSave(const std::string& customerId, const std::string& password) {
+    const Secret* api = secret();
+    if (api == nullptr)
         return false;
     GError* error = nullptr;
-    const gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, kLabel, password.c_str(),
-                                                       nullptr, &error, "customer", customerId.c_str(), nullptr);
+    const Attributes attributes(*api, &customerId);
+    const gboolean stored = api->store(schema(), attributes.table(), SECRET_COLLECTION_DEFAULT, kLabel,
+                                       password.c_str(), nullptr, &error);
     if (error != nullptr)
-        g_error_free(error);
+        api->freeError(error);
     return stored != FALSE;
 }
 
 std::optional<std::string> secretLoad(const std::string& customerId) {
-    if (!sessionBusNamed())
+    const Secret* api = secret();
+    if (api == nullptr)
         return std::nullopt;
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "customer", customerId.c_str(), nullptr);
+    const Attributes attributes(*api, &customerId);
+    gchar* found = api->lookup(schema(), attributes.table(), nullptr, &error);
     if (error != nullptr)
-        g_error_free(error);
+        api->freeError(error);
     if (found == nullptr)
         return std::nullopt;
     std::string password = found;
-    secret_password_free(found);
+    api->freePassword(found);
     return password;
 }
 
 void secretForget() {
-    if (!sessionBusNamed())
+    const Secret* api = secret();
+    if (api == nullptr)
         return;
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, nullptr);
+    const Attributes attributes(*api, nullptr);
+    api->clear(schema(), attributes.table(), nullptr, &error);
     if (error != nullptr)
-        g_error_free(error);
+        api->freeError(error);
 }
 
 std::string folder() {

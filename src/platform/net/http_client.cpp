@@ -1,5 +1,7 @@
 #include "platform/net/http_client.h"
 
+#include "platform/process/system_library.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -28,12 +30,40 @@ int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return cancel->load(std::memory_order_relaxed) ? 1 : 0;  // non-zero aborts the transfer
 }
 
-void initialiseOnce() {
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
+// libcurl's functions, from the library loaded on the first exchange: the game links none of
+// it, so a start that never goes on line loads none of its libraries.
+struct Curl {
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_setopt) easySetopt;
+    decltype(&curl_easy_perform) easyPerform;
+    decltype(&curl_easy_getinfo) easyGetinfo;
+    decltype(&curl_easy_strerror) easyStrerror;
+    decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
+    std::string error;  // why HTTPS cannot be used; empty when every function was found
+};
+
+const Curl& curl() {
+    static const Curl api = [] {
+        VykPlatform::SystemLibrary library("libcurl.so.4");
+        Curl found{};
+        library.find(found.globalInit, "curl_global_init");
+        library.find(found.easyInit, "curl_easy_init");
+        library.find(found.easySetopt, "curl_easy_setopt");
+        library.find(found.easyPerform, "curl_easy_perform");
+        library.find(found.easyGetinfo, "curl_easy_getinfo");
+        library.find(found.easyStrerror, "curl_easy_strerror");
+        library.find(found.easyCleanup, "curl_easy_cleanup");
+        library.find(found.slistAppend, "curl_slist_append");
+        library.find(found.slistFreeAll, "curl_slist_free_all");
+        found.error = library.error();
+        if (found.error.empty() && found.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            found.error = "the HTTP library could not start";
+        return found;
     }();
-    (void)done;
+    return api;
 }
 
 HttpResult exchange(const std::string& url, const std::string* body, const std::string& contentType,
@@ -43,56 +73,60 @@ HttpResult exchange(const std::string& url, const std::string* body, const std::
         result.error = "only https addresses are used";
         return result;
     }
-    initialiseOnce();
-    CURL* curl = curl_easy_init();
+    const Curl& api = curl();
+    if (!api.error.empty()) {
+        result.error = api.error;
+        return result;
+    }
+    CURL* curl = api.easyInit();
     if (!curl) {
         result.error = "no HTTP session";
         return result;
     }
     Sink sink{&result.body, capacity};
     curl_slist* headers = nullptr;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    api.easySetopt(curl, CURLOPT_URL, url.c_str());
+    api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    api.easySetopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    api.easySetopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &sink);
     if (options.cancel) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.cancel));
+        api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        api.easySetopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.cancel));
     }
     if (!options.agent.empty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, options.agent.c_str());
+        api.easySetopt(curl, CURLOPT_USERAGENT, options.agent.c_str());
     if (!options.certificateFile.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, options.certificateFile.c_str());
+        api.easySetopt(curl, CURLOPT_CAINFO, options.certificateFile.c_str());
     if (!options.userName.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, options.userName.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, options.password.c_str());
+        api.easySetopt(curl, CURLOPT_USERNAME, options.userName.c_str());
+        api.easySetopt(curl, CURLOPT_PASSWORD, options.password.c_str());
     }
     if (body) {
-        headers = curl_slist_append(headers, ("Content-Type: " + contentType).c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
+        headers = api.slistAppend(headers, ("Content-Type: " + contentType).c_str());
+        api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+        api.easySetopt(curl, CURLOPT_POST, 1L);
+        api.easySetopt(curl, CURLOPT_POSTFIELDS, body->data());
+        api.easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
     }
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = api.easyPerform(curl);
     // A write error after the capacity was reached is the cut reply, not a failure.
     const bool cut = code == CURLE_WRITE_ERROR && result.body.size() >= capacity;
     if (code == CURLE_OK || cut) {
         result.ok = true;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+        api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     } else {
-        result.error = code == CURLE_ABORTED_BY_CALLBACK ? "cancelled" : curl_easy_strerror(code);
+        result.error = code == CURLE_ABORTED_BY_CALLBACK ? "cancelled" : api.easyStrerror(code);
         result.body.clear();
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api.slistFreeAll(headers);
+    api.easyCleanup(curl);
     return result;
 }
 
