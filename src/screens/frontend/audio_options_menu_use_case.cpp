@@ -4,6 +4,7 @@
 #include "files/resources/profile_descriptor.h"
 #include "input/player/player.h"
 #include "media/sound_subsystem.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/slider.h"
@@ -78,6 +79,7 @@ void AudioOptionsMenuUseCase::onStart() {
         setDone(true);
     }
     handleEvent(kStart);
+    _saveFailureTold = false;
     showScreen(0);
     _refreshScreen();
 }
@@ -116,8 +118,12 @@ void AudioOptionsMenuUseCase::showProvider(int index) {
 }
 
 void AudioOptionsMenuUseCase::saveProfile() {
-    if (Player* player = Player::getSingletonPtr())
-        player->saveProfile();
+    Player* player = Player::getSingletonPtr();
+    if (player == nullptr || player->getProfile() == nullptr || player->saveProfile() || _saveFailureTold)
+        return;
+    // Each slider step saves: one dialog a visit, not one a step.
+    _saveFailureTold = true;
+    ConfirmDialogUseCase::showFailure("SAVE ERROR", "The sound settings were not saved", player->getSaveError());
 }
 
 void AudioOptionsMenuUseCase::_refreshScreen() {

@@ -57,6 +57,7 @@ private:
     void showProvider(int index);
     void showQuality();
     bool sliderStep(float& volume);
+    // Writes the player's profile; the first failure of a visit is told to the player.
     void saveProfile();
 
     inline static AudioOptionsMenuUseCase* s_instance = nullptr;
@@ -64,6 +65,7 @@ private:
     VykApplication::StateMachine<TriggerEvent, 12, State, 2, AudioOptionsMenuUseCase> _stateMachine;
     int _providerIndex = 0;
     bool _highQuality = true;
+    bool _saveFailureTold = false;  // this visit told the player a save failed already
 };
 
 } // namespace VykVORNX

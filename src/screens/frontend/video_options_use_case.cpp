@@ -113,12 +113,20 @@ void VideoOptionsUseCase::back() {
     }
     _applied = true;
     stop();
+    reportSaveError();
 }
 
 void VideoOptionsUseCase::reportRefusedMode() {
     const std::string mode = _selectedMode != nullptr ? _selectedMode->name : std::string(kWindowModeText);
     ConfirmDialogUseCase::showConfirmDialog("Display", "The display could not be set to " + mode + ".", "", "OK", nullptr,
                                             0, 0);
+}
+
+void VideoOptionsUseCase::reportSaveError() {
+    if (_saveError.empty())
+        return;
+    ConfirmDialogUseCase::showFailure("SAVE ERROR", "The video settings were not saved", _saveError);
+    _saveError.clear();
 }
 
 void VideoOptionsUseCase::onResume(UseCase*) {
@@ -284,8 +292,9 @@ bool VideoOptionsUseCase::_applySettings() {
     VideoSettings* settings = VideoSettings::getSingletonPtr();
     settings->setTrackDetailAndApply(textOf(_trackDetailLevel));
     settings->setCarDetailAndApply(textOf(_carDetailLevel));
-    if (player != nullptr)
-        player->saveAll();
+    _saveError.clear();
+    if (player != nullptr && !player->saveAll())
+        _saveError = player->getSaveError();
     if (displayed)
         _shown = {_selectedMode, _trackDetailLevel, _carDetailLevel};
     return displayed;
@@ -305,6 +314,8 @@ void VideoOptionsUseCase::_resetToDefaults() {
     _loadSettings();
     if (!displayed)
         reportRefusedMode();
+    else
+        reportSaveError();
 }
 
 void VideoOptionsUseCase::_openAdvanced() {

@@ -57,7 +57,8 @@ private:
     void back();
     void _loadSettings();
     void _refreshModes();
-    // False when the display refused the selected mode (the rest is stored all the same).
+    // False when the display refused the selected mode (the rest is stored all the same). A
+    // profile that could not be written leaves its reason in _saveError.
     bool _applySettings();
     void _resetToDefaults();
     void _openAdvanced();
@@ -79,6 +80,8 @@ private:
     // Switches the display; false (the previous mode set again) on failure.
     bool switchDisplay(const VykGraphics::DisplayMode& mode);
     void reportRefusedMode();
+    // Tells the player, once, that the last apply could not write the profile.
+    void reportSaveError();
 
     inline static VideoOptionsUseCase* s_instance = nullptr;
 
@@ -91,6 +94,7 @@ private:
     VykGraphics::DisplayMode* _selectedMode = nullptr;
     bool _built = false;
     bool _applied = false;  // BACK applied already; the stop need not apply again
+    std::string _saveError;  // why the last apply's profile write failed; empty: written
     // What the screen showed when it opened (or last applied): leaving with the same choices
     // switches no display and writes no profile.
     struct Shown {

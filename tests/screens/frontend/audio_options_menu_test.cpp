@@ -9,6 +9,7 @@
 #include "input/player/player.h"
 #include "media/sound_subsystem.h"
 #include "screens/frontend/audio_options_menu_use_case.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 
@@ -122,4 +123,29 @@ TEST_F(AudioMenu, ResetWithoutADefaultsProfileLeavesTheValues) {
     EXPECT_FLOAT_EQ(VykVORNX::SoundSettings::getSingletonPtr()->musicVolume, 0.5f);
     EXPECT_FALSE(profileSound().highQuality);
     EXPECT_EQ(shown("Quality"), "Low Quality Sounds");
+}
+
+// A profile that cannot be written (here its file is a folder; a full disk does the same) is
+// told on screen with the reason, once a visit however many steps the sliders take.
+TEST_F(AudioMenu, AProfileThatCannotBeWrittenIsToldOnceAVisit) {
+    const std::filesystem::path profile = _folder.path() / "userdata" / "profile" / "settings.cfg";
+    std::filesystem::remove(profile);
+    std::filesystem::create_directory(profile);
+    AudioOptionsMenuUseCase* menu = AudioOptionsMenuUseCase::getInstance();
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        menu->start();
+        menu->handleEvent(AudioOptionsMenuUseCase::kLowQuality);
+        auto* dialog = VykVORNX::ConfirmDialogUseCase::findInstance();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(top(), dialog);
+        EXPECT_EQ(dialog->getTitle(), "SAVE ERROR");
+        EXPECT_EQ(dialog->getMessage(), "The sound settings were not saved");
+        EXPECT_NE(dialog->getReason().find("settings.cfg"), std::string::npos) << dialog->getReason();
+        dialog->handleEvent(VykVORNX::ConfirmDialogUseCase::kConfirm);
+        ASSERT_EQ(top(), menu);
+        menu->handleEvent(AudioOptionsMenuUseCase::kHighQuality);
+        EXPECT_EQ(top(), menu) << "told once this visit";
+        menu->stop();
+    }
 }

@@ -241,6 +241,34 @@ TEST_F(VideoOptions, ARefusedDisplayModeSetsThePreviousAgainKeepsTheProfileAndTe
     }
 }
 
+// A profile that cannot be written (here its file is a folder; a full disk does the same) was
+// only logged: BACK and DEFAULT tell the player with the reason, once for each apply.
+TEST_F(VideoOptions, AProfileThatCannotBeWrittenIsToldByBackAndDefault) {
+    const std::filesystem::path profile = _folder.path() / "userdata" / "profile" / "settings.cfg";
+    std::filesystem::remove(profile);
+    std::filesystem::create_directory(profile);
+    for (const auto leave : {VideoOptionsUseCase::kBack, VideoOptionsUseCase::kDefault}) {
+        SCOPED_TRACE(leave == VideoOptionsUseCase::kBack ? "BACK" : "DEFAULT");
+        VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+        screen->start();
+        screen->handleEvent(VideoOptionsUseCase::kResolutionNext);
+        screen->handleEvent(leave);
+        auto* dialog = VykVORNX::ConfirmDialogUseCase::findInstance();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(top(), dialog);
+        EXPECT_EQ(dialog->getTitle(), "SAVE ERROR");
+        EXPECT_EQ(dialog->getMessage(), "The video settings were not saved");
+        EXPECT_NE(dialog->getReason().find("settings.cfg"), std::string::npos) << dialog->getReason();
+        dialog->handleEvent(VykVORNX::ConfirmDialogUseCase::kConfirm);
+        EXPECT_EQ(screen->isStopped(), leave == VideoOptionsUseCase::kBack);
+        if (!screen->isStopped()) {
+            screen->handleEvent(VideoOptionsUseCase::kBack);
+            EXPECT_NE(top(), VykVORNX::ConfirmDialogUseCase::findInstance()) << "nothing new was written or failed";
+        }
+        EXPECT_TRUE(screen->isStopped());
+    }
+}
+
 TEST_F(VideoOptions, DefaultSwitchesToTheFirstModeOfTheFirstDeviceAtMediumDetail) {
     display.current = display.devices[1].get();
     display.windowMode = DisplayMode(1280, 1024, 32, false, display.current, true);
