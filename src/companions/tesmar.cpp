@@ -3,6 +3,7 @@
 #include "chart/viewer/ud_archive.h"
 #include "core/error.h"
 #include "platform/fs/durable_batch.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/run_together.h"
 #include "telemetry/tm_file.h"
 
@@ -21,6 +22,16 @@ namespace {
 
 constexpr const char* kClassFolder = "Tarnwick\\";
 constexpr int kFailed = -1;
+
+// A run file's name as a message shows it: under the data root, in the system's own form
+// (the name given to the archive keeps the Windows form the run files store).
+std::string shownRunFile(const std::string& runFile) {
+    std::string path = runFile;
+    std::string dataFolder;
+    if (CUDataArchive::FindDataDirectory(dataFolder))
+        CUDataArchive::ResolvePath(path, dataFolder);
+    return VykPlatform::toNativePath(path);
+}
 
 } // namespace
 
@@ -217,10 +228,10 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
             std::ostringstream warnings;
             if (record.lapKey < 0)
                 warnings << "tesmar: warning: lap " << lap << " has the negative lap key " << record.lapKey
-                         << "; it is written as " << outcome.runFile << "\n";
+                         << "; it is written as " << shownRunFile(outcome.runFile) << "\n";
             if (!lapKeys.insert(record.lapKey).second)
                 warnings << "tesmar: warning: lap key " << record.lapKey << " appears again at lap " << lap << "; "
-                         << outcome.runFile << " is written over\n";
+                         << shownRunFile(outcome.runFile) << " is written over\n";
             outcome.warnings = warnings.str();
         }
         // Laps of one key share a run file and its temporary: they are converted one after the
@@ -247,7 +258,7 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
     }
     if (!written.Commit()) {
         for (const std::string& file : written.Failed())
-            errors << "tesmar: " << file << " could not be completed\n";
+            errors << "tesmar: " << VykPlatform::toNativePath(file) << " could not be completed\n";
         result = kFailed;
     }
     return result;

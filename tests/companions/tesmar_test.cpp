@@ -259,9 +259,9 @@ TEST(Tesmar, DuplicateOrNegativeLapKeysAreWarnedAndBadSamplePeriodsRefused) {
     } cases[] = {
         {"plain", {1, 2}, 10, {}},
         {"repeated key", {3, 4, 3}, 10,
-         {"tesmar: warning: lap key 3 appears again at lap 2; Tarnwick\\TopFuel\\TopFuel_L003.kvx is written over\n"}},
+         {"tesmar: warning: lap key 3 appears again at lap 2; ROOT/Tarnwick/TopFuel/TopFuel_L003.kvx is written over\n"}},
         {"negative key", {-5}, 10,
-         {"tesmar: warning: lap 0 has the negative lap key -5; it is written as Tarnwick\\TopFuel\\TopFuel_L00-5.kvx\n"}},
+         {"tesmar: warning: lap 0 has the negative lap key -5; it is written as ROOT/Tarnwick/TopFuel/TopFuel_L00-5.kvx\n"}},
         {"zero period", {1}, 0, {"LAPS: the sample period is 0 ms, so the samples have no times; nothing written\n"}, -1},
         {"negative period", {1}, -10,
          {"LAPS: the sample period is -10 ms, so the samples have no times; nothing written\n"}, -1},
@@ -277,6 +277,9 @@ TEST(Tesmar, DuplicateOrNegativeLapKeysAreWarnedAndBadSamplePeriodsRefused) {
         for (const std::string& w : c.warnings) expected += w;
         const std::size_t laps = expected.find("LAPS");
         if (laps != std::string::npos) expected.replace(laps, 4, "tesmar: " + file);
+        // Run files are named in the system's form, under the data root.
+        const std::size_t root = expected.find("ROOT/");
+        if (root != std::string::npos) expected.replace(root, 5, folders.root);
         EXPECT_EQ(errors, expected);
         for (int key : c.keys) EXPECT_EQ(std::filesystem::exists(folders.run("TopFuel", key)), c.exitCode == 0) << key;
     }
