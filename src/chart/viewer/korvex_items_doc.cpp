@@ -23,6 +23,8 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +68,33 @@ bool isContainer(std::uint32_t magic, std::uint32_t version) {
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// True when copy is a file of the container form changed after run: the copy an earlier open
+// of the run wrote (or the user saved over since). Writing it again on every open would cost the
+// time of writing the whole run out once more, and would put a fresh conversion over the pages
+// the user saved in it. A run written again (the game's next session converts its laps anew)
+// is newer than its copy, which is then written again.
+bool copyIsCurrent(const std::string& run, const std::string& copy) {
+    struct stat runInfo {};
+    struct stat copyInfo {};
+    if (::stat(VykPlatform::toNativePath(run).c_str(), &runInfo) != 0 ||
+        ::stat(VykPlatform::toNativePath(copy).c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode))
+        return false;
+    if (std::tie(copyInfo.st_mtim.tv_sec, copyInfo.st_mtim.tv_nsec) <=
+        std::tie(runInfo.st_mtim.tv_sec, runInfo.st_mtim.tv_nsec))
+        return false;
+    std::FILE* file = VykPlatform::openStream(copy, "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char head[8] = {};
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    const auto word = [&head](int at) {
+        return static_cast<std::uint32_t>(head[at]) | static_cast<std::uint32_t>(head[at + 1]) << 8 |
+               static_cast<std::uint32_t>(head[at + 2]) << 16 | static_cast<std::uint32_t>(head[at + 3]) << 24;
+    };
+    return read && isContainer(word(0), word(4));
 }
 
 // Writes bytes produced by write into path through a temporary file renamed into place.
@@ -186,7 +215,7 @@ void CKorvexItemsDoc::SetPathName(const std::string& path) {
     }
     m_bForeignData = false;
     m_PathName = path + ".kvx";
-    m_bCopyPending = true;
+    m_bCopyPending = !copyIsCurrent(path, m_PathName);
     if (!m_bDeferCopy)
         WritePendingCopy();
 }

@@ -71,7 +71,9 @@ public:
     bool OnOpenDocument(const std::string& path);
     // Writes the container form to path (temporary file, then rename); false after a message.
     bool OnSaveDocument(const std::string& path);
-    // With the foreign-data flag set: saves at once as path + ".kvx" and takes that name.
+    // With the foreign-data flag set: saves at once as path + ".kvx" and takes that name. A
+    // container file there changed after the run (an earlier open's copy, or the user's save
+    // over it) is kept as it is rather than written again.
     void SetPathName(const std::string& path);
     // The container copy of a run read from a foreign file is written later, by
     // WritePendingCopy, rather than inside the open: the viewer shows the run's first chart

@@ -11,6 +11,7 @@
 #include "telemetry/telemetry_test_local.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -901,6 +902,44 @@ TEST(KorvexItemsDoc, DeferredCopyIsWrittenAfterTheOpen) {
     EXPECT_EQ(blocked.PathName(), data.root + "run.kvx");
     EXPECT_TRUE(blocked.IsModified());
     EXPECT_TRUE(blocked.WritePendingCopy()) << "tried once";
+}
+
+// A run opened again finds its container copy written by the earlier open (or saved over by
+// the user since): the copy is kept, not written out once more. A run converted again since
+// (newer than its copy) gets its copy written anew.
+TEST(KorvexItemsDoc, ACurrentCopyIsKeptAndAStaleOneWrittenAgain) {
+    DataRoot data;
+    writeRun("run.kvx", {});
+    const std::string copyPath = data.root + "run.kvx.kvx";
+    {
+        CKorvexItemsDoc first;
+        ASSERT_TRUE(first.OnOpenDocument("run.kvx"));
+    }
+    ASSERT_TRUE(std::filesystem::exists(copyPath));
+    // The user's save over the copy: its bytes mark it.
+    std::vector<unsigned char> saved = readFileBytes(copyPath);
+    saved.push_back(0x42);
+    {
+        std::ofstream(copyPath, std::ios::binary).write(reinterpret_cast<const char*>(saved.data()),
+                                                        static_cast<std::streamsize>(saved.size()));
+    }
+    const auto runTime = std::filesystem::last_write_time(data.root + "run.kvx");
+    std::filesystem::last_write_time(copyPath, runTime + std::chrono::seconds(5));
+    for (const bool deferred : {false, true}) {
+        CKorvexItemsDoc again;
+        again.DeferContainerCopy(deferred);
+        ASSERT_TRUE(again.OnOpenDocument("run.kvx"));
+        EXPECT_EQ(again.PathName(), copyPath);
+        EXPECT_FALSE(again.HasPendingCopy()) << deferred;
+        EXPECT_FALSE(again.IsModified());
+        EXPECT_EQ(readFileBytes(copyPath), saved) << "the copy is not written again, deferred " << deferred;
+    }
+
+    std::filesystem::last_write_time(copyPath, runTime - std::chrono::seconds(5));
+    CKorvexItemsDoc converted;
+    ASSERT_TRUE(converted.OnOpenDocument("run.kvx"));
+    EXPECT_NE(readFileBytes(copyPath), saved) << "an older copy is written from the run again";
+    EXPECT_GT(std::filesystem::last_write_time(copyPath), runTime);
 }
 
 // Set Start Time makes the cursor's moment time 0; a nudge moves the run by a thousandth of
