@@ -25,9 +25,13 @@ void releaseEngineStaticHolders() { ++getEngineSettings().staticHolderReleases; 
 // An error that ends the game leaves the application as it is. Its engine sound's thread kept
 // feeding the audio device while the process ended, and OpenAL's own clean-up at exit, finding
 // the device open, ended the process in an assertion (exit 134) instead of the error's code: the
-// thread is stopped and the device closed.
-void closeSoundAfterFailure() {
-    VykPlatform::Synth::SynthCore::instance().close();
+// thread is stopped and the device closed, each step whatever the other did. Run after every
+// end of the game (a step with nothing open does nothing), so no way out leaves the device open.
+void closeSound() {
+    try {
+        VykPlatform::Synth::SynthCore::instance().close();
+    } catch (...) {
+    }
     VykPlatform::Audio::AudioDriver::shutdown();
 }
 
@@ -39,8 +43,10 @@ int runGame(int argc, char** argv) {
     hooks.makeApplication = &makeApplication;
     hooks.beforeApplication = &setEngineCloneNaming;
     hooks.releaseStaticHolders = &releaseEngineStaticHolders;
-    hooks.afterFailure = &closeSoundAfterFailure;
-    return VykApplication::WinMain(argc, argv, hooks);
+    hooks.afterFailure = &closeSound;
+    const int code = VykApplication::WinMain(argc, argv, hooks);
+    closeSound();
+    return code;
 }
 
 } // namespace VykVORNX

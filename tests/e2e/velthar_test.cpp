@@ -748,6 +748,26 @@ std::string lyingTga(unsigned size) {
 
 } // namespace
 
+// An error that ends the game once its sound device plays (here the computer drivers' file is
+// damaged, found as the race is set up over the menu's music) ends with the error's code: an
+// audio device left open at the process's end made the sound library's clean-up abort it (134).
+TEST(Velthar, AnErrorAfterTheSoundDeviceOpenedEndsWithTheErrorsCode) {
+    GameFolder folder;
+    const DamagedRunFolder run;
+    run.write("Data/Ai/AiPers.aip", run.read("Data/Ai/AiPers.aip").substr(0, 40));
+    run.write("alsoft.conf", "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n[wave]\nfile=" +
+                                 folder.path() + "/heard.wav\n");
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n6 close\n");
+    auto env = environment(folder, "script.txt");
+    env["ALSOFT_DRIVERS"] = "wave";
+    env["ALSOFT_CONF"] = run.path() + "/alsoft.conf";
+    const ProgramRun result = VykTest::runProgram(kGame, run.path(), env);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 255) << result.standardError;
+    EXPECT_EQ(result.standardError.find("not closed"), std::string::npos) << result.standardError;
+    EXPECT_FALSE(folder.read("heard.wav").empty()) << "the device was open when the error came";
+}
+
 // Damaged or missing content once raced without a word: a car without its rear tires that never
 // moved, a car without its body or cockpit, a car body or road texture whose header lies (drawn
 // unpainted), a cut track file or a removed one raced on other scenery, a garbage pit layout, and
