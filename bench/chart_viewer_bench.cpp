@@ -272,12 +272,15 @@ void reportPerMegabyte(benchmark::State& state, const std::string& path) {
 // The first chart of a run as the viewer draws it: opened (a first opening, its container copy
 // removed beforehand), its auto channels charted and drawn. Argument 0: the copy is written
 // inside the open, before the chart, as it was; 1: the copy is left until after the chart, as
-// the viewer now does (the copy itself is not timed).
+// the viewer now does (the copy itself is not timed); 2: the run opened again, its copy from the
+// earlier open kept (before, every open wrote it again: argument 0's time).
 void firstChart(benchmark::State& state, const std::string& run) {
     const bool deferred = state.range(0) != 0;
+    const bool again = state.range(0) == 2;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(run + ".kvx");
+        if (!again)
+            std::filesystem::remove(run + ".kvx");
         state.ResumeTiming();
         CKorvexItemsDoc doc;
         doc.DeferContainerCopy(deferred);
@@ -304,7 +307,7 @@ std::string largeRun() {
 }
 
 void BM_FirstChartOfLargeRun(benchmark::State& state) { firstChart(state, largeRun()); }
-BENCHMARK(BM_FirstChartOfLargeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstChartOfLargeRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The baseline of the load: the same file's bytes read once.
 void BM_ReadSameLargeRunBytes(benchmark::State& state) {
