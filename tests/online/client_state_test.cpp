@@ -320,6 +320,20 @@ TEST_F(NetProperties, APasswordAnEarlierVersionLeftInClientIniMovesToTheStore) {
     EXPECT_EQ(PasswordStore::load("racer1"), std::optional<std::string>("secret12"));
 }
 
+// A session bus is named but no secret store answers there: the secret store's library, loaded
+// for the first time here, refuses, and the password goes to the file, given back and forgotten
+// from there.
+TEST_F(NetProperties, WithABusButNoSecretStoreThePasswordGoesToTheFile) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + work.path() + "/no-bus").c_str(), 1);
+    ASSERT_TRUE(PasswordStore::save("racer1", "secret12"));
+    struct stat info {};
+    EXPECT_EQ(::stat(PasswordStore::filePath().c_str(), &info), 0);
+    EXPECT_EQ(PasswordStore::load("racer1"), std::optional<std::string>("secret12"));
+    PasswordStore::forget();
+    EXPECT_FALSE(PasswordStore::load("racer1").has_value());
+    EXPECT_NE(::stat(PasswordStore::filePath().c_str(), &info), 0);
+}
+
 TEST_F(NetProperties, AStoredPasswordOthersCanReadIsNotBelieved) {
     ASSERT_TRUE(PasswordStore::save("racer1", "secret12"));
     ASSERT_EQ(::chmod(PasswordStore::filePath().c_str(), 0644), 0);
