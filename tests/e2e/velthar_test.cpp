@@ -749,8 +749,8 @@ std::string lyingTga(unsigned size) {
 } // namespace
 
 // An error that ends the game once its sound device plays (here the computer drivers' file is
-// damaged, found as the race is set up over the menu's music) ends with the error's code: an
-// audio device left open at the process's end made the sound library's clean-up abort it (134).
+// damaged, read while the game starts with its device open) ends with the error's code: an audio
+// device left open at the process's end made the sound library's clean-up abort it (134).
 TEST(Velthar, AnErrorAfterTheSoundDeviceOpenedEndsWithTheErrorsCode) {
     GameFolder folder;
     const DamagedRunFolder run;
