@@ -56,7 +56,11 @@ void OrbitalCamera::applyOrientation() {
     pitch.MakeYRotation(_pitch.position);
     yaw.MakeZRotation(_yaw.position);
     roll.MakeXRotation(0.0f);
-    _orientation.FromRotation(pitch * yaw * roll);
+    // The engine's axis rotations turn a point the other way round (its matrices are laid out
+    // for a row vector), so the product taken pitch, yaw, roll is transposed: the pivot's
+    // (0, 0, 8) then lies out along the orbit's own direction, and the camera looks through its
+    // point on the sphere at the car rather than past it at the ground beside it.
+    _orientation.FromRotation((pitch * yaw * roll).Transpose());
     QmMatrix3x3 rotation;
     _orientation.MakeRotationMatrix(rotation);
     _parentNodeSPtr->SetRotate(rotation);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "graphics/debug_text.h"
 #include "graphics/input_camera.h"
@@ -241,27 +242,43 @@ TEST(OrbitalCamera, PitchIsClampedAndYawIsNot) {
     EXPECT_EQ(camera._yaw.velocity, 0.0f);
 }
 
+// The camera sits out beyond its point on the sphere and looks through it at the car, whatever
+// the pitch and yaw. (With its turn about y and about z taken in the other order, the camera at
+// the start's 45 degrees looked past the car at the asphalt some 25 ft beside it.)
 TEST(OrbitalCamera, SitsOnItsSphereAndLooksAtTheCar) {
-    OrbitalCamera camera;
-    QmRef<QmNode> car = new QmNode();
-    car->SetTranslate(QmPoint3(100, 50, 0));
-    camera.attach(car, 0);
-    camera._pitch.position = 7.0f * kPi / 16.0f;
-    camera._yaw.position = 0.0f;
-    camera.step(0.0f, 0.0f);
-    car->UpdateBranch(0.0f, true);
     const float d = 8.0f;
-    const QmPoint3& at = camera.getParentNode()->GetTranslate();
-    EXPECT_NEAR(at.x, 0.98078528f * d, 1e-4f);
-    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
-    EXPECT_NEAR(at.z, 0.19509032f * d, 1e-4f);
-    // The pivot's view axis (its y column in the world) points from the pivot to the parent.
-    const QmPoint3 view = camera.getPivotNode()->GetWorldRotate().GetColumn(1);
-    QmPoint3 toParent = camera.getParentNode()->GetWorldTranslate() - camera.getPivotNode()->GetWorldTranslate();
-    toParent = toParent * (1.0f / toParent.Length());
-    EXPECT_NEAR(view.x, toParent.x, 1e-4f);
-    EXPECT_NEAR(view.y, toParent.y, 1e-4f);
-    EXPECT_NEAR(view.z, toParent.z, 1e-4f);
+    const struct {
+        float pitch, yaw;
+    } orbits[] = {{7.0f * kPi / 16.0f, 0.0f}, {kPi / 4.0f, kPi / 4.0f}, {kPi / 8.0f, -2.0f}, {kPi / 3.0f, 2.5f}};
+    for (const auto& orbit : orbits) {
+        SCOPED_TRACE(std::to_string(orbit.pitch) + " " + std::to_string(orbit.yaw));
+        OrbitalCamera camera;
+        QmRef<QmNode> car = new QmNode();
+        car->SetTranslate(QmPoint3(100, 50, 0));
+        camera.attach(car, 0);
+        camera._pitch.position = orbit.pitch;
+        camera._yaw.position = orbit.yaw;
+        camera.step(0.0f, 0.0f);
+        car->UpdateBranch(0.0f, true);
+        const QmPoint3& at = camera.getParentNode()->GetTranslate();
+        EXPECT_NEAR(at.x, std::sin(orbit.pitch) * std::cos(orbit.yaw) * d, 1e-4f);
+        EXPECT_NEAR(at.y, std::sin(orbit.pitch) * std::sin(orbit.yaw) * d, 1e-4f);
+        EXPECT_NEAR(at.z, std::cos(orbit.pitch) * d, 1e-4f);
+        // The pivot's view axis (its y column in the world) points from the pivot to the parent.
+        const QmPoint3 view = camera.getPivotNode()->GetWorldRotate().GetColumn(1);
+        const QmPoint3 pivot = camera.getPivotNode()->GetWorldTranslate();
+        QmPoint3 toParent = camera.getParentNode()->GetWorldTranslate() - pivot;
+        toParent = toParent * (1.0f / toParent.Length());
+        EXPECT_NEAR(view.x, toParent.x, 1e-4f);
+        EXPECT_NEAR(view.y, toParent.y, 1e-4f);
+        EXPECT_NEAR(view.z, toParent.z, 1e-4f);
+        // That line goes on to the car.
+        QmPoint3 toCar = car->GetWorldTranslate() - pivot;
+        toCar = toCar * (1.0f / toCar.Length());
+        EXPECT_NEAR(view.x, toCar.x, 1e-4f);
+        EXPECT_NEAR(view.y, toCar.y, 1e-4f);
+        EXPECT_NEAR(view.z, toCar.z, 1e-4f);
+    }
 }
 
 namespace {
