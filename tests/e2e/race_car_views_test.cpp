@@ -34,7 +34,8 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n10 key F1 down\n10.1 key F1 up\n"
                                "11 screenshot " + shots + "outside.bmp\n11.5 key F3 down\n11.6 key F3 up\n"
                                "13 screenshot " + shots + "cockpit.bmp\n13.5 key F6 down\n13.6 key F6 up\n"
-                               "15 screenshot " + shots + "overhead.bmp\n16 close\n");
+                               "15 screenshot " + shots + "overhead.bmp\n15.5 key F8 down\n15.6 key F8 up\n"
+                               "17 screenshot " + shots + "orbit.bmp\n18 close\n");
     const ProgramRun run = VykTest::runScriptedGame(folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
@@ -81,4 +82,13 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     // on the paving either side, the car's red rear wing below the backup indicator's box. (It
     // looked at the horizon from its height, the car out of sight below it.)
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("overhead.bmp"), "race_strip_overhead", kTolerance), "");
+    // F8, the orbital camera up and to the side of the car looking down at it: the car's red
+    // wing and chassis fill the view about the backup indicator's box. (It looked past the car
+    // at the asphalt some 25 ft beside it, with nothing red outside the box.)
+    const BmpPixels orbit = VykTest::readBmp(folder.read("orbit.bmp"));
+    ASSERT_EQ(orbit.width, 800) << "no screen shot of the orbital view";
+    EXPECT_GT(countPixels(orbit, 0, 0, 336, 600, red) + countPixels(orbit, 464, 0, 800, 600, red) +
+                  countPixels(orbit, 336, 372, 464, 600, red),
+              1500)
+        << "the car in the orbital view";
 }
