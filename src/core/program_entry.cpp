@@ -61,10 +61,12 @@ int runApplication(int argc, char** argv, const RaceSettings& settings, const Pr
 
 RaceSettings readRaceSettings() {
     const std::string path = isFile("./Race.ini") ? "./Race.ini" : VykPlatform::getProgramFolder() + "Race.ini";
+    // Read once for its three keys.
+    const std::string text = VykPlatform::readProfileText(path);
     RaceSettings settings;
-    settings.title = VykPlatform::getPrivateProfileString("Race", "title", "Race", kSettingBuffer, path);
-    settings.icon = VykPlatform::getPrivateProfileString("Race", "icon", "Race.ico", kSettingBuffer, path);
-    settings.label = VykPlatform::getPrivateProfileString("Race", "label", "RACE", kSettingBuffer, path);
+    settings.title = VykPlatform::getProfileStringFromText("Race", "title", "Race", kSettingBuffer, text);
+    settings.icon = VykPlatform::getProfileStringFromText("Race", "icon", "Race.ico", kSettingBuffer, text);
+    settings.label = VykPlatform::getProfileStringFromText("Race", "label", "RACE", kSettingBuffer, text);
     return settings;
 }
 
