@@ -548,6 +548,9 @@ void QuickRunManager::_runOnce(Test& test, int outer, int k) {
     if (!VORNCar::trackPlacement())
         placeOnStartingGrid(car, 1);
     test.simulator->resetVehicle(&car);
+    // The clutch is made ready for the staged launch (the top-fuel sequence at the line, the
+    // pro-stock one staged), wherever the ignition spot put the car.
+    test.simulator->clutchRequest(&car);
     const QuickRunResults results(test.clock.get(), test.simulator.get(), &car, run.driver.get(),
                                   category.lineOffsetInches, category.halfRollout, 0.0f, topFuel, hold,
                                   setup.runLength(), setup.fps);

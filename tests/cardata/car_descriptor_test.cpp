@@ -95,7 +95,7 @@ TEST_F(SampleContent, TiresLoadLazilyThroughTheRegistry) {
     EXPECT_EQ(car->getTiresDescriptorRR(), rear);  // shared by name
     EXPECT_EQ(rear->getData().size.rimDiameter, 16);
     EXPECT_FLOAT_EQ(rear->getData().forceModel.cS, 0.5f);
-    EXPECT_FLOAT_EQ(rear->getData().forceModel.burnoutWaterFrictionReduction, 1.0f);
+    EXPECT_FLOAT_EQ(rear->getData().forceModel.burnoutWaterFrictionReduction, 0.15f);
     EXPECT_FLOAT_EQ(rear->getData().thermalSets.gas.specificHeat, 0.24f);
     EXPECT_EQ(rear->getModel(), nullptr);  // no tire scene in the sample content
     EXPECT_EQ(car->getChassisModel(), nullptr);

@@ -380,7 +380,9 @@ TEST(VeltharOnline, AWalkedArenaClockIsRefusedAndExitLeavesAHubThatKeepsThePlaye
 // The arena sends the opponent's Ignition too, while the novice's top-fuel car does its burnout
 // (the opponent entering the track then), which once sent the player's car back to the pits in
 // the middle of its burnout, before staging, and towed it out again. The player's run goes on:
-// its car stages, the arena starts the race, and both times come back.
+// its car burns out over the starting line and stops within 150 ft of it (its burnout, on the
+// slicks' full grip, was a launch that stopped 500 ft down the strip, past the finish for the
+// tester), backs up, stages, the arena starts the race, and both times come back.
 TEST(VeltharOnline, TheOpponentsIgnitionLeavesThePlayersTopFuelRunOnTheStrip) {
     OnlineRunFolder folder;
     std::string stage;
@@ -399,4 +401,10 @@ TEST(VeltharOnline, TheOpponentsIgnitionLeavesThePlayersTopFuelRunOnTheStrip) {
     const std::string own = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: LEFT racer1|");
     ASSERT_FALSE(own.empty()) << run.game.standardError;
     EXPECT_FALSE(onlineHas(own, "--.---")) << own;
+    const std::string farthest = "arena farthest before start ";
+    const std::size_t at = run.record.find(farthest);
+    ASSERT_NE(at, std::string::npos) << run.record;
+    const float beforeStart = std::stof(run.record.substr(at + farthest.size()));
+    EXPECT_GT(beforeStart, 0.0f) << "the burnout crosses the starting line";
+    EXPECT_LT(beforeStart, 150.0f) << "ft down the strip before the start";
 }

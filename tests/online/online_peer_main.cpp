@@ -18,7 +18,8 @@
 //                         [--class 4|5|6]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
-// written to <folder>/peer_record.txt when it stops. It stops by itself once its last stage is
+// written to <folder>/peer_record.txt when it stops, with the farthest down the strip (ft) the
+// player's car states put the car before the arena started the race. It stops by itself once its last stage is
 // done and the game has closed its hub connection (exit 0); on SIGTERM (a test whose game has
 // ended) it first takes in what the game sent before it went, and then exits 0 when its last
 // stage was done, else 2. With --seconds it also stops at that time limit (exit 2); without, the
@@ -235,6 +236,7 @@ public:
             out << "\n";
         }
         out << "arena datagrams " << _arena.datagrams.size() << "\n";
+        out << "arena farthest before start " << _arena.farthestBeforeStart << "\n";
         return out.str();
     }
 

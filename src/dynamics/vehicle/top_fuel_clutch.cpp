@@ -90,6 +90,14 @@ void TopFuelClutch::reset() {
     _burnout = _launched = false;
 }
 
+// A car made ready for a timed run from a staged hold (the quick-run harness launches it from
+// wherever its ignition spot lies) starts the sequence ready to launch, as at the line: from idle
+// its first throttle would start a burnout instead, on the slicks' wet burnout grip and without
+// the lock-up schedule, and the timed pass would crawl.
+void TopFuelClutch::skipToStaged() {
+    _machine.event(TFC_EV_AT_LINE, this);
+}
+
 bool TopFuelClutch::isReleased() const {
     const AutoTopFuelClutchState s = _machine.getState();
     return s != TFC_BURNOUT && s != TFC_LAUNCHED;

@@ -6,7 +6,8 @@
 //
 //   state            event (throttle: the command while the engine runs)   next, action
 //   TFC_IDLE         THROTTLE_ON (> 0.1)                                    BURNOUT, engage, count
-//   TFC_IDLE         AT_LINE (first evaluation, car past y = -30 ft)        READY, release, stop off
+//   TFC_IDLE         AT_LINE (first evaluation, car past y = -30 ft;        READY, release, stop off
+//                    or skipToStaged, the car made ready for a staged run)
 //   TFC_BURNOUT      THROTTLE_OFF (< 0.05)                                  AFTER_BURNOUT, release
 //   TFC_AFTER_BURN.  REVERSE (gear < 1)                                     REVERSING, release, reversed
 //   TFC_AFTER_BURN.  REBURNOUT (not reversed, > 0.1, count > 0)             BURNOUT, engage, count
@@ -63,6 +64,7 @@ public:
 
     void setup(const Settings& settings);
     bool isReleased() const override;
+    void skipToStaged() override;
     // The sequence starts over for the car's next run: idle, no launch, released.
     void reset() override;
     void computeTorques() override;

@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x9d14a59cec9b19e8ull, 0x56b3464c90fd937aull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xcca5a9b6a4d4be65ull, 0x86e4b5712eacbb2eull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x743b770aaa55f43bull, 0x968d09ed2b419036ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x7b66270377dfe4f0ull, 0xaba14b86386769d7ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x932add2949e72cbbull, 0x681bf7e360467762ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x7601e8830ab10493ull, 0x067d3be1f92ac6b0ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x1718e87629016ef9ull, 0xaa1c4eb846b0ea9bull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xae6d8dbf36cb6522ull, 0x3c92c1ebf4c7e374ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

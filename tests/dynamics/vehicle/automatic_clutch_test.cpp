@@ -71,6 +71,19 @@ TEST(TopFuelClutch, AtTheLineOnTheFirstEvaluationGoesStraightToReady) {
     EXPECT_FALSE(rig.engine.throttleStopEngaged);
 }
 
+// A car made ready for a staged run far behind the line (the quick run's ignition spot) launches
+// on its first throttle; it once started a burnout there and ran its timed pass on the wet
+// burnout grip.
+TEST(TopFuelClutch, SkipToStagedMakesTheSequenceReadyToLaunchAnywhere) {
+    TopFuelRig rig;
+    rig.engine.throttleStopEngaged = true;
+    rig.tfc().skipToStaged();
+    EXPECT_EQ(rig.tfc().getState(), TFC_READY);
+    EXPECT_FALSE(rig.engine.throttleStopEngaged);
+    EXPECT_EQ(rig.run(0.9f, GEAR_FIRST), TFC_LAUNCHED);
+    EXPECT_FALSE(rig.tfc()._burnout);
+}
+
 TEST(TopFuelClutch, LockUpScheduleAfterTheLaunch) {
     TopFuelRig rig;
     TopFuelClutch::Settings s;

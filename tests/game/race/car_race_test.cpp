@@ -472,6 +472,36 @@ TEST_P(CarRaceClasses, TheSpeedTheCarShowsIsTheSpeedItRunsDownTheStrip) {
     }
 }
 
+// Before the start each car burns out through the box, rolls over the starting line and stops
+// within 150 ft of it (the nitro cars about 65 ft, the pro stock cars' rolling burnout on the line
+// lock 100 to 120 ft), then backs up to stage. The nitro cars' slicks once kept their full grip in
+// the burnout: the burnout was a launch to 190 mph, and the cars stopped 220 to 810 ft down the
+// strip before they could back up (on line, past the finish).
+TEST_P(CarRaceClasses, TheBurnoutCrossesTheStartingLineAndStopsWithinReachOfIt) {
+    constexpr float kBurnoutReach = 150.0f;  // ft, the car's front past the starting line at most
+    float farthest[2] = {-1e9f, -1e9f};      // ft, the car's front before its lane's ambers lit
+    bool onTheTree[2] = {};
+    const RunRecord r = runRace([&](int) {
+        VykVORNX::RaceMarshall* marshal = race->getMarshall();
+        for (int lane = 0; lane < 2; ++lane) {
+            const VORNCar* car = race->getCompetitor(lane)->getRaceCar();
+            onTheTree[lane] = onTheTree[lane] || (marshal != nullptr && marshal->getTree()->isAmberLit(lane));
+            if (!onTheTree[lane])
+                farthest[lane] = std::max(farthest[lane], car->getPositionY() + car->getDistanceOffset());
+        }
+    });
+    ASSERT_TRUE(r.closed);
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+        std::printf("%s lane %d: front %.1f ft past the starting line at most before the start\n", GetParam().name, lane,
+                    farthest[lane]);
+        EXPECT_TRUE(onTheTree[lane]);
+        EXPECT_TRUE(r.staged[lane]);
+        EXPECT_GT(farthest[lane], 0.0f);
+        EXPECT_LT(farthest[lane], kBurnoutReach);
+    }
+}
+
 TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
     // The left car is set down at its ignition spot aimed slightly toward the right lane, and its
     // steering is held straight whatever its driver asks (a driver left alone steers it back

@@ -228,10 +228,19 @@ bool FakeArena::poll(int milliseconds) {
     for (PeerConnection& c : connections)
         for (const std::string& frame : takeFrames(c.received))
             handlePacket(c, frame);
-    for (const std::string& datagram : _listener.datagrams())
+    for (const std::string& datagram : _listener.datagrams()) {
         datagrams.push_back(datagram);
+        noteCarState(datagram);
+    }
     _listener.datagrams().clear();
     return happened;
+}
+
+void FakeArena::noteCarState(const std::string& packet) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(packet.data());
+    if (_opponentStarted || packet.size() < 144 || p[5] != 3 || P::getU16(p, 6) != 11)
+        return;
+    farthestBeforeStart = std::max(farthestBeforeStart, P::getF32(p, 36));
 }
 
 void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
@@ -276,6 +285,7 @@ void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
         return;
     default:
         received.push_back(frame);
+        noteCarState(frame);
         // The client's player entered the track: the arena lets its run begin (Ignition).
         if (_opponentScripted && p[5] == 2 && P::getU16(p, 6) == 12)
             _listener.send(c, gamePacket(28, 4, 2, -1));

@@ -116,11 +116,15 @@ public:
 
     std::vector<std::string> received;    // game packets from the client over TCP, in order
     std::vector<std::string> datagrams;   // packets over UDP
+    // ft along the strip: the farthest the client's car states put its car before the arena
+    // started the race (its burnout and backing up); -1e9 before any car state.
+    float farthestBeforeStart = -1e9f;
     std::string versionAnswer;
     std::string clientSync;
 
 private:
     void handlePacket(PeerConnection& connection, const std::string& packet);
+    void noteCarState(const std::string& packet);
     void playOpponent(PeerConnection& connection);
     void stageOpponent(PeerConnection& connection);
     // The opponent's car state at `seconds` into its run, stamped `at` in arena time.
