@@ -163,29 +163,35 @@ double onlineSkyShare(const std::string& bmp) {
 } // namespace
 
 // A web site that takes the connection and never answers once froze the game for a minute, with
-// no frame drawn and no way out. The log-in screen is drawn while the service is asked, Escape
-// gives the question up at once (the site sees the game close the connection it held), no
-// "Unable to connect" follows, and the game closes cleanly from the main menu.
-TEST(VeltharOnline, AStalledWebSiteLeavesTheScreenDrawnAndEscapeGivesTheQuestionUp) {
-    OnlineRunFolder folder;
-    const std::string script = "0.5 focus\n1 start MultiplayerLoginUseCase\n2 screenshot " + folder.path() +
-                               "/asking.bmp\n2.5 key Escape down\n2.6 key Escape up\n4 screenshot " + folder.path() +
-                               "/left.bmp\n5 close\n";
-    const OnlineRun run = runOnlineEvent(folder, "speedcast", script, {"--web", "stalled"});
-    ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
-    EXPECT_FALSE(run.game.timedOut);
-    EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
-    EXPECT_EQ(run.peer.exitCode, 0) << "the held connection was never given up\n" << run.record;
-    EXPECT_TRUE(onlineHas(run.record, "web STALLED \n")) << run.record;
-    EXPECT_TRUE(onlineHas(run.record, "web STALLED-CLOSED")) << run.record;
-    EXPECT_TRUE(onlineHas(run.clientLog, "The start of the on-line client was cancelled")) << run.clientLog;
-    EXPECT_FALSE(onlineHas(run.game.standardError, "Unable to connect")) << run.game.standardError;
-    // Both shots were taken, and the screen changed from the log-in to the menu.
-    const std::string asking = folder.read("asking.bmp");
-    const std::string left = folder.read("left.bmp");
-    EXPECT_EQ(VykTest::readBmp(asking).width, 800) << "no shot while the service was asked";
-    EXPECT_EQ(VykTest::readBmp(left).width, 800) << "no shot after Escape";
-    EXPECT_NE(asking, left);
+// no frame drawn and no way out. The log-in screen is drawn while the service is asked, Escape or
+// the screen's Cancel gives the question up at once (the site sees the game close the connection
+// it held), no "Unable to connect" follows, and the game closes cleanly from the main menu.
+TEST(VeltharOnline, AStalledWebSiteLeavesTheScreenDrawnAndEscapeOrCancelGivesTheQuestionUp) {
+    const struct {
+        const char* name;
+        std::string leave;  // script lines from 2.5 s of game time
+    } ways[] = {{"Escape", "2.5 key Escape down\n2.6 key Escape up\n"}, {"Cancel", onlineClick(2.5, 0.75, 0.22)}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        OnlineRunFolder folder;
+        const std::string script = "0.5 focus\n1 start MultiplayerLoginUseCase\n2 screenshot " + folder.path() +
+                                   "/asking.bmp\n" + way.leave + "4 screenshot " + folder.path() + "/left.bmp\n5 close\n";
+        const OnlineRun run = runOnlineEvent(folder, "speedcast", script, {"--web", "stalled"});
+        ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
+        EXPECT_FALSE(run.game.timedOut);
+        EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
+        EXPECT_EQ(run.peer.exitCode, 0) << "the held connection was never given up\n" << run.record;
+        EXPECT_TRUE(onlineHas(run.record, "web STALLED \n")) << run.record;
+        EXPECT_TRUE(onlineHas(run.record, "web STALLED-CLOSED")) << run.record;
+        EXPECT_TRUE(onlineHas(run.clientLog, "The start of the on-line client was cancelled")) << run.clientLog;
+        EXPECT_FALSE(onlineHas(run.game.standardError, "Unable to connect")) << run.game.standardError;
+        // Both shots were taken, and the screen changed from the log-in to the menu.
+        const std::string asking = folder.read("asking.bmp");
+        const std::string left = folder.read("left.bmp");
+        EXPECT_EQ(VykTest::readBmp(asking).width, 800) << "no shot while the service was asked";
+        EXPECT_EQ(VykTest::readBmp(left).width, 800) << "no shot after leaving";
+        EXPECT_NE(asking, left);
+    }
 }
 
 // The on-line front end against the peer: the log-in over HTTPS and the hub, the event table,
