@@ -767,29 +767,69 @@ bool VykSceneBuilder::WriteTireModel(const std::string& kPath, float fRadius, fl
     return SaveScene(spRoot, kPath, kError);
 }
 
+namespace {
+
+constexpr int kCanopyGores = 12;  // panels round a canopy, canvas and colour in turn
+constexpr int kCanopyRings = 4;   // bands from the crown to the skirt
+
+// A round canopy open toward the car (+y): its skirt a circle of the radius about kSkirt, its
+// crown `fDepth` behind it, the gores canvas and colour in turn, drawn on both faces so it shows
+// from behind the car and from beside it; shroud lines run from the skirt to the riser at the
+// chute's root (the origin), where the car's pack lets it out.
+void Canopy(Mesh& kMesh, const QmPoint3& kSkirt, float fRadius, float fDepth, const QmRGBA& kCanvas,
+            const QmRGBA& kColour) {
+    auto At = [&](int iRing, int iGore) {
+        const float fPhi = 0.5f * kWheelPi * static_cast<float>(iRing) / static_cast<float>(kCanopyRings);
+        const float fA = 2.0f * kWheelPi * static_cast<float>(iGore) / static_cast<float>(kCanopyGores);
+        return QmPoint3(kSkirt.x + fRadius * std::sin(fPhi) * std::cos(fA), kSkirt.y - fDepth * std::cos(fPhi),
+                        kSkirt.z + fRadius * std::sin(fPhi) * std::sin(fA));
+    };
+    for (int k = 0; k < kCanopyGores; ++k) {
+        const QmRGBA& kPanel = k % 2 == 0 ? kCanvas : kColour;
+        for (int j = 0; j < kCanopyRings; ++j) {
+            const QmPoint3 akP[4] = {At(j, k), At(j + 1, k), At(j + 1, k + 1), At(j, k + 1)};
+            QmPoint3 kOut = (akP[0] + akP[1] + akP[2] + akP[3]) * 0.25f - QmPoint3(kSkirt.x, kSkirt.y, kSkirt.z);
+            kMesh.Facing(akP, kPanel, kOut);
+            kMesh.Facing(akP, kPanel, -kOut);
+        }
+    }
+    for (int k = 0; k < kCanopyGores; k += 2)
+        Tube(kMesh, At(kCanopyRings, k), QmPoint3(0.0f, 0.0f, 0.0f), 0.02f, 3, kCanvas);
+}
+
+} // namespace
+
 QmNode* VykSceneBuilder::MakeDoubleChute() {
     const QmRGBA kCanvas{0.95f, 0.95f, 0.9f, 1.0f};
+    const QmRGBA kColour{0.85f, 0.12f, 0.1f, 1.0f};
     QmNode* pkRoot = Named("Double_Chute");
     QmSwitchNode* pkChuteRoot = new QmSwitchNode;
     pkChuteRoot->AssignName("Vyk_ChuteRoot");
-    // Collapsed: the canvas lying on the ground behind the car.
+    // Collapsed: the canvas lying in folds on the ground behind the car.
     QmNode* pkCollapsed = Named("Collapsed");
     QmNode* pkSkin = Named("Vyk_CollapseSkin", {0.0f, -6.0f, 0.1f});
-    pkSkin->AddChild(MakeBox("Canvas", {1.5f, 3.0f, 0.1f}, kCanvas));
+    Mesh kHeap;
+    for (float fSide : {-1.0f, 1.0f}) {
+        Block(kHeap, {fSide * 1.6f - 1.1f, -4.0f, -0.1f}, {fSide * 1.6f + 1.1f, 2.0f, 0.25f}, kCanvas);
+        Block(kHeap, {fSide * 1.6f - 0.8f, -3.0f, 0.25f}, {fSide * 1.6f + 0.8f, 0.5f, 0.5f}, kColour);
+    }
+    pkSkin->AddChild(Shape("Canvas", kHeap, nullptr));
     pkCollapsed->AddChild(pkSkin);
     pkChuteRoot->AddChild(pkCollapsed);
-    // Open: two canopies on their lines, streaming or opening.
+    // Open: two canopies on their lines, streaming wide apart well behind the car, or still
+    // opening close behind it.
     QmNode* pkOpen = Named("Canopies");
     QmSwitchNode* pkAnimation = new QmSwitchNode;
     pkAnimation->AssignName("Vyk_ChuteAnimation");
-    QmNode* pkStreaming = Named("Streaming");
-    QmNode* pkOpening = Named("Opening");
-    for (float fSide : {-1.2f, 1.2f}) {
-        pkStreaming->AddChild(MakeBox("Canopy", {1.0f, 0.3f, 1.0f}, kCanvas));
-        pkStreaming->GetAt(pkStreaming->GetArrayCount() - 1)->SetTranslate({fSide, -12.0f, 1.5f});
-        pkOpening->AddChild(MakeBox("Canopy", {0.6f, 0.6f, 0.6f}, kCanvas));
-        pkOpening->GetAt(pkOpening->GetArrayCount() - 1)->SetTranslate({fSide, -6.0f, 1.5f});
+    Mesh kStreaming, kOpening;
+    for (float fSide : {-1.0f, 1.0f}) {
+        Canopy(kStreaming, {fSide * 2.3f, -16.0f, 2.0f}, 2.2f, 1.8f, kCanvas, kColour);
+        Canopy(kOpening, {fSide * 1.2f, -7.0f, 1.5f}, 1.0f, 1.4f, kCanvas, kColour);
     }
+    QmNode* pkStreaming = Named("Streaming");
+    pkStreaming->AddChild(Shape("Canopy", kStreaming, nullptr));
+    QmNode* pkOpening = Named("Opening");
+    pkOpening->AddChild(Shape("Canopy", kOpening, nullptr));
     pkAnimation->AddChild(pkStreaming);
     pkAnimation->AddChild(pkOpening);
     pkOpen->AddChild(pkAnimation);

@@ -192,6 +192,24 @@ TEST(RaceCarContent, ChuteGrowsStreamsStretchesCollapsesAndPacksAgain) {
     ASSERT_NE(skin, nullptr);
     EXPECT_TRUE(root->GetAppCulled());  // packed: the chute is hidden
     EXPECT_TRUE(skin->GetAppCulled());
+    // Streaming, the two canopies are round cups side by side well behind the car, each some
+    // 4 ft across and deep toward its crown, on lines back to the pack (two flat squares once
+    // stood in for them).
+    auto* streaming = QmDynamicCast<QmNode>(root->FindObjectByName("Streaming"));
+    ASSERT_NE(streaming, nullptr);
+    auto* canopies = QmDynamicCast<QmTriShape>(streaming->GetAt(0));
+    ASSERT_NE(canopies, nullptr);
+    QmPoint3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    const QmGeometryData* data = canopies->ModelData();
+    for (std::uint16_t i = 0; i < data->GetVertexCount(); ++i) {
+        const QmPoint3& v = data->GetVertices()[i];
+        low = QmPoint3(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+        high = QmPoint3(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+    }
+    EXPECT_GT(high.x - low.x, 8.0f) << "two canopies side by side";
+    EXPECT_GT(high.z - low.z, 4.0f) << "each a round canopy";
+    EXPECT_LT(low.y, -16.0f) << "its crown well behind the car";
+    EXPECT_NEAR(high.y, 0.0f, 0.1f) << "its lines run back to the pack";
     chute.update(60.0f, 10.0f);
     chute.deploy();
     EXPECT_EQ(chute.getState(), Chute::EJECTING);
