@@ -24,6 +24,11 @@ constexpr float kScriptedTickSeconds = 0.017f;  // a scripted run's tick: 1/60 s
 constexpr const char* kProgressVariable = "VELTHAR_PROGRESS";  // names the file the loop's steps go to
 constexpr const char* kUnpacedVariable = "VELTHAR_SCRIPT_UNPACED";  // "1": a script's ticks wait for no real time
 constexpr std::uint64_t kStepsPerProgressMark = 30;  // half a second of game time at 60 ticks
+constexpr const char* kShotFramesVariable = "VELTHAR_SCRIPT_SHOT_FRAMES";  // "1": pixels only for the shots
+// Script time before a screen shot whose frames make their pixels. The back buffer is drawn over,
+// never cleared, so a shot shows what a run that drew every frame shows wherever its screen was
+// drawn within this time, not only where its own frame draws.
+constexpr double kShotLeadSeconds = 0.5;
 
 constexpr unsigned kAcceleratorTableResource = 129;  // the program's one table: Alt+Return
 
@@ -97,6 +102,12 @@ void Win32ApplicationImplementation::loadScript() {
     _scripted = true;
     const char* unpaced = std::getenv(kUnpacedVariable);
     _unpaced = unpaced != nullptr && std::string(unpaced) == "1";
+    const char* shotFrames = std::getenv(kShotFramesVariable);
+    _shotFramesOnly = shotFrames != nullptr && std::string(shotFrames) == "1";
+}
+
+bool Win32ApplicationImplementation::framePixelsWanted() const {
+    return !_shotFramesOnly || _pump.screenshotWithin(kShotLeadSeconds);
 }
 
 int Win32ApplicationImplementation::run() {

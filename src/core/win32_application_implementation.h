@@ -76,6 +76,10 @@ public:
 
     bool isActive() const { return _active; }
     bool isScripted() const { return _scripted; }
+    // Whether the frame about to be drawn must make its pixels: always, but in a scripted run
+    // with VELTHAR_SCRIPT_SHOT_FRAMES set to "1", which makes them only for the frames of the
+    // half second of script time before each screen shot. The game does the same either way.
+    bool framePixelsWanted() const;
     // Window messages the loop has handled since it began (the idle pacing's sign of a user).
     std::uint64_t messagesHandled() const { return _messagesHandled; }
     bool isForwarding() const { return _forwarding; }
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<VykTime::MasterClock> _masterClock;
     bool _scripted = false;       // a script drives this run: game time moves a fixed step a tick
     bool _unpaced = false;        // VELTHAR_SCRIPT_UNPACED: a scripted run's ticks wait for no real time
+    bool _shotFramesOnly = false; // VELTHAR_SCRIPT_SHOT_FRAMES: pixels only for the screen shots' frames
     double _scriptSeconds = 0.0;  // the script's time: the fixed steps taken since the loop began
     std::string _progressFile;    // VELTHAR_PROGRESS; empty: no progress marks
     std::uint64_t _steps = 0;     // the loop's steps so far

@@ -405,8 +405,10 @@ void VORNXApplication::update() {
     VykOnline::updateOnlineClient();
     VykOnline::NetworkRace::instance().UpdateGameTime();
     _router.flush();
-    if (drawn)
+    if (drawn) {
+        chooseFramePixels();
         graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
+    }
 
     DShowVideoSubsystem::getSingletonPtr()->timedUpdate(false);
     Win32InputSubsystem::getSingletonPtr()->timedUpdate(false);
@@ -438,8 +440,14 @@ void VORNXApplication::paint() {
     QmRenderer* renderer = graphics->getRenderer();
     if (renderer == nullptr || !windowShowsFrames())
         return;
+    chooseFramePixels();
     renderer->ClearTarget(nullptr, kClearDepth);
     drawFrame(true);
+}
+
+void VORNXApplication::chooseFramePixels() {
+    auto* shell = VykApplication::Win32ApplicationImplementation::getSingletonPtr();
+    DX8GraphicsSubsystem::getSingletonPtr()->setFramePixelsSkipped(shell != nullptr && !shell->framePixelsWanted());
 }
 
 void VORNXApplication::drawFrame(bool repaint) {

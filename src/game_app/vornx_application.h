@@ -55,6 +55,8 @@ public:
     static bool windowShowsFrames();
     // Whether this tick draws its frame as IdleFramePacer decides (always in a scripted run).
     bool paceFrame();
+    // Whether the frame about to be drawn makes its pixels (the shell's framePixelsWanted).
+    static void chooseFramePixels();
 
     bool isInitialised() const { return _initialised; }
     const std::string& getTitle() const { return _title; }

@@ -43,6 +43,12 @@ DX8GraphicsSubsystem::~DX8GraphicsSubsystem() {
 
 QmDX8Renderer* DX8GraphicsSubsystem::getDX8Renderer() const { return static_cast<QmDX8Renderer*>(renderer.Get()); }
 
+void DX8GraphicsSubsystem::setFramePixelsSkipped(bool skipped) {
+    if (QmDX8Renderer* dx8 = getDX8Renderer())
+        if (IDirect3DDevice8* device = dx8->GetDevice())
+            device->SetPixelsSkipped(skipped);
+}
+
 bool DX8GraphicsSubsystem::setDisplayMode(const DisplayMode& mode) {
     return initialize(mode.width, mode.height, mode.bitDepth == 32, mode.fullScreen, mode.device);
 }

@@ -44,6 +44,10 @@ public:
     void displayFrame() override;
 
     QmDX8Renderer* getDX8Renderer() const;
+    // Whether the frame about to be drawn makes its pixels: a scripted run skips those of the
+    // frames no screen shot reads. Only the rasterising is skipped; the frame's drawing code,
+    // and so everything the game does, runs the same either way.
+    void setFramePixelsSkipped(bool skipped);
 
     bool developerDisplay = false;  // set at start-up when the developer mode is on
 

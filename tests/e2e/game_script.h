@@ -45,7 +45,8 @@ inline std::string scriptIntoSingleEvent(int classButtonY = 304) {
 // The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`, with
 // `extra` added to its environment; killed only once it stops making progress. Its ticks wait
 // for no real time (a test whose game meets another program that keeps real time sets
-// VELTHAR_SCRIPT_UNPACED to "0" in `extra`).
+// VELTHAR_SCRIPT_UNPACED to "0" in `extra`), and only the frames just before its screen shots
+// make their pixels (VELTHAR_SCRIPT_SHOT_FRAMES): the game does the same, in less CPU.
 inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder,
                                   const std::map<std::string, std::string>& extra = {}) {
     std::map<std::string, std::string> environment = {{"VELTHAR_SCRIPT", folder + "/script.txt"},
@@ -54,7 +55,8 @@ inline ProgramRun runScriptedGame(const std::string& folder, const std::string& 
                                                       {"SDL_AUDIODRIVER", "dummy"},
                                                       {"ALSOFT_DRIVERS", "null"},
                                                       {"LP_NUM_THREADS", "0"},
-                                                      {"VELTHAR_SCRIPT_UNPACED", "1"}};
+                                                      {"VELTHAR_SCRIPT_UNPACED", "1"},
+                                                      {"VELTHAR_SCRIPT_SHOT_FRAMES", "1"}};
     for (const auto& [name, value] : extra)
         environment[name] = value;
     return runProgram(gameProgram(), workingFolder, environment);

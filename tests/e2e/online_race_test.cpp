@@ -116,6 +116,7 @@ OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, cons
                                        {"SDL_AUDIODRIVER", "dummy"},
                                        {"ALSOFT_DRIVERS", "null"},
                                        {"LP_NUM_THREADS", "0"},
+                                       {"VELTHAR_SCRIPT_SHOT_FRAMES", "1"},
                                        {"VYK_DEBUG_OUTPUT", "1"}});
     peer.signal(SIGTERM);
     result.peer = peer.finish();

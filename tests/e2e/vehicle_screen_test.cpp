@@ -45,6 +45,7 @@ std::map<std::string, std::string> environment(const TemporaryFolder& folder, co
             {"SDL_AUDIODRIVER", "dummy"},
             {"ALSOFT_DRIVERS", "null"},
             {"LP_NUM_THREADS", "0"},
+            {"VELTHAR_SCRIPT_SHOT_FRAMES", "1"},
             {"ASAN_OPTIONS", "detect_leaks=0"}};
 }
 

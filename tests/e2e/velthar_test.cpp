@@ -41,7 +41,9 @@ std::map<std::string, std::string> environment(const TemporaryFolder& folder, co
             {"SDL_AUDIODRIVER", "dummy"},
             {"ALSOFT_DRIVERS", "null"},
             // Software GL draws on the game's own thread, so the CPU measured is the game's.
-            {"LP_NUM_THREADS", "0"}};
+            {"LP_NUM_THREADS", "0"},
+            // Only the frames just before a screen shot make their pixels.
+            {"VELTHAR_SCRIPT_SHOT_FRAMES", "1"}};
 }
 
 // A run folder with the default font, without which the game does not start, and the main

@@ -17,6 +17,7 @@
 // [x] IDirect3DSurface8: GetDesc, LockRect/UnlockRect
 // [x] Textures and cube textures in memory (levels as lockable surfaces), depth/stencil
 //     surfaces, ValidateDevice
+// [x] Not of Direct3D: frames whose pixels are skipped (SetPixelsSkipped)
 // [ ] Vertex shaders, pixel shaders, volumes, palettes' device entries, state blocks, gamma ramps
 //
 // Objects are reference counted (AddRef/Release; the last Release deletes). Results are HRESULTs:
@@ -188,6 +189,13 @@ public:
     // to SetIndices.
     virtual HRESULT DrawIndexedPrimitive(std::uint32_t uiType, std::uint32_t uiMinIndex, std::uint32_t uiNumVertices,
                                          std::uint32_t uiStartIndex, std::uint32_t uiPrimitiveCount) = 0;
+
+    // --- Not of Direct3D ---
+    // While set, the device makes no pixels: Clear, copies onto the back buffer, the draws and
+    // Present check their arguments and answer as always but leave the target as it was; states,
+    // buffers and textures are kept as always. A scripted run sets it for the frames no screen
+    // shot reads, which then cost no rasterising. A device without pixels ignores it.
+    virtual void SetPixelsSkipped(bool /*bSkipped*/) {}
 };
 
 // --- Loading ------------------------------------------------------------------------------------

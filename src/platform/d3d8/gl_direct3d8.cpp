@@ -198,6 +198,7 @@ public:
         return Build(*pParams) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
     HRESULT Present(const RECT*, const RECT*, HWND, const void*) override {
+        if (m_kFixed.PixelsSkipped()) return D3D_OK;
         // Nothing shows an offscreen window: the back buffer stays readable for screen shots and
         // the copy into the window, which costs a read-back on that driver, is skipped.
         if (!m_bShown) {
@@ -247,7 +248,7 @@ public:
         if (uiFlags & D3DCLEAR_TARGET) uiBits |= GL_COLOR_BUFFER_BIT;
         if (uiFlags & D3DCLEAR_ZBUFFER) uiBits |= GL_DEPTH_BUFFER_BIT;
         if (uiFlags & D3DCLEAR_STENCIL) uiBits |= GL_STENCIL_BUFFER_BIT;
-        if (uiBits == 0) return D3D_OK;
+        if (uiBits == 0 || m_kFixed.PixelsSkipped()) return D3D_OK;
         m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
         glClearColor(float((uiColor >> 16) & 0xFF) / 255.0f, float((uiColor >> 8) & 0xFF) / 255.0f,
                      float(uiColor & 0xFF) / 255.0f, float(uiColor >> 24) / 255.0f);
@@ -406,6 +407,7 @@ public:
         *puiPasses = 1;
         return D3D_OK;
     }
+    void SetPixelsSkipped(bool bSkipped) override { m_kFixed.SetPixelsSkipped(bSkipped); }
 
 protected:
     ~GLDevice() override {
@@ -453,7 +455,7 @@ private:
             }
             const std::int32_t iW = std::min(kRect.right - kRect.left, iTargetW - kAt.x);
             const std::int32_t iH = std::min(kRect.bottom - kRect.top, iTargetH - kAt.y);
-            if (iW <= 0 || iH <= 0) continue;
+            if (iW <= 0 || iH <= 0 || m_kFixed.PixelsSkipped()) continue;
             glBindTexture(GL_TEXTURE_2D, m_uiBlitTexture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -254,6 +254,7 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
     } else if (std::uint64_t(uiStartVertex) + uiVertices > uiInBuffer) {
         return D3DERR_INVALIDCALL;
     }
+    if (m_bPixelsSkipped) return D3D_OK;
 
     const bool bPreTransformed = (m_uiFVF & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     const bool bNormals = (m_uiFVF & D3DFVF_NORMAL) != 0;

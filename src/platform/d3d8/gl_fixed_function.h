@@ -38,6 +38,9 @@ public:
                  std::uint32_t uiTargetHeight);
     void Reset();
     GLTextureStages& Stages() { return m_kStages; }
+    // While set, Draw checks its arguments and draws nothing (IDirect3DDevice8::SetPixelsSkipped).
+    void SetPixelsSkipped(bool bSkipped) { m_bPixelsSkipped = bSkipped; }
+    bool PixelsSkipped() const { return m_bPixelsSkipped; }
 
 private:
     void ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors);
@@ -53,6 +56,7 @@ private:
     std::map<std::uint32_t, bool> m_kEnabled;
     D3DMATERIAL8 m_kMaterial;
     GLTextureStages m_kStages;
+    bool m_bPixelsSkipped = false;
 };
 
 }  // namespace VykD3D8

@@ -291,6 +291,13 @@ void MessagePump::collectSocketNotifications() {
         post(makeMessage(WindowMessageId::Socket, n.socket, makeLong(n.event, n.error)));
 }
 
+bool MessagePump::screenshotWithin(double seconds) const {
+    for (std::size_t i = _nextScripted; i < _script.size(); ++i)
+        if (_script[i].kind == ScriptedEvent::Kind::Screenshot)
+            return _script[i].time - scriptSeconds() <= seconds;
+    return false;
+}
+
 double MessagePump::scriptSeconds() const {
     if (_scriptTime)
         return _scriptTime();

@@ -76,6 +76,9 @@ public:
     // machine delays a scripted event in real time but not in the game. Unset: real time.
     void setScriptTimeSource(std::function<double()> source) { _scriptTime = std::move(source); }
     void tickDone() { _scriptHeld = false; }
+    // True when the script's next screen shot falls due within `seconds` of script time from
+    // now, or is due already and still waits for the events before it.
+    bool screenshotWithin(double seconds) const;
     // Called with the file name of each due "screenshot" event; none set skips them.
     void setScreenshotHandler(std::function<void(const std::string&)> handler) { _screenshot = std::move(handler); }
     // Called with the use-case name of each due "start" event; none set skips them.

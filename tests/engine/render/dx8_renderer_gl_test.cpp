@@ -123,4 +123,57 @@ TEST(DX8RendererOnOpenGL, CullingClockwiseKeepsCounterClockwiseFacesOnScreen) {
     EXPECT_EQ(kShot[5 * 40 + 28], 0u) << "clockwise on screen: culled";
 }
 
+// A frame whose pixels are skipped leaves the back buffer as the last drawn frame left it, while
+// its calls answer as they would have: a draw past its buffer is still refused.
+TEST(DX8RendererOnOpenGL, AFrameWithItsPixelsSkippedLeavesTheBackBufferAsItWas) {
+    GLTestRenderer kGL(40, 20);
+    ASSERT_TRUE(kGL);
+    kGL->SetClearColor(QmRGB(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(kGL->OpenFrame(nullptr));
+    ASSERT_TRUE(kGL->ClearTarget(nullptr, QmRenderer::CLEAR_COLOR | QmRenderer::CLEAR_DEPTH));
+    kGL->CloseFrame();
+    IDirect3DDevice8* pkDevice = kGL->GetDevice();
+    // A white pre-transformed triangle over the top-left corner: x, y, z, rhw, colour.
+    struct Vertex {
+        float x, y, z, rhw;
+        std::uint32_t uiColor;
+    };
+    const Vertex akVertices[3] = {{0, 0, 0, 1, 0xFFFFFFFF}, {0, 18, 0, 1, 0xFFFFFFFF}, {18, 0, 0, 1, 0xFFFFFFFF}};
+    IDirect3DVertexBuffer8* pkBuffer = nullptr;
+    ASSERT_EQ(pkDevice->CreateVertexBuffer(sizeof akVertices, 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, D3DPOOL_MANAGED,
+                                           &pkBuffer), D3D_OK);
+    std::uint8_t* pucData = nullptr;
+    ASSERT_EQ(pkBuffer->Lock(0, 0, &pucData, 0), D3D_OK);
+    std::memcpy(pucData, akVertices, sizeof akVertices);
+    pkBuffer->Unlock();
+    const auto draw = [&](bool bSkipped) {
+        pkDevice->SetPixelsSkipped(bSkipped);
+        EXPECT_TRUE(kGL->OpenFrame(nullptr));
+        kGL->SetClearColor(QmRGB(1.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(kGL->ClearTarget(nullptr, QmRenderer::CLEAR_COLOR));  // red under the triangle
+        pkDevice->SetRenderState(D3DRS_CULLMODE, 1);  // none
+        pkDevice->SetRenderState(D3DRS_ZENABLE, 0);
+        pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        pkDevice->SetTexture(0, nullptr);
+        pkDevice->SetStreamSource(0, pkBuffer, sizeof(Vertex));
+        pkDevice->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        EXPECT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        EXPECT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3DERR_INVALIDCALL) << "past the buffer";
+        pkDevice->SetStreamSource(0, nullptr, 0);
+        kGL->CloseFrame();
+        EXPECT_EQ(pkDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    };
+    draw(true);
+    std::vector<std::uint32_t> kShot = kGL.Capture();
+    ASSERT_EQ(kShot.size(), 40u * 20u);
+    EXPECT_EQ(kShot[2 * 40 + 2], 0u) << "skipped: still the black of the frame before";
+    EXPECT_EQ(kShot[15 * 40 + 35], 0u);
+    draw(false);
+    kShot = kGL.Capture();
+    EXPECT_EQ(kShot[2 * 40 + 2], 0xFFFFFFu) << "drawn: the triangle";
+    EXPECT_EQ(kShot[15 * 40 + 35], 0xFF0000u) << "drawn: the red clear";
+    pkBuffer->Release();
+}
+
 }  // namespace

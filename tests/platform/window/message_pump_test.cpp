@@ -188,6 +188,50 @@ TEST_F(Pump, StartEventsCallTheHandlerAfterTheEventsBeforeThem) {
     EXPECT_EQ(started.size(), 1u);
 }
 
+// A scripted run makes the pixels of its frames only shortly before each screen shot: the pump
+// says when the next shot falls due within a time, in script time, until the shot is taken.
+TEST_F(Pump, TheNextScreenShotIsSeenComingUntilItIsTaken) {
+    double now = 0.0;  // s of script time
+    pump.setScriptTimeSource([&now] { return now; });
+    std::vector<std::string> shots;
+    pump.setScreenshotHandler([&shots](const std::string& file) { shots.push_back(file); });
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("1 key A down\n2 screenshot a.bmp\n2 key A up\n5 screenshot b.bmp\n", error)) << error;
+    pump.setScript(script);
+    struct Step { double time; bool within; std::size_t taken; };
+    const Step steps[] = {
+        {0.0, false, 0},  // the first shot is 2 s away
+        {1.2, false, 0},  // past the key, still 0.8 s before the shot
+        {1.5, true, 0},   // half a second before it
+        {2.0, false, 1},  // taken: the next is 3 s away
+        {4.5, true, 1},
+        {5.0, false, 2},  // the last one taken
+        {9.0, false, 2},
+    };
+    for (const Step& step : steps) {
+        now = step.time;
+        drain();
+        EXPECT_EQ(pump.screenshotWithin(0.5), step.within) << step.time;
+        EXPECT_EQ(shots.size(), step.taken) << step.time;
+    }
+    pump.setScreenshotHandler(nullptr);
+}
+
+// A shot held behind events queued before it is still due: its frames keep their pixels.
+TEST_F(Pump, AScreenShotHeldBehindEarlierEventsIsStillDue) {
+    double now = 3.0;  // s of script time, past everything
+    pump.setScriptTimeSource([&now] { return now; });
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("1 key A down\n1 key A up\n2 screenshot a.bmp\n", error)) << error;
+    pump.setScript(script);
+    pump.paceScriptByTicks();
+    WindowMessage message;
+    ASSERT_TRUE(pump.peek(message));  // the press; the rest wait for the next ticks
+    EXPECT_TRUE(pump.screenshotWithin(0.0));
+}
+
 // A loop that falls behind finds several events due at once; paced by ticks, each waits for the
 // tick after the one before it, so a press and its release never fall into one tick.
 TEST_F(Pump, PacedScriptEventsComeOnePerTickInOrder) {
