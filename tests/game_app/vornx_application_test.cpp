@@ -129,7 +129,7 @@ protected:
     }
     VykUi::UiVirtualInputDevice& uiDevice() { return *VykUi::UISubsystem::getSingletonPtr()->getUiDevice(); }
     // A game with one keyboard, initialised, its clock running and its devices acquired.
-    void startWithKeyboard(VykDInput::Guid& keyboard) {
+    void startWithKeyboard(VykDInput::InputGuid& keyboard) {
         devices.emplace();
         keyboard = devices->addKeyboard();
         shell().initializeInput();
@@ -686,7 +686,7 @@ TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
     devices.emplace();
     devices->addKeyboard();
     devices->addMouse();
-    const VykDInput::Guid pad = devices->addJoystick("Pad", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 4, 0);
+    const VykDInput::InputGuid pad = devices->addJoystick("Pad", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 4, 0);
     shell().initializeInput();
     ASSERT_TRUE(application->init());
 
@@ -725,7 +725,7 @@ TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
 // Return, the keypad's Enter and Space press; no other key reaches it (Escape stays the screens'
 // own back key). Without this the menu could not be walked by keys at all.
 TEST_F(Game, KeyboardArrowsTabReturnAndSpaceDriveTheUiController) {
-    VykDInput::Guid keyboard{};
+    VykDInput::InputGuid keyboard{};
     ASSERT_NO_FATAL_FAILURE(startWithKeyboard(keyboard));
 
     using D = VykUi::NavigationInputEvent;
@@ -749,7 +749,7 @@ TEST_F(Game, KeyboardArrowsTabReturnAndSpaceDriveTheUiController) {
 // UI controller: the press in that tick, the release in the next, so the focused button moves or
 // is pressed once.
 TEST_F(Game, KeyPressedAndReleasedWithinOneTickReachesTheUiControllerInItsOwnTick) {
-    VykDInput::Guid keyboard{};
+    VykDInput::InputGuid keyboard{};
     ASSERT_NO_FATAL_FAILURE(startWithKeyboard(keyboard));
 
     using D = VykUi::NavigationInputEvent;

@@ -66,10 +66,10 @@ void setStateField(DIJOYSTATE2& state, uint32_t offset, int32_t value)
 
 } // namespace
 
-int32_t objectKindFromGuid(const Guid& guid)
+int32_t objectKindFromGuid(const InputGuid& guid)
 {
-    const Guid* const kinds[] = {&GUID_XAxis,  &GUID_YAxis,  &GUID_ZAxis,  &GUID_RxAxis, &GUID_RyAxis, &GUID_RzAxis,
-                                 &GUID_Slider, &GUID_Button, &GUID_Key,    &GUID_POV,    &GUID_Unknown};
+    const InputGuid* const kinds[] = {&GUID_XAxis,  &GUID_YAxis,  &GUID_ZAxis, &GUID_RxAxis, &GUID_RyAxis,
+                                      &GUID_RzAxis, &GUID_Slider, &GUID_Button, &GUID_Key, &GUID_POV, &GUID_Unknown};
     for (int32_t k = 0; k < int32_t(std::size(kinds)); ++k) {
         if (guid == *kinds[k]) return k;
     }
@@ -109,7 +109,7 @@ int32_t inputIdFromOffset(int32_t deviceKind, uint32_t offset)
     }
 }
 
-Win32InputDevice::Win32InputDevice(const std::string& name_, const Guid& instanceGuid_,
+Win32InputDevice::Win32InputDevice(const std::string& name_, const InputGuid& instanceGuid_,
                                    std::unique_ptr<DirectInputDevice> deviceInterface_, WindowHandle windowHandle_)
     : InputDevice(name_), instanceGuid(instanceGuid_), deviceInterface(std::move(deviceInterface_)),
       windowHandle(windowHandle_), buffer(kBufferItems)

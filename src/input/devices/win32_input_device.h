@@ -22,7 +22,7 @@ namespace VykInput {
 
 class Win32InputDevice : public InputDevice {
 public:
-    Win32InputDevice(const std::string& name, const VykDInput::Guid& instanceGuid,
+    Win32InputDevice(const std::string& name, const VykDInput::InputGuid& instanceGuid,
                      std::unique_ptr<VykDInput::DirectInputDevice> deviceInterface,
                      VykDInput::WindowHandle windowHandle);
     ~Win32InputDevice() override;
@@ -33,7 +33,7 @@ public:
 
     bool isAcquired() const { return acquired; }
     bool isPolledMode() const { return polledMode; }
-    const VykDInput::Guid& getInstanceGuid() const { return instanceGuid; }
+    const VykDInput::InputGuid& getInstanceGuid() const { return instanceGuid; }
     // The DirectInput device, for force feedback (joystick subtype, haptic handle).
     VykDInput::DirectInputDevice* getDeviceInterface() const { return deviceInterface.get(); }
     VykDInput::WindowHandle getWindowHandle() const { return windowHandle; }
@@ -51,7 +51,7 @@ private:
     void pollBuffered();
     bool isFullScreen() const;
 
-    VykDInput::Guid instanceGuid;
+    VykDInput::InputGuid instanceGuid;
     std::unique_ptr<VykDInput::DirectInputDevice> deviceInterface;
     VykDInput::WindowHandle windowHandle;
     uint32_t itemCount = 0;
@@ -68,7 +68,7 @@ private:
 };
 
 // The numbers a descriptor gets from DirectInput's descriptions of an object.
-int32_t objectKindFromGuid(const VykDInput::Guid& guid);
+int32_t objectKindFromGuid(const VykDInput::InputGuid& guid);
 int32_t channelTypeFromObjectType(uint32_t objectType);
 int32_t inputIdFromOffset(int32_t deviceKind, uint32_t offset);
 

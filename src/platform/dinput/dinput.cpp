@@ -14,7 +14,7 @@ namespace {
 
 // Object type GUIDs: a tag word and the kind; nothing outside this layer looks inside them.
 constexpr uint32_t kGuidTag = 0x564B4449;  // "VKDI"
-constexpr Guid objectGuid(uint32_t kind) { return Guid{{kGuidTag, kind, 0x4F424A54, 0}}; }
+constexpr InputGuid objectGuid(uint32_t kind) { return InputGuid{{kGuidTag, kind, 0x4F424A54, 0}}; }
 
 POINT g_cursor;
 bool g_swapButtons = false;
@@ -24,17 +24,17 @@ const char* const kAxisNames[8] = {"X Axis", "Y Axis", "Z Axis", "X Rotation", "
 
 } // namespace
 
-const Guid GUID_XAxis = objectGuid(1);
-const Guid GUID_YAxis = objectGuid(2);
-const Guid GUID_ZAxis = objectGuid(3);
-const Guid GUID_RxAxis = objectGuid(4);
-const Guid GUID_RyAxis = objectGuid(5);
-const Guid GUID_RzAxis = objectGuid(6);
-const Guid GUID_Slider = objectGuid(7);
-const Guid GUID_Button = objectGuid(8);
-const Guid GUID_Key = objectGuid(9);
-const Guid GUID_POV = objectGuid(10);
-const Guid GUID_Unknown = objectGuid(11);
+const InputGuid GUID_XAxis = objectGuid(1);
+const InputGuid GUID_YAxis = objectGuid(2);
+const InputGuid GUID_ZAxis = objectGuid(3);
+const InputGuid GUID_RxAxis = objectGuid(4);
+const InputGuid GUID_RyAxis = objectGuid(5);
+const InputGuid GUID_RzAxis = objectGuid(6);
+const InputGuid GUID_Slider = objectGuid(7);
+const InputGuid GUID_Button = objectGuid(8);
+const InputGuid GUID_Key = objectGuid(9);
+const InputGuid GUID_POV = objectGuid(10);
+const InputGuid GUID_Unknown = objectGuid(11);
 
 void InputHub::remove(DirectInputDevice* device)
 {
@@ -107,7 +107,7 @@ std::vector<DeviceObjectDesc> mouseObjects(int buttons)
 
 DeviceObjectDesc joystickAxisObject(int axis, int32_t nativeMin, int32_t nativeMax)
 {
-    static const Guid* const guids[8] = {&GUID_XAxis, &GUID_YAxis, &GUID_ZAxis, &GUID_RxAxis,
+    static const InputGuid* const guids[8] = {&GUID_XAxis, &GUID_YAxis, &GUID_ZAxis, &GUID_RxAxis,
                                          &GUID_RyAxis, &GUID_RzAxis, &GUID_Slider, &GUID_Slider};
     const int i = std::clamp(axis, 0, 7);
     return DeviceObjectDesc{uint32_t(4 * i), kAxisNames[i], DIDFT_ABSAXIS, *guids[i], nativeMin, nativeMax};

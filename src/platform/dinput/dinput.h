@@ -52,7 +52,7 @@ public:
     // DIENUM_CONTINUE or DIENUM_STOP. Exceptions from the callback pass through.
     virtual HRESULT EnumDevices(uint32_t devClass, EnumCallback callback, void* context,
                                 uint32_t flags) = 0;
-    virtual HRESULT CreateDeviceEx(const Guid& instance, std::unique_ptr<DirectInputDevice>* out) = 0;
+    virtual HRESULT CreateDeviceEx(const InputGuid& instance, std::unique_ptr<DirectInputDevice>* out) = 0;
 };
 
 // Makes the SDL-backed DirectInput, or the scripted one while a ScriptedInputSystem exists.

@@ -83,13 +83,15 @@ constexpr uint32_t kObjectInstanceSize = 316;  // dwSize a caller must give GetO
 constexpr uint32_t kObjectDataSize = 16;       // item size of GetDeviceData
 constexpr uint32_t POV_CENTERED = 0xFFFFFFFFu; // hat value at rest; else hundredths of a degree
 
-struct Guid {
+// The identifier of an input device or of one of its object kinds (axis, button, key, hat);
+// not the content's identifier of cars and teams (VykVORNX::Guid).
+struct InputGuid {
     uint32_t words[4] = {0, 0, 0, 0};
-    friend bool operator==(const Guid&, const Guid&) = default;
+    friend bool operator==(const InputGuid&, const InputGuid&) = default;
 };
 
 // Object type GUIDs (our own values; only their identity matters).
-extern const Guid GUID_XAxis, GUID_YAxis, GUID_ZAxis, GUID_RxAxis, GUID_RyAxis, GUID_RzAxis,
+extern const InputGuid GUID_XAxis, GUID_YAxis, GUID_ZAxis, GUID_RxAxis, GUID_RyAxis, GUID_RzAxis,
     GUID_Slider, GUID_Button, GUID_Key, GUID_POV, GUID_Unknown;
 
 struct DIDEVCAPS {
@@ -102,8 +104,8 @@ struct DIDEVCAPS {
 };
 
 struct DIDEVICEINSTANCE {
-    Guid guidInstance;
-    Guid guidProduct;
+    InputGuid guidInstance;
+    InputGuid guidProduct;
     uint32_t dwDevType = 0;
     std::string tszInstanceName;
     std::string tszProductName;
@@ -111,7 +113,7 @@ struct DIDEVICEINSTANCE {
 
 struct DIDEVICEOBJECTINSTANCE {
     uint32_t dwSize = 0;
-    Guid guidType;
+    InputGuid guidType;
     uint32_t dwOfs = 0;
     uint32_t dwType = 0;
     std::string tszName;

@@ -27,7 +27,7 @@ struct DeviceObjectDesc {
     uint32_t offset = 0;      // in the device's data format
     std::string name;
     uint32_t type = 0;        // DIDFT_* type word
-    Guid guidType;
+    InputGuid guidType;
     int32_t nativeMin = 0;    // absolute axes: the raw range the backend reports in
     int32_t nativeMax = 0;
 };

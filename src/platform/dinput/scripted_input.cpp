@@ -25,7 +25,7 @@ public:
         return DI_OK;
     }
 
-    HRESULT CreateDeviceEx(const Guid& instance, std::unique_ptr<DirectInputDevice>* out) override
+    HRESULT CreateDeviceEx(const InputGuid& instance, std::unique_ptr<DirectInputDevice>* out) override
     {
         if (out == nullptr) return DIERR_INVALIDPARAM;
         if (_system.failCreateDevice) return DIERR_GENERIC;
@@ -61,17 +61,17 @@ ScriptedInputSystem::~ScriptedInputSystem()
     if (g_active == this) g_active = nullptr;
 }
 
-Guid ScriptedInputSystem::addDevice(DeviceDesc desc)
+InputGuid ScriptedInputSystem::addDevice(DeviceDesc desc)
 {
-    if (desc.instance.guidInstance == Guid{}) {
-        desc.instance.guidInstance = Guid{{kScriptedTag, uint32_t(_descs.size() + 1), 0, 0}};
+    if (desc.instance.guidInstance == InputGuid{}) {
+        desc.instance.guidInstance = InputGuid{{kScriptedTag, uint32_t(_descs.size() + 1), 0, 0}};
     }
     if (desc.instance.tszProductName.empty()) desc.instance.tszProductName = desc.instance.tszInstanceName;
     _descs.push_back(std::move(desc));
     return _descs.back().instance.guidInstance;
 }
 
-Guid ScriptedInputSystem::addKeyboard(const std::string& name, bool mediaKeys)
+InputGuid ScriptedInputSystem::addKeyboard(const std::string& name, bool mediaKeys)
 {
     DeviceDesc desc;
     desc.instance.tszInstanceName = name;
@@ -80,7 +80,7 @@ Guid ScriptedInputSystem::addKeyboard(const std::string& name, bool mediaKeys)
     return addDevice(std::move(desc));
 }
 
-Guid ScriptedInputSystem::addMouse(const std::string& name, int buttons)
+InputGuid ScriptedInputSystem::addMouse(const std::string& name, int buttons)
 {
     DeviceDesc desc;
     desc.instance.tszInstanceName = name;
@@ -89,7 +89,7 @@ Guid ScriptedInputSystem::addMouse(const std::string& name, int buttons)
     return addDevice(std::move(desc));
 }
 
-Guid ScriptedInputSystem::addJoystick(const std::string& name, uint32_t subtype, int axes, int buttons, int hats,
+InputGuid ScriptedInputSystem::addJoystick(const std::string& name, uint32_t subtype, int axes, int buttons, int hats,
                                       bool buffered, bool polledDataFormat)
 {
     DeviceDesc desc;
@@ -103,7 +103,7 @@ Guid ScriptedInputSystem::addJoystick(const std::string& name, uint32_t subtype,
     return addDevice(std::move(desc));
 }
 
-DirectInputDevice* ScriptedInputSystem::device(const Guid& instance) const
+DirectInputDevice* ScriptedInputSystem::device(const InputGuid& instance) const
 {
     for (DirectInputDevice* d : _hub->devices()) {
         if (d->getInstance().guidInstance == instance) return d;
@@ -111,7 +111,7 @@ DirectInputDevice* ScriptedInputSystem::device(const Guid& instance) const
     return nullptr;
 }
 
-DeviceDesc* ScriptedInputSystem::description(const Guid& instance)
+DeviceDesc* ScriptedInputSystem::description(const InputGuid& instance)
 {
     for (DeviceDesc& d : _descs) {
         if (d.instance.guidInstance == instance) return &d;
@@ -119,7 +119,7 @@ DeviceDesc* ScriptedInputSystem::description(const Guid& instance)
     return nullptr;
 }
 
-std::shared_ptr<RecordingForceFeedback> ScriptedInputSystem::addForceFeedback(const Guid& instance)
+std::shared_ptr<RecordingForceFeedback> ScriptedInputSystem::addForceFeedback(const InputGuid& instance)
 {
     DeviceDesc* desc = description(instance);
     if (desc == nullptr) return nullptr;

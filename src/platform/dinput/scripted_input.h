@@ -5,7 +5,7 @@
 // them through device(...) and the report* operations of DirectInputDevice.
 //
 //   VykDInput::ScriptedInputSystem input;
-//   Guid pad = input.addJoystick("Pad", DIDEVTYPEJOYSTICK_GAMEPAD, 2, 4, 0);
+//   InputGuid pad = input.addJoystick("Pad", DIDEVTYPEJOYSTICK_GAMEPAD, 2, 4, 0);
 //   ... the input subsystem initialises ...
 //   input.device(pad)->reportButton(48, true);
 
@@ -25,20 +25,20 @@ public:
     ScriptedInputSystem& operator=(const ScriptedInputSystem&) = delete;
 
     // Describes a device; the instance GUID and the product name are filled in when empty.
-    Guid addDevice(DeviceDesc desc);
-    Guid addKeyboard(const std::string& name = "Keyboard", bool mediaKeys = true);
-    Guid addMouse(const std::string& name = "Mouse", int buttons = 5);
+    InputGuid addDevice(DeviceDesc desc);
+    InputGuid addKeyboard(const std::string& name = "Keyboard", bool mediaKeys = true);
+    InputGuid addMouse(const std::string& name = "Mouse", int buttons = 5);
     // Axes 0..7 (X, Y, Z, Rx, Ry, Rz, sliders) with the native range -32768..32767.
-    Guid addJoystick(const std::string& name, uint32_t subtype, int axes, int buttons, int hats,
+    InputGuid addJoystick(const std::string& name, uint32_t subtype, int axes, int buttons, int hats,
                      bool buffered = true, bool polledDataFormat = false);
 
     // Gives a described device force feedback played by a recorder, which the test reads; null
     // for an unknown device. Devices made afterwards report DIDC_FORCEFEEDBACK.
-    std::shared_ptr<RecordingForceFeedback> addForceFeedback(const Guid& instance);
+    std::shared_ptr<RecordingForceFeedback> addForceFeedback(const InputGuid& instance);
 
     // The live device made from a description, or null while none exists.
-    DirectInputDevice* device(const Guid& instance) const;
-    DeviceDesc* description(const Guid& instance);
+    DirectInputDevice* device(const InputGuid& instance) const;
+    DeviceDesc* description(const InputGuid& instance);
 
     void setFocus(bool focused) { _hub->setFocus(focused); }
     void setCursor(int32_t x, int32_t y) { setCursorPos(x, y); }

@@ -151,8 +151,8 @@ void SdlHub::route(const SDL_Event& event)
 // 3. Keyboard and mouse
 // ---------------------------------------------------------------------------------------------
 
-constexpr Guid kKeyboardGuid{{0x53444C4B, 1, 0, 0}};  // "SDLK"
-constexpr Guid kMouseGuid{{0x53444C4D, 1, 0, 0}};     // "SDLM"
+constexpr InputGuid kKeyboardGuid{{0x53444C4B, 1, 0, 0}};  // "SDLK"
+constexpr InputGuid kMouseGuid{{0x53444C4D, 1, 0, 0}};     // "SDLM"
 constexpr uint32_t kJoystickTag = 0x53444C4A;         // "SDLJ"
 constexpr int kWheelNotch = 120;                      // DirectInput's wheel units per notch
 constexpr int kMouseButtons = 5;
@@ -263,7 +263,7 @@ DIDEVICEINSTANCE joystickInstance(int deviceIndex)
 {
     DIDEVICEINSTANCE i;
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    i.guidInstance = Guid{{kJoystickTag, uint32_t(id), 0, 0}};
+    i.guidInstance = InputGuid{{kJoystickTag, uint32_t(id), 0, 0}};
     const SDL_JoystickGUID product = SDL_JoystickGetDeviceGUID(deviceIndex);
     for (int w = 0; w < 4; ++w) {
         i.guidProduct.words[w] = uint32_t(product.data[4 * w]) | uint32_t(product.data[4 * w + 1]) << 8 |
@@ -445,7 +445,7 @@ public:
         return DI_OK;
     }
 
-    HRESULT CreateDeviceEx(const Guid& instance, std::unique_ptr<DirectInputDevice>* out) override
+    HRESULT CreateDeviceEx(const InputGuid& instance, std::unique_ptr<DirectInputDevice>* out) override
     {
         if (out == nullptr) return DIERR_INVALIDPARAM;
         if (instance == kKeyboardGuid) *out = std::make_unique<SdlKeyboard>(_hub);
@@ -455,7 +455,7 @@ public:
     }
 
 private:
-    HRESULT createJoystick(const Guid& instance, std::unique_ptr<DirectInputDevice>* out)
+    HRESULT createJoystick(const InputGuid& instance, std::unique_ptr<DirectInputDevice>* out)
     {
         if (instance.words[0] != kJoystickTag || !_hub->joysticksAvailable()) return DIERR_DEVICENOTREG;
         const int index = deviceIndexOf(SDL_JoystickID(instance.words[1]));

@@ -23,7 +23,7 @@ public:
 
 struct RecordTest : ::testing::Test {
     VykDInput::ScriptedInputSystem system;
-    VykDInput::Guid pad = system.addJoystick("Pad", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 2, 0);
+    VykDInput::InputGuid pad = system.addJoystick("Pad", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 2, 0);
     struct Owner {
         Win32InputSubsystem* input = Win32InputSubsystem::createSingleton();
         Owner() { input->initialize(); }

@@ -8,7 +8,7 @@
 #include "input/devices/win32_input_subsystem.h"
 
 using namespace VykInput;
-using VykDInput::Guid;
+using VykDInput::InputGuid;
 using VykDInput::ScriptedInputSystem;
 
 namespace {
@@ -117,7 +117,7 @@ TEST_F(Subsystem, EnumeratesDevicesAndSkipsPlainDevices)
 
 TEST_F(Subsystem, KeyboardEdgesByTick)
 {
-    const Guid kb = system.addKeyboard("Keyboard", false);  // no media keys: other ids, same routing
+    const InputGuid kb = system.addKeyboard("Keyboard", false);  // no media keys: other ids, same routing
     start();
     VykDInput::DirectInputDevice& d = *system.device(kb);
     // tick: what happened before it -> "Q", "Left"
@@ -149,8 +149,8 @@ TEST_F(Subsystem, WithoutKeyboardOrMouseTheDefaultDevicesStayQuiet)
 
 TEST_F(Subsystem, PointerSumsMovementAndTakesOnlyTheFirstMouse)
 {
-    const Guid first = system.addMouse("Mouse", 8);
-    const Guid second = system.addMouse("Mouse 2");
+    const InputGuid first = system.addMouse("Mouse", 8);
+    const InputGuid second = system.addMouse("Mouse 2");
     start();
     VykDInput::DirectInputDevice& m = *system.device(first);
     m.reportMotion(0, 3);
@@ -171,7 +171,7 @@ TEST_F(Subsystem, PointerSumsMovementAndTakesOnlyTheFirstMouse)
 TEST_F(Subsystem, SwappedButtonsSwapLeftAndRight)
 {
     VykDInput::setSwapButtons(true);
-    const Guid mouse = system.addMouse();
+    const InputGuid mouse = system.addMouse();
     start();
     system.device(mouse)->reportButton(12, true);  // button 0
     input->update(false);
@@ -186,7 +186,7 @@ TEST_F(Subsystem, SwappedButtonsSwapLeftAndRight)
 
 TEST_F(Subsystem, ReleasedDevicesReadNothingUntilAcquired)
 {
-    const Guid kb = system.addKeyboard();
+    const InputGuid kb = system.addKeyboard();
     start();
     input->unacquireAll();
     system.device(kb)->reportButton(0x1E, true);
@@ -200,7 +200,7 @@ TEST_F(Subsystem, ReleasedDevicesReadNothingUntilAcquired)
 
 TEST_F(Subsystem, DeviceLostByFocusComesBackAfterActivation)
 {
-    const Guid kb = system.addKeyboard();
+    const InputGuid kb = system.addKeyboard();
     start();
     system.setFocus(false);   // the window lost focus; the shell then releases the devices
     input->unacquireAll();

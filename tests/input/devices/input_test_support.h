@@ -37,7 +37,7 @@ private:
 
 // Makes the input device of a scripted description, as the input subsystem would.
 inline std::unique_ptr<VykInput::Win32InputDevice> makeDevice(VykDInput::ScriptedInputSystem& system,
-                                                               const VykDInput::Guid& guid)
+                                                               const VykDInput::InputGuid& guid)
 {
     std::unique_ptr<VykDInput::DirectInput> di;
     VykDInput::DirectInputCreateEx(nullptr, VykDInput::DIRECTINPUT_VERSION, &di);

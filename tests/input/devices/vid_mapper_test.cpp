@@ -11,7 +11,7 @@
 #include "input/devices/win32_input_subsystem.h"
 
 using namespace VykInput;
-using VykDInput::Guid;
+using VykDInput::InputGuid;
 using VykDInput::ScriptedInputSystem;
 
 namespace {
@@ -38,8 +38,8 @@ std::string readFixture(const std::string& name)
 
 struct Mapper : ::testing::Test {
     ScriptedInputSystem system;
-    Guid pad = system.addJoystick("Pad", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 4, 0);
-    Guid keyboard = system.addKeyboard();
+    InputGuid pad = system.addJoystick("Pad", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 4, 0);
+    InputGuid keyboard = system.addKeyboard();
     Win32InputSubsystem* input = nullptr;
     std::unique_ptr<CarLikeDevice> car;  // destroyed before the subsystem
 

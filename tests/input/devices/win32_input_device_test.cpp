@@ -8,7 +8,7 @@
 #include "input/devices/input_test_support.h"
 
 using namespace VykInput;
-using VykDInput::Guid;
+using VykDInput::InputGuid;
 using VykDInput::ScriptedInputSystem;
 using VykInputTest::makeDevice;
 
@@ -64,7 +64,7 @@ TEST(Win32InputDevice, MouseAndJoystickDescriptors)
     EXPECT_EQ(mouse->getChannels()[2]->objectKind, kObjectZAxis);
     EXPECT_EQ(mouse->getChannels()[0]->type, kChannelRelativeAxis);
 
-    const Guid wheelGuid = system.addJoystick("Wheel", VykDInput::DIDEVTYPEJOYSTICK_WHEEL, 3, 40, 1);
+    const InputGuid wheelGuid = system.addJoystick("Wheel", VykDInput::DIDEVTYPEJOYSTICK_WHEEL, 3, 40, 1);
     system.description(wheelGuid)->faults.rangeRefused = {4};
     auto wheel = makeDevice(system, wheelGuid);
     EXPECT_EQ(wheel->getKind(), kDeviceJoystick);
@@ -107,7 +107,7 @@ TEST(Win32InputDevice, SetupFailuresThrowTheirErrors)
     };
     for (const Row& row : rows) {
         ScriptedInputSystem system;
-        const Guid g = system.addKeyboard();
+        const InputGuid g = system.addKeyboard();
         row.spoil(*system.description(g));
         try {
             makeDevice(system, g);
@@ -123,7 +123,7 @@ TEST(Win32InputDevice, SetupFailuresThrowTheirErrors)
 TEST(Win32InputDevice, BufferedEventsReachEveryQueueInOrder)
 {
     ScriptedInputSystem system;
-    const Guid g = system.addKeyboard();
+    const InputGuid g = system.addKeyboard();
     auto kb = makeDevice(system, g);
     EXPECT_TRUE(kb->isAcquired());
     EXPECT_FALSE(kb->isPolledMode());
@@ -152,7 +152,7 @@ TEST(Win32InputDevice, BufferedEventsReachEveryQueueInOrder)
 TEST(Win32InputDevice, BufferOverflowStillDeliversTheItemsRead)
 {
     ScriptedInputSystem system;
-    const Guid g = system.addMouse();
+    const InputGuid g = system.addMouse();
     auto mouse = makeDevice(system, g);
     mouse->setFullScreenQuery([] { return true; });
     DeviceEventQueue queue;
@@ -168,7 +168,7 @@ TEST(Win32InputDevice, BufferOverflowStillDeliversTheItemsRead)
 TEST(Win32InputDevice, PolledDeviceReportsOnlyChangedFieldsAndThirtyTwoButtons)
 {
     ScriptedInputSystem system;
-    const Guid g = system.addJoystick("Polled", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 40, 1, false, true);
+    const InputGuid g = system.addJoystick("Polled", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 40, 1, false, true);
     auto pad = makeDevice(system, g);
     EXPECT_TRUE(pad->isPolledMode());
     EXPECT_TRUE(pad->getNeedsPoll());
@@ -199,7 +199,7 @@ TEST(Win32InputDevice, WindowedMouseReportsCursorMovementOnlyWithDirectInputMove
 {
     ScriptedInputSystem system;
     system.setCursor(100, 100);
-    const Guid g = system.addMouse();
+    const InputGuid g = system.addMouse();
     auto mouse = makeDevice(system, g);
     bool fullScreen = false;
     mouse->setFullScreenQuery([&] { return fullScreen; });
@@ -234,7 +234,7 @@ TEST(Win32InputDevice, WindowedMouseReportsCursorMovementOnlyWithDirectInputMove
 TEST(Win32InputDevice, LostDeviceIsAcquiredAgainOnTheNextPoll)
 {
     ScriptedInputSystem system;
-    const Guid g = system.addKeyboard();
+    const InputGuid g = system.addKeyboard();
     auto kb = makeDevice(system, g);
     DeviceEventQueue queue;
     kb->addEventQueue(&queue);
@@ -268,7 +268,7 @@ TEST(Win32InputDevice, LostDeviceIsAcquiredAgainOnTheNextPoll)
 TEST(Win32InputDevice, PolledDeviceIsAcquiredAgainAfterLoss)
 {
     ScriptedInputSystem system;
-    const Guid g = system.addJoystick("Polled", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 1, 4, 0, false);
+    const InputGuid g = system.addJoystick("Polled", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 1, 4, 0, false);
     auto pad = makeDevice(system, g);
     DeviceEventQueue queue;
     pad->addEventQueue(&queue);
@@ -287,7 +287,7 @@ TEST(Win32InputDevice, DescriptorNumbers)
     using namespace VykDInput;
     EXPECT_EQ(objectKindFromGuid(GUID_RzAxis), kObjectRzAxis);
     EXPECT_EQ(objectKindFromGuid(GUID_Unknown), kObjectUnknown);
-    EXPECT_EQ(objectKindFromGuid(Guid{{9, 9, 9, 9}}), kObjectOther);
+    EXPECT_EQ(objectKindFromGuid(InputGuid{{9, 9, 9, 9}}), kObjectOther);
     const struct { uint32_t dwType; int32_t type; } types[] = {
         {0x102, 0}, {0x03, 1}, {0x0C, 2}, {0x10, 5}, {0x04, 6}, {0x01, 7}, {0x08, 8}, {0x20, 10}};
     for (const auto& t : types) EXPECT_EQ(channelTypeFromObjectType(t.dwType), t.type) << t.dwType;

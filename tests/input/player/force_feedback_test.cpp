@@ -32,7 +32,7 @@ protected:
     // A wheel whose effects a recorder plays, or a plain pad.
     std::shared_ptr<RecordingForceFeedback> addWheel(const std::string& name, bool forceFeedback = true)
     {
-        const VykDInput::Guid guid = input.addJoystick(name, VykDInput::DIDEVTYPEJOYSTICK_WHEEL, 2, 4, 0);
+        const VykDInput::InputGuid guid = input.addJoystick(name, VykDInput::DIDEVTYPEJOYSTICK_WHEEL, 2, 4, 0);
         std::shared_ptr<RecordingForceFeedback> recorder = forceFeedback ? input.addForceFeedback(guid) : nullptr;
         devices.push_back(VykInputTest::makeDevice(input, guid));
         return recorder;

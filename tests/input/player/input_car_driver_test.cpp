@@ -39,7 +39,7 @@ protected:
     }
 
     VykDInput::ScriptedInputSystem system;
-    VykDInput::Guid keyboard;
+    VykDInput::InputGuid keyboard;
     VykInputTest::StepClock clock;
     struct SubsystemOwner {
         ~SubsystemOwner() { VykInput::Win32InputSubsystem::deleteSingleton(); }

@@ -57,8 +57,8 @@ protected:
     }
 
     VykDInput::ScriptedInputSystem system;
-    VykDInput::Guid keyboard;
-    VykDInput::Guid pedal;
+    VykDInput::InputGuid keyboard;
+    VykDInput::InputGuid pedal;
     VykInputTest::StepClock clock;
     struct SubsystemOwner {
         ~SubsystemOwner() { VykInput::Win32InputSubsystem::deleteSingleton(); }

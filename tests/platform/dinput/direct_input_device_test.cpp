@@ -16,7 +16,7 @@ struct ScriptedDevice : ::testing::Test {
 
     void SetUp() override { ASSERT_EQ(DirectInputCreateEx(nullptr, DIRECTINPUT_VERSION, &di), DI_OK); }
 
-    std::unique_ptr<DirectInputDevice> create(const Guid& guid, DataFormat format, uint32_t buffer = 8)
+    std::unique_ptr<DirectInputDevice> create(const InputGuid& guid, DataFormat format, uint32_t buffer = 8)
     {
         std::unique_ptr<DirectInputDevice> d;
         EXPECT_EQ(di->CreateDeviceEx(guid, &d), DI_OK);
@@ -93,7 +93,7 @@ TEST_F(ScriptedDevice, FocusLossLosesForegroundDeviceUntilFocusReturns)
 
 TEST_F(ScriptedDevice, UnpluggedDeviceCannotBeAcquired)
 {
-    const Guid pad = system.addJoystick("Pad", DIDEVTYPEJOYSTICK_GAMEPAD, 2, 2, 0);
+    const InputGuid pad = system.addJoystick("Pad", DIDEVTYPEJOYSTICK_GAMEPAD, 2, 2, 0);
     auto d = create(pad, c_dfDIJoystick2);
     d->Acquire();
     d->setUnplugged(true);
@@ -129,7 +129,7 @@ TEST_F(ScriptedDevice, AbsoluteAxisIsScaledIntoTheRangeSet)
 
 TEST_F(ScriptedDevice, PolledDeviceShowsChangesAfterPoll)
 {
-    const Guid g = system.addJoystick("Polled", DIDEVTYPEJOYSTICK_WHEEL, 1, 4, 1, false, true);
+    const InputGuid g = system.addJoystick("Polled", DIDEVTYPEJOYSTICK_WHEEL, 1, 4, 1, false, true);
     auto d = create(g, c_dfDIJoystick2);
     EXPECT_EQ(d->SetBufferSizeProperty(100), DI_POLLEDDEVICE);
     d->Acquire();
@@ -202,7 +202,7 @@ TEST_F(ScriptedDevice, CallsOutOfOrderAreRefused)
     uint32_t count = 1;
     DIDEVICEOBJECTDATA item;
     EXPECT_EQ(d->GetDeviceData(12, &item, &count, 0), DIERR_INVALIDPARAM);
-    Guid unknown{{1, 2, 3, 4}};
+    InputGuid unknown{{1, 2, 3, 4}};
     EXPECT_EQ(di->CreateDeviceEx(unknown, &d), DIERR_DEVICENOTREG);
 }
 
@@ -249,8 +249,8 @@ namespace {
 TEST_F(ScriptedDevice, EffectsPlayOnlyWhileTheDeviceIsAcquiredExclusively)
 {
     system.setFocus(true);
-    const Guid plain = system.addJoystick("Pad", DIDEVTYPEJOYSTICK_GAMEPAD, 2, 2, 0);
-    const Guid wheel = system.addJoystick("Wheel", DIDEVTYPEJOYSTICK_WHEEL, 2, 2, 0);
+    const InputGuid plain = system.addJoystick("Pad", DIDEVTYPEJOYSTICK_GAMEPAD, 2, 2, 0);
+    const InputGuid wheel = system.addJoystick("Wheel", DIDEVTYPEJOYSTICK_WHEEL, 2, 2, 0);
     auto recorder = system.addForceFeedback(wheel);
 
     auto pad = create(plain, c_dfDIJoystick2);
