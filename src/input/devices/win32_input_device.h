@@ -61,7 +61,7 @@ private:
     VykDInput::DIJOYSTATE2 snapshot{};  // polled mode: the last state seen
     bool cursorTracking = false;
     int32_t lastCursorX = 0, lastCursorY = 0;  // px, window
-    VykDInput::POINT cursor;                   // px, window
+    POINT cursor;                              // px, window
     int32_t cursorMoveX = 0, cursorMoveY = 0;  // px since the last poll
     bool acquired = false;
     std::function<bool()> fullScreenQuery;

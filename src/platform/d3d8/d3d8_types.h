@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/window/point.h"
+
 using HRESULT = std::int32_t;
 using HWND = void*;  // our window: the SDL_Window* of platform/window, or any token for the recording device
 using D3DCOLOR = std::uint32_t;  // 0xAARRGGBB
@@ -276,11 +278,6 @@ struct RECT {
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
-};
-
-struct POINT {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
 };
 
 struct D3DRECT {

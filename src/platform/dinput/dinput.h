@@ -38,6 +38,7 @@
 #include <memory>
 
 #include "platform/dinput/dinput_types.h"
+#include "platform/window/point.h"
 #include "platform/dinput/direct_input_device.h"
 
 namespace VykDInput {
@@ -58,10 +59,6 @@ public:
 // Makes the SDL-backed DirectInput, or the scripted one while a ScriptedInputSystem exists.
 HRESULT DirectInputCreateEx(InstanceHandle instance, uint32_t version, std::unique_ptr<DirectInput>* out);
 
-struct POINT {
-    int32_t x = 0;
-    int32_t y = 0;
-};
 // The system cursor in window pixels, as the last pointer motion left it.
 bool GetCursorPos(POINT* point);
 

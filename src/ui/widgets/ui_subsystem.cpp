@@ -104,7 +104,7 @@ void UISubsystem::processInput() {
             }
         } else if (rawX != 0 || rawY != 0) {
             // The cursor's position in the game window's client area.
-            VykDInput::POINT cursor;
+            POINT cursor;
             if (VykDInput::GetCursorPos(&cursor)) {
                 event.x = float(cursor.x) / width;
                 event.y = 1.0f - float(cursor.y) / height;
