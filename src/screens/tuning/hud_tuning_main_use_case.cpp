@@ -4,8 +4,6 @@
 #include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager.h"
-#include "screens/tuning/load_tune_use_case.h"
-#include "screens/tuning/save_tune_use_case.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
 #include "screens/tuning/tuning_gear_use_case.h"
@@ -29,16 +27,14 @@ HUDTuningMainUseCase* HUDTuningMainUseCase::getInstance() {
 }
 
 HUDTuningMainUseCase::HUDTuningMainUseCase()
-    : TuningSlidersPage({"HUDTuningMainUseCase", kHudHintText, kDragsterVis, kFunnyCarVis, kProStockVis, false, false}) {
+    : TuningSlidersPage({"HUDTuningMainUseCase", kHudHintText, kDragsterVis, kFunnyCarVis, kProStockVis, false, false,
+                         {kStop, kApply, kAdvanced, kSaveTune, kLoadTune, kResetAll}}) {
     for (int n = 1; n <= kSliderCount; ++n) {
         const std::string slider = "SLIDER_" + std::to_string(n);
         registerTriggerEvent(slider + "_FOCUS", focusEvent(n));
         registerTriggerEvent(slider + "_ACTIVATE", activateEvent(n));
     }
-    registerTriggerEvent("ADVANCED_TUNING", kAdvanced);
-    registerTriggerEvent("SAVE_TUNE", kSaveTune);
-    registerTriggerEvent("LOAD_TUNE", kLoadTune);
-    registerTriggerEvent("RESET_ALL", kResetAll);
+    _registerButtonEvents();
     _registerSliderDomainEvents();
     registerDomainEvent("SET_BACKGROUND_IMAGE", kBackgroundImage);
     _buildScreen(kLayout);
@@ -58,15 +54,7 @@ void HUDTuningMainUseCase::handleEvent(int id) {
             _onSliderMoved(n);
         return;
     }
-    switch (id) {
-    case kStop: stop(); break;
-    case kApply: applyTuningToPlayerVehicle(); break;
-    case kAdvanced: _toggleAdvancedTuning(); break;
-    case kResetAll: _resetAll(); break;
-    case kSaveTune: SaveTuneUseCase::getInstance()->start(); break;
-    case kLoadTune: LoadTuneUseCase::getInstance()->start(); break;
-    default: break;
-    }
+    _handleButtonEvent(id);
 }
 
 void HUDTuningMainUseCase::onStart() { _startPage(); }

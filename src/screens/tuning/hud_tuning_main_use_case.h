@@ -6,9 +6,9 @@
 // included, so that moving it never turns the first gear the other way); a timing total moved
 // here is spread over its three times of this page's tune, then the in-race clutch or fuel and
 // power page spreads its own (a moved final drive or overall ratio refreshes the in-race gear
-// page's labels). The tune dialogs and the advanced pages, the in-race ones included, work on the
-// main page's tune, as between runs. Stopping the page turns the light tree's
-// lamps off and leaves the tree's replay recording alone.
+// page's labels). The tune dialogs (opened as the main page opens them) and the advanced pages,
+// the in-race ones included, work on the main page's tune, as between runs. Stopping the page
+// turns the light tree's lamps off and leaves the tree's replay recording alone.
 //
 //   event                          action                      (one state, 0)
 //   2n+2 SLIDER_n_FOCUS            the slider's hint           (n = 1 .. 12)

@@ -8,8 +8,6 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_manager.h"
-#include "screens/tuning/load_tune_use_case.h"
-#include "screens/tuning/save_tune_use_case.h"
 #include "screens/tuning/tune_text.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
@@ -51,18 +49,16 @@ TuningMainSlidersUseCase* TuningMainSlidersUseCase::getInstance() {
 }
 
 TuningMainSlidersUseCase::TuningMainSlidersUseCase()
-    : TuningSlidersPage({"TuningMainSlidersUseCase", kHudHintText, kDragsterVis, kFunnyCarVis, kProStockVis, true, true}) {
+    : TuningSlidersPage({"TuningMainSlidersUseCase", kHudHintText, kDragsterVis, kFunnyCarVis, kProStockVis, true, true,
+                         {kStop, kApply, kAdvanced, kSaveTune, kLoadTune, kResetAll}}) {
     for (int n = 1; n <= kSliderCount; ++n) {
         const std::string slider = "SLIDER_" + std::to_string(n);
         registerTriggerEvent(slider + "_FOCUS", focusEvent(n));
         registerTriggerEvent(slider + "_ACTIVATE", activateEvent(n));
         registerTriggerEvent(slider + "_DRAG", dragEvent(n));
     }
-    registerTriggerEvent("ADVANCED_TUNING", kAdvanced);
+    _registerButtonEvents();
     registerTriggerEvent("KORVEX", kKorvex);
-    registerTriggerEvent("SAVE_TUNE", kSaveTune);
-    registerTriggerEvent("LOAD_TUNE", kLoadTune);
-    registerTriggerEvent("RESET_ALL", kResetAll);
     _registerSliderDomainEvents();
     registerDomainEvent("KORVEX_SENSITIZE", 49);
     registerDomainEvent("KORVEX_VIS", 50);
@@ -84,16 +80,7 @@ void TuningMainSlidersUseCase::handleEvent(int id) {
             _onSliderMoved(n);
         return;
     }
-    switch (id) {
-    case kStop: stop(); break;
-    case kApply: applyTuningToPlayerVehicle(); break;
-    case kAdvanced: _toggleAdvancedTuning(); break;
-    case kResetAll: _resetAll(); break;
-    case kSaveTune: _openTuneDialog(SaveTuneUseCase::getInstance()); break;
-    case kLoadTune: _openTuneDialog(LoadTuneUseCase::getInstance()); break;
-    case kKorvex: _startChartViewer(); break;
-    default: break;
-    }
+    if (!_handleButtonEvent(id) && id == kKorvex) _startChartViewer();
 }
 
 void TuningMainSlidersUseCase::_startChartViewer() {
@@ -115,11 +102,6 @@ void TuningMainSlidersUseCase::onStart() {
 void TuningMainSlidersUseCase::onStop() {
     hideAllScreens();
     HUDManagerUseCase::notePageStopped(this);
-}
-
-void TuningMainSlidersUseCase::_openTuneDialog(UseCase* dialog) {
-    if (HUDManager* hud = HUDManager::findInstance()) hud->setTuningScreensEnabled(false);
-    dialog->start();
 }
 
 VykUi::Slider* TuningMainSlidersUseCase::findSlider(int n) {

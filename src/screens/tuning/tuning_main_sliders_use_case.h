@@ -67,7 +67,6 @@ private:
     void _onSliderMoved(int n);
     void _applySliderStep(int n, int s);
     void _updateOverallRatio(int n);
-    void _openTuneDialog(UseCase* dialog);
 
     inline static TuningMainSlidersUseCase* s_instance = nullptr;
 

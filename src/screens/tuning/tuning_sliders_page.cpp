@@ -9,6 +9,9 @@
 #include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
+#include "screens/race/hud_manager.h"
+#include "screens/tuning/load_tune_use_case.h"
+#include "screens/tuning/save_tune_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_model.h"
 #include "screens/tuning/tuning_pages.h"
@@ -46,6 +49,37 @@ void reportCarTune(const char* page, const std::string& source) {
 } // namespace
 
 TuningSlidersPage::TuningSlidersPage(const Page& page) : UseCase(page.className), _page(page) {}
+
+void TuningSlidersPage::_registerButtonEvents() {
+    registerTriggerEvent("ADVANCED_TUNING", _page.buttons.advanced);
+    registerTriggerEvent("SAVE_TUNE", _page.buttons.saveTune);
+    registerTriggerEvent("LOAD_TUNE", _page.buttons.loadTune);
+    registerTriggerEvent("RESET_ALL", _page.buttons.resetAll);
+}
+
+bool TuningSlidersPage::_handleButtonEvent(int id) {
+    const Buttons& b = _page.buttons;
+    if (id == b.stop)
+        stop();
+    else if (id == b.apply)
+        applyTuningToPlayerVehicle();
+    else if (id == b.advanced)
+        _toggleAdvancedTuning();
+    else if (id == b.resetAll)
+        _resetAll();
+    else if (id == b.saveTune)
+        _openTuneDialog(SaveTuneUseCase::getInstance());
+    else if (id == b.loadTune)
+        _openTuneDialog(LoadTuneUseCase::getInstance());
+    else
+        return false;
+    return true;
+}
+
+void TuningSlidersPage::_openTuneDialog(VykApplication::UseCase* dialog) {
+    if (HUDManager* hud = HUDManager::findInstance()) hud->setTuningScreensEnabled(false);
+    dialog->start();
+}
 
 void TuningSlidersPage::_registerSliderDomainEvents() {
     for (int n = 1; n <= kSliderCount; ++n) {
