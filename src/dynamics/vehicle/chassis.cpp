@@ -21,6 +21,7 @@
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/wheel.h"
+#include "dynamics/vehicle/wheel_assembly.h"
 #include "dynamics/vehicle/wheelie_bar.h"
 
 #include <algorithm>
@@ -187,6 +188,25 @@ void Chassis::setHardDamping(bool hard) {
 void Chassis::setBelowSoftDampingGear(bool below) {
     _belowSoftDampingGear = below;
     setHardDamping(below);
+}
+
+void Chassis::attachAxle(SuspensionSystem* system, bool front, BaseTireInterface* rightTire,
+                         BaseTireInterface* leftTire, BindAssembly bind) {
+    if (front)
+        setSuspensions(system, _rear);
+    else
+        setSuspensions(_front, system);
+    if (system == nullptr)
+        return;
+    system->setMotion(_motion);
+    if (WheelAssembly* right = system->getRightAssembly()) {
+        (right->*bind)(system, rightTire);
+        setWheel(front ? WheelIndex::RightFront : WheelIndex::RightRear, right->getWheel());
+    }
+    if (WheelAssembly* left = system->getLeftAssembly()) {
+        (left->*bind)(system, leftTire);
+        setWheel(front ? WheelIndex::LeftFront : WheelIndex::LeftRear, left->getWheel());
+    }
 }
 
 void Chassis::wheelsInOrder(Wheel* (&out)[4]) const {

@@ -22,6 +22,10 @@
 
 #include <cstdint>
 
+namespace VykDynamics {
+class BaseTireInterface;
+}
+
 namespace VykDynamics::VehicleSubSystems {
 
 class Aerodynamics;
@@ -36,6 +40,7 @@ class SteeringSystem;
 class SuspensionSystem;
 class Transmission;
 class Wheel;
+class WheelAssembly;
 
 class Chassis {
 public:
@@ -203,6 +208,13 @@ protected:
         _front = front;
         _rear = rear;
     }
+    // How a variant binds a wheel assembly to its suspension system and game tire.
+    using BindAssembly = void (WheelAssembly::*)(SuspensionSystem* parent, BaseTireInterface* gameTire);
+    // Stores the system as the front or rear suspension, gives it the motion and binds its right
+    // and left assemblies (through bind, with their game tires, which may be null) to the car's
+    // wheels; a null system only empties its end.
+    void attachAxle(SuspensionSystem* system, bool front, BaseTireInterface* rightTire, BaseTireInterface* leftTire,
+                    BindAssembly bind);
     // The four wheels front-left, front-right, rear-left, rear-right (null where absent).
     void wheelsInOrder(Wheel* (&out)[4]) const;
     // Turns the body about a body-axis direction through a body point by the angle whose sine

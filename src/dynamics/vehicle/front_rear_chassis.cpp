@@ -42,35 +42,14 @@ void addTankMass(const FuelTank* tank, MotionModels::CarMotionState* motion) {
 
 // --- shared by the quarter variants -------------------------------------------------------------
 
-void IQSSFrontRearChassis::attachSuspension(SuspensionSystem* system, bool front, BaseTireInterface* rightTire,
-                                            BaseTireInterface* leftTire) {
-    if (front)
-        setSuspensions(system, _rear);
-    else
-        setSuspensions(_front, system);
-    if (system == nullptr)
-        return;
-    system->setMotion(_motion);
-    WheelAssembly* right = system->getRightAssembly();
-    WheelAssembly* left = system->getLeftAssembly();
-    if (right != nullptr) {
-        right->bindQuarterSuspension(system, rightTire);
-        setWheel(front ? WheelIndex::RightFront : WheelIndex::RightRear, right->getWheel());
-    }
-    if (left != nullptr) {
-        left->bindQuarterSuspension(system, leftTire);
-        setWheel(front ? WheelIndex::LeftFront : WheelIndex::LeftRear, left->getWheel());
-    }
-}
-
 void IQSSFrontRearChassis::attachFrontSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
                                                  BaseTireInterface* leftTire) {
-    attachSuspension(system, true, rightTire, leftTire);
+    attachAxle(system, true, rightTire, leftTire, &WheelAssembly::bindQuarterSuspension);
 }
 
 void IQSSFrontRearChassis::attachRearSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
                                                 BaseTireInterface* leftTire) {
-    attachSuspension(system, false, rightTire, leftTire);
+    attachAxle(system, false, rightTire, leftTire, &WheelAssembly::bindQuarterSuspension);
 }
 
 void IQSSFrontRearChassis::getPredictedVelocity(float* out) const {
@@ -304,34 +283,16 @@ void NSDFrontRearChassis::attachRearSuspension(SuspensionSystem* system, BaseTir
 
 // --- independent corners -------------------------------------------------------------------------
 
-void IndFrontRearChassis::attachIndependent(IndSuspensionSystem* system, bool front, BaseTireInterface* rightTire,
-                                            BaseTireInterface* leftTire) {
-    (front ? _indFront : _indRear) = system;
-    if (front)
-        setSuspensions(system, _rear);
-    else
-        setSuspensions(_front, system);
-    if (system == nullptr)
-        return;
-    system->setMotion(_motion);
-    if (WheelAssembly* right = system->getRightAssembly()) {
-        right->bindIndependentSuspension(system, rightTire);
-        setWheel(front ? WheelIndex::RightFront : WheelIndex::RightRear, right->getWheel());
-    }
-    if (WheelAssembly* left = system->getLeftAssembly()) {
-        left->bindIndependentSuspension(system, leftTire);
-        setWheel(front ? WheelIndex::LeftFront : WheelIndex::LeftRear, left->getWheel());
-    }
-}
-
 void IndFrontRearChassis::attachFrontSuspension(IndSuspensionSystem* system, BaseTireInterface* rightTire,
                                                 BaseTireInterface* leftTire) {
-    attachIndependent(system, true, rightTire, leftTire);
+    _indFront = system;
+    attachAxle(system, true, rightTire, leftTire, &WheelAssembly::bindIndependentSuspension);
 }
 
 void IndFrontRearChassis::attachRearSuspension(IndSuspensionSystem* system, BaseTireInterface* rightTire,
                                                BaseTireInterface* leftTire) {
-    attachIndependent(system, false, rightTire, leftTire);
+    _indRear = system;
+    attachAxle(system, false, rightTire, leftTire, &WheelAssembly::bindIndependentSuspension);
 }
 
 void IndFrontRearChassis::writeMassMatrix(bool withStepTerms) {

@@ -57,8 +57,6 @@ public:
     float getSpringRotationTerm() const { return _springRotationTerm; }  // rad²/s²
 
 protected:
-    void attachSuspension(SuspensionSystem* system, bool front, BaseTireInterface* rightTire,
-                          BaseTireInterface* leftTire);
     void generalizedAccelerations(float a[3]) const;
     void addFuelMass();
     void addFuelLoads(const float a[3]);
@@ -102,8 +100,6 @@ public:
                               BaseTireInterface* leftTire = nullptr);
 
 private:
-    void attachIndependent(IndSuspensionSystem* system, bool front, BaseTireInterface* rightTire,
-                           BaseTireInterface* leftTire);
     void writeMassMatrix(bool withStepTerms);
     IndSuspensionSystem* _indFront = nullptr;
     IndSuspensionSystem* _indRear = nullptr;
