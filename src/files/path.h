@@ -1,6 +1,7 @@
 #pragma once
 // A path held as drive, directory, file name and extension, joined on demand; the parts have
-// the widths of the Windows path splitter (drive 2, others 255 characters).
+// the widths of the Windows path splitter (drive 2, others 255 characters). A file path; the
+// track's drive line is VykTrack::Path (both names are the system's own).
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
-// VykQm::QmDevImageConverter: the game's image converter, installed as the engine's at start-up.
+// VykQm::QmDevImageConverter: the game's image converter, installed as the engine's at start-up;
+// a subclass of the engine's full converter ::QmDevImageConverter (the system names both so).
 // It keeps the engine's full converter for format choice and conversion, so a texture with alpha
 // finds a device format with alpha. Every image is opened through the game's file layer (search roots and data.zip). A TGA form
 // of a name is preferred ("car.bmp" reads "car.tga" when that exists); files whose names carry

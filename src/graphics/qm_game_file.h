@@ -1,6 +1,7 @@
 #pragma once
-// VykQm::QmFile: an engine file stream whose reads, writes and seeks go to an open game file,
-// so the engine reads images and scenes through the game's search roots and data.zip.
+// VykQm::QmFile: the game's subclass of the engine's ::QmFile (the system names both so), an
+// engine file stream whose reads, writes and seeks go to an open game file, so the engine reads
+// images and scenes through the game's search roots and data.zip.
 //
 // The engine base is given the placeholder name "nameholder" and never holds data. Its own
 // good flag (did the base open a file of its own) is kept apart from this adapter's (did the

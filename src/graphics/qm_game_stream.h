@@ -1,9 +1,10 @@
 #pragma once
-// VykQm::QmStream: an engine scene stream that resolves the file names of external textures
-// while a scene loads: the name itself, then the TGA form in the texture-quality sub-folders
-// (from the selected one down to the lowest, then back up), first under the name's own folder
-// and then under each folder prefix ("..\Common\"), then the engine's default places.
-// Existence is tested through the file layer's case-insensitive resolution of real files.
+// VykQm::QmStream: the game's subclass of the engine's ::QmStream (the system names both so), an
+// engine scene stream that resolves the file names of external textures while a scene loads:
+// the name itself, then the TGA form in the texture-quality sub-folders (from the selected one
+// down to the lowest, then back up), first under the name's own folder and then under each
+// folder prefix ("..\Common\"), then the engine's default places. Existence is tested through
+// the file layer's case-insensitive resolution of real files.
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // Path: one drive line, a closed ring of drive-line points built from one path record of the
 // track's driving-path file. It binds its points to the course's sectors, writes itself back as
 // a record, offers the drive-line editor's moves, insertions and removals, and writes its
-// debug drawing.
+// debug drawing. A drive line; a file path is VykFile::Path (both names are the system's own).
 
 #include "files/scripts/driving_path_data.h"
 #include "track/drive_line_point.h"

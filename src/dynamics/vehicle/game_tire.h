@@ -4,7 +4,8 @@
 // control read it back. Once a frame the game car calls updateEffects, which places the tire's
 // scene node, works out the rolling state, reports a change as a TireStateMessage and drives
 // the particle effect of the surface under the tire (smoke on concrete and asphalt, dirt on
-// grass and sand). The skid marks read the tire through VykDynamics::SkidTire.
+// grass and sand). The skid marks read the tire through VykDynamics::SkidTire. Not the simulated
+// tire of the wheel, VykDynamics::VehicleSubSystems::Tire (tire.h); both names are the system's own.
 //
 // Everything drawn (the model node, its placement, the particle emitter, the mesh) sits behind
 // TireView: SceneTireView (game/car/game_tire_scene.h) draws through the scene graph and the

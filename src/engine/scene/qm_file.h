@@ -2,7 +2,8 @@
 // A buffered C-runtime file as a binary stream. Modes: 0 read ("rb"), 1 write ("wb"), any other
 // value append ("ab"). A file that does not open is not good, and every later read, write and
 // seek does nothing; a short write while flushing clears good (the waiting bytes are lost).
-// Paths in the stored Windows form (backslashes) are converted to the platform's form.
+// Paths in the stored Windows form (backslashes) are converted to the platform's form. The game's
+// subclass, VykQm::QmFile, reads through the game's file layer instead.
 
 #include <cstdio>
 

@@ -2,6 +2,7 @@
 // Scene files (.qmf): a flat list of engine objects, each its class name and the fields its class
 // chain writes, with links between objects stored as indices into that list, and a short list of
 // top objects. QmStream reads and writes them through files, memory buffers or any binary stream.
+// The game's subclass, VykQm::QmStream, adds its own lookup of texture files.
 //
 // Failure: nothing is thrown. Every load returns false and sets the process-wide last error
 // (code and text, listed below); a scene file is outside input, so every length, count, index,
