@@ -2,7 +2,7 @@
 
 #include "core/program_entry.h"
 #include "core/subsystem_factory.h"
-#include "game_app/engine_settings.h"
+#include "game_app/graphics_engine_settings.h"
 #include "game_app/vornx_application.h"
 #include "game_app/win32_subsystem_factory.h"
 #include "platform/audio/audio.h"
@@ -17,10 +17,10 @@ VykApplication::Application* makeApplication(const std::string& title, const std
 }
 
 // A cloned scene object carries the name of the object it was cloned from.
-void setEngineCloneNaming() { getEngineSettings().cloneNamingMode = 1; }
+void setEngineCloneNaming() { getGraphicsEngineSettings().cloneNamingMode = 1; }
 
 // The UI layer's and the 3D text layer's shared render properties go before the engine does.
-void releaseEngineStaticHolders() { ++getEngineSettings().staticHolderReleases; }
+void releaseEngineStaticHolders() { ++getGraphicsEngineSettings().staticHolderReleases; }
 
 // An error that ends the game leaves the application as it is. Its engine sound's thread kept
 // feeding the audio device while the process ended, and OpenAL's own clean-up at exit, finding

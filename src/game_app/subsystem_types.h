@@ -11,7 +11,7 @@
 #include "content/video_settings.h"
 #include "dynamics/core/dynamics_subsystem.h"
 #include "game/ai/ai_subsystem.h"
-#include "game_app/engine_settings.h"
+#include "game_app/graphics_engine_settings.h"
 #include "graphics/dx8_graphics_subsystem.h"
 #include "graphics/font_server.h"
 #include "graphics/particle_subsystem.h"

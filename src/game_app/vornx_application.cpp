@@ -190,7 +190,7 @@ bool VORNXApplication::init() {
     if (VykDynamics::DynamicsConfig::read().getDeveloperSwitch())
         VykApplication::setDeveloperModeEnabled(true);
 
-    getEngineSettings().imageConverterInstalled = true;
+    getGraphicsEngineSettings().imageConverterInstalled = true;
     QmImageConverter::Install(new VykQm::QmDevImageConverter());
     ParticleSubsystem::setSingletonPtr();
     // Socket notifications and the on-line client's own statuses reach the loop as message 1025.
@@ -342,7 +342,7 @@ int VORNXApplication::textureFolderIndex(int detail) { return VykQm::textureQual
 const std::vector<std::string>& VORNXApplication::textureFolders() { return VykQm::textureQualityFolders(); }
 
 void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
-    EngineSettings& engine = getEngineSettings();
+    GraphicsEngineSettings& engine = getGraphicsEngineSettings();
     engine.textureFolders = textureFolders();
     engine.commonFolder = VykQm::kCommonTextureFolder;
     engine.textureFolderIndex = textureFolderIndex(engineDetail);

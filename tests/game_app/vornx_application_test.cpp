@@ -208,7 +208,7 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_FLOAT_EQ(sound().getVolume(2), 0.5f);
     EXPECT_EQ(sound().getPlaylist().getTracks().size(), 10u);
     EXPECT_TRUE(sound().getPlaylist().looping);
-    EXPECT_EQ(getEngineSettings().commonFolder, "..\\Common\\");
+    EXPECT_EQ(getGraphicsEngineSettings().commonFolder, "..\\Common\\");
 
     EXPECT_FALSE(application->init()) << "a second init does nothing";
 }
@@ -445,7 +445,7 @@ TEST_F(Game, TextureDetailSelectsTheFolder) {
                           {0, "TGAs\\Medium"}, {5, "TGAs\\Medium"}};
     for (const Case& c : cases) {
         application->setTextureDetail(c.detail, 4);
-        const auto& engine = getEngineSettings();
+        const auto& engine = getGraphicsEngineSettings();
         EXPECT_EQ(engine.textureFolders[static_cast<std::size_t>(engine.textureFolderIndex)], c.folder) << c.detail;
         EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the game's detail is the second";
     }
@@ -458,7 +458,7 @@ TEST_F(Game, InitAppliesTheFirstTextureDetailToBoth) {
     video->trackDetailLevel = 4;
     video->carDetailLevel = 1;
     ASSERT_TRUE(application->init());
-    EXPECT_EQ(getEngineSettings().textureFolderIndex, 0);
+    EXPECT_EQ(getGraphicsEngineSettings().textureFolderIndex, 0);
     EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the first value, not the car's own";
 }
 

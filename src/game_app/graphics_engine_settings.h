@@ -1,5 +1,5 @@
 #pragma once
-// The engine's process-wide settings the application sets at start-up: clone naming, the image
+// The 3D engine's process-wide settings the application sets at start-up: clone naming, the image
 // converter, the texture folders of the chosen detail level, and the shutdown's release of the
 // UI's and 3D text's shared render properties.
 
@@ -8,7 +8,7 @@
 
 namespace VykVORNX {
 
-struct EngineSettings {
+struct GraphicsEngineSettings {
     int cloneNamingMode = 0;            // 1: a clone carries its original's name
     bool imageConverterInstalled = false;
     std::vector<std::string> textureFolders;
@@ -16,6 +16,6 @@ struct EngineSettings {
     int textureFolderIndex = 0;
     int staticHolderReleases = 0;
 };
-EngineSettings& getEngineSettings();
+GraphicsEngineSettings& getGraphicsEngineSettings();
 
 } // namespace VykVORNX
