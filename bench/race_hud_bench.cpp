@@ -2,21 +2,25 @@
 //   loadingSteps      the race's loading from the main menu: each loading step's wall time,
 //                     summed over the frames it took (counters "<step> ms" and "<step> frames",
 //                     per load), the loading screen showing one step a frame
-//   stripHudTick      one whole tick of the race on the strip with the strip's HUD pages shown
-//                     (the clusters, backup indicator, staging coach, tree and slip meter) and the
-//                     race's own HUD screen
-//   stripNoHudTick    the same race with every HUD page stopped and the race's HUD screen hidden
+//   stripTick/class:N/hud:1  one whole tick of the test run of vehicle class N (1 dragster,
+//                     2 funny car, 3 pro-stock car) on the strip, its frame drawn, with the
+//                     strip's HUD pages shown (the clusters, backup indicator, staging coach, tree
+//                     and slip meter) and the race's own HUD screen
+//   stripTick/class:N/hud:0  the same race with every HUD page stopped and the race's HUD
+//                     screen hidden
 //   raceSceneFrame    one frame of the race scene alone, drawn as a repaint draws it (the depth
 //                     cleared, the strip, its scenery, sky and cars through the shown camera, the
 //                     HUD hidden) and presented, at the game's 800 x 600; with LP_NUM_THREADS=0
 //                     the software rasteriser draws on one thread
-// Counters of the ticks: cpu_ms_per_frame (all threads) and wall_ms_per_frame. Runs headless (SDL's
+// Counters of the ticks: cpu_ms_per_frame (all threads; with LP_NUM_THREADS=0 or under taskset on
+// one core, the frame's cost on one core) and wall_ms_per_frame. Runs headless (SDL's
 // offscreen driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else
 // build/release/run). Run: build/release/bench/race_hud_bench (built with -DVYK_BUILD_BENCH=ON).
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
+#include "content/single_player_settings.h"
 #include "game_app/vornx_application.h"
 #include "game_app/win32_subsystem_factory.h"
 #include "screens/frontend/screen_registry.h"
@@ -59,10 +63,13 @@ struct Game {
         for (int i = 0; ready && i < kWarmUpTicks; ++i)
             application->update();
     }
-    // Opens a test run as a scripted "start DragRaceUseCase" does: the menu gives way to it.
-    bool startTestRun() {
+    // Opens a test run as a scripted "start DragRaceUseCase" does: the menu gives way to it. The
+    // run drives the car of the given vehicle class (0: the class the settings hold).
+    bool startTestRun(int vehicleClass = 0) {
         VykApplication::UseCase* race = VykVORNX::ScreenRegistry::get("DragRaceUseCase");
         if (race == nullptr)
+            return false;
+        if (vehicleClass != 0 && !VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(vehicleClass))
             return false;
         if (VykApplication::UseCase* top = VykApplication::UseCaseSubsystem::getSingletonPtr()->top())
             top->hideAllScreens();
@@ -118,8 +125,8 @@ BENCHMARK(loadingSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The game's race on the strip, loaded and settled, its HUD shown or not; false with the
 // benchmark's error when it did not get there.
-bool settleOnStrip(benchmark::State& state, Game& game, bool withHud) {
-    if (!game.ready || !game.startTestRun()) {
+bool settleOnStrip(benchmark::State& state, Game& game, bool withHud, int vehicleClass = 0) {
+    if (!game.ready || !game.startTestRun(vehicleClass)) {
         state.SkipWithError("the game did not start a race");
         return false;
     }
@@ -140,10 +147,12 @@ bool settleOnStrip(benchmark::State& state, Game& game, bool withHud) {
     return true;
 }
 
-// A race on the strip, loaded and settled, its HUD shown or not.
-void measureStrip(benchmark::State& state, bool withHud) {
+// A race of a vehicle class on the strip, loaded and settled, its HUD shown or not.
+void stripTick(benchmark::State& state) {
+    const int vehicleClass = int(state.range(0));
+    const bool withHud = state.range(1) != 0;
     Game game;
-    if (!settleOnStrip(state, game, withHud))
+    if (!settleOnStrip(state, game, withHud, vehicleClass))
         return;
     const double cpuStart = processCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
@@ -156,16 +165,11 @@ void measureStrip(benchmark::State& state, bool withHud) {
     state.counters["cpu_ms_per_frame"] = 1000.0 * (processCpuSeconds() - cpuStart) / double(frames);
     state.counters["wall_ms_per_frame"] = 1000.0 * wall / double(frames);
 }
-
-void stripHudTick(benchmark::State& state) {
-    measureStrip(state, true);
-}
-BENCHMARK(stripHudTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-void stripNoHudTick(benchmark::State& state) {
-    measureStrip(state, false);
-}
-BENCHMARK(stripNoHudTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(stripTick)
+    ->ArgsProduct({{1, 2, 3}, {1, 0}})
+    ->ArgNames({"class", "hud"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // The race scene's frame alone: no game tick between the frames, so every frame draws the same
 // view of the strip.
