@@ -246,7 +246,10 @@ public:
                   std::uint32_t uiStencil) override {
         GLbitfield uiBits = 0;
         if (uiFlags & D3DCLEAR_TARGET) uiBits |= GL_COLOR_BUFFER_BIT;
-        if (uiFlags & D3DCLEAR_ZBUFFER) uiBits |= GL_DEPTH_BUFFER_BIT;
+        // Nothing on this device tests the stencil, so clearing it with the depth costs nothing
+        // visible and lets the rasteriser clear the combined buffer whole instead of masking
+        // each pixel's stencil bits.
+        if (uiFlags & D3DCLEAR_ZBUFFER) uiBits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
         if (uiFlags & D3DCLEAR_STENCIL) uiBits |= GL_STENCIL_BUFFER_BIT;
         if (uiBits == 0 || m_kFixed.PixelsSkipped()) return D3D_OK;
         m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
@@ -256,8 +259,12 @@ public:
         glClearStencil(GLint(uiStencil));
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const std::int32_t iW = std::int32_t(m_kParams.BackBufferWidth);
         const std::int32_t iH = std::int32_t(m_kParams.BackBufferHeight);
-        const std::uint32_t uiRects = pRects ? uiCount : 0;
+        // One rectangle over the whole target clears as no rectangle: a whole clear is the cheap one.
+        const bool bWhole = pRects && uiCount == 1 && pRects[0].x1 <= 0 && pRects[0].y1 <= 0 && pRects[0].x2 >= iW &&
+                            pRects[0].y2 >= iH;
+        const std::uint32_t uiRects = pRects && !bWhole ? uiCount : 0;
         if (uiRects == 0) glClear(uiBits);
         glEnable(GL_SCISSOR_TEST);
         for (std::uint32_t i = 0; i < uiRects; ++i) {

@@ -170,8 +170,12 @@ void GLFixedFunction::ApplyLights(const D3DMATRIX& kView) {
 
 void GLFixedFunction::ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors) {
     const std::uint32_t* s = m_auiStates;
-    Set(GL_DEPTH_TEST, s[D3DRS_ZENABLE] != 0);
-    glDepthMask(s[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    // A test that always passes and writes nothing leaves the depth buffer alone: with the test
+    // off the software rasteriser neither reads nor writes depth, for the same pixels.
+    const bool bDepthWrite = s[D3DRS_ZWRITEENABLE] != 0;
+    const bool bDepthMatters = bDepthWrite || CompareOf(s[D3DRS_ZFUNC]) != GL_ALWAYS;
+    Set(GL_DEPTH_TEST, s[D3DRS_ZENABLE] != 0 && bDepthMatters);
+    glDepthMask(bDepthWrite ? GL_TRUE : GL_FALSE);
     glDepthFunc(CompareOf(s[D3DRS_ZFUNC]));
     Set(GL_BLEND, s[D3DRS_ALPHABLENDENABLE] != 0);
     glBlendFunc(BlendOf(s[D3DRS_SRCBLEND]), BlendOf(s[D3DRS_DESTBLEND]));
