@@ -299,11 +299,18 @@ void GLTextureStages::ApplyStage(std::uint32_t s, const std::uint8_t* pucVertice
     }
     // Texture transform: Direct3D's row-vector matrix loads as OpenGL's column-major one. Not
     // projected, the fourth output stays 1; projected, the last counted output divides.
-    glMatrixMode(GL_TEXTURE);
     const std::uint32_t uiFlags = auiState[D3DTSS_TEXTURETRANSFORMFLAGS];
     if (uiFlags == D3DTTFF_DISABLE) {
-        glLoadIdentity();
+        // Loading a matrix marks the fixed-function state changed even when it is the same, so the
+        // identity most stages keep is loaded only when the unit holds another matrix.
+        if (m_abTransformLoaded[s]) {
+            glMatrixMode(GL_TEXTURE);
+            glLoadIdentity();
+            m_abTransformLoaded[s] = false;
+        }
     } else {
+        glMatrixMode(GL_TEXTURE);
+        m_abTransformLoaded[s] = true;
         D3DMATRIX k = m_akTransforms[s];
         const std::uint32_t uiCount = uiFlags & 0xFF;
         for (int r = 0; r < 4; ++r) {

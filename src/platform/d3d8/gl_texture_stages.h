@@ -50,6 +50,8 @@ private:
     std::uint32_t m_uiFactor = 0xFFFFFFFFu;
     std::uint32_t m_uiWhite = 0;  // a 1 x 1 white texture for stages that combine without one
     std::uint32_t m_uiUnitsUsed = 0;
+    // Units whose texture matrix in the context is not the identity a new context gives them.
+    bool m_abTransformLoaded[STAGES] = {};
 };
 
 }  // namespace VykD3D8
