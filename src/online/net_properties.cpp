@@ -45,7 +45,12 @@ std::string hostOf(const std::string& url) {
 // The web pages that take the player's password and personal data must be HTTPS pages of the
 // host that gave the root reply: a reply cannot send them elsewhere.
 bool acceptedPage(const std::string& url) {
-    return VykPlatform::Net::isHttpsUrl(url) && (gReplyHost.empty() || hostOf(url) == gReplyHost);
+    if (VykPlatform::Net::isHttpsUrl(url) && (gReplyHost.empty() || hostOf(url) == gReplyHost))
+        return true;
+    // Logged, so a service that names its pages wrongly can be told from one that is down: the
+    // player's form then reports its page not available.
+    LogStampedMessage("A web page the service named is refused (not https on the service's host): " + url, LogLevel::kError);
+    return false;
 }
 
 std::string bounded(const std::string& text, std::size_t characters) { return text.substr(0, characters); }

@@ -32,7 +32,10 @@ bool submitForm(WebRequest& request, const std::string& agent, const std::string
                 const ElementCallback& pageWalk, FormReplyCallback callback, void* context, const char* notAvailable,
                 const char* malformed, const char* postFailed) {
     const char* failure = nullptr;
-    if (!request.Open(agent)) {
+    // No address: the service's root reply named no page for the form, or one refused there
+    // (not https, or on another host). The page is not available, which is what the player is
+    // told, rather than a malformed page that was never fetched.
+    if (address.empty() || !request.Open(agent)) {
         failure = notAvailable;
     } else {
         body.clear();

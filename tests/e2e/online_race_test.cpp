@@ -195,6 +195,26 @@ TEST(VeltharOnline, AStalledWebSiteLeavesTheScreenDrawnAndEscapeOrCancelGivesThe
     }
 }
 
+// A service whose root reply names its account page by a plain http address: the game sends the
+// password nowhere and the player, from the main menu's Multiplayer and Log In, reads that the
+// account page is not available ("Account Retrieve URL Malformed" named a page never fetched).
+// The client log says which page was refused; the dialog is matched with its golden image.
+TEST(VeltharOnline, AnAccountPageOutsideHttpsIsNotAvailableAndNeverAsked) {
+    OnlineRunFolder folder;
+    const std::string script = "0.5 focus\n1 key Down down\n1.1 key Down up\n1.5 key Return down\n1.6 key Return up\n" +
+                               onlineClick(4, 0.5, 0.47) + "9 screenshot " + folder.path() + "/problem.bmp\n10 close\n";
+    const OnlineRun run = runOnlineEvent(folder, "reserved", script, {"--web", "plain-auth"});
+    ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
+    EXPECT_TRUE(onlineHas(run.record, "web GET /user/root")) << run.record;
+    EXPECT_FALSE(onlineHas(run.record, "/auth")) << "the account page was asked for\n" << run.record;
+    EXPECT_TRUE(onlineHas(run.clientLog, "A web page the service named is refused (not https on the service's host): http://"))
+        << run.clientLog;
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("problem.bmp"), "dialog_account_page_refused", kTolerance), "");
+}
+
 // The on-line front end against the peer: the log-in over HTTPS and the hub, the event table,
 // the reservation with the arena's clock, the lobby's chat channel and vehicle, and the lobby
 // handing the player to the race once the peer moved the player to a racing lane; the arena's

@@ -5,6 +5,7 @@
 // class's eight sliders under their names beside the run's times and the weather. Advanced opens
 // the gear page between them, and its head-ratio button changes the head ratio and every
 // overall gear ratio shown, not the final drive. Both pages are matched with their golden images.
+// A main slider dragged with the button held follows the pointer, its value with it.
 // The two top-fuel classes, one run each, walk the main page (the class's slider names over
 // their values) and the advanced pages in their order, clutch, fuel and power, miscellaneous,
 // and end on the exit question, behind which the hub's panels keep their colours.
@@ -60,7 +61,11 @@ TEST(ProfessionalTuning, TheMainSlidersAndTheGearPageShowBesideTheRunAndTheHeadR
     std::string script = scriptToProfessionalHub(304);
     script += scriptShot(146, shots + "main.bmp") + scriptClick(147, 621, 508);
     script += scriptShot(149, shots + "gear.bmp") + scriptClick(150, 413, 155) + scriptShot(151.5, shots + "head_up.bmp");
-    script += "153 close\n";
+    // The first main slider (its bar x 481 to 505, y 174 to 282 under its value at y 150 to 171)
+    // pressed on its track and dragged down with the button held, as a player drags it.
+    script += "152 mouse 493 210\n152.1 button left down\n" + scriptShot(152.5, shots + "pressed.bmp");
+    script += "152.6 mouse 493 225\n152.7 mouse 493 240\n152.8 mouse 493 255\n" + scriptShot(153.2, shots + "dragged.bmp");
+    script += "153.3 button left up\n154 close\n";
     runToCleanExit(folder, script);
     if (HasFatalFailure())
         return;
@@ -79,6 +84,14 @@ TEST(ProfessionalTuning, TheMainSlidersAndTheGearPageShowBesideTheRunAndTheHeadR
     for (int row = 0; row < 5; ++row)
         EXPECT_GT(differingPixels(before, after, 340, rows[row], 400, rows[row] + 16), 20) << "row " << row;
     EXPECT_EQ(differingPixels(before, after, 340, 342, 400, 358), 0) << "the final drive stays";
+
+    // The drag moved the slider's thumb and changed its value: in a window a drag once moved
+    // nothing, and only clicks changed a slider.
+    const BmpPixels pressed = VykTest::readBmp(folder.read("pressed.bmp"));
+    const BmpPixels dragged = VykTest::readBmp(folder.read("dragged.bmp"));
+    ASSERT_GT(dragged.width, 0);
+    EXPECT_GT(differingPixels(pressed, dragged, 481, 198, 505, 258), 20) << "the thumb";
+    EXPECT_GT(differingPixels(pressed, dragged, 452, 150, 534, 171), 20) << "the value";
 }
 
 namespace {

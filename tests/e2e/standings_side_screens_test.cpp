@@ -79,8 +79,8 @@ TEST(StandingsSideScreens, PointsRunCostsAndTheFileDialogsShowOverTheStandingsAn
     // A screen that stops while another is on top pops that other one in its place.
     EXPECT_EQ(run.standardError.find("UseCase::stop:"), std::string::npos) << run.standardError;
 
-    // The points table (the player's own place repeated under the ranked rows), the run costs
-    // and both file dialogs over the standings, as the player sees them.
+    // The points table (the two drivers, each once), the run costs and both file dialogs over
+    // the standings, as the player sees them.
     const std::vector<std::pair<const char*, const char*>> goldens = {{"points", "career_points"},
                                                                       {"run_costs", "career_run_costs"},
                                                                       {"save", "career_save_dialog"},
@@ -94,6 +94,22 @@ TEST(StandingsSideScreens, PointsRunCostsAndTheFileDialogsShowOverTheStandingsAn
     // pixels each, are the standings' navy, not the race view behind them.
     const BmpPixels standings = VykTest::readBmp(folder.read("standings.bmp"));
     ASSERT_GT(standings.width, 0);
+    // The event's two drivers fill two places of a round: below the first two boxes of the first
+    // round (x 16 to 152) and of the second (x 168 to 304) lies the bare backdrop, where sixteen
+    // and eight empty boxes stood.
+    EXPECT_GT(backdropPixels(standings, 20, 125, 150, 510), 130 * 385 * 9 / 10) << "the first round below two places";
+    EXPECT_GT(backdropPixels(standings, 172, 170, 300, 500), 128 * 330 * 9 / 10) << "the second round below two places";
+    // The points table lists its two drivers in two rows: the third row (y 146 to 166) holds no
+    // light text, where the player's name once came again.
+    const BmpPixels points = VykTest::readBmp(folder.read("points.bmp"));
+    ASSERT_GT(points.width, 0);
+    int thirdRow = 0;
+    for (int y = 146; y < 166; ++y)
+        for (int x = 90; x < 780; ++x) {
+            const auto* p = points.at(x, y);
+            thirdRow += p[0] > 170 && p[1] > 170 && p[2] > 170 ? 1 : 0;
+        }
+    EXPECT_LT(thirdRow, 10) << "a third row on the points table of two drivers";
     for (const char* shot : {"save.bmp", "load.bmp"}) {
         const BmpPixels dialog = VykTest::readBmp(folder.read(shot));
         EXPECT_GT(backdropPixels(dialog, 0, 50, 14, 530), 14 * 480 * 9 / 10) << shot << ": left of the dialog";

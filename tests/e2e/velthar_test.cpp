@@ -95,7 +95,8 @@ TEST(Velthar, ClickOnTheExitButtonAsksToExit) {
 // compared with its golden image: one press moves the focus one place, however slow the ticks
 // (a loaded machine once stretched the tenth of a second into a repeat, and every later key then
 // missed). The exit question is shot on the way and compared with its golden image too: title,
-// message and both labels over an opaque panel, No highlighted.
+// message and both labels over an opaque panel, No highlighted; back on the menu the focus is
+// drawn where the keys left it (a menu made sensitive again once drew no focus at all).
 TEST(Velthar, KeysAloneWalkTheMenuAndAnswerTheExitQuestion) {
     GameFolder folder;
     auto press = [](double at, const char* key) {
@@ -113,7 +114,7 @@ TEST(Velthar, KeysAloneWalkTheMenuAndAnswerTheExitQuestion) {
         << "Down moved the focus from Single Player to Multiplayer, one place";
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("dialog.bmp"), "exit_dialog", kTolerance), "");
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu_after_no", kTolerance), "")
-        << "No returned to the menu, Exit no longer highlighted";
+        << "No returned to the menu with the focus drawn where the keys left it, on Exit";
 }
 
 // The main menu as the game opens on it, against a golden image kept as 8 x 8 pixel block means

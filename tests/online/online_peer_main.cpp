@@ -14,8 +14,8 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
-//                         [--web stalled] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent]
-//                         [--class 4|5|6]
+//                         [--web stalled|plain-auth] [--hub keeps-lanes]
+//                         [--arena walks-clock|ignites-opponent] [--class 4|5|6]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops, with the farthest down the strip (ft) the
@@ -26,7 +26,8 @@
 // hub stays up for as long as the game runs, whatever the pace of the game against the clock.
 // The last stage is the speedcast unless --until names another (reserved, racing-lanes, session,
 // ignition, exit-track, left). With --web stalled the web site takes connections and never
-// answers; the peer is then done once the game has given a held connection up. With --hub
+// answers; the peer is then done once the game has given a held connection up; with --web
+// plain-auth the root reply names the account page by a plain http address. With --hub
 // keeps-lanes the hub never takes the players off the racing lanes after the race. With --arena
 // walks-clock the arena follows its race session with forty packets, each stamped 0.5 s earlier
 // than the one before, before its true stamps return; with --arena ignites-opponent the arena also sends
@@ -71,6 +72,7 @@ struct Options {
     double sessionDelay = 6.0;
     int lastStage = 6;  // the stage after which the peer is done
     bool stalledWeb = false;
+    bool plainAuthPage = false;  // the root reply's AuthenticateUrl is http, not https
     bool hubKeepsLanes = false;
     bool arenaWalksClock = false;
     bool arenaIgnitesOpponent = false;
@@ -111,6 +113,10 @@ bool parse(int argc, char** argv, Options& options) {
         const std::string word = argv[i + 1];
         if (name == "--arena" && word == "ignites-opponent") {
             options.arenaIgnitesOpponent = true;
+            continue;
+        }
+        if (name == "--web" && word == "plain-auth") {
+            options.plainAuthPage = true;
             continue;
         }
         if (name == "--web" || name == "--hub" || name == "--arena") {
@@ -159,7 +165,7 @@ public:
         const std::string key = VykOnline::Base64Encode(std::string(kKey.begin(), kKey.end()));
         _site.setPage("/user/root", "<ROOT><OBJECT GAME=\"VORNX\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"
                                     "<PARAM NAME=\"HubPort\" VALUE=\"" + std::to_string(_hub.port()) + "\"/>"
-                                    "<PARAM NAME=\"AuthenticateUrl\" VALUE=\"" + _site.url("/auth") + "\"/>"
+                                    "<PARAM NAME=\"AuthenticateUrl\" VALUE=\"" + authenticatePage() + "\"/>"
                                     "</OBJECT></ROOT>");
         // The account page: its inputs are filled and posted back, and the same page answers with
         // the account key.
@@ -241,6 +247,12 @@ public:
     }
 
 private:
+    // The account page's address in the root reply: the site's own, or its plain http form.
+    std::string authenticatePage() const {
+        const std::string page = _site.url("/auth");
+        return _options.plainAuthPage && page.rfind("https:", 0) == 0 ? "http:" + page.substr(6) : page;
+    }
+
     bool webGivenUp() {
         const std::vector<WebRequestRecord> requests = _site.requests();
         return std::any_of(requests.begin(), requests.end(),
@@ -394,7 +406,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent] [--class 4|5|6]\n");
+                             "[--web stalled|plain-auth] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent] [--class 4|5|6]\n");
         return 64;
     }
     try {

@@ -133,6 +133,18 @@ TEST_F(WebForms, FailuresReachTheCallbackOnce) {
     AccountRetrieveForm plain("VORNX", "http://127.0.0.1:" + std::to_string(site->port()) + "/auth");
     EXPECT_FALSE(plain.run(reply, &replies));
     EXPECT_EQ(replies.pairs, std::vector<std::string>{"Error Reason=Account Retrieve URL Malformed"});
+    // No address at all (the service named no page, or one the game refuses: not https, or on
+    // another host than the service's own) is a page not available, not a malformed one, and
+    // nothing is asked of any server.
+    const std::size_t asked = site->requests().size();
+    replies.pairs.clear();
+    AccountRetrieveForm noRetrievePage("VORNX", "");
+    EXPECT_FALSE(noRetrievePage.run(reply, &replies));
+    AccountCreationForm noCreationPage("VORNX", "");
+    EXPECT_FALSE(noCreationPage.submit(reply, &replies));
+    EXPECT_EQ(replies.pairs, (std::vector<std::string>{"Error Reason=Account Retrieve URL Not Available",
+                                                       "Error Reason=Account Creation URL Not Available"}));
+    EXPECT_EQ(site->requests().size(), asked);
 }
 
 TEST_F(WebForms, AServerWithAnUntrustedCertificateIsRefused) {

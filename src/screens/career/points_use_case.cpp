@@ -39,7 +39,9 @@ std::vector<PointsUseCase::Row> PointsUseCase::buildRows(const std::vector<Compe
     std::vector<Row> rows;
     for (std::size_t i = 0; i < ranking.size() && i < std::size_t(kRankedRows); ++i)
         rows.push_back(rowOf(*ranking[i], int(i) + 1));
-    for (std::size_t i = 0; local != nullptr && i < ranking.size(); ++i)
+    // The player's own place follows as one more row when the ranked rows leave the player out;
+    // repeated under a field the rows already list whole, it read as a third driver of two.
+    for (std::size_t i = std::size_t(kRankedRows); local != nullptr && i < ranking.size(); ++i)
         if (ranking[i] == local) {
             rows.push_back(rowOf(*local, int(i) + 1));
             break;

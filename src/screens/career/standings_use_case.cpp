@@ -84,6 +84,8 @@ StandingsUseCase::StandingsUseCase() : UseCase("StandingsUseCase") {
             const std::string name = std::string(round.name) + twoDigits(place) + "_STRING";
             registerDomainEvent(name, round.firstId + place - 1);
             registerTriggerEvent(name + "_FOCUS", round.firstFocus + place - 1);
+            registerDomainEvent(std::string(round.name) + twoDigits(place) + "_VIS",
+                                kFirstLadderVis + round.firstId - kFirstLadder + place - 1);
         }
     registerDomainEvent("CHAMPION", kChampion);
     registerTriggerEvent("CHAMPION_FOCUS", kChampionFocus);
@@ -137,6 +139,22 @@ std::string StandingsUseCase::_ladderText(int round, int place) {
             if (event->getPosition(1, c) == -1 && ++unplaced == place) return formatName(c->getName());
     }
     return std::string();
+}
+
+int StandingsUseCase::_placesShown(int places) {
+    const RaceEvent* event = _eventForDisplay();
+    if (event == nullptr) return places;
+    const auto& field = event->getCompetitors();  // seated on the ladder, empty seats are null
+    const int drivers = int(std::count_if(field.begin(), field.end(), [](const Competitor* c) { return c != nullptr; }));
+    return std::min(places, drivers);
+}
+
+void StandingsUseCase::_hideUnfilledPlaces() {
+    for (const LadderRound& round : kRounds) {
+        const int shown = _placesShown(round.places);
+        for (int place = 1; place <= round.places; ++place)
+            sendDomainEvent(0, VykUi::DomainVisibleEvent(kFirstLadderVis + round.firstId - kFirstLadder + place - 1, place <= shown));
+    }
 }
 
 void StandingsUseCase::_setFocusEntry(int focusId, int round, int place) {
@@ -203,6 +221,7 @@ void StandingsUseCase::onStart() {
     for (int r = 0; r < 4; ++r)
         for (int place = 1; place <= kRounds[r].places; ++place)
             FrontEnd::sendText(this, 0, kRounds[r].firstId + place - 1, _ladderText(r + 1, place));
+    _hideUnfilledPlaces();
     const Season* season = Season::getCurrent();
     const RaceEvent* current = season != nullptr ? season->getCurrentEvent() : nullptr;
     const Competitor* winner = current != nullptr ? current->getEventWinner() : nullptr;
@@ -234,6 +253,7 @@ void StandingsUseCase::onStop() {
 
 void StandingsUseCase::onResume(UseCase*) {
     showScreen(0);
+    _hideUnfilledPlaces();  // shown again, the layout's places all come back
     if (services().newEventPending && services().newEventPending()) {
         stop();
         return;
@@ -290,6 +310,7 @@ void StandingsUseCase::handleEvent(int id) {
             load->start();
         }
         showScreen(0);
+        _hideUnfilledPlaces();
         break;
     }
     case kBudget:

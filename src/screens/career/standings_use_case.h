@@ -4,7 +4,8 @@
 // decided, and the player's money. Focusing an entry shows that driver's time and speed in that
 // round. From here the player opens the points table, the run costs and the save and load
 // dialogs, or continues (NEXT, or Escape). While it is up the other HUD pages' screens are
-// hidden.
+// hidden. A round shows no more places than the event has drivers: a two-car event drew sixteen
+// empty boxes in its first round.
 //
 //   2 NEXT   3 BACK (nothing)   4 SAVE_GAME   5 LOAD_GAME   7 BUDGET   8 POINTS
 //   9..24 first round, 25..32 second, 33..36 third, 37..38 final, 39 champion: focus
@@ -26,7 +27,7 @@ public:
     enum Events { kNext = 2, kBack = 3, kSaveGame = 4, kLoadGame = 5, kBudget = 7, kPoints = 8, kFirstFocus = 9,
                   kChampionFocus = 39 };
     enum Domain { kMonies = 1, kFirstLadder = 2, kChampion = 32, kDriverEt = 33, kDriverMph = 34, kBumped = 35,
-                  kSaveGameSensitize = 36 };
+                  kSaveGameSensitize = 36, kFirstLadderVis = 37 };  // 37..66: each ladder place's visibility
 
     // What the screen asks of the race flow: whether the drag-race screen has a new event
     // pending (the season moved on, or a saved game was loaded). Default: none.
@@ -68,6 +69,11 @@ private:
 
     static RaceEvent* _eventForDisplay();
     static std::string _ladderText(int round, int place);
+    // How many places of a round of `places` the displayed event's field can fill: all of them
+    // without an event.
+    static int _placesShown(int places);
+    // Hides the places the field cannot fill; a screen shown again shows all its layout's places.
+    void _hideUnfilledPlaces();
     void _setFocusEntry(int focusId, int round, int place);
     void _sendSaveSensitivity();
 

@@ -67,10 +67,7 @@ HUDFullResultsUseCase::Lane HUDFullResultsUseCase::laneOf(const TimeSlip* slip, 
     for (int i = 0; i < 6; ++i)
         lane.cells[std::size_t(i)] = HudReadouts::slipTimeText(times[i]);
     lane.cells[6] = HudReadouts::slipSpeedText(s.speed);
-    // The disqualification on the run's own clock: the foul measured from the green lamp.
-    const float foul = s.foulTime == INVALID_TIME ? INVALID_TIME : s.getFoulMargin();
-    const int column = HudReadouts::disqualificationColumn(
-        s.competitorId != -1, foul, {s.reactionTime, s.time60, s.time330, s.time660, s.time1000, s.elapsedTime});
+    const int column = HudReadouts::disqualificationColumn(s);
     for (int c = column; c >= 1 && c <= kColumns; ++c)
         lane.dq[std::size_t(c - 1)] = true;
     lane.disqualified = column != 0;

@@ -1,5 +1,7 @@
 #include "screens/race/hud_readouts.h"
 
+#include "game/race/time_slip.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -197,6 +199,14 @@ int disqualificationColumn(bool hasCompetitor, float d, const SlipColumns& slip)
     if (d > slip.t60)
         return 3;
     return slip.reaction >= d ? 1 : 2;
+}
+
+int disqualificationColumn(const TimeSlip& slip) {
+    float foul = kLargest;
+    if (slip.foulTime != INVALID_TIME)
+        foul = slip.greenTime == INVALID_TIME ? 0.0f : slip.foulTime - slip.greenTime;
+    return disqualificationColumn(slip.competitorId != -1, foul,
+                                  {slip.reactionTime, slip.time60, slip.time330, slip.time660, slip.time1000, slip.elapsedTime});
 }
 
 std::string abbreviateName(const std::string& name) {

@@ -8,6 +8,10 @@
 
 #include <string>
 
+namespace VykVORNX {
+class TimeSlip;
+}
+
 namespace VykVORNX::HudReadouts {
 
 // "R", "N", "1".."7" for gear codes 0..8; "-" for any other code.
@@ -72,6 +76,10 @@ struct SlipColumns {
     float reaction, t60, t330, t660, t1000, elapsed;
 };
 int disqualificationColumn(bool hasCompetitor, float disqualificationRunTime, const SlipColumns& slip);
+// The same for a time slip, its foul measured from its lane's green lamp; a foul before the lane
+// saw a green (the marshal's time-out while staging) precedes every line. The results pages and
+// the tuning hub's slip mark a run alike.
+int disqualificationColumn(const TimeSlip& slip);
 // A name shortened to its first letter and last word ("John Q Public" -> "J Public"); "no name"
 // for an empty one.
 std::string abbreviateName(const std::string& name);

@@ -217,9 +217,7 @@ void TuningBackgroundUseCase::_refresh() {
 int TuningBackgroundUseCase::_getDisqualifiedLine(const TimeSlip& slip) const {
     // The line the foul reached, as the results pages mark it: a disqualified run read "OK" on
     // every line here while the results beside it said DQ.
-    const float foul = slip.foulTime == INVALID_TIME ? INVALID_TIME : slip.getFoulMargin();
-    return HudReadouts::disqualificationColumn(
-        slip.competitorId != -1, foul, {slip.reactionTime, slip.time60, slip.time330, slip.time660, slip.time1000, slip.elapsedTime});
+    return HudReadouts::disqualificationColumn(slip);
 }
 
 void TuningBackgroundUseCase::_showResults() {

@@ -65,6 +65,7 @@ bool Pointer::handleInput(InputEvent& event, bool) {
     if (event.kind != InputEvent::kPointer || !isVisible() || !isSensitive())
         return false;
     auto& pointer = static_cast<PointerInputEvent&>(event);
+    const QmPoint2D from = _position;
     if (pointer.flags & (PointerInputEvent::kMotion | 0x100)) {
         if (_primaryDown) {
             pointer.dragDx = pointer.dx;
@@ -79,6 +80,14 @@ bool Pointer::handleInput(InputEvent& event, bool) {
     } else if (pointer.flags & PointerInputEvent::kPosition) {
         _accumulated = QmPoint2D(pointer.x, pointer.y);
         placeAt(_accumulated);
+        // A new position with the primary button held is a drag as relative motion is: drags
+        // were felt in full screen alone, so every slider, scroll bar and list in a window
+        // ignored them.
+        if (_primaryDown && (_position.x != from.x || _position.y != from.y)) {
+            pointer.dragDx = _position.x - from.x;
+            pointer.dragDy = _position.y - from.y;
+            pointer.flags |= PointerInputEvent::kDragX | PointerInputEvent::kDragY;
+        }
     }
     if (pointer.flags & PointerInputEvent::kLeftPressed)
         _primaryDown = true;

@@ -2,9 +2,10 @@
 // The mouse pointer widget "Pointer" (image "screens\Cursor.tga"). Shows and hides are counted:
 // it shows when the count goes from 0 to 1 and hides when it goes from 1 to 0. Every pointer
 // event passes it first: in full screen it turns relative motion into its own position (x kept
-// in 0.001..0.995, y in 0.005..0.999) and, while the primary button is held, into drag motion;
-// in a window it takes the event's absolute position. It then writes its position into the
-// event, so every window sees an absolute position.
+// in 0.001..0.995, y in 0.005..0.999); in a window it takes the event's absolute position.
+// Either way a move while the primary button is held is a drag: the event gets the drag bits and
+// the move in dragDx, dragDy. It then writes its position into the event, so every window sees
+// an absolute position.
 //
 // [x] counted show and hide, relative and absolute motion, drag bits, button states
 // [ ] the automatic-hide timer: no screen asks for one

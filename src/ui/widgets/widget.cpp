@@ -253,9 +253,11 @@ void Widget::setSensitive(bool sensitive, bool onlyIfInherited) {
     if (!onlyIfInherited || _sensitivityInherited) {
         _sensitive = sensitive;
         const int before = _state;
-        setState(sensitive ? kNormal : kInsensitive);
         // The look follows the state: a screen greyed behind a dialog shows it, and a button
         // left highlighted when the screen was greyed loses the highlight when it comes back.
+        // The focused one comes back focused: drawn plain, the menu a player returned to showed
+        // no focus though Return pressed its first button.
+        setState(!sensitive ? kInsensitive : hasFocus() ? kFocused : kNormal);
         if (_state != before)
             refresh();
     }

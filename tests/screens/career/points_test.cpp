@@ -41,7 +41,8 @@ std::vector<std::string> column(const std::vector<PointsUseCase::Row>& rows, std
     return texts;
 }
 
-TEST(PointsTable, RanksByTotalKeepingRegistryOrderForTiesAndRepeatsThePlayersPlace) {
+// The player ranked among the rows is not listed a second time: two drivers made three rows.
+TEST(PointsTable, RanksByTotalKeepingRegistryOrderForTiesAndListsThePlayerOnce) {
     std::vector<std::unique_ptr<Competitor>> field;
     field.emplace_back(competitor("Ash", 2.0f, 8.0f));     // 10
     field.emplace_back(competitor("", 12.0f, 0.5f));       // 12.5
@@ -51,14 +52,14 @@ TEST(PointsTable, RanksByTotalKeepingRegistryOrderForTiesAndRepeatsThePlayersPla
     std::vector<Competitor*> all;
     for (auto& c : field) all.push_back(c.get());
     const auto rows = PointsUseCase::buildRows(all, field[2].get());
-    EXPECT_EQ(column(rows, &PointsUseCase::Row::place), (std::vector<std::string>{"1", "2", "3", "4", "5", "4"}));
+    EXPECT_EQ(column(rows, &PointsUseCase::Row::place), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(column(rows, &PointsUseCase::Row::name),
-              (std::vector<std::string>{"Bo ", "Unknown ", "Ash ", "Player ", "Cy ", "Player "}));
-    EXPECT_EQ(column(rows, &PointsUseCase::Row::points),
-              (std::vector<std::string>{"150 ", "12.5 ", "10 ", "10 ", "1 ", "10 "}));
+              (std::vector<std::string>{"Bo ", "Unknown ", "Ash ", "Player ", "Cy "}));
+    EXPECT_EQ(column(rows, &PointsUseCase::Row::points), (std::vector<std::string>{"150 ", "12.5 ", "10 ", "10 ", "1 "}));
     EXPECT_EQ(PointsUseCase::buildRows(all, nullptr).size(), 5u);  // no player: only the ranking
 }
 
+// A player below the sixteen ranked rows sees the own place in a 17th.
 TEST(PointsTable, SixteenRankedRowsAndThePlayersRowMake17) {
     std::vector<std::unique_ptr<Competitor>> field;
     std::vector<Competitor*> all;

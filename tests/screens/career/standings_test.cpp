@@ -78,6 +78,24 @@ TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnn
     EXPECT_EQ(text("Firstround04"), "");
     EXPECT_EQ(text("Secondround01"), "");
     EXPECT_EQ(text("Champion"), "The Winner");
+    // Three drivers fill no more than three places of a round: the ladder drawn is the field's,
+    // where a two-car event showed sixteen empty boxes.
+    const struct {
+        const char* round;
+        int places;
+    } rounds[] = {{"Firstround", 16}, {"Secondround", 8}, {"Thirdround", 4}, {"Final", 2}};
+    const auto placesShown = [&](const char* when) {
+        for (const auto& round : rounds)
+            for (int place = 1; place <= round.places; ++place) {
+                const std::string name = round.round + std::string(place < 10 ? "0" : "") + std::to_string(place);
+                EXPECT_EQ(screen->getScreen(0)->findWidget(name, false)->isVisible(), place <= 3) << name << " " << when;
+            }
+    };
+    placesShown("on start");
+    // Hidden for the points table and shown again, the screen keeps the field's ladder.
+    screen->hideAllScreens();
+    screen->onResume(nullptr);
+    placesShown("back from the points");
     // An entry without a time slip shows blanks.
     screen->handleEvent(StandingsUseCase::kFirstFocus);
     EXPECT_EQ(driverEt(screen), "        ");
@@ -101,7 +119,10 @@ TEST(StandingsScreen, WithoutASeasonThePlacesAreEmptyAndFocusShowsBlanks) {
     StandingsUseCase* screen = StandingsUseCase::getInstance();
     screen->start();
     const auto text = [screen](const char* entry) { return entryText(screen, entry); };
-    for (const char* entry : {"Firstround01", "Secondround08", "Final02"}) EXPECT_EQ(text(entry), "") << entry;
+    for (const char* entry : {"Firstround01", "Secondround08", "Final02"}) {
+        EXPECT_EQ(text(entry), "") << entry;
+        EXPECT_TRUE(screen->getScreen(0)->findWidget(entry, false)->isVisible()) << entry << ": the whole ladder without an event";
+    }
     EXPECT_EQ(text("Champion"), "The Winner");
     // The champion's entry has no pair without a finished event: its focus leaves the text.
     for (int focus = StandingsUseCase::kFirstFocus; focus <= StandingsUseCase::kChampionFocus; ++focus) {

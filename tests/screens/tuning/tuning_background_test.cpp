@@ -127,14 +127,19 @@ TEST_F(TuningHub, ResultsComeFromTheRunJustMadeNotTheNextRunsFreshSlip) {
 }
 
 // A disqualified run read "OK" on every line of the hub's slip while the results pages said DQ.
-// The lines are marked as there: every line from the first the foul reached.
+// The lines are marked as there: every line from the first the foul reached. A lane the marshal
+// timed out in staging never saw its green nor crossed a line, and its slip is all DQ.
 TEST_F(TuningHub, ADisqualifiedRunIsMarkedDqFromTheLineTheFoulReached) {
     makeLocalPlayer();
     const struct {
         const char* what;
         float foulAfterGreen;  // s
         const char* firstDq;   // nullptr: no mark
-    } cases[] = {{"a red light", -0.05f, "RT"}, {"a foul between 330 and 660 ft", 3.0f, "660"}, {"a clean run", 0.0f, nullptr}};
+        bool green = true;     // the lane's green lit and the car ran
+    } cases[] = {{"a red light", -0.05f, "RT"},
+                 {"a foul between 330 and 660 ft", 3.0f, "660"},
+                 {"a clean run", 0.0f, nullptr},
+                 {"the marshal's time-out before the green", 60.0f, "RT", false}};
     const char* lines[] = {"RT", "60", "330", "660", "1000", "ELAPSED", "SPEED"};
     std::list<VykVORNX::TimeSlip> slips;  // the competitor keeps pointers to its last two
     for (const auto& c : cases) {
@@ -149,6 +154,10 @@ TEST_F(TuningHub, ADisqualifiedRunIsMarkedDqFromTheLineTheFoulReached) {
         made.greenTime = 10.0f;
         if (c.firstDq != nullptr)
             made.foulTime = made.greenTime + c.foulAfterGreen;
+        if (!c.green) {
+            made = VykVORNX::TimeSlip(0, 0, 3, 0);
+            made.foulTime = 70.0f;
+        }
         local->takeNewTimeSlip(&made);
         local->takeNewTimeSlip(&slips.emplace_back(1, 0, 3, 0));  // the next run's, nothing crossed yet
         hub()->start();

@@ -188,6 +188,72 @@ TEST_F(ValueWidgets, ScrollBarStepsWithItsButtonsAndKeepsTheirTriggersFromTheScr
     EXPECT_EQ(bar->getSlider()->getThumbSize(), 0.0f);
 }
 
+// A drag through the shown pointer, as a player makes it in a window (each move a new absolute
+// position with the left button held): the thumb follows the pointer along the track, also
+// where the pointer strays off the widget's box, and the drag trigger carries the value. Moves
+// in a window once never counted as a drag, so the tuning sliders, the scroll bars of the file
+// dialogs, lists and chat ignored every drag.
+TEST_F(ValueWidgets, ADragInAWindowMovesASliderAndAScrollBarWithThePointer) {
+    struct Case {
+        const char* what;
+        bool bar;                 // a scroll bar (vertical) or a bare slider (horizontal)
+        float grabX, grabY;       // on the thumb
+        float toX, toY;           // the end of the drag, off the box across the track
+        float expected;           // the value under the pointer there
+    };
+    const Case cases[] = {
+        {"slider", false, 0.2f, 0.55f, 0.6f, 0.4f, 8.0f},   // 0.05 units a value: 0.4 on is 8
+        {"scroll bar", true, 0.85f, 0.64f, 0.95f, 0.3f, 8.6f},  // 0.36 down an 0.42 track
+    };
+    // The pointer is counted shown (other tests may leave the count below one) and starts with
+    // its button up.
+    RootWindow* root = RootWindow::getSingletonPtr();
+    int shows = 0;
+    for (; !root->isPointerVisible() && shows < 100; ++shows)
+        root->showPointer();
+    ASSERT_TRUE(root->isPointerVisible());
+    pointer(0.9f, 0.9f, kUp);
+    for (const Case& c : cases) {
+        log.values.clear();
+        Slider* slider = nullptr;
+        Widget* widget = nullptr;
+        if (c.bar) {
+            // Track 0.24..0.66 between the buttons, ten items, one visible: 0.042 a value, the
+            // inverted bar's value 0 at the top.
+            auto* bar = add(new ScrollBar("Bar", window, true), ActiveRegion::box(0.8f, 0.7f, 0.9f, 0.2f));
+            bar->setVisibleItemCount(1);
+            bar->setItemCount(10);
+            bar->setTriggerEvent(kTriggerDrag, new TriggerValueEvent(9));
+            slider = bar->getSlider();
+            widget = bar;
+        } else {
+            slider = add(new Slider("S", window), ActiveRegion::box(0.2f, 0.6f, 0.7f, 0.5f));
+            slider->setRange(10.0f, 0.0f);
+            slider->setTrigger(kTriggerDrag, 9);
+            widget = slider;
+        }
+        window->show();
+        pointer(c.grabX, c.grabY, 0);
+        pointer(c.grabX, c.grabY, kDown);
+        const float grabbed = slider->getValue();
+        for (int step = 1; step <= 4; ++step)
+            pointer(c.grabX + (c.toX - c.grabX) * float(step) / 4.0f, c.grabY + (c.toY - c.grabY) * float(step) / 4.0f, 0);
+        // Each move steps whole units toward the pointer, rounded away from zero, onto whole
+        // values for the bar: the thumb may lead the pointer by up to a unit and a half.
+        EXPECT_NEAR(slider->getValue(), c.expected, 1.5f) << c.what << " from " << grabbed;
+        ASSERT_FALSE(log.values.empty()) << c.what;
+        EXPECT_EQ(log.values.back(), slider->getValue()) << c.what << ": the drag trigger carries the value";
+        pointer(c.toX, c.toY, kUp);
+        const float released = slider->getValue();
+        pointer(c.grabX, c.grabY, 0);  // a move with the button up drags nothing
+        EXPECT_EQ(slider->getValue(), released) << c.what;
+        window->removeChild(widget);
+        delete widget;
+    }
+    for (; shows > 0; --shows)
+        root->hidePointer();
+}
+
 // A bar the builder has not given its parts yet shows and lays out without them.
 TEST_F(ValueWidgets, ScrollBarWithoutPartsShowsWithoutThem) {
     auto* bar = add(new ScrollBar("Bare", window, false), ActiveRegion::box(0.8f, 0.7f, 0.9f, 0.2f));

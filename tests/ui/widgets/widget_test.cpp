@@ -705,6 +705,26 @@ TEST(ActiveRegion, HitTestGrowthOrderAndMoves) {
     EXPECT_EQ(triangle.points[2].y, 0.75f);
 }
 
+// The main menu makes its screen sensitive each time it opens or a screen above it closes; the
+// focused button came back drawn plain, so a player saw no focus though Return pressed it.
+TEST_F(Toolkit, AScreenMadeSensitiveAgainDrawsItsFocusedWidgetFocused) {
+    Window* window = makeWindow();
+    PushButton* buttons[2] = {};
+    for (int index : {0, 1}) {
+        buttons[index] = new PushButton("B" + std::to_string(index), window, false);
+        buttons[index]->_index = index;
+        window->addChild(buttons[index]);
+    }
+    window->show();
+    ASSERT_TRUE(buttons[0]->hasFocus());
+    for (bool sensitive : {true, false, true}) {
+        window->setSensitive(sensitive, false);
+        EXPECT_EQ(buttons[0]->getState(), sensitive ? kFocused : kInsensitive) << sensitive;
+        EXPECT_EQ(buttons[1]->getState(), sensitive ? kNormal : kInsensitive) << sensitive;
+    }
+    ui.destroyWindow(window);
+}
+
 // A player on keys alone could not tune: Left and Right moved the focus off the tuning hub's
 // sliders. On a focused scroll bar they step it one item, on a focused slider a twentieth of its
 // range, each raising its move trigger with the new value; Up and Down still move the focus.
