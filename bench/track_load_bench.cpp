@@ -6,7 +6,7 @@
 #include "engine/scene/qm_geometry_classes.h"
 #include "engine/scene/qm_stream.h"
 #include "files/resources/driving_path_descriptor.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/sectors_descriptor.h"
 #include "files/resources/track_descriptor.h"
@@ -31,9 +31,9 @@ public:
     }
 };
 
-class SceneBytes : public VykResource::EngineObjectResource {
+class SceneBytes : public VykResource::SceneObjectResource {
 public:
-    SceneBytes(const std::string& name, QmObject* object) : EngineObjectResource(name), object(object) {}
+    SceneBytes(const std::string& name, QmObject* object) : SceneObjectResource(name), object(object) {}
     QmRef<QmObject> getObject() const override { return object; }
     QmRef<QmObject> object;
 };

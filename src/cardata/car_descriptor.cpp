@@ -2,7 +2,7 @@
 
 #include "cardata/cardata_local.h"
 #include "core/error.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 
 #include <cmath>
@@ -59,7 +59,7 @@ QmRef<QmObject> CarDescriptor::loadModel(QmRef<QmObject>& member, const std::str
     ResourceSubsystem* registry = ResourceSubsystem::getSingletonPtr();
     if (member == nullptr && registry != nullptr && VykCarData::isDataRelativeName(modelName)) {
         if (Resource* resource = registry->acquire(getPath() + modelName + ".qmf")) {
-            if (auto* scene = dynamic_cast<EngineObjectResource*>(resource))
+            if (auto* scene = dynamic_cast<SceneObjectResource*>(resource))
                 member = scene->getObject();
             resource->release();
         }

@@ -1,7 +1,7 @@
 #include "cardata/tires_descriptor.h"
 
 #include "cardata/cardata_local.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 
 using VykCarData::SectionReader;
@@ -120,7 +120,7 @@ QmRef<QmObject> TiresDescriptor::getModel() const {
     if (resource == nullptr)
         return QmRef<QmObject>();
     QmRef<QmObject> root;
-    if (auto* scene = dynamic_cast<EngineObjectResource*>(resource))
+    if (auto* scene = dynamic_cast<SceneObjectResource*>(resource))
         root = scene->getObject();
     resource->release();
     return root;

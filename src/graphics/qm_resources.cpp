@@ -75,7 +75,7 @@ const std::vector<std::string>& getSceneSubfolders() { return sceneSearch().subf
 int getSceneSubfolderIndex() { return sceneSearch().index; }
 
 QmTextureResource::QmTextureResource(std::string name, QmSourceTexture* texture)
-    : EngineObjectResource(std::move(name)), _texture(texture) {}
+    : SceneObjectResource(std::move(name)), _texture(texture) {}
 
 bool QmTextureResource::keepLoaded() const { return _texture && _texture->GetRefCount() > 1; }
 
@@ -99,7 +99,7 @@ QmRef<QmSequence> loadContentSequence(const std::string& name, std::uint32_t ind
     return QmRef<QmSequence>(QmDynamicCast<QmSequence>(stream.TopObjectAt(index)));
 }
 
-QmfResource::QmfResource(std::string name, QmNode* root) : EngineObjectResource(std::move(name)), _root(root) {}
+QmfResource::QmfResource(std::string name, QmNode* root) : SceneObjectResource(std::move(name)), _root(root) {}
 
 VykResource::Resource* QmfResource::load(const std::string& name) {
     VykFile::File* file = openContent(name);

@@ -14,7 +14,7 @@
 #include "engine/anim/qm_sequence.h"
 #include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_node.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 
 namespace VykQm {
 
@@ -43,7 +43,7 @@ int getSceneSubfolderIndex();
 // file is missing, unreadable or holds no sequence at that number.
 QmRef<QmSequence> loadContentSequence(const std::string& name, std::uint32_t index);
 
-class QmTextureResource : public VykResource::EngineObjectResource {
+class QmTextureResource : public VykResource::SceneObjectResource {
 public:
     QmTextureResource(std::string name, QmSourceTexture* texture);
     bool keepLoaded() const override;
@@ -57,7 +57,7 @@ private:
     QmRef<QmSourceTexture> _texture;
 };
 
-class QmfResource : public VykResource::EngineObjectResource {
+class QmfResource : public VykResource::SceneObjectResource {
 public:
     QmfResource(std::string name, QmNode* root);
     bool keepLoaded() const override { return _root && _root->GetRefCount() > 1; }

@@ -6,7 +6,7 @@
 #include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_texturing_property.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "graphics/qm_object_walk.h"
 #include "track/track_local.h"
@@ -82,7 +82,7 @@ void PitScenery::loadLayout() {
     requireLayout(vehicle);
     if (VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr()) {
         if (VykResource::Resource* resource = registry->acquire(layoutFileName(vehicle))) {
-            if (const auto* scene = dynamic_cast<const VykResource::EngineObjectResource*>(resource))
+            if (const auto* scene = dynamic_cast<const VykResource::SceneObjectResource*>(resource))
                 _rootNode = QmDynamicCast<QmAVObject>(scene->getObject().Get());
             resource->release();
         }

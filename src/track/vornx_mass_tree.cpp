@@ -5,7 +5,7 @@
 #include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "files/replay_packet_time_offset.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "graphics/qm_object_walk.h"
 #include "track/tree.h"
@@ -33,7 +33,7 @@ QmRef<QmObject> loadScene(const std::string& name) {
     if (resource == nullptr)
         return nullptr;
     QmRef<QmObject> object;
-    if (const auto* scene = dynamic_cast<const VykResource::EngineObjectResource*>(resource))
+    if (const auto* scene = dynamic_cast<const VykResource::SceneObjectResource*>(resource))
         object = scene->getObject();
     resource->release();
     return object;

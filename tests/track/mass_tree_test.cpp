@@ -3,7 +3,7 @@
 #include "core/events/vornx_message_router.h"
 #include "core/time/timer_tree_fixture.h"
 #include "files/replay_packet_time_offset.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "engine/scene/qm_node.h"
 #include "tree_fixture.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/qm_vertex_color_property.h"
 #include "core/error.h"
 #include "files/file_subsystem.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "track/pit_scenery.h"
 #include "tree_fixture.h"

@@ -3,7 +3,7 @@
 #include "support/error_text.h"
 #include "track/course.h"
 #include "engine/scene/qm_directional_light.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "track/path.h"
 #include "track/starting_grid.h"
 #include "track/traffic_control.h"

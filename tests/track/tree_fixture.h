@@ -4,7 +4,7 @@
 
 #include "core/events/vornx_message_consumer.h"
 #include "engine/scene/qm_node.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "track/tree.h"
 #include "track/tree_host.h"
 
@@ -67,9 +67,9 @@ public:
 };
 
 
-class TreeSceneResource : public VykResource::EngineObjectResource {
+class TreeSceneResource : public VykResource::SceneObjectResource {
 public:
-    TreeSceneResource(const std::string& name, QmObject* object) : EngineObjectResource(name), object(object) {}
+    TreeSceneResource(const std::string& name, QmObject* object) : SceneObjectResource(name), object(object) {}
     QmRef<QmObject> getObject() const override { return object; }
     QmRef<QmObject> object;
 };

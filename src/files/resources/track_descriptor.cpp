@@ -1,7 +1,7 @@
 #include "files/resources/track_descriptor.h"
 
 #include "files/resources/driving_path_descriptor.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/sectors_descriptor.h"
 #include "files/xml.h"
@@ -126,7 +126,7 @@ QmRef<QmObject> sceneObject(const std::string& name) {
         return nullptr;
     }
     QmRef<QmObject> object;
-    if (const auto* scene = dynamic_cast<const EngineObjectResource*>(resource)) {
+    if (const auto* scene = dynamic_cast<const SceneObjectResource*>(resource)) {
         object = scene->getObject();
     }
     resource->release();

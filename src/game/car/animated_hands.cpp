@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "game/car/scene_copy.h"
 #include "files/resources/resource_subsystem.h"
 #include "graphics/qm_resources.h"
@@ -110,7 +110,7 @@ bool AnimatedHands::_loadModelCopy(const std::string& modelPath) {
     if (resource == nullptr)
         return false;
     QmRef<QmObject> scene;
-    if (auto* engineObject = dynamic_cast<VykResource::EngineObjectResource*>(resource))
+    if (auto* engineObject = dynamic_cast<VykResource::SceneObjectResource*>(resource))
         scene = engineObject->getObject();
     QmRef<QmObject> copy = scene != nullptr ? copyWithNames(scene.Get()) : nullptr;
     resource->release();

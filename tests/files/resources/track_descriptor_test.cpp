@@ -4,7 +4,7 @@
 #include "files/file_subsystem.h"
 #include "files/files_test_support.h"
 #include "files/resources/driving_path_descriptor.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/sectors_descriptor.h"
 #include "files/xml.h"
@@ -139,9 +139,9 @@ TEST_F(TrackDescriptorTest, MissingOrForeignFilesGiveNoDescriptorAndSayWhy) {
 }
 
 // A scene-file resource stand-in: holds one engine object.
-class SceneResource : public VykResource::EngineObjectResource {
+class SceneResource : public VykResource::SceneObjectResource {
 public:
-    explicit SceneResource(const std::string& name) : EngineObjectResource(name), _object(new QmObject) {}
+    explicit SceneResource(const std::string& name) : SceneObjectResource(name), _object(new QmObject) {}
     QmRef<QmObject> getObject() const override { return _object; }
     static inline std::vector<std::string> requested;
 private:

@@ -6,7 +6,7 @@
 #include "content/video_settings.h"
 #include "engine/scene/qm_node.h"
 #include "files/file_subsystem.h"
-#include "files/resources/engine_object_resource.h"
+#include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "graphics/qm_resources.h"
 #include "track/track.h"
@@ -18,8 +18,8 @@
 namespace RaceTest {
 
 // A scene file standing in for the strip's track model, which the sample content does not hold.
-struct PlainScene : VykResource::EngineObjectResource {
-    explicit PlainScene(const std::string& name) : EngineObjectResource(name), node(new QmNode) {}
+struct PlainScene : VykResource::SceneObjectResource {
+    explicit PlainScene(const std::string& name) : SceneObjectResource(name), node(new QmNode) {}
     QmRef<QmObject> getObject() const override { return node; }
     QmRef<QmNode> node;
 };

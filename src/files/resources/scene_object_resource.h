@@ -1,5 +1,5 @@
 #pragma once
-// A resource that wraps an engine object (a scene file's root, a texture): the scene-file and
+// A resource that wraps a 3D engine object (a scene file's root, a texture): the scene-file and
 // texture resources of the graphics front end derive from it, so that this subsystem (the track
 // description) can reach their objects without depending on the graphics front end.
 
@@ -8,7 +8,7 @@
 
 namespace VykResource {
 
-class EngineObjectResource : public Resource {
+class SceneObjectResource : public Resource {
 public:
     using Resource::Resource;
 
