@@ -88,6 +88,7 @@ TEST(QmfViewer, SampleSceneScreenshotMatchesTheGoldenImage) {
 // (255, 255, 153) as letters: within the box around those pixels most are the background between
 // letters (a glyph texture that failed to load, or the wrong texture, draws solid quads). The
 // sign's flip-book shows its red frame at 1.02 s and its green one at 1.275 s, not a grey quad.
+// The sign turns as it flips, so from the orbit's 45 degrees it covers a few hundred pixels.
 // The soot puffs darken the grey pad.
 TEST(QmfViewer, NameShowsAsLettersAndTheFlipBookAsItsTextures) {
     TemporaryFolder folder;
@@ -106,11 +107,11 @@ TEST(QmfViewer, NameShowsAsLettersAndTheFlipBookAsItsTextures) {
 
     auto red = [](const unsigned char* p) { return p[0] > 150 && p[1] < 60 && p[2] < 60; };
     auto green = [](const unsigned char* p) { return p[1] > 150 && p[0] < 60 && p[2] < 60; };
-    EXPECT_GT(findPixels(first, red).count, 1000) << "the first frame of the flip-book";
+    EXPECT_GT(findPixels(first, red).count, 200) << "the first frame of the flip-book";
     EXPECT_EQ(findPixels(first, green).count, 0);
     const BmpPixels later = VykTest::readBmp(viewSample(folder, 75));
     ASSERT_GT(later.width, 0);
-    EXPECT_GT(findPixels(later, green).count, 1000) << "the second frame of the flip-book";
+    EXPECT_GT(findPixels(later, green).count, 200) << "the second frame of the flip-book";
     EXPECT_EQ(findPixels(later, red).count, 0);
 
     auto soot = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };

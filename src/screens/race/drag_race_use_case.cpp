@@ -631,6 +631,11 @@ void DragRaceUseCase::beginTestRun() {
         // The car stands on the strip without going through the ignition point, where a race's
         // cars start recording: without this the run's replay, played or saved, held no car.
         car->startRunRecording();
+        // A nitro car standing behind the line takes its first throttle for a burnout, on the
+        // slicks' wet grip: the test run is a timed pass from where the car stands, so its
+        // clutch starts ready to launch, as the quick run's does.
+        if (car->isNitroCar())
+            view->getVehicleSimulator()->clutchRequest(car);
     }
     _hudAwaitsFirstFrame = true;  // the HUD screen comes up with the run's first drawn frame
     HUDManagerUseCase::notePageStarted(this);
