@@ -529,7 +529,8 @@ TEST(Velthar, EscapeInTheMiddleOfARunLeavesTheRaceForTheMainMenu) {
     EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
     ASSERT_FALSE(folder.read("strip.bmp").empty());
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
-    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
+    // Back on the menu Single Player, which started the run, holds the focus.
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu_after_race", kTolerance), "")
         << "Escape on the strip returned to the main menu, with its pointer";
 }
 
@@ -644,8 +645,8 @@ TEST(Velthar, AReplayIsLoadedFromTheMainMenuPlayedAndLeftWithEscape) {
     EXPECT_GT(changed, checked * 3 / 4) << "the replay's scene replaced the dialog";
     EXPECT_NE(replay, folder.read("menu.bmp"));
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
-    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
-        << "Escape returned to the main menu";
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu_after_replay", kTolerance), "")
+        << "Escape returned to the main menu, View Replay still focused from its click";
 }
 
 // A replay whose part holds fewer records than its header counts (a set left by a kill between
