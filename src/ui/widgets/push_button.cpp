@@ -40,22 +40,14 @@ void PushButton::setSensitive(bool sensitive, bool onlyIfInherited) {
 void PushButton::update() {
     if (getImpl())
         getImpl()->update();
-    if (_textLine) {
-        // The caption takes its colour from the button's state when it is refreshed: a state the
-        // pointer or the keys changed is caught up here, so a button the focus left never keeps
-        // a focused caption on a plain face.
-        if (_captionState != getState())
-            refresh();
+    if (_textLine)
         _textLine->update();
-    }
 }
 
 void PushButton::refresh() {
     Widget::refresh();
-    if (_textLine) {
+    if (_textLine)
         _textLine->refresh();
-        _captionState = getState();
-    }
 }
 
 void PushButton::setTextLine(TextLine* caption) {
