@@ -45,6 +45,17 @@ struct DrivenCar : SampleRaceCar {
         car->update();
     }
     VykInput::VirtualInputChannel& channel(int id) { return car->getInputDevice()->getChannel(id); }
+    // Brake off, clutch in, and the upshift key pressed and let go until first gear is in.
+    void selectFirstGear() {
+        channel(kBrake).floatValue = 0.0f;
+        channel(kClutch).floatValue = 1.0f;
+        for (int t = 0; t < 15 && car->getGear() < 2; ++t) {
+            channel(VykDynamics::CarChannel::kUpshift).intValue = 1;
+            tick();
+            channel(VykDynamics::CarChannel::kUpshift).intValue = -1;
+            tick();
+        }
+    }
 
     VykDynamics::DragRaceCarFactory* factory = nullptr;
     VykDynamics::Vehicle* vehicle = nullptr;
@@ -65,14 +76,7 @@ TEST(RaceCarDrive, TheSampleCarStandsOnItsWheelsAndMovesWhenAccelerationRises) {
     const float startY = car.getPositionY();
     EXPECT_NEAR(car.getVelocityY(), 0.0f, 0.5f);
     // The script: brake off, clutch in, first gear, then the throttle pressed down.
-    made.channel(kBrake).floatValue = 0.0f;
-    made.channel(kClutch).floatValue = 1.0f;
-    for (int t = 0; t < 15 && car.getGear() < 2; ++t) {
-        made.channel(VykDynamics::CarChannel::kUpshift).intValue = 1;
-        made.tick();
-        made.channel(VykDynamics::CarChannel::kUpshift).intValue = -1;
-        made.tick();
-    }
+    made.selectFirstGear();
     EXPECT_EQ(car.getGear(), 2);
     // The pro-stock car's automatic clutch, staged as after a burn-out: the engine revs on the
     // line lock, and the lock let go at full throttle engages the clutch.
@@ -105,14 +109,7 @@ TEST(RaceCarDrive, TheLineLockAloneHoldsTheFrontBrakesFullyAndTheStagedCarStill)
         made.channel(kBrake).floatValue = 1.0f;
         made.tick();
     }
-    made.channel(kBrake).floatValue = 0.0f;
-    made.channel(kClutch).floatValue = 1.0f;
-    for (int t = 0; t < 15 && car.getGear() < 2; ++t) {
-        made.channel(VykDynamics::CarChannel::kUpshift).intValue = 1;
-        made.tick();
-        made.channel(VykDynamics::CarChannel::kUpshift).intValue = -1;
-        made.tick();
-    }
+    made.selectFirstGear();
     ASSERT_EQ(car.getGear(), 2);
     made.dynamicsCar->getChassis()->getClutch()->skipToStaged();
     const VykDynamics::VehicleSubSystems::Chassis& chassis = *made.dynamicsCar->getChassis();
