@@ -44,12 +44,7 @@ AiTowTruckDriver::~AiTowTruckDriver() {
     if (VykVORNX::Track::getSingletonPtr() == nullptr)
         return;
     try {
-        if (tokenHeld() && _atpTokenKey.point != nullptr && _atpTokenKey.point->releaseToken(_atpTokenKey))
-            _lastReleasedDLptr = nullptr;
-        if (_atpRequestDLptr != nullptr) {
-            _atpRequestDLptr->cancelRequestToken(this);
-            _atpRequestDLptr = nullptr;
-        }
+        dropTokenAndRequest();
     } catch (const VykError::Error&) {
         // A token taken back by the track already: nothing is left to hand back.
     }
@@ -72,6 +67,15 @@ void AiTowTruckDriver::tick() {
 void AiTowTruckDriver::applyControls() {
     writeControlsNow();
     _lastSpeed = _speed;
+}
+
+void AiTowTruckDriver::dropTokenAndRequest() {
+    if (tokenHeld() && _atpTokenKey.point != nullptr && _atpTokenKey.point->releaseToken(_atpTokenKey))
+        _lastReleasedDLptr = nullptr;
+    if (_atpRequestDLptr != nullptr) {
+        _atpRequestDLptr->cancelRequestToken(this);
+        _atpRequestDLptr = nullptr;
+    }
 }
 
 void AiTowTruckDriver::takeGrantedToken(const VykTrack::TokenKey& key) {
@@ -265,12 +269,7 @@ void AiTowTruckDriver::_checkForReset() {
     std::copy_n(_position, 3, _previousPosition);
     if (dx * dx + dy * dy + dz * dz <= kResetJumpSquared)
         return;
-    if (tokenHeld() && _atpTokenKey.point != nullptr && _atpTokenKey.point->releaseToken(_atpTokenKey))
-        _lastReleasedDLptr = nullptr;
-    if (_atpRequestDLptr != nullptr) {
-        _atpRequestDLptr->cancelRequestToken(this);
-        _atpRequestDLptr = nullptr;
-    }
+    dropTokenAndRequest();
     if (_currentDLptr != nullptr) {
         _currentDLptr->requestToken(this, _atpTokenKey);
         _atpRequestDLptr = _currentDLptr;

@@ -59,6 +59,8 @@ public:
 private:
     void _checkForReset();
     bool tokenHeld() const { return _atpTokenKey.value != 0; }
+    // Hands back the held token and withdraws the pending request (a reset, the truck's end).
+    void dropTokenAndRequest();
     // The pending request granted: the old token goes back, the new key is kept.
     void takeGrantedToken(const VykTrack::TokenKey& key);
     static VykTrack::DriveLinePoint* point(VykDynamics::CarPathPoint* p);
