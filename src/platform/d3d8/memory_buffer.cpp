@@ -48,18 +48,6 @@ HRESULT MemoryBufferBytes::Unlock(const char* pcKind) {
     return D3D_OK;
 }
 
-HRESULT MemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
-    if (!pDesc) return D3DERR_INVALIDCALL;
-    *pDesc = m_kDesc;
-    return D3D_OK;
-}
-
-HRESULT MemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
-    if (!pDesc) return D3DERR_INVALIDCALL;
-    *pDesc = m_kDesc;
-    return D3D_OK;
-}
-
 std::uint32_t FVFStride(std::uint32_t uiFVF) {
     std::uint32_t uiStride = 0;
     switch (uiFVF & D3DFVF_POSITION_MASK) {
@@ -89,7 +77,7 @@ HRESULT CreateMemoryVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, 
     kDesc.Pool = uiPool;
     kDesc.Size = uiLength;
     kDesc.FVF = uiFVF;
-    *ppBuffer = new MemoryVertexBuffer(kDesc, uiId, std::move(kLog), piLive);
+    *ppBuffer = new MemoryVertexBuffer(kDesc, "vb", uiId, std::move(kLog), piLive);
     return D3D_OK;
 }
 
@@ -102,7 +90,7 @@ HRESULT CreateMemoryIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, s
     kDesc.Usage = uiUsage;
     kDesc.Pool = uiPool;
     kDesc.Size = uiLength;
-    *ppBuffer = new MemoryIndexBuffer(kDesc, uiId, std::move(kLog), piLive);
+    *ppBuffer = new MemoryIndexBuffer(kDesc, "ib", uiId, std::move(kLog), piLive);
     return D3D_OK;
 }
 

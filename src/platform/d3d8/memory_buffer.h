@@ -38,39 +38,32 @@ private:
     bool m_bLocked = false;
 };
 
-class MemoryVertexBuffer : public IDirect3DVertexBuffer8 {
+// A buffer of either kind: its description and its bytes, which Lock and Unlock log under the
+// kind's short name ("vb", "ib").
+template <class Interface, class Desc>
+class MemoryBuffer : public Interface {
 public:
-    MemoryVertexBuffer(const D3DVERTEXBUFFER_DESC& kDesc, std::uint32_t uiId, BufferCallLog kLog, int* piLive)
-        : m_kDesc(kDesc), m_kBytes(kDesc.Size, uiId, std::move(kLog), piLive) {}
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
-    HRESULT Lock(std::uint32_t uiOffset, std::uint32_t uiSize, std::uint8_t** ppData, std::uint32_t uiFlags) override {
-        return m_kBytes.Lock("vb", uiOffset, uiSize, ppData, uiFlags);
+    MemoryBuffer(const Desc& kDesc, const char* pcKind, std::uint32_t uiId, BufferCallLog kLog, int* piLive)
+        : m_kDesc(kDesc), m_pcKind(pcKind), m_kBytes(kDesc.Size, uiId, std::move(kLog), piLive) {}
+    HRESULT GetDesc(Desc* pDesc) override {
+        if (!pDesc) return D3DERR_INVALIDCALL;
+        *pDesc = m_kDesc;
+        return D3D_OK;
     }
-    HRESULT Unlock() override { return m_kBytes.Unlock("vb"); }
+    HRESULT Lock(std::uint32_t uiOffset, std::uint32_t uiSize, std::uint8_t** ppData, std::uint32_t uiFlags) override {
+        return m_kBytes.Lock(m_pcKind, uiOffset, uiSize, ppData, uiFlags);
+    }
+    HRESULT Unlock() override { return m_kBytes.Unlock(m_pcKind); }
     const MemoryBufferBytes& Bytes() const { return m_kBytes; }
-    const D3DVERTEXBUFFER_DESC& Desc() const { return m_kDesc; }
 
 private:
-    D3DVERTEXBUFFER_DESC m_kDesc;
+    Desc m_kDesc;
+    const char* m_pcKind;
     MemoryBufferBytes m_kBytes;
 };
 
-class MemoryIndexBuffer : public IDirect3DIndexBuffer8 {
-public:
-    MemoryIndexBuffer(const D3DINDEXBUFFER_DESC& kDesc, std::uint32_t uiId, BufferCallLog kLog, int* piLive)
-        : m_kDesc(kDesc), m_kBytes(kDesc.Size, uiId, std::move(kLog), piLive) {}
-    HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
-    HRESULT Lock(std::uint32_t uiOffset, std::uint32_t uiSize, std::uint8_t** ppData, std::uint32_t uiFlags) override {
-        return m_kBytes.Lock("ib", uiOffset, uiSize, ppData, uiFlags);
-    }
-    HRESULT Unlock() override { return m_kBytes.Unlock("ib"); }
-    const MemoryBufferBytes& Bytes() const { return m_kBytes; }
-    const D3DINDEXBUFFER_DESC& Desc() const { return m_kDesc; }
-
-private:
-    D3DINDEXBUFFER_DESC m_kDesc;
-    MemoryBufferBytes m_kBytes;
-};
+using MemoryVertexBuffer = MemoryBuffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;
+using MemoryIndexBuffer = MemoryBuffer<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC>;
 
 // The buffers both devices create, checked as a device checks them (a length; 16-bit indices
 // only): D3DERR_INVALIDCALL leaves *ppBuffer null, D3D_OK hands out a buffer of that description.

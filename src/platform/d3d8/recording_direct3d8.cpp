@@ -155,23 +155,30 @@ public:
                                std::uint32_t uiPool, IDirect3DVertexBuffer8** ppBuffer) override {
         if (!ppBuffer) return D3DERR_INVALIDCALL;
         *ppBuffer = nullptr;
-        const std::uint32_t uiId = ++m_spScript->m_uiBuffersMade;
-        HRESULT hr = m_spScript->Record("CreateVertexBuffer vb" + Dec(uiId) + " " + Dec(uiLength) + " " +
-                                        Hex(uiUsage) + " " + Hex(uiFVF) + " " + Dec(uiPool));
-        if (FAILED(hr)) return hr;
-        return CreateMemoryVertexBuffer(uiLength, uiUsage, uiFVF, uiPool, uiId, BufferLog(), &m_spScript->m_iLiveObjects,
-                                        ppBuffer);
+        return CreateLoggedBuffer("CreateVertexBuffer vb", uiLength, uiUsage, Hex(uiFVF), uiPool, [&](std::uint32_t uiId) {
+            return CreateMemoryVertexBuffer(uiLength, uiUsage, uiFVF, uiPool, uiId, BufferLog(),
+                                            &m_spScript->m_iLiveObjects, ppBuffer);
+        });
     }
     HRESULT CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
                               std::uint32_t uiPool, IDirect3DIndexBuffer8** ppBuffer) override {
         if (!ppBuffer) return D3DERR_INVALIDCALL;
         *ppBuffer = nullptr;
+        return CreateLoggedBuffer("CreateIndexBuffer ib", uiLength, uiUsage, Dec(uiFormat), uiPool, [&](std::uint32_t uiId) {
+            return CreateMemoryIndexBuffer(uiLength, uiUsage, uiFormat, uiPool, uiId, BufferLog(),
+                                           &m_spScript->m_iLiveObjects, ppBuffer);
+        });
+    }
+    // Numbers the next buffer and logs its creation ("CreateVertexBuffer vb3 1000 0x8 0x112 1");
+    // unless the script fails that call, make builds the buffer under the number.
+    template <class Make>
+    HRESULT CreateLoggedBuffer(const char* pcCallAndKind, std::uint32_t uiLength, std::uint32_t uiUsage,
+                               const std::string& kFormat, std::uint32_t uiPool, Make make) {
         const std::uint32_t uiId = ++m_spScript->m_uiBuffersMade;
-        HRESULT hr = m_spScript->Record("CreateIndexBuffer ib" + Dec(uiId) + " " + Dec(uiLength) + " " +
-                                        Hex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
+        const HRESULT hr = m_spScript->Record(pcCallAndKind + Dec(uiId) + " " + Dec(uiLength) + " " + Hex(uiUsage) +
+                                             " " + kFormat + " " + Dec(uiPool));
         if (FAILED(hr)) return hr;
-        return CreateMemoryIndexBuffer(uiLength, uiUsage, uiFormat, uiPool, uiId, BufferLog(), &m_spScript->m_iLiveObjects,
-                                       ppBuffer);
+        return make(uiId);
     }
     HRESULT SetVertexShader(std::uint32_t uiHandle) override {
         return m_spScript->Record("SetVertexShader " + Hex(uiHandle));
