@@ -160,6 +160,12 @@ private:
 
     void addParam(const std::string& name, tCanParam param, int position);
     bool composeWord(int index, std::uint16_t& devpid, std::uint32_t& word, int& flags);
+    // Composes a parameter's word, logs its bytes and hands them to transfer, unless there is no
+    // word or its flags forbid the direction (2: no send, 4: no read). A device that does not know
+    // the word (CCP error 0x62) is passed over where the word allows it (flag 1). True when the
+    // transfer ran to its end.
+    template <typename Transfer>
+    bool transferWord(int index, int forbidden, const char* end, std::uint16_t& devpid, Transfer transfer);
     void transferEachWord(void (CANDEV_ParTable::*transfer)(int));
     std::vector<std::string>& values() const;
     int lookup(const char* name) const;  // with the "_" retry

@@ -502,49 +502,44 @@ bool CANDEV_ParTable::composeWord(int index, std::uint16_t& devpid, std::uint32_
     return true;
 }
 
-void CANDEV_ParTable::Word_Send(int index) {
-    std::uint16_t devpid = 0;
+template <typename Transfer>
+bool CANDEV_ParTable::transferWord(int index, int forbidden, const char* end, std::uint16_t& devpid, Transfer transfer) {
     std::uint32_t word = 0;
     int flags = 0;
-    if (!composeWord(index, devpid, word, flags) || (flags & 2)) {
-        return;
+    if (!composeWord(index, devpid, word, flags) || (flags & forbidden)) {
+        return false;
     }
     std::uint8_t bytes[4];
     wordToBytes(word, bytes);
-    wordLine(devpid, bytes, "\n\n");
+    wordLine(devpid, bytes, end);
     try {
-        m_Link.Link_Command(devpid, bytes);
+        transfer(bytes);
     } catch (const CCAN_CCP_Error& error) {
         if (error.m_Code != 0x62 || !(flags & 1)) {
             throw;
         }
+        return false;
     }
+    return true;
+}
+
+void CANDEV_ParTable::Word_Send(int index) {
+    std::uint16_t devpid = 0;
+    transferWord(index, 2, "\n\n", devpid, [&](const std::uint8_t* bytes) { m_Link.Link_Command(devpid, bytes); });
 }
 
 void CANDEV_ParTable::Word_Read(int index) {
     std::uint16_t devpid = 0;
-    std::uint32_t word = 0;
-    int flags = 0;
-    if (!composeWord(index, devpid, word, flags) || (flags & 4)) {
-        return;
-    }
-    std::uint8_t bytes[4];
-    wordToBytes(word, bytes);
-    wordLine(devpid, bytes, "\n");
     std::uint8_t received[4] = {};
-    try {
-        m_Link.Link_CommandVerify(devpid, bytes, received);
-    } catch (const CCAN_CCP_Error& error) {
-        if (error.m_Code != 0x62 || !(flags & 1)) {
-            throw;
-        }
-        return;  // the device does not know the word: its values stay as they were
+    if (!transferWord(index, 4, "\n", devpid,
+                      [&](const std::uint8_t* bytes) { m_Link.Link_CommandVerify(devpid, bytes, received); })) {
+        return;  // no word, or the device does not know it: its values stay as they were
     }
     wordLine(devpid, received, "\n\n");
     const std::uint32_t got = received[0] | static_cast<std::uint32_t>(received[1]) << 8 |
                               static_cast<std::uint32_t>(received[2]) << 16 |
                               static_cast<std::uint32_t>(received[3]) << 24;
-    flags = 0;
+    int flags = 0;
     for (int k = bitIndexOf(index); k >= 0 && k < m_BitIndex.GetSize() && (m_BitIndex[k].key >> 16) == devpid; ++k) {
         Word_Decode(m_BitIndex[k].value.c_str(), got, flags);
     }
