@@ -86,10 +86,25 @@ BENCHMARK(BM_ByteSumOneMebibyte);
 } // namespace
 namespace {
 
+// A folder the benchmarks write into, removed with everything in it when the program ends.
+std::string folderRemovedAtExit(const std::string& path) {
+    static struct Folders {
+        ~Folders() {
+            std::error_code failed;
+            for (const std::string& path : paths)
+                std::filesystem::remove_all(path, failed);
+        }
+        std::vector<std::string> paths;
+    } folders;
+    folders.paths.push_back(path);
+    return path;
+}
+
 // A data root in the temporary folder holding one run file of channels x samples.
 std::string writeRunFile(int channels, int samples) {
     static const std::string root = [] {
-        std::string folder = std::filesystem::temp_directory_path().string() + "/vyk_viewer_bench/";
+        const std::string folder =
+            folderRemovedAtExit(std::filesystem::temp_directory_path().string() + "/vyk_viewer_bench/");
         std::filesystem::create_directories(folder);
         setenv("VYK_KORVEX_DATA", folder.c_str(), 1);
         // The class configuration names the run channels Ch0 .. Ch63.
@@ -224,7 +239,9 @@ BENCHMARK(BM_DrawEightChannels100kSamples)->Unit(benchmark::kMillisecond);
 std::string hundredLapRun() {
     static const std::string run = [] {
         char pattern[] = "/tmp/vyk_viewer_bench_laps_XXXXXX";
-        const std::string root = std::string(mkdtemp(pattern)) + "/";
+        if (mkdtemp(pattern) == nullptr)
+            return std::string();
+        const std::string root = folderRemovedAtExit(std::string(pattern) + "/");
         std::filesystem::create_directories(root + "Tarnwick/TopFuel");
         // The benchmark program lies in build/<preset>/bench, the run folder beside it.
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
