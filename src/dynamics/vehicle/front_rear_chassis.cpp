@@ -40,7 +40,96 @@ void addTankMass(const FuelTank* tank, MotionModels::CarMotionState* motion) {
 
 } // namespace
 
-// --- shared by the quarter variants -------------------------------------------------------------
+// --- shared by the variants ---------------------------------------------------------------------
+
+void FrontRearChassis::initializeAxles() {
+    forEachAxle([](SuspensionSystem& s) { s.initialize(); });
+    _unsprungMass = axleMass(_front) + axleMass(_rear);
+}
+
+void FrontRearChassis::positionAxles() {
+    for (float& j : _axleSums.J)
+        j = 0.0f;
+    _axleSums.firstMoment = _axleSums.D = 0.0f;
+    forEachAxle([this](SuspensionSystem& s) {
+        s._updatePosition();
+        const AxleTerms& t = s.getTerms();
+        for (int i = 0; i < 5; ++i)
+            _axleSums.J[i] += t.J[i];
+        _axleSums.firstMoment += t.firstMoment;
+        _axleSums.D += t.D;
+    });
+}
+
+void FrontRearChassis::moveAxleContacts() {
+    for (float& c : _axleSums.C)
+        c = 0.0f;
+    forEachAxle([this](SuspensionSystem& s) {
+        s.updateContactVelocity();
+        for (int i = 0; i < 4; ++i)
+            _axleSums.C[i] += s.getTerms().C[i];
+    });
+}
+
+void FrontRearChassis::generalizedAccelerations(float a[3]) const {
+    const MotionModels::CarMotionState& m = *_motion;
+    for (int i = 0; i < 3; ++i)
+        a[i] = -m.inertialAcceleration[i] - kGravity * m.bodyToWorld[i][2];
+}
+
+void FrontRearChassis::addFuelMass() {
+    addTankMass(_fuelTank, _motion);
+}
+
+void FrontRearChassis::addFuelLoads(const float a[3]) {
+    if (_fuelTank == nullptr || _motion == nullptr)
+        return;
+    const float* w = _motion->angularVelocity;
+    const float s[6] = {w[0] * w[1], w[1] * w[2], w[0] * w[2], w[0] * w[0], w[1] * w[1], w[2] * w[2]};
+    _fuelTank->addInertialLoads(a, s, _motion->eom.forces);
+    for (int i = 0; i < 6; ++i)
+        _motion->eom.baseForces[i] = _motion->eom.forces[i];
+}
+
+// The motion has solved its equations of motion before it calls this: the normal and then the
+// friction passes read that solution.
+void FrontRearChassis::afterDynamics() {
+    Chassis::afterDynamics();
+    forEachAxle([](SuspensionSystem& s) { s._updateNormalAccn(s.getRightCoordinate(), s.getLeftCoordinate()); });
+    forEachAxle([](SuspensionSystem& s) { s._updateFrictionAccn(s.getRightCoordinate(), s.getLeftCoordinate()); });
+}
+
+void FrontRearChassis::commitStops() {
+    forEachAxle([](SuspensionSystem& s) { s.commitStops(); });
+}
+
+void FrontRearChassis::gatherForces() {
+    endStep();
+    forEachAxle([](SuspensionSystem& s) { s._updateForces(s.getRightCoordinate(), s.getLeftCoordinate()); });
+    Chassis::gatherForces();
+}
+
+void FrontRearChassis::addConstraintRows() {
+    if (_motion != nullptr)
+        for (float& f : _motion->eom.forces)
+            f = 0.0f;
+    forEachAxle([](SuspensionSystem& s) { s.addConstraintRows(s.getRightCoordinate(), s.getLeftCoordinate()); });
+}
+
+bool FrontRearChassis::addConstraints() {
+    bool changed = Chassis::addConstraints();
+    forEachAxle([&changed](SuspensionSystem& s) { changed = s.addConstraints() || changed; });
+    return changed;
+}
+
+bool FrontRearChassis::removeConstraints() {
+    bool changed = false;
+    forEachAxle([&changed](SuspensionSystem& s) { changed = s.removeConstraints() || changed; });
+    changed = Chassis::removeConstraints() || changed;
+    return changed;
+}
+
+// --- quarter corners ----------------------------------------------------------------------------
 
 void IQSSFrontRearChassis::attachFrontSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
                                                  BaseTireInterface* leftTire) {
@@ -62,31 +151,8 @@ void IQSSFrontRearChassis::getPredictedAngularVelocity(float* out) const {
         out[i] = _predictedAngularVelocity[i];
 }
 
-void IQSSFrontRearChassis::generalizedAccelerations(float a[3]) const {
-    const MotionModels::CarMotionState& m = *_motion;
-    for (int i = 0; i < 3; ++i)
-        a[i] = -m.inertialAcceleration[i] - kGravity * m.bodyToWorld[i][2];
-}
-
-void IQSSFrontRearChassis::addFuelMass() {
-    addTankMass(_fuelTank, _motion);
-}
-
-void IQSSFrontRearChassis::addFuelLoads(const float a[3]) {
-    if (_fuelTank == nullptr || _motion == nullptr)
-        return;
-    const float* w = _motion->angularVelocity;
-    const float s[6] = {w[0] * w[1], w[1] * w[2], w[0] * w[2], w[0] * w[0], w[1] * w[1], w[2] * w[2]};
-    _fuelTank->addInertialLoads(a, s, _motion->eom.forces);
-    for (int i = 0; i < 6; ++i)
-        _motion->eom.baseForces[i] = _motion->eom.forces[i];
-}
-
 void IQSSFrontRearChassis::initialize() {
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->initialize();
-    _unsprungMass = axleMass(_front) + axleMass(_rear);
+    initializeAxles();
     if (_motion != nullptr) {
         auto& base = _motion->eom.base();
         base[0][0] = base[1][1] = base[2][2] = _motion->mass;
@@ -105,24 +171,14 @@ void IQSSFrontRearChassis::updateSpringRotationTerm() {
 void IQSSFrontRearChassis::beginStep() {
     Chassis::beginStep();
     updateSpringRotationTerm();
-    for (float& s : _sums)
-        s = 0.0f;
-    for (SuspensionSystem* s : {_front, _rear}) {
-        if (s == nullptr)
-            continue;
-        s->_updatePosition();
-        const AxleTerms& t = s->getTerms();
-        _sums[0] += t.J[0];
-        _sums[1] += t.J[1];
-        _sums[2] += t.J[2];
-        _sums[3] += t.firstMoment;
-    }
+    positionAxles();
     if (_motion == nullptr)
         return;
     auto& base = _motion->eom.base();
     const float* inertia = _motion->principalInertia;
-    const float diagonal[6] = {_motion->mass, _motion->mass, _motion->mass, inertia[0] + _sums[0],
-                               inertia[1] + _sums[1], inertia[2] + _sums[2]};
+    const float* j = _axleSums.J;
+    const float diagonal[6] = {_motion->mass, _motion->mass, _motion->mass, inertia[0] + j[0],
+                               inertia[1] + j[1], inertia[2] + j[2]};
     for (int i = 0; i < 6; ++i)
         base[i][i] = diagonal[i];
     addFuelMass();
@@ -130,9 +186,7 @@ void IQSSFrontRearChassis::beginStep() {
 
 void IQSSFrontRearChassis::computeBodyDynamics() {
     Chassis::computeBodyDynamics();
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->updateContactVelocity();
+    moveAxleContacts();
     if (_motion == nullptr)
         return;
     const MotionModels::CarMotionState& m = *_motion;
@@ -140,7 +194,7 @@ void IQSSFrontRearChassis::computeBodyDynamics() {
     generalizedAccelerations(a);
     const float* w = m.angularVelocity;
     const float* inertia = m.principalInertia;
-    const float j1 = _sums[0], j2 = _sums[1], j3 = _sums[2], m1 = _sums[3];
+    const float j1 = _axleSums.J[0], j2 = _axleSums.J[1], j3 = _axleSums.J[2], m1 = _axleSums.firstMoment;
     float* q = _motion->eom.forces;
     q[0] = m.mass * a[0];
     q[1] = m.mass * a[1];
@@ -153,49 +207,6 @@ void IQSSFrontRearChassis::computeBodyDynamics() {
     addFuelLoads(a);
 }
 
-// The motion has solved its equations of motion before it calls this: the normal and then the
-// friction passes read that solution.
-void IQSSFrontRearChassis::afterDynamics() {
-    Chassis::afterDynamics();
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->_updateNormalAccn(0, 0);
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->_updateFrictionAccn(0, 0);
-}
-
-void IQSSFrontRearChassis::commitStops() {
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->commitStops();
-}
-
-void IQSSFrontRearChassis::gatherForces() {
-    endStep();
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->_updateForces(0, 0);
-    Chassis::gatherForces();
-}
-
-void IQSSFrontRearChassis::addConstraintRows() {
-    if (_motion != nullptr)
-        for (float& f : _motion->eom.forces)
-            f = 0.0f;
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->addConstraintRows(0, 0);
-}
-
-bool IQSSFrontRearChassis::addConstraints() {
-    bool changed = Chassis::addConstraints();
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            changed = s->addConstraints() || changed;
-    return changed;
-}
-
 bool IQSSFrontRearChassis::removeConstraints() {
     if (_motion != nullptr) {
         const float dt = _motion->stepLength;
@@ -204,12 +215,7 @@ bool IQSSFrontRearChassis::removeConstraints() {
             _predictedAngularVelocity[i] = _motion->angularVelocity[i] + dt * _motion->angularAcceleration[i];
         }
     }
-    bool changed = false;
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            changed = s->removeConstraints() || changed;
-    changed = Chassis::removeConstraints() || changed;
-    return changed;
+    return FrontRearChassis::removeConstraints();
 }
 
 bool IQSSFrontRearChassis::decomposeFast(float** a, int n, int*, float& parity) {
@@ -269,29 +275,15 @@ bool IQSSFrontRearChassis::solveBySingularValues(float** a, int n, const float* 
     return true;
 }
 
-void NSDFrontRearChassis::attachFrontSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
-                                                BaseTireInterface* leftTire) {
-    _nsdFront = system;
-    IQSSFrontRearChassis::attachFrontSuspension(system, rightTire, leftTire);
-}
-
-void NSDFrontRearChassis::attachRearSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
-                                               BaseTireInterface* leftTire) {
-    _nsdRear = system;
-    IQSSFrontRearChassis::attachRearSuspension(system, rightTire, leftTire);
-}
-
 // --- independent corners -------------------------------------------------------------------------
 
 void IndFrontRearChassis::attachFrontSuspension(IndSuspensionSystem* system, BaseTireInterface* rightTire,
                                                 BaseTireInterface* leftTire) {
-    _indFront = system;
     attachAxle(system, true, rightTire, leftTire, &WheelAssembly::bindIndependentSuspension);
 }
 
 void IndFrontRearChassis::attachRearSuspension(IndSuspensionSystem* system, BaseTireInterface* rightTire,
                                                BaseTireInterface* leftTire) {
-    _indRear = system;
     attachAxle(system, false, rightTire, leftTire, &WheelAssembly::bindIndependentSuspension);
 }
 
@@ -303,13 +295,11 @@ void IndFrontRearChassis::writeMassMatrix(bool withStepTerms) {
     M[0][0] = M[1][1] = m;
     M[2][2] = _sprungMass;
     M[5][0] = M[0][5] = -_unsprungMass;
-    for (IndSuspensionSystem* s : {_indFront, _indRear}) {
-        if (s == nullptr)
-            continue;
-        const float w = s->getHalfMass();
-        const float e = s->getHalfTrack();
-        const float x = axlePosition(s);
-        const std::int32_t rows[2] = {s->getRightCoordinate(), s->getLeftCoordinate()};
+    forEachAxle([&M](const SuspensionSystem& s) {
+        const float w = s.getHalfMass();
+        const float e = s.getHalfTrack();
+        const float x = axlePosition(&s);
+        const std::int32_t rows[2] = {s.getRightCoordinate(), s.getLeftCoordinate()};
         for (int c = 0; c < 2; ++c) {
             const std::int32_t j = rows[c];
             if (j < EomStorage::kBodyCoordinates || j >= EomStorage::kMaxCoordinates)
@@ -321,150 +311,72 @@ void IndFrontRearChassis::writeMassMatrix(bool withStepTerms) {
             M[j][4] = M[4][j] = (c == 0 ? e : -e) * w;
             M[j][j] = w;
         }
-    }
+    });
     if (!withStepTerms)
         return;
     const float* inertia = _motion->principalInertia;
-    const float k = _motion->crossInertia - _sums[4];
-    M[4][0] = M[0][4] = _firstMoment;
-    M[3][1] = M[1][3] = -_firstMoment;
-    M[3][3] = inertia[0] + _sums[0];
-    M[4][4] = inertia[1] + _sums[1];
-    M[5][5] = inertia[2] + _sums[2];
-    M[5][3] = M[3][5] = _sums[3];
+    const float* sums = _axleSums.J;
+    const float k = _motion->crossInertia - sums[4];
+    const float firstMoment = _axleSums.firstMoment;
+    M[4][0] = M[0][4] = firstMoment;
+    M[3][1] = M[1][3] = -firstMoment;
+    M[3][3] = inertia[0] + sums[0];
+    M[4][4] = inertia[1] + sums[1];
+    M[5][5] = inertia[2] + sums[2];
+    M[5][3] = M[3][5] = sums[3];
     M[5][4] = M[4][5] = k;
 }
 
 void IndFrontRearChassis::initialize() {
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->initialize();
-    _unsprungMass = axleMass(_front) + axleMass(_rear);
+    initializeAxles();
     writeMassMatrix(false);
     Chassis::initialize();
 }
 
 void IndFrontRearChassis::beginStep() {
     Chassis::beginStep();
-    for (float& s : _sums)
-        s = 0.0f;
-    _firstMoment = _d = 0.0f;
-    for (SuspensionSystem* s : {_front, _rear}) {
-        if (s == nullptr)
-            continue;
-        s->_updatePosition();
-        const AxleTerms& t = s->getTerms();
-        for (int i = 0; i < 5; ++i)
-            _sums[i] += t.J[i];
-        _firstMoment += t.firstMoment;
-        _d += t.D;
-    }
+    positionAxles();
     writeMassMatrix(true);
-    addTankMass(_fuelTank, _motion);
+    addFuelMass();
 }
 
 void IndFrontRearChassis::computeBodyDynamics() {
     Chassis::computeBodyDynamics();
-    for (float& c : _c)
-        c = 0.0f;
-    for (SuspensionSystem* s : {_front, _rear}) {
-        if (s == nullptr)
-            continue;
-        s->updateContactVelocity();
-        for (int i = 0; i < 4; ++i)
-            _c[i] += s->getTerms().C[i];
-    }
+    moveAxleContacts();
     if (_motion == nullptr)
         return;
     const MotionModels::CarMotionState& m = *_motion;
     float a[3];
-    for (int i = 0; i < 3; ++i)
-        a[i] = -m.inertialAcceleration[i] - kGravity * m.bodyToWorld[i][2];
+    generalizedAccelerations(a);
     const float* w = m.angularVelocity;
     const float* inertia = m.principalInertia;
-    const float u = _unsprungMass, m1 = _firstMoment;
-    const float j1 = _sums[0], j2 = _sums[1], j4 = _sums[3], j5 = _sums[4];
+    const float* c = _axleSums.C;
+    const float u = _unsprungMass, m1 = _axleSums.firstMoment, d = _axleSums.D;
+    const float j1 = _axleSums.J[0], j2 = _axleSums.J[1], j4 = _axleSums.J[3], j5 = _axleSums.J[4];
     const float k = m.crossInertia - j5;
     const float wxy = w[0] * w[1], wyz = w[1] * w[2], wxz = w[0] * w[2];
     const float wx2 = w[0] * w[0], wy2 = w[1] * w[1], wz2 = w[2] * w[2];
     float* q = _motion->eom.forces;
-    q[0] = m.mass * a[0] + _c[0] * w[1] - u * wxy - m1 * wxz;
-    q[1] = m.mass * a[1] - _c[0] * w[0] + u * (wz2 + wx2) - m1 * wyz;
+    q[0] = m.mass * a[0] + c[0] * w[1] - u * wxy - m1 * wxz;
+    q[1] = m.mass * a[1] - c[0] * w[0] + u * (wz2 + wx2) - m1 * wyz;
     q[2] = _sprungMass * a[2];
-    q[3] = _c[1] * w[0] - m1 * a[1] - j5 * (wz2 + wx2) + (inertia[1] - inertia[2] + j1) * wyz - (wy2 - wz2) * m.crossInertia;
-    q[4] = m1 * a[0] + _c[1] * w[1] - j4 * (wz2 + wy2) + (inertia[2] - inertia[0] - j2) * wxz + k * wxy;
-    q[5] = (inertia[0] - inertia[1] + _d) * wxy - (_c[3] * w[1] + u * a[0] + _c[2] * w[0]) + j4 * wyz - k * wxz;
-    for (IndSuspensionSystem* s : {_indFront, _indRear}) {
-        if (s == nullptr)
-            continue;
-        const AxleTerms& t = s->getTerms();
-        const float x = axlePosition(s);
-        const float e = s->getHalfTrack();
-        const float wk = s->getHalfMass();
-        const std::int32_t right = s->getRightCoordinate(), left = s->getLeftCoordinate();
+    q[3] = c[1] * w[0] - m1 * a[1] - j5 * (wz2 + wx2) + (inertia[1] - inertia[2] + j1) * wyz - (wy2 - wz2) * m.crossInertia;
+    q[4] = m1 * a[0] + c[1] * w[1] - j4 * (wz2 + wy2) + (inertia[2] - inertia[0] - j2) * wxz + k * wxy;
+    q[5] = (inertia[0] - inertia[1] + d) * wxy - (c[3] * w[1] + u * a[0] + c[2] * w[0]) + j4 * wyz - k * wxz;
+    forEachAxle([&](const SuspensionSystem& s) {
+        const AxleTerms& t = s.getTerms();
+        const float x = axlePosition(&s);
+        const float e = s.getHalfTrack();
+        const float wk = s.getHalfMass();
+        const std::int32_t right = s.getRightCoordinate(), left = s.getLeftCoordinate();
         if (right >= EomStorage::kBodyCoordinates && right < EomStorage::kMaxCoordinates)
             q[right] = (wyz * x - a[2] + wxz * e - (wx2 + wy2) * t.clearance[0]) * wk;
         if (left >= EomStorage::kBodyCoordinates && left < EomStorage::kMaxCoordinates)
             q[left] = (wyz * x - a[2] - wxz * e - (wx2 + wy2) * t.clearance[1]) * wk;
-    }
+    });
     for (int i = 0; i < _motion->eom.getCoordinateCount(); ++i)
         _motion->eom.baseForces[i] = q[i];
-    if (_fuelTank != nullptr) {
-        const float s[6] = {wxy, wyz, wxz, wx2, wy2, wz2};
-        _fuelTank->addInertialLoads(a, s, q);
-        for (int i = 0; i < 6; ++i)
-            _motion->eom.baseForces[i] = q[i];
-    }
-}
-
-void IndFrontRearChassis::afterDynamics() {
-    Chassis::afterDynamics();
-    for (IndSuspensionSystem* s : {_indFront, _indRear})
-        if (s != nullptr)
-            s->_updateNormalAccn(s->getRightCoordinate(), s->getLeftCoordinate());
-    for (IndSuspensionSystem* s : {_indFront, _indRear})
-        if (s != nullptr)
-            s->_updateFrictionAccn(s->getRightCoordinate(), s->getLeftCoordinate());
-}
-
-void IndFrontRearChassis::commitStops() {
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            s->commitStops();
-}
-
-void IndFrontRearChassis::gatherForces() {
-    endStep();
-    for (IndSuspensionSystem* s : {_indFront, _indRear})
-        if (s != nullptr)
-            s->_updateForces(s->getRightCoordinate(), s->getLeftCoordinate());
-    Chassis::gatherForces();
-}
-
-void IndFrontRearChassis::addConstraintRows() {
-    if (_motion != nullptr)
-        for (float& f : _motion->eom.forces)
-            f = 0.0f;
-    for (IndSuspensionSystem* s : {_indFront, _indRear})
-        if (s != nullptr)
-            s->addConstraintRows(s->getRightCoordinate(), s->getLeftCoordinate());
-}
-
-bool IndFrontRearChassis::addConstraints() {
-    bool changed = Chassis::addConstraints();
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            changed = s->addConstraints() || changed;
-    return changed;
-}
-
-bool IndFrontRearChassis::removeConstraints() {
-    bool changed = false;
-    for (SuspensionSystem* s : {_front, _rear})
-        if (s != nullptr)
-            changed = s->removeConstraints() || changed;
-    changed = Chassis::removeConstraints() || changed;
-    return changed;
+    addFuelLoads(a);
 }
 
 } // namespace VykDynamics::VehicleSubSystems

@@ -6,15 +6,17 @@
 //   IndFrontRearChassis   the body's six degrees of freedom plus one travel per wheel, coupled
 //                         through the mass matrix
 // Each holds a front and a rear suspension system of the matching kind and binds their wheel
-// assemblies to the car's wheels. The mass matrix goes into the motion's base matrix, the
+// assemblies to the car's wheels; their base, FrontRearChassis, runs the axles' passes. The mass matrix goes into the motion's base matrix, the
 // generalized forces into its force vector (eom_storage.h).
 //
 // Generalized accelerations: A = -(inertial acceleration) - 32.174 · (world vertical in body
 // axes). Units: ft, s, slug, lb.
 
 #include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/suspension_system.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace VykDynamics {
 class BaseTireInterface;
@@ -22,7 +24,40 @@ class BaseTireInterface;
 
 namespace VykDynamics::VehicleSubSystems {
 
-class IQSSFrontRearChassis : public Chassis {
+// What the front-rear variants share: the passes each axle takes with its corners' coordinates
+// (SuspensionSystem::getRightCoordinate), the axles' summed mass and momentum terms, and the body's
+// generalized accelerations and fuel loads.
+class FrontRearChassis : public Chassis {
+public:
+    void afterDynamics() override;
+    void commitStops() override;
+    void gatherForces() override;
+    void addConstraintRows() override;
+    bool addConstraints() override;
+    bool removeConstraints() override;
+
+protected:
+    // The front, then the rear suspension system, where present.
+    template <class Visit>
+    void forEachAxle(Visit visit) const {
+        for (SuspensionSystem* s : {_front, _rear})
+            if (s != nullptr)
+                visit(*s);
+    }
+    // Initializes both axles and sums their unsprung mass.
+    void initializeAxles();
+    // The axles moved to the body's pose, their inertia terms (J, M1, D) summed.
+    void positionAxles();
+    // The axles' contact velocities, their momentum terms (C) summed.
+    void moveAxleContacts();
+    void generalizedAccelerations(float a[3]) const;
+    void addFuelMass();
+    void addFuelLoads(const float a[3]);
+
+    AxleTerms _axleSums;  // both axles' terms; the clearances are not summed
+};
+
+class IQSSFrontRearChassis : public FrontRearChassis {
 public:
     IQSSFrontRearChassis() = default;
 
@@ -31,11 +66,6 @@ public:
     void initialize() override;
     void beginStep() override;
     void computeBodyDynamics() override;
-    void afterDynamics() override;
-    void commitStops() override;
-    void gatherForces() override;
-    void addConstraintRows() override;
-    bool addConstraints() override;
     bool removeConstraints() override;
     bool decomposeFast(float** a, int n, int* permutation, float& parity) override;
     bool decomposeGeneral(float** a, int n, int* permutation, float& parity) override;
@@ -48,51 +78,32 @@ public:
 
     // Store the system, give it the motion and bind its assemblies to the car's wheels (with
     // their game tires, which may be null).
-    virtual void attachFrontSuspension(SuspensionSystem* system, BaseTireInterface* rightTire = nullptr,
-                                       BaseTireInterface* leftTire = nullptr);
-    virtual void attachRearSuspension(SuspensionSystem* system, BaseTireInterface* rightTire = nullptr,
-                                      BaseTireInterface* leftTire = nullptr);
+    void attachFrontSuspension(SuspensionSystem* system, BaseTireInterface* rightTire = nullptr,
+                               BaseTireInterface* leftTire = nullptr);
+    void attachRearSuspension(SuspensionSystem* system, BaseTireInterface* rightTire = nullptr,
+                              BaseTireInterface* leftTire = nullptr);
     // ωx² + ωy² for the quarter corners, unless the motion is held.
     virtual void updateSpringRotationTerm();
     float getSpringRotationTerm() const { return _springRotationTerm; }  // rad²/s²
 
 protected:
-    void generalizedAccelerations(float a[3]) const;
-    void addFuelMass();
-    void addFuelLoads(const float a[3]);
-
     float _predictedVelocity[3] = {};         // ft/s
     float _predictedAngularVelocity[3] = {};  // rad/s
     float _springRotationTerm = 0.0f;
-    float _sums[4] = {};                      // J1, J2, J3, M1
 };
 
 class NSDFrontRearChassis : public IQSSFrontRearChassis {
 public:
-    void attachFrontSuspension(SuspensionSystem* system, BaseTireInterface* rightTire = nullptr,
-                               BaseTireInterface* leftTire = nullptr) override;
-    void attachRearSuspension(SuspensionSystem* system, BaseTireInterface* rightTire = nullptr,
-                              BaseTireInterface* leftTire = nullptr) override;
     void updateSpringRotationTerm() override {}
-
-private:
-    SuspensionSystem* _nsdFront = nullptr;
-    SuspensionSystem* _nsdRear = nullptr;
 };
 
 class IndSuspensionSystem;
 
-class IndFrontRearChassis : public Chassis {
+class IndFrontRearChassis : public FrontRearChassis {
 public:
     void initialize() override;
     void beginStep() override;
     void computeBodyDynamics() override;
-    void afterDynamics() override;
-    void commitStops() override;
-    void gatherForces() override;
-    void addConstraintRows() override;
-    bool addConstraints() override;
-    bool removeConstraints() override;
 
     void attachFrontSuspension(IndSuspensionSystem* system, BaseTireInterface* rightTire = nullptr,
                                BaseTireInterface* leftTire = nullptr);
@@ -101,12 +112,6 @@ public:
 
 private:
     void writeMassMatrix(bool withStepTerms);
-    IndSuspensionSystem* _indFront = nullptr;
-    IndSuspensionSystem* _indRear = nullptr;
-    float _sums[5] = {};  // J1..J5
-    float _firstMoment = 0.0f;
-    float _d = 0.0f;
-    float _c[4] = {};
 };
 
 } // namespace VykDynamics::VehicleSubSystems

@@ -159,10 +159,7 @@ void SuspensionSystem::updateContactVelocity() {
 }
 
 void SuspensionSystem::_updateNormalAccn(std::int32_t i, std::int32_t j) {
-    if (_rightSpringDamper != nullptr)
-        _rightSpringDamper->readSolution(i);
-    if (_leftSpringDamper != nullptr)
-        _leftSpringDamper->readSolution(j);
+    forEachSolvedSpringDamper(i, j, [](SpringDamper& sd, std::int32_t k) { sd.readSolution(k); });
     forEachWheel([](Wheel& w) { w._updateNormalAccn(); });
     if (_wheelieBar != nullptr)
         _wheelieBar->readSolution();
@@ -186,40 +183,19 @@ void SuspensionSystem::clearTireHolds() {
 }
 
 void SuspensionSystem::commitStops() {
-    if (_rightSpringDamper != nullptr)
-        _rightSpringDamper->commitStops();
-    if (_leftSpringDamper != nullptr)
-        _leftSpringDamper->commitStops();
+    forEachSolvedSpringDamper([](SpringDamper& sd) { sd.commitStops(); });
 }
 
 void SuspensionSystem::_updateForces(std::int32_t i, std::int32_t j) {
-    if (_rightSpringDamper != nullptr)
-        _rightSpringDamper->addForces(i);
-    if (_leftSpringDamper != nullptr)
-        _leftSpringDamper->addForces(j);
-    addWheelForces(i, j);
-}
-
-void SuspensionSystem::addWheelForces(std::int32_t i, std::int32_t j) {
-    if (_rightWheel != nullptr)
-        _rightWheel->_updateForces(i);
-    if (_leftWheel != nullptr)
-        _leftWheel->_updateForces(j);
+    forEachSolvedSpringDamper(i, j, [](SpringDamper& sd, std::int32_t k) { sd.addForces(k); });
+    forEachWheel(i, j, [](Wheel& w, std::int32_t k) { w._updateForces(k); });
     if (_wheelieBar != nullptr)
         _wheelieBar->addForceRows();
 }
 
 bool SuspensionSystem::addConstraints() {
     bool changed = false;
-    if (_rightSpringDamper != nullptr)
-        changed = _rightSpringDamper->checkStops() || changed;
-    if (_leftSpringDamper != nullptr)
-        changed = _leftSpringDamper->checkStops() || changed;
-    return addWheelConstraints() || changed;
-}
-
-bool SuspensionSystem::addWheelConstraints() {
-    bool changed = false;
+    forEachSolvedSpringDamper([&changed](SpringDamper& sd) { changed = sd.checkStops() || changed; });
     forEachWheel([&changed](Wheel& w) { changed = w.addConstraints() || changed; });
     if (_wheelieBar != nullptr)
         changed = _wheelieBar->addConstraints() || changed;
@@ -228,15 +204,7 @@ bool SuspensionSystem::addWheelConstraints() {
 
 bool SuspensionSystem::removeConstraints() {
     bool changed = false;
-    if (_rightSpringDamper != nullptr)
-        changed = _rightSpringDamper->releaseStops() || changed;
-    if (_leftSpringDamper != nullptr)
-        changed = _leftSpringDamper->releaseStops() || changed;
-    return removeWheelConstraints() || changed;
-}
-
-bool SuspensionSystem::removeWheelConstraints() {
-    bool changed = false;
+    forEachSolvedSpringDamper([&changed](SpringDamper& sd) { changed = sd.releaseStops() || changed; });
     forEachWheel([&changed](Wheel& w) { changed = w.removeConstraints() || changed; });
     if (_wheelieBar != nullptr)
         changed = _wheelieBar->removeConstraints() || changed;
@@ -244,18 +212,8 @@ bool SuspensionSystem::removeWheelConstraints() {
 }
 
 void SuspensionSystem::addConstraintRows(std::int32_t i, std::int32_t j) {
-    if (_rightSpringDamper != nullptr)
-        _rightSpringDamper->addRows(i);
-    if (_leftSpringDamper != nullptr)
-        _leftSpringDamper->addRows(j);
-    addWheelConstraintRows(i, j);
-}
-
-void SuspensionSystem::addWheelConstraintRows(std::int32_t i, std::int32_t j) {
-    if (_rightWheel != nullptr)
-        _rightWheel->addConstraintRows(i);
-    if (_leftWheel != nullptr)
-        _leftWheel->addConstraintRows(j);
+    forEachSolvedSpringDamper(i, j, [](SpringDamper& sd, std::int32_t k) { sd.addRows(k); });
+    forEachWheel(i, j, [](Wheel& w, std::int32_t k) { w.addConstraintRows(k); });
     if (_wheelieBar != nullptr)
         _wheelieBar->addVelocityRows();
 }

@@ -82,7 +82,13 @@ public:
     virtual void initialize();
     virtual void reset();
 
-    // Passes (the spring-damper and anti-roll bar side).
+    // The car motion's coordinates of the right and left corners' travel, which the chassis hands
+    // to the passes below as i and j; corners whose travel is no coordinate answer 0 (none).
+    virtual std::int32_t getRightCoordinate() const { return 0; }
+    virtual std::int32_t getLeftCoordinate() const { return 0; }
+
+    // Passes: the spring-dampers' share (where they take part in the solve), then the wheels',
+    // then the wheelie bar's.
     virtual void _updatePosition();
     virtual void updateContactVelocity();
     virtual void _updateNormalAccn(std::int32_t i, std::int32_t j);
@@ -115,12 +121,9 @@ public:
     float getRideHeight() const { return _rideHeight; }    // ft
 
 protected:
-    // The wheels' and the wheelie bar's share of the solve, which every variant has; the base
-    // adds the spring dampers' share before it.
-    void addWheelForces(std::int32_t i, std::int32_t j);
-    bool addWheelConstraints();
-    bool removeWheelConstraints();
-    void addWheelConstraintRows(std::int32_t i, std::int32_t j);
+    // False where the corners carry no constraint or force of their own (quarter corners): only
+    // the wheels and the wheelie bar then take part in the solve.
+    virtual bool springDampersInSolve() const { return true; }
     // The independent axle's travels are coordinates of the motion; the wheelie bar's rows
     // couple with them.
     virtual bool isIndependentAxle() const { return false; }
@@ -130,6 +133,28 @@ protected:
             visit(*_rightWheel);
         if (_leftWheel != nullptr)
             visit(*_leftWheel);
+    }
+    // The right corner's wheel with coordinate i, then the left's with j.
+    template <class Visit>
+    void forEachWheel(std::int32_t i, std::int32_t j, Visit visit) {
+        if (_rightWheel != nullptr)
+            visit(*_rightWheel, i);
+        if (_leftWheel != nullptr)
+            visit(*_leftWheel, j);
+    }
+    // The same for the spring-dampers, where they take part in the solve.
+    template <class Visit>
+    void forEachSolvedSpringDamper(std::int32_t i, std::int32_t j, Visit visit) {
+        if (!springDampersInSolve())
+            return;
+        if (_rightSpringDamper != nullptr)
+            visit(*_rightSpringDamper, i);
+        if (_leftSpringDamper != nullptr)
+            visit(*_leftSpringDamper, j);
+    }
+    template <class Visit>
+    void forEachSolvedSpringDamper(Visit visit) {
+        forEachSolvedSpringDamper(0, 0, [&visit](SpringDamper& sd, std::int32_t) { visit(sd); });
     }
     // The per-step inertia terms (Ib too when independent), the momentum terms, and the
     // inertia terms of a reset (travels 0).

@@ -154,32 +154,6 @@ void IQSSuspensionSystem::reset() {
     resetStates();
 }
 
-void IQSSuspensionSystem::_updateNormalAccn(std::int32_t, std::int32_t) {
-    forEachWheel([](Wheel& w) { w._updateNormalAccn(); });
-    if (_wheelieBar != nullptr)
-        _wheelieBar->readSolution();
-}
-
-void IQSSuspensionSystem::commitStops() {}
-
-// The quarter corners carry no constraint or force of their own: only the wheels and the
-// wheelie bar take part in the solve.
-void IQSSuspensionSystem::_updateForces(std::int32_t i, std::int32_t j) {
-    addWheelForces(i, j);
-}
-
-bool IQSSuspensionSystem::addConstraints() {
-    return addWheelConstraints();
-}
-
-bool IQSSuspensionSystem::removeConstraints() {
-    return removeWheelConstraints();
-}
-
-void IQSSuspensionSystem::addConstraintRows(std::int32_t i, std::int32_t j) {
-    addWheelConstraintRows(i, j);
-}
-
 void IQSSuspensionSystem::computeQuarterForces() {
     if (_motion == nullptr || !hasSpringDampers())
         return;

@@ -40,8 +40,8 @@ public:
     void addImplicitJacobian() override;
 
     // The travel coordinates of the right and left corners in the car motion (-1 before).
-    std::int32_t getRightCoordinate() const { return _coordinates[0]; }
-    std::int32_t getLeftCoordinate() const { return _coordinates[1]; }
+    std::int32_t getRightCoordinate() const override { return _coordinates[0]; }
+    std::int32_t getLeftCoordinate() const override { return _coordinates[1]; }
 
 protected:
     bool isIndependentAxle() const override { return true; }
@@ -59,12 +59,6 @@ public:
 
     void initialize() override;
     void reset() override;
-    void _updateNormalAccn(std::int32_t i, std::int32_t j) override;
-    void commitStops() override;
-    void _updateForces(std::int32_t i, std::int32_t j) override;
-    bool addConstraints() override;
-    bool removeConstraints() override;
-    void addConstraintRows(std::int32_t i, std::int32_t j) override;
     bool limitDeflection() override;
     void advanceTravel() override;
     void resetStates() override;
@@ -73,6 +67,8 @@ public:
     void addImplicitJacobian() override;
 
 protected:
+    // The quarter corners carry no constraint or force of their own.
+    bool springDampersInSolve() const override { return false; }
     // The quarter masses' inertial forces from the body's motion (lb).
     void computeQuarterForces();
 };
