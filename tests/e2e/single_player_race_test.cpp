@@ -176,8 +176,8 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
 // computer drove the player's car and the slips were the same with or without them.)
 // The key times are the scripted game's: the car stands staged on its line lock by 62 s and the
 // tree goes green soon after. Taken over before the computer has set the line lock (the throttle
-// pressed the moment the stage lamp lights), the launch assist finds the lock off and launches at
-// once, so the car rolls through the beams on the amber: the hand-over waits for the lock.
+// pressed the moment the stage lamp lights), the launch assist found the lock off and launched at
+// once, so the car rolled through the beams on the amber: the assist stands it on its lock.
 TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys) {
     VykTest::LinkedRunFolder folder;
     // The menus as the test above clicks them: skill (novice) and mode Next, the pro-stock class
@@ -219,6 +219,60 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
     EXPECT_LT(slipValue(player, "Elapsed Time (E/T):   "), 9.0) << player;
     EXPECT_GT(slipValue(player, "Speed (MPH):          "), 150.0) << "shifted up through the gears: " << player;
 }
+
+// The novice's take-over as the README tells it: from the main menu through the menus (Single
+// Player, Novice, a single event, the pro stock car, its vehicle and the first track) into the
+// race, the player leaves the keys alone until the car stands staged (by 62 s of the scripted
+// game, on the line lock the computer set) and then presses the throttle (Up) and holds it. The
+// car is the player's from there: it stands on its lock until its lane's green and goes then, with
+// no foul, and its run is timed on the player's slip in logs/TimeSlip.txt. A player who shifts up
+// (A) runs a pro stock's time; one who never shifts stays in first gear, as no computer driver
+// does, and is slower by seconds. (The lock the computer had set stayed on after the take-over:
+// the car stood on the line past its green and the player's lane got no slip.)
+struct TakeOverCase {
+    const char* name;
+    bool shifts;
+    double minSpeed, maxSpeed, minElapsed, maxElapsed;
+};
+
+class NoviceTakeOver : public ::testing::TestWithParam<TakeOverCase> {};
+
+TEST_P(NoviceTakeOver, ThePlayerWhoPressesTheThrottleOnceStagedDrivesTheTimedRun) {
+    const TakeOverCase& c = GetParam();
+    VykTest::LinkedRunFolder folder;
+    std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptIntoSingleEvent();
+    script += "62.4 key Up down\n";
+    if (c.shifts)
+        for (const double at : {66.0, 67.5, 69.0, 70.5})
+            script += VykTest::scriptKey(at, "A");
+    script += "80 key Up up\n" + VykTest::scriptKey(80.2, "P") + "80.4 key Down down\n90 key Down up\n95 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+
+    std::string player;
+    for (const std::string& slip : slipBlocks(folder.read("logs/TimeSlip.txt")))
+        if (slip.find("This Competitor's ID: 0;") != std::string::npos)
+            player = slip;
+    ASSERT_FALSE(player.empty()) << "no slip of the player's run: " << folder.read("logs/TimeSlip.txt");
+    for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ",
+                             "Elapsed Time (E/T):   ", "Speed (MPH):          "})
+        EXPECT_EQ(player.find(std::string(line) + "INVALID"), std::string::npos) << line << " timed: " << player;
+    const double reaction = slipValue(player, "Reaction Time:        ");
+    EXPECT_GT(reaction, 0.0) << "left on the green, no foul: " << player;
+    EXPECT_LT(reaction, 1.0) << "left on the green, not held: " << player;
+    EXPECT_GT(slipValue(player, "Speed (MPH):          "), c.minSpeed) << player;
+    EXPECT_LT(slipValue(player, "Speed (MPH):          "), c.maxSpeed) << player;
+    EXPECT_GT(slipValue(player, "Elapsed Time (E/T):   "), c.minElapsed) << player;
+    EXPECT_LT(slipValue(player, "Elapsed Time (E/T):   "), c.maxElapsed) << player;
+}
+
+INSTANTIATE_TEST_SUITE_P(SinglePlayerRace, NoviceTakeOver,
+                         ::testing::Values(TakeOverCase{"shifting_up", true, 150.0, 250.0, 5.0, 8.0},
+                                           TakeOverCase{"never_shifting", false, 60.0, 140.0, 8.0, 14.0}),
+                         [](const ::testing::TestParamInfo<TakeOverCase>& info) { return std::string(info.param.name); });
 
 namespace {
 

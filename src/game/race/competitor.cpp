@@ -704,13 +704,18 @@ void Competitor::checkRound() {
         if (novice && hasHumanInputDriver() && staged && !_launched && _carPtr->getInputDevice() != nullptr) {
             // A novice takes the car over on the line by pressing the throttle, before the green:
             // released on that press, every take-over fouled. The car is held on the brake until its
-            // lane's green and goes then on the throttle (a nitro car) or the line lock let go (the
-            // others). A throttle held since before the take-over counts: the player's new binding
-            // sees no fresh press of a key already down, and the car stood held for good.
+            // lane's green and goes then on the throttle (a nitro car) or once the player's own line
+            // lock is let go (the others, which stand on their line lock at full throttle, as the
+            // computer stages them; the brake alone lets them creep through the beams). A throttle
+            // held since before the take-over counts: the player's new binding sees no fresh press
+            // of a key already down, and the car stood held for good. The lock is the player's
+            // control, not the car's: the lock the computer had set stayed on when the player never
+            // touched it and held the car on the line for good, past its green, untimed.
             auto* device = _carPtr->getInputDevice();
             const bool throttle = device->getChannel(Channel::kAcceleration).getValue() > 0.0f ||
                                   (_throttleWatch != nullptr && _throttleWatch->isThrottlePressed());
-            _launched = marshal->isGreenLit(_lane) && (_isNonNitroCar ? !_carPtr->isLineLockOn() : throttle);
+            const bool lockHeld = _throttleWatch != nullptr && _throttleWatch->isLineLockHeld();
+            _launched = marshal->isGreenLit(_lane) && (_isNonNitroCar ? !lockHeld : throttle);
             if (_launched) {
                 setRaw(_carPtr, Channel::kBrake, 0.0f);
                 if (_isNonNitroCar) {
@@ -723,20 +728,24 @@ void Competitor::checkRound() {
             } else {
                 setRaw(_carPtr, Channel::kBrake, 1.0f);
                 setRaw(_carPtr, Channel::kAcceleration, _isNonNitroCar ? 1.0f : 0.0f);
+                if (_isNonNitroCar)
+                    device->getChannel(Channel::kLineLock).intValue = 1;
             }
         }
         // A novice's car driven by a computer driver during its run goes back to the player when
         // that driver asks to hand it over: held on the brake, with the player's driver. The
         // computer brings the car through the burnout to the line; once the car is staged, the
         // player's throttle takes it over and the launch assist above launches it on the green. A
-        // novice who leaves the throttle alone is driven through the whole run.
+        // novice who leaves the throttle alone is driven through the whole run. The player's
+        // controls are watched from the run's first tick, so a key pressed before the car is
+        // staged and held counts as held at the take-over.
         if (novice && _driverPtr != nullptr && !hasHumanInputDriver()) {
             _launched = false;
             AiDriverFactory* factory = AiDriverFactory::getInstance();
-            if (factory != nullptr && _isLocal && staged) {
+            if (factory != nullptr && _isLocal) {
                 if (_throttleWatch == nullptr)
                     _throttleWatch = std::make_unique<PlayerThrottleWatch>();
-                if (_throttleWatch->isThrottlePressed())
+                if (staged && _throttleWatch->isThrottlePressed())
                     factory->requestHandOver(*_driverPtr);
             }
             if (factory != nullptr && factory->isHandingOver(*_driverPtr)) {

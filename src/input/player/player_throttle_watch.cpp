@@ -6,7 +6,8 @@
 namespace VykVORNX {
 
 namespace {
-constexpr int kThrottle = 0;  // the car device's "Acceleration" channel
+constexpr int kThrottle = 0;   // the car device's "Acceleration" channel
+constexpr int kLineLock = 15;  // its "Line Loc" switch
 }
 
 PlayerThrottleWatch::PlayerThrottleWatch() {
@@ -20,5 +21,7 @@ bool PlayerThrottleWatch::isThrottlePressed() const {
     // while it is down; a pedal or stick counts while it is pushed.
     return throttle.pressed || (!throttle.held && throttle.rawValue > 0.0f);
 }
+
+bool PlayerThrottleWatch::isLineLockHeld() const { return _device.getChannel(kLineLock).intValue == 1; }
 
 } // namespace VykVORNX

@@ -107,7 +107,10 @@ TEST_F(CompetitorHandOverTest, TheComputerDriverKeepsANovicesCarUntilItHandsItOv
 // Once the computer has handed a novice's car over on the line, race control holds it on the
 // brake while the car's own lane shows its stage lamp, until that lane's green: the throttle
 // press that took the car over comes before the green and, released on it, fouled every
-// take-over. The other lane's stage lamp changes nothing.
+// take-over. The other lane's stage lamp changes nothing. A car that is not a nitro car stands on
+// its line lock meanwhile (on the brake alone it crept through the beams at full throttle), and
+// the green lets go of the lock the player does not hold: the computer's lock, kept on, held the
+// car of a player who pressed only the throttle past its green for good.
 TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilItsGreen) {
     auto* rival = new Competitor(1, nullptr, "Rook Adair", "", 2, true, true, std::nullopt);
     for (Competitor* c : {player, rival}) {
@@ -125,10 +128,11 @@ TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilI
     ASSERT_TRUE(own == 0 || own == 1);
     player->raceStarted();
     factory.handOver = true;
+    auto* device = car->getInputDevice();
+    device->getChannel(Channel::kLineLock).intValue = 1;  // the computer's lock as it hands over
     player->checkRound();
     ASSERT_TRUE(player->hasHumanInputDriver());
 
-    auto* device = car->getInputDevice();
     VykVORNX::Tree& tree = *marshal->getTree();
     const float heldThrottle = car->isNitroCar() ? 0.0f : 1.0f;
     const struct {
@@ -141,9 +145,12 @@ TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilI
         tree.column(1 - own).staged = c.otherStaged;
         device->getChannel(Channel::kBrake).rawValue = 0.25f;
         device->getChannel(Channel::kAcceleration).rawValue = 0.5f;  // the press that took the car over
+        device->getChannel(Channel::kLineLock).intValue = 0;
         player->checkRound();
         EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, c.held ? 1.0f : 0.25f);
         EXPECT_EQ(device->getChannel(Channel::kAcceleration).rawValue, c.held ? heldThrottle : 0.5f);
+        if (!car->isNitroCar())
+            EXPECT_EQ(device->getChannel(Channel::kLineLock).intValue, c.held ? 1 : 0);
     }
 
     // The lane's green lets the car go on the throttle, and the assist lets go of it for good.
@@ -159,6 +166,8 @@ TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilI
     player->checkRound();
     EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 0.0f);
     EXPECT_EQ(device->getChannel(Channel::kAcceleration).rawValue, 1.0f);
+    if (!car->isNitroCar())
+        EXPECT_NE(device->getChannel(Channel::kLineLock).intValue, 1) << "the lock let go on the green";
     device->getChannel(Channel::kBrake).rawValue = 0.25f;
     player->checkRound();
     EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 0.25f);

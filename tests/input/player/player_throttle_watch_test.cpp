@@ -1,7 +1,8 @@
 // The novice's throttle watch reads the player's own throttle control: pressed while the key is
 // down or the pedal pushed, and not pressed while the control is left alone or let go, whatever
 // the control's kind. A watch that read an untouched or released throttle as pressed would take
-// every novice's staged car away from its computer driver.
+// every novice's staged car away from its computer driver. It reads the player's line lock the
+// same way: held only while its key is down, since the car taken over keeps the lock so read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,13 +15,14 @@
 
 namespace {
 
-constexpr uint32_t kKeyUp = 0xC8;  // DirectInput key code
+constexpr uint32_t kKeyUp = 0xC8;  // DirectInput key codes
+constexpr uint32_t kKeyL = 0x26;
 constexpr uint32_t kAxisY = 4;     // the joystick's Y axis, by its data offset
 
 // One change of the player's control and what the watch reads after the ticks that follow.
 struct Step {
     const char* what;
-    int key;    // Up: 1 down, 0 up, -1 no change
+    int key;    // the watched key: 1 down, 0 up, -1 no change
     int axis;   // the pedal's raw position; kSame: no change
     int ticks;  // ticks run after the change
     bool pressed;
@@ -29,30 +31,34 @@ constexpr int kSame = INT32_MIN;
 
 class ThrottleWatch : public VykPlayerTest::ProfileFolderTest {
 protected:
-    // The built-in default the watch binds without a player: the throttle on Up, unless a game
-    // controller is there (`withPedal`), whose Y axis then takes the throttle on its forward half.
+    // The built-in default the watch binds without a player: the throttle on Up and the line lock
+    // on L, unless a game controller is there (`withPedal`), whose Y axis then takes the throttle
+    // on its forward half.
     void start(bool withPedal)
     {
-        put("userdata/vid-car.vmp", VykPlayerTest::kVmpHeader + VykPlayerTest::vmpRecord("Acceleration", "Keyboard", "Up", "Full"));
+        put("userdata/vid-car.vmp", VykPlayerTest::kVmpHeader + VykPlayerTest::vmpRecord("Acceleration", "Keyboard", "Up", "Full") +
+                                        VykPlayerTest::vmpRecord("Line Loc", "Keyboard", "L", "Full"));
         keyboard = system.addKeyboard();
         if (withPedal)
             pedal = system.addJoystick("Pedal", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 2, 0);
         input = VykInput::Win32InputSubsystem::createSingleton();
         input->initialize();
     }
-    void play(const std::vector<Step>& steps)
+    // Plays the steps on `key`, checking what `reads` says of the watch after each.
+    void play(const std::vector<Step>& steps, uint32_t key = kKeyUp,
+              bool (VykVORNX::PlayerThrottleWatch::*reads)() const = &VykVORNX::PlayerThrottleWatch::isThrottlePressed)
     {
         VykVORNX::PlayerThrottleWatch watch;
         for (const Step& s : steps) {
             if (s.key >= 0)
-                system.device(keyboard)->reportButton(kKeyUp, s.key == 1);
+                system.device(keyboard)->reportButton(key, s.key == 1);
             if (s.axis != kSame)
                 system.device(pedal)->reportAxis(kAxisY, s.axis);
             for (int i = 0; i < s.ticks; ++i) {
                 clock.step(1.0f / 60.0f);
                 input->update(false);
             }
-            EXPECT_EQ(watch.isThrottlePressed(), s.pressed) << s.what;
+            EXPECT_EQ((watch.*reads)(), s.pressed) << s.what;
         }
     }
 
@@ -90,6 +96,20 @@ TEST_F(ThrottleWatch, TheThrottlePedalReadsPressedOnlyWhilePushed)
         {"pedal fully pushed", -1, -32768, 1, true},
         {"pedal pulled back past its rest", -1, 32767, 1, false},
     });
+}
+
+TEST_F(ThrottleWatch, TheLineLockReadsHeldOnlyWhileItsKeyIsDown)
+{
+    start(false);
+    play(
+        {
+            {"untouched", -1, kSame, 3, false},
+            {"key down", 1, kSame, 1, true},
+            {"key held", -1, kSame, 30, true},
+            {"key let go", 0, kSame, 1, false},
+            {"key down again", 1, kSame, 1, true},
+        },
+        kKeyL, &VykVORNX::PlayerThrottleWatch::isLineLockHeld);
 }
 
 } // namespace
