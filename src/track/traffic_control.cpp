@@ -165,6 +165,11 @@ bool TrafficControl::closeZones() {
     return runTokenSequence(kCloseZonesSequence);
 }
 
+void TrafficControl::restartStartArea() {
+    openZones();
+    closeZones();
+}
+
 // Applies each step in order; answers the last step's answer.
 template <std::size_t N>
 bool TrafficControl::runTokenSequence(const TokenStep (&steps)[N]) {

@@ -45,6 +45,9 @@ public:
     bool accessATP(std::int32_t zone, std::int32_t index, std::int32_t action);
     bool openZones();
     bool closeZones();
+    // The start area starts over: every token released (openZones), then the race-start set
+    // closed again (closeZones), so only the staging approach stays open.
+    void restartStartArea();
     bool checkZones();
     // Zones 1, 2, 4, 7, 8, 9 only; null otherwise or before the zones are resolved.
     Point* getZonePoint(std::int32_t zone, std::int32_t index) const;

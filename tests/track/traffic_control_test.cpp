@@ -68,8 +68,7 @@ TEST_F(TrafficControlTest, AccessActsOnTheEntriesAndRefusesOthers) {
 }
 
 TEST_F(TrafficControlTest, RaceStartClosesZonesTwoToFiveAndEightToTenButNotOneSixOrSeven) {
-    control->openZones();
-    control->closeZones();
+    control->restartStartArea();
     control->accessATP(0, 0, 1);
     const struct {
         int zone, index;

@@ -500,12 +500,9 @@ void Competitor::_resetCarToPits() {
     for (auto& [number, c] : registry())
         if (c != this)
             c->_detachFromTrack();
-    // The start area starts over: every token released, then the race-start set closed, so the
-    // player's tow waits at the pit exit until the tow begins.
-    if (TrafficControl* control = trafficControl()) {
-        control->openZones();
-        control->closeZones();
-    }
+    // The start area starts over, so the player's tow waits at the pit exit until the tow begins.
+    if (TrafficControl* control = trafficControl())
+        control->restartStartArea();
     if (view != nullptr)
         view->setFocusCar(_carPtr);
     if (singlePlayerSkill() != 1 && _carPtr != nullptr) {

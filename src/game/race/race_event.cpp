@@ -43,10 +43,8 @@ Race* RaceEvent::getCurrentRace() const { return _schedulePtr != nullptr ? _sche
 
 void RaceEvent::begin() {
     if (Track* track = Track::getSingletonPtr(); track != nullptr && track->getTrafficControl() != nullptr) {
-        // Every start-area token is released, then the race-start set is closed again: only
-        // the staging approach stays open until the race and the competitors open the rest.
-        track->getTrafficControl()->openZones();
-        track->getTrafficControl()->closeZones();
+        // Only the staging approach stays open until the race and the competitors open the rest.
+        track->getTrafficControl()->restartStartArea();
         track->getTrafficControl()->accessATP(0, 0, 1);
     }
     _running = true;
