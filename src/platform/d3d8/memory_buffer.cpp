@@ -5,13 +5,11 @@
 
 namespace VykD3D8 {
 
-namespace {
-std::string Hex32(std::uint32_t ui) {
-    char ac[16];
-    std::snprintf(ac, sizeof(ac), "0x%x", ui);
-    return ac;
+std::string LogHex(std::uint32_t uiValue) {
+    char acText[16];
+    std::snprintf(acText, sizeof(acText), "0x%x", uiValue);
+    return acText;
 }
-}  // namespace
 
 MemoryBufferBytes::MemoryBufferBytes(std::uint32_t uiLength, std::uint32_t uiId, BufferCallLog kLog,
                                      int* piLiveCounter)
@@ -28,7 +26,7 @@ HRESULT MemoryBufferBytes::Lock(const char* pcKind, std::uint32_t uiOffset, std:
     if (ppData) *ppData = nullptr;
     if (m_kLog) {
         const HRESULT hr = m_kLog(std::string("Lock ") + pcKind + std::to_string(m_uiId) + " " +
-                                  std::to_string(uiOffset) + " " + std::to_string(uiSize) + " " + Hex32(uiFlags));
+                                  std::to_string(uiOffset) + " " + std::to_string(uiSize) + " " + LogHex(uiFlags));
         if (FAILED(hr)) return hr;
     }
     const std::uint64_t uiEnd = std::uint64_t(uiOffset) + (uiSize ? uiSize : Size() - std::min(uiOffset, Size()));

@@ -14,6 +14,9 @@ namespace VykD3D8 {
 // Answers the result of a logged call ("Lock vb3 0 1000 0x2000"); empty: every call succeeds.
 using BufferCallLog = std::function<HRESULT(const std::string&)>;
 
+// A flag or format word as the call logs write it: "0x" and lower-case hex digits.
+std::string LogHex(std::uint32_t uiValue);
+
 // The bytes, description and lock state of one buffer.
 class MemoryBufferBytes {
 public:

@@ -10,12 +10,6 @@ namespace VykD3D8 {
 
 namespace {
 
-std::string Hex(std::uint32_t uiValue) {
-    char acText[16];
-    std::snprintf(acText, sizeof(acText), "0x%x", uiValue);
-    return acText;
-}
-
 std::string Dec(std::int64_t iValue) { return std::to_string(iValue); }
 
 std::string Flt(float fValue) {
@@ -106,7 +100,7 @@ public:
         for (std::uint32_t i = 0; pRects && i < uiCount; ++i)
             kLine += " (" + Dec(pRects[i].x1) + "," + Dec(pRects[i].y1) + "," + Dec(pRects[i].x2) + "," +
                      Dec(pRects[i].y2) + ")";
-        kLine += " " + Hex(uiFlags) + " " + Hex(uiColor) + " " + Flt(fZ) + " " + Dec(uiStencil);
+        kLine += " " + LogHex(uiFlags) + " " + LogHex(uiColor) + " " + Flt(fZ) + " " + Dec(uiStencil);
         HRESULT hr = m_spScript->Record(kLine);
         if (FAILED(hr)) return hr;
         if (uiFlags & D3DCLEAR_TARGET) {
@@ -133,10 +127,10 @@ public:
         return m_spScript->Record(kLine);
     }
     HRESULT SetRenderState(std::uint32_t uiState, std::uint32_t uiValue) override {
-        return m_spScript->Record("SetRenderState " + Dec(uiState) + " " + Hex(uiValue));
+        return m_spScript->Record("SetRenderState " + Dec(uiState) + " " + LogHex(uiValue));
     }
     HRESULT SetTextureStageState(std::uint32_t uiStage, std::uint32_t uiType, std::uint32_t uiValue) override {
-        return m_spScript->Record("SetTextureStageState " + Dec(uiStage) + " " + Dec(uiType) + " " + Hex(uiValue));
+        return m_spScript->Record("SetTextureStageState " + Dec(uiStage) + " " + Dec(uiType) + " " + LogHex(uiValue));
     }
     HRESULT SetTexture(std::uint32_t uiStage, IDirect3DBaseTexture8* pTexture) override {
         return m_spScript->Record("SetTexture " + Dec(uiStage) + (pTexture ? " texture" : " null"));
@@ -155,7 +149,7 @@ public:
                                std::uint32_t uiPool, IDirect3DVertexBuffer8** ppBuffer) override {
         if (!ppBuffer) return D3DERR_INVALIDCALL;
         *ppBuffer = nullptr;
-        return CreateLoggedBuffer("CreateVertexBuffer vb", uiLength, uiUsage, Hex(uiFVF), uiPool, [&](std::uint32_t uiId) {
+        return CreateLoggedBuffer("CreateVertexBuffer vb", uiLength, uiUsage, LogHex(uiFVF), uiPool, [&](std::uint32_t uiId) {
             return CreateMemoryVertexBuffer(uiLength, uiUsage, uiFVF, uiPool, uiId, BufferLog(),
                                             &m_spScript->m_iLiveObjects, ppBuffer);
         });
@@ -175,15 +169,15 @@ public:
     HRESULT CreateLoggedBuffer(const char* pcCallAndKind, std::uint32_t uiLength, std::uint32_t uiUsage,
                                const std::string& kFormat, std::uint32_t uiPool, Make make) {
         const std::uint32_t uiId = ++m_spScript->m_uiBuffersMade;
-        const HRESULT hr = m_spScript->Record(pcCallAndKind + Dec(uiId) + " " + Dec(uiLength) + " " + Hex(uiUsage) +
+        const HRESULT hr = m_spScript->Record(pcCallAndKind + Dec(uiId) + " " + Dec(uiLength) + " " + LogHex(uiUsage) +
                                              " " + kFormat + " " + Dec(uiPool));
         if (FAILED(hr)) return hr;
         return make(uiId);
     }
     HRESULT SetVertexShader(std::uint32_t uiHandle) override {
-        return m_spScript->Record("SetVertexShader " + Hex(uiHandle));
+        return m_spScript->Record("SetVertexShader " + LogHex(uiHandle));
     }
-    HRESULT SetPixelShader(std::uint32_t uiHandle) override { return m_spScript->Record("SetPixelShader " + Hex(uiHandle)); }
+    HRESULT SetPixelShader(std::uint32_t uiHandle) override { return m_spScript->Record("SetPixelShader " + LogHex(uiHandle)); }
     // Handles count up from 0x10000 (above every vertex format); logged with the declaration's
     // token count and whether a function was given.
     HRESULT CreateVertexShader(const std::uint32_t* puiDeclaration, const std::uint32_t* puiFunction,
@@ -192,7 +186,7 @@ public:
         std::uint32_t uiTokens = 1;
         while (puiDeclaration[uiTokens - 1] != 0xFFFFFFFFu) ++uiTokens;
         const HRESULT hr = m_spScript->Record("CreateVertexShader " + Dec(uiTokens) + (puiFunction ? " function " : " fixed ") +
-                                              Hex(uiUsage));
+                                              LogHex(uiUsage));
         *puiHandle = FAILED(hr) ? 0 : 0x10000 + ++m_uiShadersMade;
         return hr;
     }
@@ -254,7 +248,7 @@ public:
         if (!ppTexture) return D3DERR_INVALIDCALL;
         *ppTexture = nullptr;
         HRESULT hr = m_spScript->Record("CreateTexture " + Dec(uiWidth) + " " + Dec(uiHeight) + " " + Dec(uiLevels) +
-                                        " " + Hex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
+                                        " " + LogHex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
         if (FAILED(hr)) return hr;
         if (!Creatable(uiWidth, uiHeight, uiFormat)) return D3DERR_INVALIDCALL;
         *ppTexture = new MemoryTexture(uiWidth, uiHeight, uiLevels, uiUsage, uiFormat, &m_spScript->m_iLiveObjects);
@@ -265,7 +259,7 @@ public:
         if (!ppTexture) return D3DERR_INVALIDCALL;
         *ppTexture = nullptr;
         HRESULT hr = m_spScript->Record("CreateCubeTexture " + Dec(uiEdge) + " " + Dec(uiLevels) + " " +
-                                        Hex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
+                                        LogHex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
         if (FAILED(hr)) return hr;
         if (!Creatable(uiEdge, uiEdge, uiFormat)) return D3DERR_INVALIDCALL;
         *ppTexture = new MemoryCubeTexture(uiEdge, uiLevels, uiUsage, uiFormat, &m_spScript->m_iLiveObjects);
@@ -351,7 +345,7 @@ public:
     std::uint32_t GetAdapterCount() override { return std::uint32_t(m_spScript->m_kAdapters.size()); }
     HRESULT GetAdapterIdentifier(std::uint32_t uiAdapter, std::uint32_t uiFlags,
                                  D3DADAPTER_IDENTIFIER8* pIdentifier) override {
-        HRESULT hr = Query("GetAdapterIdentifier " + Dec(uiAdapter) + " " + Hex(uiFlags));
+        HRESULT hr = Query("GetAdapterIdentifier " + Dec(uiAdapter) + " " + LogHex(uiFlags));
         if (FAILED(hr)) return hr;
         const RecordingAdapter* pkAdapter = Adapter(uiAdapter);
         if (!pkAdapter || !pIdentifier) return D3DERR_INVALIDCALL;
@@ -393,7 +387,7 @@ public:
     HRESULT CheckDeviceFormat(std::uint32_t uiAdapter, std::uint32_t uiDevType, std::uint32_t uiAdapterFormat,
                               std::uint32_t uiUsage, std::uint32_t uiType, std::uint32_t uiFormat) override {
         HRESULT hr = Query("CheckDeviceFormat " + Dec(uiAdapter) + " " + Dec(uiDevType) + " " +
-                           Dec(uiAdapterFormat) + " " + Hex(uiUsage) + " " + Dec(uiType) + " " + Dec(uiFormat));
+                           Dec(uiAdapterFormat) + " " + LogHex(uiUsage) + " " + Dec(uiType) + " " + Dec(uiFormat));
         if (FAILED(hr)) return hr;
         const RecordingAdapter* pkAdapter = Adapter(uiAdapter);
         if (!pkAdapter || !Caps(*pkAdapter, uiDevType)) return D3DERR_INVALIDCALL;
@@ -434,7 +428,7 @@ public:
         if (!pParams || !ppDevice) return D3DERR_INVALIDCALL;
         *ppDevice = nullptr;
         HRESULT hr = m_spScript->Record("CreateDevice " + Dec(uiAdapter) + " " + Dec(uiDevType) + " " +
-                                        Hex(uiBehavior) + " " + Dec(pParams->BackBufferCount));
+                                        LogHex(uiBehavior) + " " + Dec(pParams->BackBufferCount));
         if (FAILED(hr)) return hr;
         const RecordingAdapter* pkAdapter = Adapter(uiAdapter);
         const D3DCAPS8* pkCaps = pkAdapter ? Caps(*pkAdapter, uiDevType) : nullptr;
