@@ -14,7 +14,8 @@ namespace VykD3D8 {
 namespace {
 
 constexpr GLenum GL_BGRA_COLORS = 0x80E1;  // colour arrays in D3DCOLOR byte order
-constexpr std::uint32_t MAX_GL_LIGHTS = 8;
+constexpr std::uint32_t D3DBLEND_SRCALPHA = 5;
+constexpr std::uint32_t D3DBLEND_INVSRCALPHA = 6;
 
 float AsFloat(std::uint32_t uiBits) {
     float f;
@@ -103,6 +104,7 @@ void GLFixedFunction::Reset() {
     m_kEnabled.clear();
     m_kMaterial = D3DMATERIAL8{};
     m_uiFVF = 0;
+    m_uiPlacedLights = ~0u;
     m_kStages.Reset();
 }
 
@@ -137,14 +139,22 @@ void GLFixedFunction::LightEnable(std::uint32_t uiIndex, bool bEnable) {
 }
 
 void GLFixedFunction::ApplyLights(const D3DMATRIX& kView) {
+    D3DLIGHT8 akLights[LIGHT_SLOTS];
+    std::uint32_t uiUsed = 0;
+    for (const auto& [uiIndex, bOn] : m_kEnabled)
+        if (bOn && uiUsed < LIGHT_SLOTS) akLights[uiUsed++] = m_kLights[uiIndex];
+    const bool bSame = uiUsed == m_uiPlacedLights && std::memcmp(&kView, &m_kPlacedView, sizeof(kView)) == 0 &&
+                       std::memcmp(akLights, m_akPlacedLights, uiUsed * sizeof(D3DLIGHT8)) == 0;
+    if (bSame) return;
+    std::copy(akLights, akLights + uiUsed, m_akPlacedLights);
+    m_kPlacedView = kView;
+    m_uiPlacedLights = uiUsed;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(&kView.m[0][0]);
-    std::uint32_t uiUsed = 0;
-    for (const auto& [uiIndex, bOn] : m_kEnabled) {
-        if (!bOn || uiUsed == MAX_GL_LIGHTS) continue;
-        const D3DLIGHT8& k = m_kLights[uiIndex];
-        const GLenum eLight = GLenum(GL_LIGHT0 + uiUsed++);
+    for (std::uint32_t i = 0; i < uiUsed; ++i) {
+        const D3DLIGHT8& k = akLights[i];
+        const GLenum eLight = GLenum(GL_LIGHT0 + i);
         glEnable(eLight);
         LightColor(eLight, GL_DIFFUSE, k.Diffuse);
         LightColor(eLight, GL_SPECULAR, k.Specular);
@@ -164,8 +174,28 @@ void GLFixedFunction::ApplyLights(const D3DMATRIX& kView) {
         glLightf(eLight, GL_LINEAR_ATTENUATION, bDirectional ? 0.0f : std::max(k.Attenuation1, 0.0f));
         glLightf(eLight, GL_QUADRATIC_ATTENUATION, bDirectional ? 0.0f : std::max(k.Attenuation2, 0.0f));
     }
-    for (std::uint32_t i = uiUsed; i < MAX_GL_LIGHTS; ++i) glDisable(GLenum(GL_LIGHT0 + i));
+    for (std::uint32_t i = uiUsed; i < LIGHT_SLOTS; ++i) glDisable(GLenum(GL_LIGHT0 + i));
     glPopMatrix();
+}
+
+// A draw that writes no depth and blends by its source alpha a source whose alpha is zero at
+// every pixel leaves the frame as it was (the ground square that only carries a car's shadow
+// draws so under its shadow pass): it is not drawn, which spares the rasteriser a blend over
+// every pixel it covers. The alpha is zero when the stages pass on the unlit vertex alpha, or a
+// product with it, and every vertex drawn has alpha 0.
+bool GLFixedFunction::LeavesFrameUnchanged(bool bPreTransformed, const std::uint8_t* pucColors,
+                                           const std::uint32_t* puiIndices, std::uint32_t uiFirst,
+                                           std::uint32_t uiVertices) const {
+    const std::uint32_t* s = m_auiStates;
+    if ((s[D3DRS_ZENABLE] && s[D3DRS_ZWRITEENABLE]) || !s[D3DRS_ALPHABLENDENABLE] ||
+        s[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA || s[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA)
+        return false;
+    if (!pucColors || (s[D3DRS_LIGHTING] && !bPreTransformed) || !m_kStages.AlphaZeroWithDiffuse()) return false;
+    for (std::uint32_t i = 0; i < uiVertices; ++i) {
+        const std::uint32_t uiVertex = puiIndices ? puiIndices[i] : uiFirst + i;
+        if (pucColors[std::size_t(uiVertex) * m_uiStride + 3] != 0) return false;  // D3DCOLOR's alpha byte
+    }
+    return true;
 }
 
 void GLFixedFunction::ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors) {
@@ -242,7 +272,7 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
     const std::uint32_t uiInBuffer = pkStream->Bytes().Size() / m_uiStride;
 
     // Indices are checked against the stream before anything is drawn.
-    std::vector<GLuint> kIndices;
+    std::vector<std::uint32_t> kIndices;
     if (bIndexed) {
         auto* pkIndices = static_cast<MemoryIndexBuffer*>(m_pkIndices);
         if (!pkIndices || (std::uint64_t(uiStartIndex) + uiVertices) * 2 > pkIndices->Bytes().Size())
@@ -252,7 +282,7 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
         for (std::uint32_t i = 0; i < uiVertices; ++i) {
             std::uint16_t us;
             std::memcpy(&us, puc + 2 * i, 2);
-            kIndices[i] = GLuint(us) + m_uiBaseVertex;
+            kIndices[i] = std::uint32_t(us) + m_uiBaseVertex;
             if (kIndices[i] >= uiInBuffer) return D3DERR_INVALIDCALL;
         }
     } else if (std::uint64_t(uiStartVertex) + uiVertices > uiInBuffer) {
@@ -266,6 +296,10 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
     const std::uint32_t uiTexSets = (m_uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     std::uint32_t uiOffset = FVFStride(m_uiFVF & D3DFVF_POSITION_MASK);
     const std::uint8_t* pucBase = pkStream->Bytes().Data();
+    const std::uint8_t* pucColors = bColors ? pucBase + uiOffset + (bNormals ? 12 : 0) : nullptr;
+    if (LeavesFrameUnchanged(bPreTransformed, pucColors, bIndexed ? kIndices.data() : nullptr, uiStartVertex,
+                             uiVertices))
+        return D3D_OK;
 
     ApplyStates(bPreTransformed, bNormals, bColors);
     if (!bPreTransformed && m_auiStates[D3DRS_LIGHTING]) ApplyLights(kView);

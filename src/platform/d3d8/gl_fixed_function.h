@@ -45,6 +45,8 @@ public:
 private:
     void ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors);
     void ApplyLights(const D3DMATRIX& kView);
+    bool LeavesFrameUnchanged(bool bPreTransformed, const std::uint8_t* pucColors, const std::uint32_t* puiIndices,
+                              std::uint32_t uiFirst, std::uint32_t uiVertices) const;
 
     std::uint32_t m_auiStates[256] = {};
     IDirect3DVertexBuffer8* m_pkStream = nullptr;  // counted
@@ -56,6 +58,12 @@ private:
     std::map<std::uint32_t, bool> m_kEnabled;
     D3DMATERIAL8 m_kMaterial;
     GLTextureStages m_kStages;
+    // The lights the context holds and the view they were placed under (count ~0: not known).
+    // Placing them again unchanged would still mark the driver's lighting state changed.
+    static constexpr std::uint32_t LIGHT_SLOTS = 8;
+    D3DLIGHT8 m_akPlacedLights[LIGHT_SLOTS];
+    D3DMATRIX m_kPlacedView;
+    std::uint32_t m_uiPlacedLights = ~0u;
     bool m_bPixelsSkipped = false;
 };
 

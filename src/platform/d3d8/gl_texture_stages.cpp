@@ -334,6 +334,31 @@ void GLTextureStages::Combiner(std::uint32_t s) {
                 auiState[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTA_CURRENT : auiState[D3DTSS_ALPHAARG2]);
 }
 
+bool GLTextureStages::AlphaZeroWithDiffuse() const {
+    bool bCurrentZero = true;  // before the first stage the current alpha is the diffuse one
+    for (std::uint32_t s = 0; s < STAGES && m_aauiStates[s][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++s) {
+        const std::uint32_t* auiState = m_aauiStates[s];
+        const auto Zero = [&](std::uint32_t uiArg) {
+            if (uiArg & D3DTA_COMPLEMENT) return false;
+            const std::uint32_t uiSource = uiArg & D3DTA_SELECTMASK;
+            return uiSource == D3DTA_DIFFUSE || (uiSource == D3DTA_CURRENT && bCurrentZero);
+        };
+        switch (auiState[D3DTSS_ALPHAOP]) {
+            case D3DTOP_DISABLE: break;
+            case D3DTOP_SELECTARG1: bCurrentZero = Zero(auiState[D3DTSS_ALPHAARG1]); break;
+            case D3DTOP_SELECTARG2: bCurrentZero = Zero(auiState[D3DTSS_ALPHAARG2]); break;
+            case D3DTOP_MODULATE:
+            case D3DTOP_MODULATE2X:
+            case D3DTOP_MODULATE4X:
+                bCurrentZero = Zero(auiState[D3DTSS_ALPHAARG1]) || Zero(auiState[D3DTSS_ALPHAARG2]);
+                break;
+            default: return false;
+        }
+        if (!bCurrentZero) return false;
+    }
+    return bCurrentZero;
+}
+
 void GLTextureStages::Finish() {
     for (std::uint32_t s = 0; s < STAGES; ++s) {
         glClientActiveTexture(GLenum(GL_TEXTURE0 + s));

@@ -33,6 +33,9 @@ public:
     // starting at the offset of each vertex of the stream.
     void Apply(const std::uint8_t* pucVertices, std::uint32_t uiStride, std::uint32_t uiSetOffset,
                std::uint32_t uiSets);
+    // True when the stages' alpha is zero wherever the diffuse alpha is: each stage's alpha is
+    // the diffuse or current alpha, or a product with it.
+    bool AlphaZeroWithDiffuse() const;
     // After the draw: the coordinate arrays off.
     void Finish();
     // The device was reset: states back to their defaults, textures unbound.

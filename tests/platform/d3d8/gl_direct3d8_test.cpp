@@ -183,4 +183,93 @@ TEST_F(GLWindow, ResetResizesTheBackBuffer) {
     pkBack->Release();
 }
 
+// A see-through draw is left out only where it cannot change the frame: blended by its source
+// alpha, with that alpha zero at every pixel and no depth written. Each case clears the target
+// to blue, draws an opaque green quad without depth, the case's quad in front of it (alpha 0
+// vertices unless said) and an opaque yellow quad over the left half behind both, then reads a
+// pixel of the right half (the colour the case left) and of the left (yellow unless the case's
+// quad wrote depth).
+TEST_F(GLWindow, ASeeThroughDrawIsLeftOutOnlyWhereItChangesNothing) {
+    ASSERT_EQ(CreateDevice(), D3D_OK);
+    struct Vertex {
+        float x, y, z, rhw;
+        std::uint32_t uiColor;
+    };
+    IDirect3DVertexBuffer8* pkQuads = nullptr;
+    ASSERT_EQ(pkDevice->CreateVertexBuffer(12 * sizeof(Vertex), 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, 0, &pkQuads), D3D_OK);
+    const auto Fill = [&](std::uint32_t uiFirst, float fRight, float fZ, std::uint32_t uiColor, std::uint32_t uiLast) {
+        std::uint8_t* puc = nullptr;
+        ASSERT_EQ(pkQuads->Lock(uiFirst * sizeof(Vertex), 4 * sizeof(Vertex), &puc, 0), D3D_OK);
+        const Vertex akQuad[4] = {{8, 8, fZ, 1, uiColor}, {fRight, 8, fZ, 1, uiColor}, {8, 40, fZ, 1, uiColor},
+                                  {fRight, 40, fZ, 1, uiLast}};
+        std::memcpy(puc, akQuad, sizeof(akQuad));
+        pkQuads->Unlock();
+    };
+    struct Case {
+        const char* pcName;
+        std::uint32_t uiDepthWrite, uiAlphaOp, uiAlphaArg1, uiLastColor, uiRight, uiLeft;
+    };
+    constexpr std::uint32_t BLUE = 0xFF0000FFu, GREEN = 0xFF00FF00u, YELLOW = 0xFFFFFF00u, RED = 0x00FF0000u;
+    constexpr std::uint32_t MIXED = 0;  // red blended into green
+    const Case akCases[] = {
+        {"alpha 0 from the vertices, no depth", 0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, RED, GREEN, YELLOW},
+        {"alpha 0 times the stage's texture", 0, D3DTOP_MODULATE, D3DTA_TEXTURE, RED, GREEN, YELLOW},
+        {"its depth hides the yellow quad", 1, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, RED, GREEN, GREEN},
+        {"the texture factor's alpha makes it opaque", 0, D3DTOP_SELECTARG1, D3DTA_TFACTOR, RED, 0xFFFF0000u, YELLOW},
+        {"one opaque vertex blends red in", 0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, 0xFFFF0000u, MIXED, YELLOW},
+    };
+    for (const Case& c : akCases) {
+        SCOPED_TRACE(c.pcName);
+        Fill(0, 56, 0.5f, GREEN, GREEN);
+        Fill(4, 56, 0.2f, RED, c.uiLastColor);
+        Fill(8, 32, 0.5f, YELLOW, YELLOW);
+        ASSERT_EQ(pkDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLUE, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(pkDevice->BeginScene(), D3D_OK);
+        pkDevice->SetStreamSource(0, pkQuads, sizeof(Vertex));
+        pkDevice->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        pkDevice->SetRenderState(D3DRS_ZENABLE, 1);
+        pkDevice->SetRenderState(D3DRS_ZFUNC, 4);  // less or equal
+        pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFF0000u);
+        pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        pkDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+        ASSERT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        pkDevice->SetRenderState(D3DRS_ZWRITEENABLE, c.uiDepthWrite);
+        pkDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        pkDevice->SetRenderState(D3DRS_SRCBLEND, 5);   // source alpha
+        pkDevice->SetRenderState(D3DRS_DESTBLEND, 6);  // its inverse
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, c.uiAlphaOp);
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.uiAlphaArg1);
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        ASSERT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+        pkDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        ASSERT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 8, 2), D3D_OK);
+        ASSERT_EQ(pkDevice->EndScene(), D3D_OK);
+        IDirect3DSurface8* pkBack = nullptr;
+        ASSERT_EQ(pkDevice->GetRenderTarget(&pkBack), D3D_OK);
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(pkBack->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const auto Pixel = [&kLocked](int x, int y) {
+            return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(kLocked.pBits) +
+                                                            y * kLocked.Pitch + x * 4);
+        };
+        const std::uint32_t uiRight = Pixel(44, 30);
+        if (c.uiRight != MIXED) {
+            EXPECT_EQ(uiRight, c.uiRight);
+        } else {
+            EXPECT_GT((uiRight >> 16) & 0xFF, 0u);
+            EXPECT_LT((uiRight >> 8) & 0xFF, 0xFFu);
+        }
+        EXPECT_EQ(Pixel(20, 16), c.uiLeft);
+        EXPECT_EQ(Pixel(2, 2), BLUE) << "nothing drawn outside the quads";
+        pkBack->UnlockRect();
+        pkBack->Release();
+    }
+    pkQuads->Release();
+}
+
 }  // namespace
