@@ -303,7 +303,7 @@ void playTwoRuns(const NextRunCase& run) {
     script += VykTest::scriptClick(4, 294, run.modeY) + VykTest::scriptClick(4.5, 600, 496) + VykTest::scriptClick(6.5, 200, 304);
     script += VykTest::scriptClick(8.5, 600, 466) + VykTest::scriptClick(11, 600, 544) + VykTest::scriptClick(13, 600, 545);
     if (run.opponentScreen)
-        script += VykTest::scriptClick(15, 600, 545);
+        script += VykTest::scriptShot(12.5, shots + "opponent.bmp") + VykTest::scriptClick(15, 600, 545);
     script += VykTest::scriptShot(run.results, shots + "results.bmp") + VykTest::scriptClick(run.nextRun, 250, 432);
     script += VykTest::scriptShot(run.nextRun + 2, shots + "pits.bmp") + VykTest::scriptShot(run.stage - 1, shots + "pits_later.bmp");
     script += VykTest::scriptClick(run.stage, 712, 548) + VykTest::scriptShot(run.secondResults, shots + "results_again.bmp");
@@ -314,6 +314,11 @@ void playTwoRuns(const NextRunCase& run) {
     EXPECT_EQ(game.exitCode, 0) << game.standardError;
     EXPECT_EQ(game.standardError.find("has stopped because of an error"), std::string::npos) << game.standardError;
     EXPECT_EQ(game.standardError.find("Sanitizer"), std::string::npos) << game.standardError;
+    // The opponent screen as the player meets it: the car on its turntable, the driver's portrait
+    // and name, and the driver's figures one to a line (on one text line they ran together and
+    // were cut at the screen's edge).
+    if (run.opponentScreen)
+        EXPECT_EQ(VykTest::compareWithGolden(folder.read("opponent.bmp"), "screen_opponent_selection", 12), "");
 
     // The slip's cream paper fills the middle of the results (about 110,000 of the 120,000
     // pixels of its box); the pits show none of it. The hub's Stage button, a strong blue in the

@@ -18,6 +18,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/image_box.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
 
@@ -119,6 +120,16 @@ TEST_F(OpponentScreens, OnlyDrivenVehiclesAreOfferedWithTheirDriverOnTheFrontLay
                   "VEHICLE: Model" + vehicle->name + "\r\nCLASS: Top Fuel\r\nCAREER WINS: 12\r\nCAREER FINALS: 20\r\n");
     }
     EXPECT_EQ(seen, driven) << "the locked Bravo is offered, the driverless vehicles never";
+
+    // The figures stand one to a line: on one text line they ran together and were cut at the
+    // box's edge ("VEHICLE: ...  CLASS: ...  CA").
+    const auto* box = dynamic_cast<const VykUi::TextBox*>(screen->getScreen(1)->findWidget("OpponentInfo", false));
+    ASSERT_NE(box, nullptr) << "the figures are shown in a text box";
+    ASSERT_GE(box->getLines().size(), 4u);
+    const char* labels[] = {"VEHICLE: ", "CLASS: ", "CAREER WINS: ", "CAREER FINALS: "};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(box->getLines()[i]->getText().rfind(labels[i], 0), 0u) << box->getLines()[i]->getText();
+    EXPECT_FALSE(box->hasHiddenLines()) << "every line shows";
 }
 
 TEST_F(OpponentScreens, TheFirstDriverOfTheClassRacingTheVehicleIsShown) {
