@@ -170,6 +170,14 @@ TEST(ShippedLayouts, EveryPictureALayoutOrScreenNamesIsInTheRunFolder) {
         EXPECT_TRUE(available.count(lowerFileName(picture))) << picture;
 }
 
+// The alpha of a state's colour ("Grayed", "Normal", "Focus", "Armed", "Active") in the body of a
+// colour set; -1 when the set names no colour for the state.
+float stateAlpha(const std::string& colours, const char* state) {
+    const std::regex colour(std::string(state) + R"re(\s*=\s*\(\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*([-0-9.]+)\s*\))re");
+    std::smatch found;
+    return std::regex_search(colours, found, colour) ? std::stof(found[1].str()) : -1.0f;
+}
+
 // The text of every layout in the run folder's Data/Screens, by file name.
 std::vector<std::pair<std::string, std::string>> shippedLayoutTexts() {
     namespace fs = std::filesystem;
@@ -281,15 +289,28 @@ TEST(ShippedLayouts, EveryTintedSliderThumbIsVisibleInEveryState) {
         for (std::sregex_iterator it(text.begin(), text.end(), thumb), end; it != end; ++it) {
             ++thumbs;
             const std::string colours = (*it)[1].str();
-            for (const char* state : {"Grayed", "Normal", "Focus", "Armed", "Active"}) {
-                const std::regex colour(std::string(state) + R"re(\s*=\s*\(\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*([-0-9.]+)\s*\))re");
-                std::smatch found;
-                ASSERT_TRUE(std::regex_search(colours, found, colour)) << file << ": no " << state << " colour";
-                EXPECT_GT(std::stof(found[1].str()), 0.0f) << file << ": " << state;
-            }
+            for (const char* state : {"Grayed", "Normal", "Focus", "Armed", "Active"})
+                EXPECT_GT(stateAlpha(colours, state), 0.0f) << file << ": no visible " << state << " colour";
         }
     }
     EXPECT_GT(thumbs, 10);
+}
+
+// A check box draws its check in the colour of the box's state: a layout that gave only the
+// normal colour hid the check while the box had the focus or the pointer (the mode just clicked
+// on the game-mode screen showed as not chosen) and while a dialog made its screen insensitive.
+// Every check names a visible colour for every state.
+TEST(ShippedLayouts, EveryCheckBoxShowsItsCheckInEveryState) {
+    const std::regex check(R"re(Check\s*\{\s*Tint\s*=\s*true;\s*ColorSet\s*\{([^}]*)\})re");
+    int checks = 0;
+    for (const auto& [file, text] : shippedLayoutTexts()) {
+        for (std::sregex_iterator it(text.begin(), text.end(), check), end; it != end; ++it) {
+            ++checks;
+            for (const char* state : {"Grayed", "Normal", "Focus", "Armed", "Active"})
+                EXPECT_GT(stateAlpha((*it)[1].str(), state), 0.0f) << file << ": no visible " << state << " check colour";
+        }
+    }
+    EXPECT_GT(checks, 50);
 }
 
 // A scroll bar gives its slider part triggers of its own whenever it is shown and keeps the
