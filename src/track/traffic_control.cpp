@@ -7,6 +7,8 @@
 #include "track/path.h"
 #include "track/track.h"
 
+#include <algorithm>
+
 namespace VykVORNX {
 
 namespace {
@@ -23,9 +25,20 @@ constexpr float kWidenedSpan = 8.0f;        // ft
 constexpr float kZone4Clearance = 12.908f;  // ft
 constexpr float kZone4LaneX = 15.0f;        // ft either side of the centre line
 constexpr float kBurnoutBoxOffset = 22.9f + 1.0f + 2.0f;  // ft, zone 9 staging offset
+// ft along the drive line, the furthest a pair put on its zone-9 point stands: short of the point,
+// so the truck is still on the spline into it and the point's closed token holds it there.
+constexpr float kZone9Furthest = -1.0f;
 
 float wheelbaseOf(const TrafficControl::Car* car) { return car != nullptr ? car->getWheelbase() : 0.0f; }
 float gapFor(float wheelbase) { return wheelbase > kLongCarWheelbase ? kLongGap : kShortGap; }
+
+// Where a tow vehicle and the car it tows stand on their zone-9 point (the pits), ft along the
+// drive line from the point. A long car's offset came out past the point: its truck then stood on
+// the spline beyond it, asked for that next point's open token instead of the closed one, and
+// pulled the car out of the pits while the player sat in the tuning hub.
+float zone9Offset(const TrafficControl::Car* tow, const TrafficControl::Car* towed) {
+    return std::min(wheelbaseOf(tow) + wheelbaseOf(towed) / 2.0f - kBurnoutBoxOffset, kZone9Furthest);
+}
 
 VykMath::Hermite3BSpline* arrivingSpline(const TrafficControl::Point* point, bool mainSplineOnly) {
     if (!mainSplineOnly && point->getAlternateSpline() != nullptr)
@@ -256,7 +269,7 @@ TrafficControl::Point* TrafficControl::findZonePointAhead(const Car* car, const 
     if (zone == 4)
         distance = -4.0f;
     else if (zone == 9)
-        distance = wheelbaseOf(car) + wheelbaseOf(other) / 2.0f - kBurnoutBoxOffset;
+        distance = zone9Offset(car, other);
     Point* point = getZonePoint(zone, index);
     if (point == nullptr) {
         distance = 0.0f;
@@ -270,7 +283,7 @@ bool TrafficControl::getStagingTarget(const Car* carAhead, const Car* car, std::
     ensureInit();
     float offset = -1.0f;
     if (zone == 9)
-        offset = wheelbaseOf(carAhead) + wheelbaseOf(car) / 2.0f - kBurnoutBoxOffset;
+        offset = zone9Offset(carAhead, car);
     Point* point = getZonePoint(zone, index);
     switch (zone) {
     case 1: case 2: case 9:

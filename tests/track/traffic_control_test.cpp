@@ -1,7 +1,9 @@
 #include "track/traffic_control.h"
 
+#include "core/math/hermite3_bspline.h"
 #include "dynamics/support/fake_car.h"
 #include "support/error_text.h"
+#include "track/drive_line_point.h"
 #include "track/path.h"
 #include "track_world.h"
 
@@ -176,4 +178,33 @@ TEST_F(TrafficControlTest, StagingTargetsByZone) {
     EXPECT_EQ(control->findZonePointAhead(&car, &ahead, 3, 100, distance), nullptr);
     EXPECT_EQ(distance, 0.0f);
     EXPECT_NE(control->findZonePointAhead(&car, &ahead, 9, 0, distance), nullptr);
+}
+
+// A pair reset to its pit point stands on the spline into that point, whatever the length of the
+// car it tows, so the point's closed token holds the truck until its tow begins; the car keeps its
+// hitch distance behind the truck. Past the point, a dragster's truck asked for the next point's
+// open token and pulled the car out of the pits.
+TEST_F(TrafficControlTest, APairOnItsPitPointStandsShortOfItWhateverTheCarsLength) {
+    VykDynamicsTest::FakeCar tow;
+    tow.wheelbase = 18.0f;
+    for (float carWheelbase : {9.0f, 25.0f, 40.0f}) {
+        SCOPED_TRACE(carWheelbase);
+        VykDynamicsTest::FakeCar car;
+        car.wheelbase = carWheelbase;
+        for (int side : {0, 1}) {
+            float distance = 0.0f;
+            VykTrack::DriveLinePoint* reached = control->findZonePointAhead(&tow, &car, 9, side, distance);
+            ASSERT_EQ(reached, control->getZonePoint(9, side));
+            VykMath::Hermite3BSpline* spline = reached->getMainSpline();
+            ASSERT_NE(spline, nullptr);
+            EXPECT_LT(spline->getParameterAtDistance(distance), 0.999f) << "short of the point";
+            // The car behind at the hitch distance: half the truck, the hitch, the car's gap and the spacing.
+            QmPoint3 carAt;
+            float heading = 0.0f;
+            ASSERT_TRUE(control->getStagingTarget(&tow, &car, 9, side, carAt, heading));
+            const QmPoint3 towAt = spline->getPosition(spline->getParameterAtDistance(distance));
+            const float gap = carWheelbase > 24.0f ? 21.66f : 8.54f;
+            EXPECT_NEAR((towAt - carAt).Length(), 9.0f + 8.908f + gap + 4.0f, 0.5f);
+        }
+    }
 }

@@ -320,20 +320,10 @@ protected:
         if (Competitor* local = Competitor::findLocalCompetitor(); local != nullptr && event.currentRaceNeedsPlayer())
             local->postEvent(Competitor::GO_TO_RACING_LANE);
         for (int t = 0; t < kMaxTicks; ++t) {
-            router->flush();
-            clocks->advance(kTick);
-            simulator->step(1);
-            simulator->step(2);
-            season->advanceEvent();
-            if (each)
-                each(t);
-            for (Entrant& e : entrants) {
-                e.car->update();
-                e.tow->update();
-            }
-            trail(record);
-            if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr())
-                track->update(raceClock);
+            tick([&] {
+                if (each)
+                    each(t);
+            }, [&] { trail(record); });
             observe(record);
             record.ticks = t + 1;
             if (race->isOver() && !event.getSchedule()->isInProgress()) {
@@ -348,6 +338,27 @@ protected:
             record.endSpeed[lane] = std::hypot(car->getVelocityX(), car->getVelocityY());
         }
         return record;
+    }
+
+    // One tick of the game's loop: the clock, the simulator's two passes, the season (the drivers
+    // tick, race control updates), then the cars and the track. `afterDrivers` runs once the
+    // drivers wrote their controls, `afterCars` once the cars updated.
+    void tick(const std::function<void()>& afterDrivers = {}, const std::function<void()>& afterCars = {}) {
+        router->flush();
+        clocks->advance(kTick);
+        simulator->step(1);
+        simulator->step(2);
+        season->advanceEvent();
+        if (afterDrivers)
+            afterDrivers();
+        for (Entrant& e : entrants) {
+            e.car->update();
+            e.tow->update();
+        }
+        if (afterCars)
+            afterCars();
+        if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr())
+            track->update(raceClock);
     }
 
     std::string read(const char* name) const {

@@ -432,6 +432,45 @@ TEST_P(CarRaceClasses, BothCarsTurnOffTowardTheReturnRoadInsteadOfRunningIntoThe
     }
 }
 
+// Between runs the player waits in the pits while the tuning hub is up: however long the player
+// takes, the car and its tow truck stay where they were put, no "race over" comes, and the tow
+// begins when the player asks for it and takes the car to its lane. (A dragster's truck, put past
+// its pit point, took the next point's open token, pulled the car out of the pits and left it off
+// the strip, where its zone watch ended the run and the last slip came back over the hub.)
+TEST_P(CarRaceClasses, ThePairWaitsInThePitsUntilThePlayerAsksForTheTow) {
+    constexpr int kHubTicks = 60 * 60;  // a minute of race clock on the tuning hub
+    constexpr float kStill = 0.05f;     // ft
+    ASSERT_TRUE(runRace().closed);
+    player->postEvent(Competitor::GO_TO_PIT_LANE);
+    messages.messages.clear();
+    const VORNCar* car = player->getRaceCar();
+    const VORNCar* tow = player->getTowVehicle();
+    tick();  // the hitch takes up its slack: the car rolls up to its tow bar
+    const float carAt[2] = {car->getPositionX(), car->getPositionY()};
+    const float towAt[2] = {tow->getPositionX(), tow->getPositionY()};
+    EXPECT_LT(carAt[0], -100.0f) << "in the pits";
+    float furthest = 0.0f;
+    for (int t = 0; t < kHubTicks; ++t) {
+        tick();
+        for (const VORNCar* vehicle : {car, tow}) {
+            const float* at = vehicle == car ? carAt : towAt;
+            furthest = std::max(furthest, std::hypot(vehicle->getPositionX() - at[0], vehicle->getPositionY() - at[1]));
+        }
+    }
+    EXPECT_LT(furthest, kStill) << "the pair moved in the pits: " << furthest;
+    EXPECT_EQ(player->getState(), Competitor::IN_PIT_LANE);
+    for (const VORNXMessage& m : messages.messages)
+        EXPECT_FALSE(m.category == RM::APPLICATION && m.type == RM::RACE_VIEW && m.code == RM::RACE_OVER) << "race over";
+    // The tow, asked for, pulls the pair out of the pits and ends with the car in its lane.
+    player->startTowNow();
+    for (int t = 0; t < 60; ++t)
+        tick();
+    EXPECT_GT(std::hypot(tow->getPositionX() - towAt[0], tow->getPositionY() - towAt[1]), 1.0f) << "the tow began";
+    for (int t = 0; t < 66; ++t)
+        tick();
+    EXPECT_EQ(player->getState(), Competitor::IN_RACING_LANE);
+}
+
 // What the HUD's speedometer and the telemetry read is the speed the car moves at: from the
 // start line to the finish, the car's speed taken tick by tick covers the distance it ran, and
 // at the finish it reads the trap speed on its slip. (A reading that ran 9 % under the car's
@@ -746,3 +785,4 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(DrawsSkipped, CarRaceStarts, ::testing::Range(1, 6));
 
 } // namespace CarRaceTest
+
