@@ -296,6 +296,25 @@ TEST(ShippedLayouts, EveryTintedSliderThumbIsVisibleInEveryState) {
     EXPECT_GT(thumbs, 10);
 }
 
+// A dialog greys the screen under it, and a text line draws its font colour of that state: a
+// screen title whose layout gave only the normal colour vanished behind every dialog (the main
+// menu's name behind the exit question, the vehicle class screen's behind the locked truck's
+// answer, the standings' title and money behind the save and load dialogs). Every screen's
+// heading, and the standings' texts, name a visible greyed colour.
+TEST(ShippedLayouts, EveryScreensTitleStaysVisibleBehindADialog) {
+    const std::regex title(R"re(TextLine (Heading|Title|Monies|DriverEt|DriverMph) \{[^{]*\{[^}]*\}[^F]*FontPattern \{[^}]*ColorSet \{([^}]*)\})re");
+    int titles = 0;
+    for (const auto& [file, text] : shippedLayoutTexts()) {
+        for (std::sregex_iterator it(text.begin(), text.end(), title), end; it != end; ++it) {
+            if ((*it)[1].str() != "Heading" && file != "StandingsHUD.sdf")
+                continue;
+            ++titles;
+            EXPECT_GT(stateAlpha((*it)[2].str(), "Grayed"), 0.0f) << file << ": " << (*it)[1].str() << " vanishes when greyed";
+        }
+    }
+    EXPECT_GT(titles, 40);
+}
+
 // A check box draws its check in the colour of the box's state: a layout that gave only the
 // normal colour hid the check while the box had the focus or the pointer (the mode just clicked
 // on the game-mode screen showed as not chosen) and while a dialog made its screen insensitive.
