@@ -1,5 +1,6 @@
 #include "platform/d3d8/gl_fixed_function.h"
 
+#include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@ namespace VykD3D8 {
 namespace {
 
 constexpr GLenum GL_BGRA_COLORS = 0x80E1;  // colour arrays in D3DCOLOR byte order
+constexpr GLenum VERTEX_BUFFER = 0x8892;   // GL_ARRAY_BUFFER
+constexpr GLenum INDEX_BUFFER = 0x8893;    // GL_ELEMENT_ARRAY_BUFFER
+constexpr GLenum DYNAMIC_DRAW = 0x88E8;
 constexpr std::uint32_t D3DBLEND_SRCALPHA = 5;
 constexpr std::uint32_t D3DBLEND_INVSRCALPHA = 6;
 
@@ -68,6 +72,12 @@ std::uint32_t VerticesFor(std::uint32_t uiType, std::uint32_t uiCount) {
     }
 }
 
+std::uint32_t IndexAt(const std::uint8_t* pucIndices, std::uint32_t i) {
+    std::uint16_t us;
+    std::memcpy(&us, pucIndices + 2 * std::size_t(i), 2);
+    return us;
+}
+
 GLenum ModeOf(std::uint32_t uiType) {
     switch (uiType) {
         case D3DPT_POINTLIST: return GL_POINTS;
@@ -78,6 +88,52 @@ GLenum ModeOf(std::uint32_t uiType) {
         default: return GL_TRIANGLES;
     }
 }
+
+// Buffer-object entry points, looked up through SDL (libGL need not export them); all null
+// where the context has none, and the device then draws from memory.
+struct BufferApi {
+    void (*GenBuffers)(GLsizei, GLuint*) = nullptr;
+    void (*DeleteBuffers)(GLsizei, const GLuint*) = nullptr;
+    void (*BindBuffer)(GLenum, GLuint) = nullptr;
+    void (*BufferData)(GLenum, std::ptrdiff_t, const void*, GLenum) = nullptr;
+
+    static const BufferApi& Get() {
+        static const BufferApi kApi = [] {
+            BufferApi k;
+            k.GenBuffers = reinterpret_cast<decltype(k.GenBuffers)>(SDL_GL_GetProcAddress("glGenBuffers"));
+            k.DeleteBuffers = reinterpret_cast<decltype(k.DeleteBuffers)>(SDL_GL_GetProcAddress("glDeleteBuffers"));
+            k.BindBuffer = reinterpret_cast<decltype(k.BindBuffer)>(SDL_GL_GetProcAddress("glBindBuffer"));
+            k.BufferData = reinterpret_cast<decltype(k.BufferData)>(SDL_GL_GetProcAddress("glBufferData"));
+            if (!k.GenBuffers || !k.DeleteBuffers || !k.BindBuffer || !k.BufferData) k = BufferApi{};
+            return k;
+        }();
+        return kApi;
+    }
+    bool Available() const { return BindBuffer != nullptr; }
+};
+
+// A buffer object holding a copy of a vertex or index buffer's bytes, made in one device's
+// context. It is deleted with the buffer while that context is current; a context that goes
+// takes its buffer objects with it.
+class GLBufferCopy : public MemoryBufferBytes::BackendCopy {
+public:
+    GLBufferCopy(std::weak_ptr<const int> wpToken, SDL_GLContext pvContext)
+        : m_wpToken(std::move(wpToken)), m_pvContext(pvContext) {
+        BufferApi::Get().GenBuffers(1, &m_uiName);
+    }
+    ~GLBufferCopy() override {
+        if (!m_wpToken.expired() && SDL_GL_GetCurrentContext() == m_pvContext) BufferApi::Get().DeleteBuffers(1, &m_uiName);
+    }
+    bool MadeBy(const std::shared_ptr<const int>& spToken) const { return m_wpToken.lock() == spToken; }
+
+    GLuint m_uiName = 0;
+    std::uint32_t m_uiRevision = 0;
+    bool m_bFilled = false;
+
+private:
+    std::weak_ptr<const int> m_wpToken;
+    SDL_GLContext m_pvContext;
+};
 
 void Material(GLenum ePart, const D3DCOLORVALUE& k) {
     const float af[4] = {k.r, k.g, k.b, k.a};
@@ -184,7 +240,7 @@ void GLFixedFunction::ApplyLights(const D3DMATRIX& kView) {
 // every pixel it covers. The alpha is zero when the stages pass on the unlit vertex alpha, or a
 // product with it, and every vertex drawn has alpha 0.
 bool GLFixedFunction::LeavesFrameUnchanged(bool bPreTransformed, const std::uint8_t* pucColors,
-                                           const std::uint32_t* puiIndices, std::uint32_t uiFirst,
+                                           const std::uint8_t* pucIndices, std::uint32_t uiFirst,
                                            std::uint32_t uiVertices) const {
     const std::uint32_t* s = m_auiStates;
     if ((s[D3DRS_ZENABLE] && s[D3DRS_ZWRITEENABLE]) || !s[D3DRS_ALPHABLENDENABLE] ||
@@ -192,7 +248,7 @@ bool GLFixedFunction::LeavesFrameUnchanged(bool bPreTransformed, const std::uint
         return false;
     if (!pucColors || (s[D3DRS_LIGHTING] && !bPreTransformed) || !m_kStages.AlphaZeroWithDiffuse()) return false;
     for (std::uint32_t i = 0; i < uiVertices; ++i) {
-        const std::uint32_t uiVertex = puiIndices ? puiIndices[i] : uiFirst + i;
+        const std::uint32_t uiVertex = uiFirst + (pucIndices ? IndexAt(pucIndices, i) : i);
         if (pucColors[std::size_t(uiVertex) * m_uiStride + 3] != 0) return false;  // D3DCOLOR's alpha byte
     }
     return true;
@@ -263,6 +319,28 @@ void GLFixedFunction::ApplyStates(bool bPreTransformed, bool bHasNormals, bool b
     }
 }
 
+// The bytes' buffer object in this context, bound to the target and filled again when the bytes
+// changed since; answers where the draw finds the bytes: offset 0 in the bound buffer object or,
+// without buffer objects, their address in memory.
+std::uintptr_t GLFixedFunction::Resident(MemoryBufferBytes& kBytes, std::uint32_t uiTarget) {
+    const BufferApi& kApi = BufferApi::Get();
+    if (!kApi.Available()) return reinterpret_cast<std::uintptr_t>(kBytes.Data());
+    auto* pkCopy = dynamic_cast<GLBufferCopy*>(kBytes.m_pkBackendCopy.get());
+    if (!pkCopy || !pkCopy->MadeBy(m_spContextToken)) {
+        kBytes.m_pkBackendCopy = std::make_unique<GLBufferCopy>(m_spContextToken, SDL_GL_GetCurrentContext());
+        pkCopy = static_cast<GLBufferCopy*>(kBytes.m_pkBackendCopy.get());
+    }
+    kApi.BindBuffer(uiTarget, pkCopy->m_uiName);
+    // A buffer drawn while locked may still be written. New storage each time leaves the copy a
+    // frame being drawn still reads as it was, so the driver need not finish that frame first.
+    if (!pkCopy->m_bFilled || pkCopy->m_uiRevision != kBytes.Revision() || kBytes.IsLocked()) {
+        kApi.BufferData(uiTarget, std::ptrdiff_t(kBytes.Size()), kBytes.Data(), DYNAMIC_DRAW);
+        pkCopy->m_uiRevision = kBytes.Revision();
+        pkCopy->m_bFilled = true;
+    }
+    return 0;
+}
+
 HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex, std::uint32_t uiPrimitiveCount,
                               bool bIndexed, std::uint32_t uiStartIndex, const D3DMATRIX& kView,
                               std::uint32_t uiTargetWidth, std::uint32_t uiTargetHeight) {
@@ -272,19 +350,14 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
     const std::uint32_t uiInBuffer = pkStream->Bytes().Size() / m_uiStride;
 
     // Indices are checked against the stream before anything is drawn.
-    std::vector<std::uint32_t> kIndices;
+    auto* pkIndices = static_cast<MemoryIndexBuffer*>(m_pkIndices);
+    const std::uint8_t* pucIndices = nullptr;
     if (bIndexed) {
-        auto* pkIndices = static_cast<MemoryIndexBuffer*>(m_pkIndices);
         if (!pkIndices || (std::uint64_t(uiStartIndex) + uiVertices) * 2 > pkIndices->Bytes().Size())
             return D3DERR_INVALIDCALL;
-        kIndices.resize(uiVertices);
-        const std::uint8_t* puc = pkIndices->Bytes().Data() + std::size_t(uiStartIndex) * 2;
-        for (std::uint32_t i = 0; i < uiVertices; ++i) {
-            std::uint16_t us;
-            std::memcpy(&us, puc + 2 * i, 2);
-            kIndices[i] = std::uint32_t(us) + m_uiBaseVertex;
-            if (kIndices[i] >= uiInBuffer) return D3DERR_INVALIDCALL;
-        }
+        pucIndices = pkIndices->Bytes().Data() + std::size_t(uiStartIndex) * 2;
+        for (std::uint32_t i = 0; i < uiVertices; ++i)
+            if (std::uint64_t(IndexAt(pucIndices, i)) + m_uiBaseVertex >= uiInBuffer) return D3DERR_INVALIDCALL;
     } else if (std::uint64_t(uiStartVertex) + uiVertices > uiInBuffer) {
         return D3DERR_INVALIDCALL;
     }
@@ -294,30 +367,35 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
     const bool bNormals = (m_uiFVF & D3DFVF_NORMAL) != 0;
     const bool bColors = (m_uiFVF & D3DFVF_DIFFUSE) != 0;
     const std::uint32_t uiTexSets = (m_uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    std::uint32_t uiOffset = FVFStride(m_uiFVF & D3DFVF_POSITION_MASK);
-    const std::uint8_t* pucBase = pkStream->Bytes().Data();
-    const std::uint8_t* pucColors = bColors ? pucBase + uiOffset + (bNormals ? 12 : 0) : nullptr;
-    if (LeavesFrameUnchanged(bPreTransformed, pucColors, bIndexed ? kIndices.data() : nullptr, uiStartVertex,
+    const std::uint32_t uiColorOffset = FVFStride(m_uiFVF & D3DFVF_POSITION_MASK) + (bNormals ? 12 : 0);
+    const std::uint8_t* pucColors = bColors ? pkStream->Bytes().Data() + uiColorOffset : nullptr;
+    if (LeavesFrameUnchanged(bPreTransformed, pucColors, pucIndices, bIndexed ? m_uiBaseVertex : uiStartVertex,
                              uiVertices))
         return D3D_OK;
 
     ApplyStates(bPreTransformed, bNormals, bColors);
     if (!bPreTransformed && m_auiStates[D3DRS_LIGHTING]) ApplyLights(kView);
 
+    // The vertices and indices are read from buffer objects that follow the buffers, so a draw
+    // copies nothing; an indexed draw starts its vertex arrays at the base vertex.
+    std::uintptr_t uBase = Resident(pkStream->Bytes(), VERTEX_BUFFER);
+    if (bIndexed) uBase += std::uintptr_t(m_uiBaseVertex) * m_uiStride;
+    const auto At = [uBase](std::uint32_t uiOffset) { return reinterpret_cast<const void*>(uBase + uiOffset); };
+    std::uint32_t uiOffset = FVFStride(m_uiFVF & D3DFVF_POSITION_MASK);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, GLsizei(m_uiStride), pucBase);
+    glVertexPointer(3, GL_FLOAT, GLsizei(m_uiStride), At(0));
     if (bNormals) {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, GLsizei(m_uiStride), pucBase + uiOffset);
+        glNormalPointer(GL_FLOAT, GLsizei(m_uiStride), At(uiOffset));
         uiOffset += 12;
     }
     if (bColors) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA_COLORS, GL_UNSIGNED_BYTE, GLsizei(m_uiStride), pucBase + uiOffset);
+        glColorPointer(GL_BGRA_COLORS, GL_UNSIGNED_BYTE, GLsizei(m_uiStride), At(uiOffset));
         uiOffset += 4;
     }
     if (m_uiFVF & D3DFVF_SPECULAR) uiOffset += 4;
-    m_kStages.Apply(pucBase, m_uiStride, uiOffset, uiTexSets);
+    m_kStages.Apply(uBase, m_uiStride, uiOffset, uiTexSets);
 
     if (bPreTransformed) {
         // Pixel positions over the whole target, y down, depth 0..1. Direct3D puts pixel
@@ -333,8 +411,10 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
         glPushMatrix();
         glLoadIdentity();
     }
-    if (bIndexed) glDrawElements(ModeOf(uiType), GLsizei(uiVertices), GL_UNSIGNED_INT, kIndices.data());
-    else glDrawArrays(ModeOf(uiType), GLint(uiStartVertex), GLsizei(uiVertices));
+    if (bIndexed) {
+        const std::uintptr_t uIndices = Resident(pkIndices->Bytes(), INDEX_BUFFER) + std::uintptr_t(uiStartIndex) * 2;
+        glDrawElements(ModeOf(uiType), GLsizei(uiVertices), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uIndices));
+    } else glDrawArrays(ModeOf(uiType), GLint(uiStartVertex), GLsizei(uiVertices));
     if (bPreTransformed) {
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();

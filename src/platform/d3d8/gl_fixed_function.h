@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/gl_texture_stages.h"
 
 namespace VykD3D8 {
+
+class MemoryBufferBytes;
 
 class GLFixedFunction {
 public:
@@ -45,8 +48,9 @@ public:
 private:
     void ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors);
     void ApplyLights(const D3DMATRIX& kView);
-    bool LeavesFrameUnchanged(bool bPreTransformed, const std::uint8_t* pucColors, const std::uint32_t* puiIndices,
+    bool LeavesFrameUnchanged(bool bPreTransformed, const std::uint8_t* pucColors, const std::uint8_t* pucIndices,
                               std::uint32_t uiFirst, std::uint32_t uiVertices) const;
+    std::uintptr_t Resident(MemoryBufferBytes& kBytes, std::uint32_t uiTarget);
 
     std::uint32_t m_auiStates[256] = {};
     IDirect3DVertexBuffer8* m_pkStream = nullptr;  // counted
@@ -65,6 +69,8 @@ private:
     D3DMATRIX m_kPlacedView;
     std::uint32_t m_uiPlacedLights = ~0u;
     bool m_bPixelsSkipped = false;
+    // Alive as long as this device: the buffer objects made in its context know it by this.
+    std::shared_ptr<const int> m_spContextToken = std::make_shared<const int>(0);
 };
 
 }  // namespace VykD3D8

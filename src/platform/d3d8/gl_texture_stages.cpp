@@ -225,12 +225,12 @@ std::uint32_t GLTextureStages::WhiteTexture() {
     return m_uiWhite;
 }
 
-void GLTextureStages::Apply(const std::uint8_t* pucVertices, std::uint32_t uiStride, std::uint32_t uiSetOffset,
+void GLTextureStages::Apply(std::uintptr_t uVertices, std::uint32_t uiStride, std::uint32_t uiSetOffset,
                             std::uint32_t uiSets) {
     m_uiUnitsUsed = 0;
     for (std::uint32_t s = 0; s < STAGES; ++s) {
         if (m_aauiStates[s][D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
-        ApplyStage(s, pucVertices, uiStride, uiSetOffset, uiSets);
+        ApplyStage(s, uVertices, uiStride, uiSetOffset, uiSets);
         m_uiUnitsUsed = s + 1;
     }
     for (std::uint32_t s = m_uiUnitsUsed; s < STAGES; ++s) {
@@ -241,7 +241,7 @@ void GLTextureStages::Apply(const std::uint8_t* pucVertices, std::uint32_t uiStr
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GLTextureStages::ApplyStage(std::uint32_t s, const std::uint8_t* pucVertices, std::uint32_t uiStride,
+void GLTextureStages::ApplyStage(std::uint32_t s, std::uintptr_t uVertices, std::uint32_t uiStride,
                                  std::uint32_t uiSetOffset, std::uint32_t uiSets) {
     const std::uint32_t* auiState = m_aauiStates[s];
     glActiveTexture(GLenum(GL_TEXTURE0 + s));
@@ -272,7 +272,8 @@ void GLTextureStages::ApplyStage(std::uint32_t s, const std::uint8_t* pucVertice
         for (GLenum eGen : aeGen) glDisable(eGen);
         if (uiSet < uiSets) {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, GLsizei(uiStride), pucVertices + uiSetOffset + 8 * uiSet);
+            glTexCoordPointer(2, GL_FLOAT, GLsizei(uiStride),
+                              reinterpret_cast<const void*>(uVertices + uiSetOffset + 8 * uiSet));
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glMultiTexCoord4f(GLenum(GL_TEXTURE0 + s), 0.0f, 0.0f, 0.0f, 1.0f);

@@ -30,9 +30,9 @@ public:
     void SetTransform(std::uint32_t uiStage, const D3DMATRIX& kMatrix);
     void SetTextureFactor(std::uint32_t uiFactor) { m_uiFactor = uiFactor; }
     // Before a draw: every stage up to the first disabled one, with the vertex's texture sets
-    // starting at the offset of each vertex of the stream.
-    void Apply(const std::uint8_t* pucVertices, std::uint32_t uiStride, std::uint32_t uiSetOffset,
-               std::uint32_t uiSets);
+    // starting at the offset of each vertex of the stream (its address in memory, or its offset
+    // in the bound buffer object).
+    void Apply(std::uintptr_t uVertices, std::uint32_t uiStride, std::uint32_t uiSetOffset, std::uint32_t uiSets);
     // True when the stages' alpha is zero wherever the diffuse alpha is: each stage's alpha is
     // the diffuse or current alpha, or a product with it.
     bool AlphaZeroWithDiffuse() const;
@@ -42,7 +42,7 @@ public:
     void Reset();
 
 private:
-    void ApplyStage(std::uint32_t uiStage, const std::uint8_t* pucVertices, std::uint32_t uiStride,
+    void ApplyStage(std::uint32_t uiStage, std::uintptr_t uVertices, std::uint32_t uiStride,
                     std::uint32_t uiSetOffset, std::uint32_t uiSets);
     void Combiner(std::uint32_t uiStage);
     std::uint32_t WhiteTexture();

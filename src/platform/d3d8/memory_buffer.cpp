@@ -32,6 +32,7 @@ HRESULT MemoryBufferBytes::Lock(const char* pcKind, std::uint32_t uiOffset, std:
     const std::uint64_t uiEnd = std::uint64_t(uiOffset) + (uiSize ? uiSize : Size() - std::min(uiOffset, Size()));
     if (!ppData || m_bLocked || uiOffset > Size() || uiEnd > Size()) return D3DERR_INVALIDCALL;
     m_bLocked = true;
+    if (!(uiFlags & D3DLOCK_READONLY)) ++m_uiRevision;
     *ppData = m_kBytes.data() + uiOffset;
     return D3D_OK;
 }
@@ -43,6 +44,7 @@ HRESULT MemoryBufferBytes::Unlock(const char* pcKind) {
     }
     if (!m_bLocked) return D3DERR_INVALIDCALL;
     m_bLocked = false;
+    ++m_uiRevision;
     return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ public:
     std::uint32_t Size() const { return static_cast<std::uint32_t>(m_kBytes.size()); }
     std::uint32_t Id() const { return m_uiId; }
     bool IsLocked() const { return m_bLocked; }
+    // Grows at every lock that may write and at every unlock: the OpenGL device copies the
+    // bytes into its own buffer again when it changed.
+    std::uint32_t Revision() const { return m_uiRevision; }
+
+    // The copy a drawing backend keeps of the bytes, released with them.
+    struct BackendCopy {
+        virtual ~BackendCopy() = default;
+    };
+    std::unique_ptr<BackendCopy> m_pkBackendCopy;
 
 private:
     std::vector<std::uint8_t> m_kBytes;
@@ -39,6 +49,7 @@ private:
     BufferCallLog m_kLog;
     int* m_piLiveCounter;
     bool m_bLocked = false;
+    std::uint32_t m_uiRevision = 0;
 };
 
 // A buffer of either kind: its description and its bytes, which Lock and Unlock log under the
@@ -58,6 +69,7 @@ public:
     }
     HRESULT Unlock() override { return m_kBytes.Unlock(m_pcKind); }
     const MemoryBufferBytes& Bytes() const { return m_kBytes; }
+    MemoryBufferBytes& Bytes() { return m_kBytes; }
 
 private:
     Desc m_kDesc;

@@ -272,4 +272,73 @@ TEST_F(GLWindow, ASeeThroughDrawIsLeftOutOnlyWhereItChangesNothing) {
     pkQuads->Release();
 }
 
+// Each draw reads the buffers' bytes as they are when it is made: a vertex buffer written again
+// between two draws of one frame draws its new colour the second time, and an indexed draw
+// finds its vertices from the base vertex on.
+TEST_F(GLWindow, DrawsReadTheBuffersAsLastWritten) {
+    ASSERT_EQ(CreateDevice(), D3D_OK);
+    struct Vertex {
+        float x, y, z, rhw;
+        std::uint32_t uiColor;
+    };
+    IDirect3DVertexBuffer8* pkVertices = nullptr;
+    IDirect3DIndexBuffer8* pkIndices = nullptr;
+    ASSERT_EQ(pkDevice->CreateVertexBuffer(8 * sizeof(Vertex), 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, 0, &pkVertices),
+              D3D_OK);
+    ASSERT_EQ(pkDevice->CreateIndexBuffer(8 * 2, 0, D3DFMT_INDEX16, 0, &pkIndices), D3D_OK);
+    // Quads of 4 x 4 pixels at x = 0 and x = 8, both first red.
+    const auto Fill = [&](std::uint32_t uiFirst, float fLeft, std::uint32_t uiColor) {
+        std::uint8_t* puc = nullptr;
+        ASSERT_EQ(pkVertices->Lock(uiFirst * sizeof(Vertex), 4 * sizeof(Vertex), &puc, 0), D3D_OK);
+        const Vertex akQuad[4] = {{fLeft, 0, 0, 1, uiColor}, {fLeft + 4, 0, 0, 1, uiColor}, {fLeft, 4, 0, 1, uiColor},
+                                  {fLeft + 4, 4, 0, 1, uiColor}};
+        std::memcpy(puc, akQuad, sizeof(akQuad));
+        ASSERT_EQ(pkVertices->Unlock(), D3D_OK);
+    };
+    Fill(0, 0, 0xFFFF0000u);
+    Fill(4, 8, 0xFFFF0000u);
+    std::uint8_t* puc = nullptr;
+    ASSERT_EQ(pkIndices->Lock(0, 0, &puc, 0), D3D_OK);
+    const std::uint16_t ausStrip[8] = {3, 3, 3, 3, 0, 1, 2, 3};  // the second half draws one quad
+    std::memcpy(puc, ausStrip, sizeof(ausStrip));
+    ASSERT_EQ(pkIndices->Unlock(), D3D_OK);
+
+    ASSERT_EQ(pkDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(pkDevice->BeginScene(), D3D_OK);
+    pkDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pkDevice->SetStreamSource(0, pkVertices, sizeof(Vertex));
+    pkDevice->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    Fill(0, 0, 0xFF00FF00u);  // green now, drawn lower down
+    std::uint8_t* pucLow = nullptr;
+    ASSERT_EQ(pkVertices->Lock(0, 4 * sizeof(Vertex), &pucLow, 0), D3D_OK);
+    for (int i = 0; i < 4; ++i) reinterpret_cast<Vertex*>(pucLow)[i].y += 8;
+    ASSERT_EQ(pkVertices->Unlock(), D3D_OK);
+    ASSERT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    pkDevice->SetIndices(pkIndices, 4);
+    ASSERT_EQ(pkDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4, 4, 2), D3D_OK);
+    EXPECT_EQ(pkDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4, 6, 2), D3DERR_INVALIDCALL)
+        << "indices past the buffer's end";
+    ASSERT_EQ(pkDevice->EndScene(), D3D_OK);
+
+    IDirect3DSurface8* pkBack = nullptr;
+    ASSERT_EQ(pkDevice->GetRenderTarget(&pkBack), D3D_OK);
+    D3DLOCKED_RECT kLocked;
+    ASSERT_EQ(pkBack->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto Pixel = [&kLocked](int x, int y) {
+        return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(kLocked.pBits) +
+                                                        y * kLocked.Pitch + x * 4);
+    };
+    EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u) << "the first draw keeps the first bytes";
+    EXPECT_EQ(Pixel(1, 9), 0xFF00FF00u) << "the second draw reads the bytes written since";
+    EXPECT_EQ(Pixel(9, 1), 0xFFFF0000u) << "the indexed draw from the base vertex";
+    EXPECT_EQ(Pixel(5, 1), 0xFF0000FFu);
+    pkBack->UnlockRect();
+    pkBack->Release();
+    pkIndices->Release();
+    pkVertices->Release();
+}
+
 }  // namespace
