@@ -407,7 +407,7 @@ void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
     const std::int16_t slot = P::getI16(packet, 20);
     int lane = _game->laneOfSlot(slot);
     if (lane == -1)
-        lane = _game->fallbackTreeLane();
+        lane = _game->fallbackTreeLane(slot);
     else if (_game->isLocalSlot(slot))
         return;  // the local lamps are the local tree's own
     if (lane != 0 && lane != 1)

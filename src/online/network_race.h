@@ -59,8 +59,10 @@ public:
     virtual void startTree(double /*startSeconds*/, double /*opponentSeconds*/) {}
     // The lane of the competitor whose key is the slot; -1 when none.
     virtual int laneOfSlot(std::int16_t /*slot*/) { return -1; }
-    // The lane a TreeLights message without a known slot is about; -1 when no race decides it.
-    virtual int fallbackTreeLane() { return -1; }
+    // The lane a TreeLights message of a slot is about when the slot has no lane in this race:
+    // decided by the race for a slot no competitor holds; -1 for a competitor racing in another
+    // pairing, and when no race decides it.
+    virtual int fallbackTreeLane(std::int16_t /*slot*/) { return -1; }
     virtual bool isLocalSlot(std::int16_t /*slot*/) { return false; }
     // The local light-tree model's lamp bits of a lane (bit 0 prestage .. bit 6 red).
     virtual unsigned laneLamps(int /*lane*/) { return 0; }

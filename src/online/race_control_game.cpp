@@ -221,9 +221,11 @@ int RaceControlGame::laneOfSlot(std::int16_t slot) {
     return -1;
 }
 
-int RaceControlGame::fallbackTreeLane() {
+int RaceControlGame::fallbackTreeLane(std::int16_t slot) {
+    // A competitor the arena announced but racing another pairing (a single event on line) has
+    // lamps of its own race: lit in the other lane here they showed the opponent staged, or red.
     VykVORNX::Race* race = currentRace();
-    if (!race)
+    if (!race || VykVORNX::Competitor::findBySlot(slot))
         return -1;
     if (VykVORNX::Competitor* left = race->getLeft())
         return left->isLocalHuman() ? 1 : 0;

@@ -52,7 +52,7 @@ public:
     void armTree() override;
     void startTree(double startSeconds, double opponentSeconds) override;
     int laneOfSlot(std::int16_t slot) override;
-    int fallbackTreeLane() override;
+    int fallbackTreeLane(std::int16_t slot) override;
     bool isLocalSlot(std::int16_t slot) override;
     bool raceClock(double& seconds) override;
     // The update goes to the replay recorder of the slot's race car, which the network motion

@@ -998,7 +998,7 @@ TEST(RaceControlGame, WithoutARaceNothingAnswersForASlot) {
     double seconds = -1.0;
     EXPECT_FALSE(game.raceClock(seconds));
     EXPECT_EQ(game.laneOfSlot(3), -1);
-    EXPECT_EQ(game.fallbackTreeLane(), -1);
+    EXPECT_EQ(game.fallbackTreeLane(3), -1);
     // No competitor for the slot and no local one: the update counts as the local player's.
     EXPECT_TRUE(game.isLocalSlot(3));
     game.startTree(1.0, 1.5);  // no race: nothing to start

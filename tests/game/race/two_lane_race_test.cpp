@@ -331,6 +331,12 @@ TEST_F(TwoLaneRaceTest, OnLineARelayedTimeFindsOnlyACompetitorOfTheRaceOnTheStri
     }
     EXPECT_GE(outside, 1) << "three competitors, one race of two";
     EXPECT_EQ(game.laneOfSlot(42), -1) << "nobody holds the slot";
+    // Tree lamps of a slot without a lane here: a slot nobody holds lights the lane the race
+    // gives it, a competitor of another pairing none (its lamps showed in the player's race).
+    EXPECT_NE(game.fallbackTreeLane(42), -1) << "nobody holds the slot";
+    for (Competitor* c : {player, rival, other})
+        if (current->getCompetitor(0) != c && current->getCompetitor(1) != c)
+            EXPECT_EQ(game.fallbackTreeLane(static_cast<std::int16_t>(c->getSlot())), -1) << c->getName();
 }
 
 // On line the local player waits in the pits until the arena's ignition has the car towed to
