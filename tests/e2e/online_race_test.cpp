@@ -161,6 +161,24 @@ double onlineSkyShare(const std::string& bmp) {
     return all == 0 ? 0.0 : double(sky) / all;
 }
 
+// The results page after the run shows both lanes' times: the player's, measured here, on the
+// left and the opponent's, as the arena relayed them (reaction, 60, 330, 660, 1000 ft, elapsed
+// time; the speed follows from its trap times), on the right. The two lines go to `own` and
+// `rival` where given.
+void expectBothLanesTimed(const std::string& output, std::string* own = nullptr, std::string* rival = nullptr) {
+    const std::string left = onlineLastLine(output, "HUDFullResultsUseCase: LEFT racer1|");
+    const std::string right = onlineLastLine(output, "HUDFullResultsUseCase: RIGHT rival|");
+    EXPECT_FALSE(left.empty()) << output;
+    EXPECT_FALSE(onlineHas(left, "--.---")) << left;
+    EXPECT_FALSE(right.empty()) << output;
+    EXPECT_TRUE(onlineHas(right, "|  0.450  1.050  2.900  4.400  5.700  6.900 ")) << right;
+    EXPECT_FALSE(onlineHas(right, "--.---")) << right;
+    if (own)
+        *own = left;
+    if (rival)
+        *rival = right;
+}
+
 } // namespace
 
 // A web site that takes the connection and never answers once froze the game for a minute, with
@@ -290,16 +308,7 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:racer1 1320FT:"));
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:rival 1320FT:6.900"));
-    // The results page after the run shows both lanes' times: the player's measured here and the
-    // opponent's as the arena relayed them (reaction, 60, 330, 660, 1000 ft, elapsed time; the
-    // speed follows from its trap times).
-    const std::string own = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: LEFT racer1|");
-    const std::string rival = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: RIGHT rival|");
-    ASSERT_FALSE(own.empty()) << run.game.standardError;
-    EXPECT_FALSE(onlineHas(own, "--.---")) << own;
-    ASSERT_FALSE(rival.empty()) << run.game.standardError;
-    EXPECT_TRUE(onlineHas(rival, "|  0.450  1.050  2.900  4.400  5.700  6.900 ")) << rival;
-    EXPECT_FALSE(onlineHas(rival, "--.---")) << rival;
+    expectBothLanesTimed(run.game.standardError);
     EXPECT_TRUE(onlineHas(run.record, "arena 2/1\n")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "arena 2/12\n")) << run.record;
     // The results told the arena once that the player's run is over, and leaving them told it
@@ -434,4 +443,46 @@ TEST(VeltharOnline, TheOpponentsIgnitionLeavesThePlayersTopFuelRunOnTheStrip) {
     const float beforeStart = std::stof(run.record.substr(at + farthest.size()));
     EXPECT_GT(beforeStart, 0.0f) << "the burnout crosses the starting line";
     EXPECT_LT(beforeStart, 150.0f) << "ft down the strip before the start";
+}
+
+// A single event of three on line: the player gathers with the opponent and a third competitor in
+// the sync room, marks ready there and, as the event's owner, starts it. The arena pairs the
+// player with the opponent and announces the third competitor too, whose own race in another
+// pairing it relays: its lamps (the red one lit), a foul start and its line times. Each time
+// stays in its lane: the slip holds the player's own times on the left and the opponent's on the
+// right under its name (the opponent once raced in none of the player's races: the column read
+// "no name" and empty, beside an unmoving computer driver's red lamp), the third competitor's
+// times go nowhere in the player's race and its red lamp lights neither lane.
+TEST(VeltharOnline, ASingleEventRaceKeepsEachTimeInItsLane) {
+    OnlineRunFolder folder;
+    // The sync room after the vehicle's Next: Ready, then Start.
+    std::string script = onlineClick(31, 0.85, 0.075) + onlineClick(33, 0.61, 0.075);
+    for (int at = 40; at <= 55; at += 5)
+        script += onlineClick(at, 0.89, 0.085);
+    script += "120 screenshot " + folder.path() + "/results.bmp\n130 close\n";
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(script), {"--event", "single"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    // The sync room's Ready, the owner's Start, and the race that followed.
+    for (const char* step : {"hub READY\n", "stage ready\n", "hub START_EVENT\n", "stage racing-lanes\n", "stage opponent started\n"})
+        EXPECT_TRUE(onlineHas(run.record, step)) << step << "\n" << run.record;
+    std::string own, rival;
+    expectBothLanesTimed(run.game.standardError, &own, &rival);
+    // None of the third competitor's times, in the slip or in the time-slip log.
+    const std::string slips = folder.read("logs/TimeSlip.txt");
+    for (const char* foreign : {"0.077", "0.777", "1.777", "3.777", "4.777", "5.777", "6.777", "7.777", "177.7"}) {
+        EXPECT_FALSE(onlineHas(own, foreign)) << foreign << ": " << own;
+        EXPECT_FALSE(onlineHas(rival, foreign)) << foreign << ": " << rival;
+        EXPECT_FALSE(onlineHas(slips, foreign)) << foreign << "\n" << slips;
+    }
+    // The results' light tree (upper right) shows both greens and no red lamp.
+    const VykTest::BmpPixels results = VykTest::readBmp(folder.read("results.bmp"));
+    ASSERT_EQ(results.width, 800) << "no screen shot of the results";
+    const auto red = [](const unsigned char* p) { return p[0] > 200 && p[1] < 80 && p[2] < 80; };
+    const auto green = [](const unsigned char* p) { return p[1] > 200 && p[0] < 80 && p[2] < 80; };
+    EXPECT_GT(VykTest::countPixels(results, 640, 60, 800, 360, green), 1000) << "the greens of both lanes";
+    EXPECT_LT(VykTest::countPixels(results, 640, 60, 800, 360, red), 50) << "a red lamp on the tree";
+    EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
 }

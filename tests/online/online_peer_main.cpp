@@ -15,7 +15,7 @@
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 //                         [--web stalled|plain-auth] [--hub keeps-lanes]
-//                         [--arena walks-clock|ignites-opponent] [--class 4|5|6]
+//                         [--arena walks-clock|ignites-opponent] [--class 4|5|6] [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops, with the farthest down the strip (ft) the
@@ -31,7 +31,12 @@
 // keeps-lanes the hub never takes the players off the racing lanes after the race. With --arena
 // walks-clock the arena follows its race session with forty packets, each stamped 0.5 s earlier
 // than the one before, before its true stamps return; with --arena ignites-opponent the arena also sends
-// the opponent's Ignition when the player's burnout is complete. Nothing but loopback is used.
+// the opponent's Ignition when the player's burnout is complete. With --event single the event is
+// a single event of three: a third competitor "quill" waits in the pit lane too, the hub makes the
+// player the event's owner, marks it ready on its READY and starts the event on its START_EVENT
+// (the racing lanes as above, then PresentTuningHUD); the arena announces quill before the
+// opponent and relays quill's own race (its lamps, a foul start and its line times, in its slot)
+// with the opponent's run and again once the player's run is timed. Nothing but loopback is used.
 #include "support/online_peer/fake_servers.h"
 #include "support/online_peer/fake_web_site.h"
 
@@ -63,6 +68,8 @@ const VykOnline::AccountKey kKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1
 constexpr const char* kCustomer = "racer1";
 constexpr const char* kPassword = "s3cret";
 constexpr const char* kOpponent = "rival";
+constexpr const char* kBystander = "quill";  // the single event's third competitor, in another pairing
+constexpr std::int16_t kBystanderSlot = 2;
 constexpr const char* kSession = "7";
 constexpr double kOpponentElapsed = 6.9;  // s, the opponent's scripted run
 
@@ -76,6 +83,7 @@ struct Options {
     bool hubKeepsLanes = false;
     bool arenaWalksClock = false;
     bool arenaIgnitesOpponent = false;
+    bool singleEvent = false;
     int classId = 6;  // the event's class: 4 top fuel dragster, 5 funny car, 6 pro stock car
 };
 
@@ -111,6 +119,10 @@ bool parse(int argc, char** argv, Options& options) {
             continue;
         }
         const std::string word = argv[i + 1];
+        if (name == "--event" && word == "single") {
+            options.singleEvent = true;
+            continue;
+        }
         if (name == "--arena" && word == "ignites-opponent") {
             options.arenaIgnitesOpponent = true;
             continue;
@@ -157,10 +169,10 @@ public:
         _site.setStalled(options.stalledWeb);
         _hub.chatPort = _chat.port();
         _hub.arenaPorts[kSession] = _arena.port();
-        // One novice (skill 2: the player's car is driven through its run) match race (mode 1) of pro
-        // stock cars (class 6, or the class --class names) at venue 1.
-        _hub.arenaLines = {std::string("SESSION_ID:") + kSession +
-                           " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 SKILL_LEVEL:2 EVENT_MODE:1 CLASS_ID:" +
+        // One novice (skill 2: the player's car is driven through its run) match race (mode 1), or
+        // single event (mode 2), of pro stock cars (class 6, or the class --class names) at venue 1.
+        _hub.arenaLines = {std::string("SESSION_ID:") + kSession + " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 " +
+                           "SKILL_LEVEL:2 EVENT_MODE:" + (options.singleEvent ? "2" : "1") + " CLASS_ID:" +
                            std::to_string(options.classId) + " TRACK_DBID:00000001"};
         const std::string key = VykOnline::Base64Encode(std::string(kKey.begin(), kKey.end()));
         _site.setPage("/user/root", "<ROOT><OBJECT GAME=\"VORNX\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"
@@ -180,6 +192,14 @@ public:
         run.progress = {{10, static_cast<std::int32_t>(0x80030000u)}, {12, 450000},  {13, 1050000},
                         {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
                         {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
+        if (options.singleEvent) {
+            // The third competitor's own run: every lamp of both halves of its word lit (the red
+            // one too), a foul start and its line times, none of them the player's or the opponent's.
+            run.bystanderSlot = kBystanderSlot;
+            run.bystanderProgress = {{10, static_cast<std::int32_t>(0x80438043u)}, {20, 77000}, {12, 777000},
+                                     {13, 1777000}, {14, 3777000}, {15, 4777000}, {16, 5777000}, {17, 6777000},
+                                     {18, 7777000}, {19, 177700}};
+        }
         _arena.scriptOpponent(run);
     }
 
@@ -227,7 +247,7 @@ public:
         // The client's commands in order; its enciphered password block is left out.
         static const char* const kCommands[] = {"Check Credit Record", "Request Arena List", "Ready For Arena List",
                                                 "Request Chat Reservation", "RESERVE_ARENA=", "VEHICLE_SELECTION=",
-                                                "STAGE=", "PITS=", "READY", "TUNING_COMPLETE"};
+                                                "STAGE=", "PITS=", "READY", "START_EVENT", "TUNING_COMPLETE"};
         for (const std::string& line : _hub.lines)
             if (std::any_of(std::begin(kCommands), std::end(kCommands), [&line](const char* c) { return startsWith(line, c); }))
                 out << "hub " << line << "\n";
@@ -285,15 +305,21 @@ private:
                 return;
             _hub.push(std::string("PITLANE ADD:") + kOpponent);
             _hub.push(std::string("PITLANE ADD:") + kCustomer);
+            if (_options.singleEvent)
+                _hub.push(std::string("PITLANE ADD:") + kBystander);
             note("reserved");
             ++_stage;
             return;
         case 1:  // the player's vehicle from the lobby: both go to the racing lanes
+            if (_options.singleEvent && !startedInSyncRoom())
+                return;
             if (!hubReceived("VEHICLE_SELECTION="))
                 return;
             _hub.push(std::string("LEFTRACINGLANE UPDATE:") + kCustomer);
             _hub.push(std::string("RIGHTRACINGLANE UPDATE:") + kOpponent);
             _hub.push(std::string("LS ") + kCustomer + " 0 " + kOpponent + " 1");
+            if (_options.singleEvent)
+                _hub.push("PresentTuningHUD");
             _movedAt = Clock::now();
             note("racing-lanes");
             ++_stage;
@@ -324,6 +350,8 @@ private:
             if (elapsed == nullptr)
                 return;
             const double own = P::getI32(reinterpret_cast<const std::uint8_t*>(elapsed->data()), 24) * 1e-6;
+            // The other pairing's times come again once the player's run is timed.
+            _arena.relayBystander();
             char line[64];
             std::snprintf(line, sizeof line, "LET %.3f %s", own, kCustomer);
             _hub.push(line);
@@ -366,6 +394,19 @@ private:
         }
     }
 
+    // The sync room, where the single event gathers its players: the player's READY marks the
+    // player ready in the lane list and makes it, the event's only human, the event's owner; its
+    // START_EVENT then starts the event. True once started.
+    bool startedInSyncRoom() {
+        if (!_markedReady && hubReceived("READY")) {
+            _hub.push(std::string("PITLANE UPDATE:") + kCustomer + " STATUS:Ready");
+            _hub.push("ENABLE_EVENT_OWNER");
+            _markedReady = true;
+            note("ready");
+        }
+        return _markedReady && hubReceived("START_EVENT");
+    }
+
     // Packets of no other effect (race progress type 3 of the opponent), each stamped 0.5 s
     // earlier than the one before.
     void walkClock() {
@@ -384,6 +425,12 @@ private:
         P::putU16(reinterpret_cast<std::uint8_t*>(mode.data()), 22, 1);
         std::string opponent = _arena.gamePacket(60, 2, 1, 1);
         std::memcpy(opponent.data() + 46, kOpponent, std::strlen(kOpponent));
+        if (_options.singleEvent) {
+            // The third competitor is announced first: the player's opponent is the last one.
+            std::string bystander = _arena.gamePacket(60, 2, 1, kBystanderSlot);
+            std::memcpy(bystander.data() + 46, kBystander, std::strlen(kBystander));
+            opponent = bystander + opponent;
+        }
         std::string laneInfo = _arena.gamePacket(24, 2, 6, 0);    // no lane choice, the player on the left
         std::string laneForce = _arena.gamePacket(24, 2, 8, -1);  // the left lane, which opens the staging
         _arena.send(mode + _arena.gamePacket(32, 2, 4, 0) + opponent + laneInfo + laneForce + _arena.gamePacket(24, 2, 12, 1));
@@ -396,6 +443,7 @@ private:
     FakeChat _chat;
     FakeArena _arena;
     int _stage = 0;
+    bool _markedReady = false;
     Clock::time_point _movedAt;
     std::vector<std::string> _notes;
 };
@@ -406,7 +454,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled|plain-auth] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent] [--class 4|5|6]\n");
+                             "[--web stalled|plain-auth] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent] [--class 4|5|6] [--event single]\n");
         return 64;
     }
     try {

@@ -1,14 +1,12 @@
 #include "screens/multiplayer/event_lobby_background_use_case.h"
 
 #include "content/multiplayer_settings.h"
-#include "content/single_player_settings.h"
 #include "online/chat_item.h"
 #include "online/chat_manager.h"
 #include "online/lobby_client.h"
 #include "online/lobby_tables.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
-#include "screens/multiplayer/event_codes.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
 #include "ui/widgets/root_window.h"
@@ -253,28 +251,7 @@ void EventLobbyBackgroundUseCase::tick() {
 }
 
 void EventLobbyBackgroundUseCase::startRace() {
-    SinglePlayerSettings* single = SinglePlayerSettings::getSingletonPtr();
-    const LobbyPanels::Opponent& opponent = _panels.opponent();
-    VykOnline::LobbyRow* row = nullptr;
-    std::string name = opponent.id;
-    if (opponent.present && !opponent.bye) {
-        if (name.empty())
-            name = "Online Unk";
-        row = VykOnline::LaneListTable::getSingletonPtr()->findRow("CUSTID", name);
-    }
-    if (row != nullptr) {
-        const char* guid = row->getString("GUID");
-        single->setOpponentName(name);
-        single->setOpponentVehicleGuid(guid != nullptr ? guid : kDefaultOpponentGuid);
-        // The race makes the opponent under this slot, by which the arena's messages about the
-        // opponent find it.
-        bool hasSlot = false;
-        const std::int32_t slot = row->getInt("Slotnum", &hasSlot);
-        single->opponentSlot = hasSlot ? slot : 1;
-        single->setMode(int(EventCodes::gameMode(true)));
-    } else {
-        single->setMode(int(EventCodes::gameMode(false)));
-    }
+    LobbyPanels::setUpRace(_panels.opponent());
     MultiplayerSettings::getSingletonPtr()->lobbyEventMode = true;
     VykOnline::clearLobbyStatusCallback();
     if (UseCase* race = ScreenRegistry::get("DragRaceUseCase"))

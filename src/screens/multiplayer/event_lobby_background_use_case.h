@@ -42,7 +42,6 @@ public:
         kConfirmExitSensitize = 1, kStandingsSensitize = 2, kEnableStagingButton = 3, kConfirmExitVis = 4, kTimeString = 18
     };
     static constexpr int kCountdownTicks = 10;
-    static constexpr const char* kDefaultOpponentGuid = "00000001-0101-4fd6-983A-A8315B14B77F";
 
     static EventLobbyBackgroundUseCase* getInstance();
     static EventLobbyBackgroundUseCase* findInstance() { return s_instance; }

@@ -1,8 +1,10 @@
 #include "screens/multiplayer/lobby_panels.h"
 
 #include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
 #include "online/lobby_tables.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/event_codes.h"
 #include "screens/multiplayer/event_join.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
@@ -106,8 +108,11 @@ void LobbyPanels::findBulbs(int screen) {
         }
 }
 
-void LobbyPanels::refreshLaneLists(bool findOpponent) {
-    std::list<std::string> lanes[5];
+namespace {
+
+// The competitors of the lane list by location (PITLANE .. RIGHTRACINGLANE), in table order.
+std::array<std::list<std::string>, 5> laneEntries() {
+    std::array<std::list<std::string>, 5> lanes;
     VykOnline::LaneListTable* table = VykOnline::LaneListTable::getSingletonPtr();
     for (VykOnline::LobbyRow* row = table->first(); row != nullptr; row = table->next()) {
         const char* location = row->getString("LOCATION");
@@ -117,47 +122,92 @@ void LobbyPanels::refreshLaneLists(bool findOpponent) {
             continue;
         if (std::strcmp(command, "ADD") != 0 && std::strcmp(command, "UPDATE") != 0)
             continue;
-        for (int k = 0; k < 5; ++k)
+        for (std::size_t k = 0; k < lanes.size(); ++k)
             if (std::strcmp(location, VykOnline::LaneListTable::kLocations[k]) == 0)
                 lanes[k].push_back(customer);
     }
-    _pits = lanes[0];
-    auto pairLines = [](const std::list<std::string>& left, const std::list<std::string>& right,
-                        const std::function<void(const std::string*, const std::string*)>& visit) {
-        std::list<std::string> lines;
-        auto l = left.begin();
-        auto r = right.begin();
-        while (l != left.end() || r != right.end()) {
-            const std::string* a = l != left.end() ? &*l : nullptr;
-            const std::string* b = r != right.end() ? &*r : nullptr;
-            if (visit)
-                visit(a, b);
-            lines.push_back(laneEntry(a) + " VS " + laneEntry(b));
-            if (l != left.end()) ++l;
-            if (r != right.end()) ++r;
-        }
-        return lines;
-    };
-    _staging = pairLines(lanes[1], lanes[2], nullptr);
-    if (findOpponent)
-        _opponent = {};
+    return lanes;
+}
+
+// Visits the pairs of two lanes' entries side by side (null past a lane's end).
+void forEachPair(const std::list<std::string>& left, const std::list<std::string>& right,
+                 const std::function<void(const std::string*, const std::string*)>& visit) {
+    auto l = left.begin();
+    auto r = right.begin();
+    while (l != left.end() || r != right.end()) {
+        visit(l != left.end() ? &*l : nullptr, r != right.end() ? &*r : nullptr);
+        if (l != left.end()) ++l;
+        if (r != right.end()) ++r;
+    }
+}
+
+std::list<std::string> pairLines(const std::list<std::string>& left, const std::list<std::string>& right) {
+    std::list<std::string> lines;
+    forEachPair(left, right, [&lines](const std::string* a, const std::string* b) {
+        lines.push_back(LobbyPanels::laneEntry(a) + " VS " + LobbyPanels::laneEntry(b));
+    });
+    return lines;
+}
+
+// The player's opponent across the racing pairs (the last pair the player is in).
+LobbyPanels::Opponent opponentAcross(const std::list<std::string>& left, const std::list<std::string>& right) {
+    LobbyPanels::Opponent opponent;
     const std::string player = MultiplayerSettings::getSingletonPtr()->playerName;
-    _racing = pairLines(lanes[3], lanes[4], [&](const std::string* left, const std::string* right) {
-        if (!findOpponent || player.empty())
-            return;
+    if (player.empty())
+        return opponent;
+    forEachPair(left, right, [&](const std::string* a, const std::string* b) {
         const std::string* found = nullptr;
-        if (left != nullptr && !left->empty() && *left == player)
-            found = right;
-        else if (right != nullptr && !right->empty() && *right == player)
-            found = left;
+        if (a != nullptr && !a->empty() && *a == player)
+            found = b;
+        else if (b != nullptr && !b->empty() && *b == player)
+            found = a;
         if (found == nullptr)
             return;
-        _opponent.id = *found;
+        opponent.id = *found;
         if (!found->empty() && found->front() == '*')
-            _opponent.bye = true;
+            opponent.bye = true;
         else
-            _opponent.present = true;
+            opponent.present = true;
     });
+    return opponent;
+}
+
+} // namespace
+
+LobbyPanels::Opponent LobbyPanels::racingOpponent() {
+    const std::array<std::list<std::string>, 5> lanes = laneEntries();
+    return opponentAcross(lanes[3], lanes[4]);
+}
+
+void LobbyPanels::setUpRace(const Opponent& opponent) {
+    SinglePlayerSettings* single = SinglePlayerSettings::getSingletonPtr();
+    VykOnline::LobbyRow* row = nullptr;
+    std::string name = opponent.id;
+    if (opponent.present && !opponent.bye) {
+        if (name.empty())
+            name = "Online Unk";
+        row = VykOnline::LaneListTable::getSingletonPtr()->findRow("CUSTID", name);
+    }
+    if (row == nullptr) {
+        single->setMode(int(EventCodes::gameMode(false)));
+        return;
+    }
+    const char* guid = row->getString("GUID");
+    single->setOpponentName(name);
+    single->setOpponentVehicleGuid(guid != nullptr ? guid : kDefaultOpponentGuid);
+    bool hasSlot = false;
+    const std::int32_t slot = row->getInt("Slotnum", &hasSlot);
+    single->opponentSlot = hasSlot ? slot : 1;
+    single->setMode(int(EventCodes::gameMode(true)));
+}
+
+void LobbyPanels::refreshLaneLists(bool findOpponent) {
+    const std::array<std::list<std::string>, 5> lanes = laneEntries();
+    _pits = lanes[0];
+    _staging = pairLines(lanes[1], lanes[2]);
+    _racing = pairLines(lanes[3], lanes[4]);
+    if (findOpponent)
+        _opponent = opponentAcross(lanes[3], lanes[4]);
     const int lists = _screens.lists;
     if (int id = domainId("PITS_LIST")) Multiplayer::sendList(_owner, lists, id, _pits);
     if (int id = domainId("STAGING_LIST")) Multiplayer::sendList(_owner, lists, id, _staging);

@@ -37,6 +37,8 @@ public:
         bool bye = false;
         bool present = false;
     };
+    // The vehicle an opponent whose lane-list row names none races.
+    static constexpr const char* kDefaultOpponentGuid = "00000001-0101-4fd6-983A-A8315B14B77F";
 
     LobbyPanels(VykApplication::UseCase* owner, Screens screens);
 
@@ -62,6 +64,13 @@ public:
     // The same, on another of the owner's screens (the in-race view keeps its tree on screen 0).
     void findBulbs(int screen);
     void refreshLaneLists(bool findOpponent = true);
+    // The player's opponent across the racing pair the lane list puts the player in.
+    static Opponent racingOpponent();
+    // Before an event's race starts: the single-player settings take the opponent's name, vehicle
+    // and arena slot from its lane-list row, and the match race as the game mode, so the race
+    // makes the opponent under that slot and the arena's messages about it find it; without an
+    // opponent (none, a bye, no row) the player runs alone.
+    static void setUpRace(const Opponent& opponent);
     void refreshSpeedcast();
     // The event's track name, weather and best time; the weather is made the session's weather.
     void refreshEventInfo();

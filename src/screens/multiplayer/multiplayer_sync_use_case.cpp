@@ -8,6 +8,7 @@
 #include "online/lobby_tables.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/lobby_panels.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
@@ -284,6 +285,11 @@ void MultiplayerSyncUseCase::status(const std::string& kind, const std::string& 
     if (kind == "Status Reason" && message == "Present Tuning HUD Dialog") {
         hideAllScreens();
         VykOnline::clearLobbyStatusCallback();
+        // The race is against the opponent the hub pairs the player with, as one the event lobby
+        // starts: left to the game mode a single-player game last chose, it had every computer
+        // driver of the class as an unnamed, unmoving opponent (a season, events of its own), and
+        // the arena's opponent raced in none of the player's races.
+        LobbyPanels::setUpRace(LobbyPanels::racingOpponent());
         if (UseCase* race = ScreenRegistry::get("DragRaceUseCase"))
             race->start();
     }

@@ -193,7 +193,7 @@ TEST_F(EventLobby, ThePlayerInARacingLaneRacesTheOpponentOnTheTenthTick) {
     SinglePlayerSettings* single = SinglePlayerSettings::getSingletonPtr();
     EXPECT_EQ(single->getMode(), 3);
     EXPECT_EQ(single->getOpponentName(), "q");
-    EXPECT_EQ(single->getOpponentVehicleGuid(), Lobby::kDefaultOpponentGuid);
+    EXPECT_EQ(single->getOpponentVehicleGuid(), LobbyPanels::kDefaultOpponentGuid);
     // Without a Slotnum the opponent races as slot 1, the slot the arena's messages name.
     EXPECT_EQ(single->opponentSlot, 1);
     EXPECT_TRUE(MultiplayerSettings::getSingletonPtr()->lobbyEventMode);

@@ -6,6 +6,7 @@
 #include "multiplayer_test_support.h"
 
 #include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
 #include "online/chat_manager.h"
 #include "online/lobby_client.h"
 #include "online/lobby_tables.h"
@@ -171,6 +172,42 @@ TEST_F(SyncRoom, TheDescriptionNamesTheReservedEventAndTheTuningDialogStartsTheR
     closeDialog();
     Sync::lobbyStatusChanged("Status Reason", "Present Tuning HUD Dialog", "", room);
     EXPECT_EQ(race->starts, 1);
+}
+
+// The race the room hands over to is against the opponent the hub pairs the player with in the
+// racing lanes, under its arena slot, whatever game mode a single-player game last chose: left
+// to that mode (here a season), the on-line race was run against every computer driver of the
+// class, unnamed and unmoving, and the arena's opponent raced in none of the player's races.
+// Without an opponent the player runs alone.
+TEST_F(SyncRoom, TheTuningDialogHandsTheRaceTheOpponentOfTheRacingLanes) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lanes;
+        int mode;
+        const char* opponent;
+        int slot;
+    } cases[] = {
+        {"paired", {"PITLANE ADD:quill", "LEFTRACINGLANE ADD:racer1", "RIGHTRACINGLANE ADD:rival Slotnum:4"}, 3, "rival", 4},
+        {"alone", {"PITLANE ADD:quill", "LEFTRACINGLANE ADD:racer1"}, 1, "", -1},
+    };
+    MultiplayerSettings::getSingletonPtr()->playerName = "racer1";
+    VykVORNX::SinglePlayerSettings* single = VykVORNX::SinglePlayerSettings::getSingletonPtr();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaneListTable::getSingletonPtr()->clear();
+        for (const std::string& line : c.lanes)
+            ASSERT_TRUE(LaneListTable::getSingletonPtr()->update(line)) << line;
+        single->setMode(4);
+        single->setOpponentName("");
+        single->opponentSlot = -1;
+        Sync* room = startRoom();
+        Sync::lobbyStatusChanged("Status Reason", "Present Tuning HUD Dialog", "", room);
+        EXPECT_EQ(single->getMode(), c.mode);
+        EXPECT_EQ(single->getOpponentName(), c.opponent);
+        EXPECT_EQ(single->opponentSlot, c.slot);
+        room->stop();
+        update();
+    }
 }
 
 } // namespace

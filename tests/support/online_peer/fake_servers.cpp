@@ -346,11 +346,25 @@ void FakeArena::playOpponent(PeerConnection& c) {
         const float seconds = static_cast<float>(i * _opponent.stateStepMs) * 0.001f;
         _listener.send(c, opponentState(at, seconds, _opponent.speed));
     }
-    for (const auto& [type, value] : _opponent.progress) {
-        std::string message = gamePacket(28, 4, type, _opponent.slot);
+    _listener.send(c, progressMessages(_opponent.slot, _opponent.progress));
+    if (_opponent.bystanderSlot >= 0)
+        _listener.send(c, progressMessages(_opponent.bystanderSlot, _opponent.bystanderProgress));
+}
+
+void FakeArena::relayBystander() {
+    if (_opponent.bystanderSlot >= 0)
+        send(progressMessages(_opponent.bystanderSlot, _opponent.bystanderProgress));
+}
+
+std::string FakeArena::progressMessages(std::int16_t slot,
+                                        const std::vector<std::pair<std::uint16_t, std::int32_t>>& progress) const {
+    std::string messages;
+    for (const auto& [type, value] : progress) {
+        std::string message = gamePacket(28, 4, type, slot);
         P::putU32(reinterpret_cast<std::uint8_t*>(message.data()), 24, static_cast<std::uint32_t>(value));
-        _listener.send(c, message);
+        messages += message;
     }
+    return messages;
 }
 
 } // namespace VykTest::OnlinePeer

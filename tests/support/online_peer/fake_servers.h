@@ -110,9 +110,15 @@ public:
         // opponent's Ignition too, once, when the client reports its burnout complete.
         bool ignitesDuringBurnout = false;
         std::vector<std::pair<std::uint16_t, std::int32_t>> progress;
+        // Another competitor of the event, racing in another pairing than the client's: the arena
+        // relays its race-progress messages (tree lights, line times) in its own slot right after
+        // the opponent's, and again on relayBystander().
+        std::int16_t bystanderSlot = -1;  // -1: none
+        std::vector<std::pair<std::uint16_t, std::int32_t>> bystanderProgress;
     };
     void scriptOpponent(OpponentRun run);
     bool opponentStarted() const { return _opponentStarted; }
+    void relayBystander();
 
     std::vector<std::string> received;    // game packets from the client over TCP, in order
     std::vector<std::string> datagrams;   // packets over UDP
@@ -127,6 +133,8 @@ private:
     void noteCarState(const std::string& packet);
     void playOpponent(PeerConnection& connection);
     void stageOpponent(PeerConnection& connection);
+    // The race-progress messages (type, value) in `slot`, as one send.
+    std::string progressMessages(std::int16_t slot, const std::vector<std::pair<std::uint16_t, std::int32_t>>& progress) const;
     // The opponent's car state at `seconds` into its run, stamped `at` in arena time.
     std::string opponentState(std::int64_t at, float seconds, float speed) const;
 
