@@ -167,14 +167,12 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
 // The novice's run taken over and driven by keys: the computer brings the player's pro stock car
 // through its burnout to the line and holds it staged on its line lock; the player holds the line
 // lock (L) and presses the throttle (Up), which hands the car over still locked, lets go of the
-// line lock well after the green to launch, shifts up four times (A), steers back once toward the
-// lane's middle (Left; the car pulls to the right under power and, left alone, crosses the centre
-// line near 800 ft, which disqualifies it), and after the finish lifts, puts out the chute (P)
-// and brakes (Down). The player's slip is the player's run, not the computer's: its reaction is
+// line lock well after the green to launch, shifts up four times (A), and after the finish lifts,
+// puts out the chute (P) and brakes (Down). The player's slip is the player's run, not the computer's: its reaction is
 // the late let-go, far outside the computer drivers' window, and the car reached the speed of its
 // top gears (first gear alone tops out near 60 mph). (The driving keys once changed nothing: the
 // computer drove the player's car and the slips were the same with or without them.)
-// The key times are the scripted game's: the car stands staged on its line lock by 62 s and the
+// The key times are the scripted game's: the car stands staged on its line lock by 58.5 s and the
 // tree goes green soon after. Taken over before the computer has set the line lock (the throttle
 // pressed the moment the stage lamp lights), the launch assist found the lock off and launched at
 // once, so the car rolled through the beams on the amber: the assist stands it on its lock.
@@ -189,11 +187,10 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
     } clicks[] = {{2.5, 600, 466}, {4.5, 600, 496}, {6.5, 200, 304}, {8.5, 600, 466}, {11.0, 600, 544}, {13.0, 600, 545}};
     for (const auto& click : clicks)
         script += VykTest::scriptClick(click.at, click.x, click.y);
-    script += "60 key L down\n62.4 key Up down\n64.6 key L up\n";  // take over locked, launch after the green
-    for (const double at : {66.0, 67.5, 69.0, 70.5})
+    script += "58.2 key L down\n58.4 key Up down\n60.3 key L up\n";  // take over locked, launch after the green
+    for (const double at : {61.7, 63.2, 64.7, 66.2})
         script += VykTest::scriptKey(at, "A");
-    script += "67 key Left down\n67.3 key Left up\n";  // back toward the middle of the lane
-    script += "78 key Up up\n" + VykTest::scriptKey(78.2, "P") + "78.4 key Down down\n90 key Down up\n95 close\n";
+    script += "73.7 key Up up\n" + VykTest::scriptKey(73.9, "P") + "74.1 key Down down\n85.7 key Down up\n90.7 close\n";
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     EXPECT_FALSE(run.timedOut);
@@ -222,7 +219,7 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
 
 // The novice's take-over as the README tells it: from the main menu through the menus (Single
 // Player, Novice, a single event, the pro stock car, its vehicle and the first track) into the
-// race, the player leaves the keys alone until the car stands staged (by 62 s of the scripted
+// race, the player leaves the keys alone until the car stands staged (by 58.5 s of the scripted
 // game, on the line lock the computer set) and then presses the throttle (Up) and holds it. The
 // car is the player's from there: it stands on its lock until its lane's green and goes then, with
 // no foul, and its run is timed on the player's slip in logs/TimeSlip.txt. A player who shifts up
@@ -241,11 +238,11 @@ TEST_P(NoviceTakeOver, ThePlayerWhoPressesTheThrottleOnceStagedDrivesTheTimedRun
     const TakeOverCase& c = GetParam();
     VykTest::LinkedRunFolder folder;
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptIntoSingleEvent();
-    script += "62.4 key Up down\n";
+    script += "58.4 key Up down\n";
     if (c.shifts)
-        for (const double at : {66.0, 67.5, 69.0, 70.5})
+        for (const double at : {62.2, 63.7, 65.2, 66.7})
             script += VykTest::scriptKey(at, "A");
-    script += "80 key Up up\n" + VykTest::scriptKey(80.2, "P") + "80.4 key Down down\n90 key Down up\n95 close\n";
+    script += "76.2 key Up up\n" + VykTest::scriptKey(76.4, "P") + "76.6 key Down down\n86.2 key Down up\n91.2 close\n";
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     EXPECT_FALSE(run.timedOut);
@@ -273,6 +270,89 @@ INSTANTIATE_TEST_SUITE_P(SinglePlayerRace, NoviceTakeOver,
                          ::testing::Values(TakeOverCase{"shifting_up", true, 150.0, 250.0, 5.0, 8.0},
                                            TakeOverCase{"never_shifting", false, 60.0, 140.0, 8.0, 14.0}),
                          [](const ::testing::TestParamInfo<TakeOverCase>& info) { return std::string(info.param.name); });
+
+// A Professional pro stock run driven by keys alone from the main menu, as the race marshal
+// wants it: first gear (A) and the idle rolls the car to the burnout box, where the brake (Down)
+// stops it; the line lock (L) and the throttle (Up) held for four seconds burn the rear slicks in
+// place on the locked front wheels; let go, the idle rolls the car through the beams and past
+// the line, the brake stops it there, reverse (Z twice) backs it out of the beams (which ends the
+// burnout for the marshal, and readies the automatic clutch for the launch: after the burnout
+// only reverse keeps the throttle from burning out again), first gear (A twice) and the idle
+// creep it back in, and the brake stops it staged. Staged, it waits on the line lock at full
+// throttle, the engine on its staging limiter, and leaves when L is let go after the green,
+// shifting up four times; after the finish it lifts, puts out the chute (P) and brakes. Both
+// lanes are timed and the player's run is the player's: left after the computer, no foul.
+// (The line lock once did not hold the car, so a burnout by keys was a launch that rolled the car
+// through the beams, and staging from the idle creep lit it red.) The key times are the
+// scripted game's: the race begins at 13 s; the car stands staged by 71 s, and the tree goes
+// green near 77.6 s.
+TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
+    VykTest::LinkedRunFolder folder;
+    // Professional at (400, 306) on the skill screen, then the single event with the pro stock car.
+    std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2, 400, 306);
+    script += VykTest::scriptIntoSingleEvent(304);
+    const struct {
+        double down, up;
+        const char* key;
+    } keys[] = {
+        {16, 16.1, "A"},       // first gear: the idle rolls the car toward the burnout box
+        {25.5, 27.5, "Down"},  // stopped in the box
+        {28, 32.4, "L"},       // the burnout: the line lock held ...
+        {28.2, 32.2, "Up"},    // ... with the throttle
+        {57.6, 58.8, "Down"},  // rolled through the beams, stopped past the line
+        {59, 59.1, "Z"},       // neutral ...
+        {59.5, 59.6, "Z"},     // ... reverse: the idle backs the car out of the beams
+        {63.4, 66, "Down"},    // stopped behind them, and held while ...
+        {64.8, 64.9, "A"},     // ... neutral ...
+        {65.3, 65.4, "A"},     // ... and first gear go in; then the idle creeps it in
+        {70.25, 71.2, "Down"}, // stopped staged
+        {71, 78.2, "L"},       // on the line lock ...
+        {71.4, 86.5, "Up"},    // ... at full throttle; L let go after the green launches
+        {79.4, 79.5, "A"},  {80.6, 80.7, "A"}, {81.8, 81.9, "A"}, {83, 83.1, "A"},
+        {86.7, 86.8, "P"},     // past the finish: the chute ...
+        {86.9, 100, "Down"},   // ... and the brakes
+    };
+    for (const auto& key : keys) {
+        std::ostringstream line;
+        line << key.down << " key " << key.key << " down\n" << key.up << " key " << key.key << " up\n";
+        script += line.str();
+    }
+    script += "110 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+
+    // The marshal saw the player's car drive through its lane's beams after the burnout, back
+    // out of them and stage.
+    const std::string beams = folder.read("logs/beamcrossings.txt");
+    const std::size_t through = beams.find("Left Lane Pre Stage Beam was Broken by the Left Front Tire");
+    const std::size_t backedOut = beams.find("Left Lane Pre Stage Beam was Connected by the Left Front Tire", through);
+    const std::size_t upTrack = beams.find("moving Up Track", backedOut);
+    const std::size_t staged = beams.find("Stage Light turned ON Left Lane", upTrack);
+    EXPECT_NE(through, std::string::npos) << beams;
+    EXPECT_NE(upTrack, std::string::npos) << "backed out of the beams";
+    EXPECT_NE(staged, std::string::npos) << "staged after backing out";
+
+    const std::vector<std::string> slips = slipBlocks(folder.read("logs/TimeSlip.txt"));
+    ASSERT_EQ(slips.size(), 2u);
+    std::string player, computer;
+    for (const std::string& slip : slips)
+        (slip.find("This Competitor's ID: 0;") != std::string::npos ? player : computer) = slip;
+    ASSERT_FALSE(player.empty());
+    ASSERT_FALSE(computer.empty());
+    for (const std::string* slip : {&player, &computer})
+        for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ",
+                                 "Elapsed Time (E/T):   ", "Speed (MPH):          "})
+            EXPECT_EQ(slip->find(std::string(line) + "INVALID"), std::string::npos) << line << " timed: " << *slip;
+    const double reaction = slipValue(player, "Reaction Time:        ");
+    EXPECT_GT(reaction, slipValue(computer, "Reaction Time:        ")) << "the player let go after the computer left";
+    EXPECT_LT(reaction, 1.5) << player;
+    EXPECT_GT(slipValue(player, "Elapsed Time (E/T):   "), 6.2) << player;
+    EXPECT_LT(slipValue(player, "Elapsed Time (E/T):   "), 7.6) << "in the class's band: " << player;
+    EXPECT_GT(slipValue(player, "Speed (MPH):          "), 180.0) << "shifted up through the gears: " << player;
+}
 
 namespace {
 

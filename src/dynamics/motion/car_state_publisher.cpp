@@ -157,6 +157,8 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
     game->setGear(_car->getGearNumber() + 1);
     game->setEngineRpm(_car->getEngineSpeed());
     game->setClutchEngagement(clutch != nullptr ? clutch->_engagement : 1.0f);
+    // The engine sound's burnout input reads this.
+    game->setBurnoutFlag(clutch != nullptr && clutch->_burnout);
     // Yaw rate, angles, heading and the filtered yaw value.
     game->setYawRate(-omega[2]);
     float a = 0.0f, b = 0.0f, c = 0.0f;

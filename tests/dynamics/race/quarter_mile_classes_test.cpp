@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x932add2949e72cbbull, 0x681bf7e360467762ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x7601e8830ab10493ull, 0x067d3be1f92ac6b0ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x1718e87629016ef9ull, 0xaa1c4eb846b0ea9bull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xae6d8dbf36cb6522ull, 0x3c92c1ebf4c7e374ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x43a40bc3d3e53b12ull, 0x0a64f15703670c2eull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xacc0a502f2df1d10ull, 0xefa9060d00f87b73ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x917243ad1fa11252ull, 0x56b2612ef81ee6ffull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xa9906b3b61c1cdb1ull, 0x1852a61f1927e3d8ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

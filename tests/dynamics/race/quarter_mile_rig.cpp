@@ -67,6 +67,9 @@ constexpr float kChute = 0.25f;
 // its lock with the front tires up, came down on its nose under full brakes from 40 ft/s)
 constexpr float kBurnoutRoll = 5.0f;
 constexpr float kStageSpeed = 3.0f;       // ft/s, reaching the stage beam
+// of full throttle: a line-locked car, standing where it burnt out, creeps in on it under
+// kStageSpeed (its clutch released since the burnout, the engine pulls it through the slip)
+constexpr float kCreepThrottle = 0.3f;
 constexpr float kApproachSlowing = 15.0f; // ft/s^2, the driver's braking toward the beams
 constexpr float kTireLead = 0.7f;         // ft, a front tire breaks a beam this far ahead of its hub
 constexpr float kCreepSpeed = 1.5f;       // ft/s, the last feet backing up
@@ -312,7 +315,7 @@ private:
     void approach(float front, float speed) {
         const float toBeam = std::max(-kTireLead - front, 0.0f);
         const float target = std::sqrt(2.0f * kApproachSlowing * toBeam + kStageSpeed * kStageSpeed);
-        set(CarChannel::kAcceleration, 0.0f);
+        set(CarChannel::kAcceleration, !rolling() && speed < kStageSpeed ? kCreepThrottle : 0.0f);
         set(CarChannel::kBrake, std::clamp(speed - target, 0.0f, 1.0f));
         set(CarChannel::kClutch, 0.0f);
     }

@@ -31,9 +31,11 @@
 //             1.5 ft/s at -5 ft, then 1
 //   FirstGear clutch pedal 1, brake 1; upshift 1, -1 until first    first gear, or 0.25 s
 //   -- both:
-//   Approach  throttle 0, clutch pedal 0; brake holds under a speed a front tire breaks the own
-//             falling as 15 ft/s² to 3 ft/s where a front tire      pre-stage beam, or 12 s
-//             breaks the stage beam (hub 0.7 ft short of it)
+//   Approach  throttle 0 (pro stock: 0.3 under 3 ft/s, creeping   a front tire breaks the own
+//             from where it burnt out in place), clutch pedal 0;    pre-stage beam, or 12 s
+//             brake holds under a speed falling as 15 ft/s² to
+//             3 ft/s where a front tire breaks the stage beam (hub
+//             0.7 ft short of it)
 //   Stage     as Approach                                           a front tire breaks the own stage
 //                                                                   beam, or 2 s
 //   Staged    brake 1, clutch pedal 1; rolling: throttle 0; pro     both cars staged, then 0.4 s (pro

@@ -8,12 +8,15 @@
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/brake_system.h"
 #include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/psc_clutch.h"
 #include "dynamics/vehicle/wheel.h"
 #include "game/car/sample_race_car.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace VykVORNX;
 using namespace RaceCarTest;
@@ -137,6 +140,57 @@ TEST(RaceCarDrive, TheLineLockAloneHoldsTheFrontBrakesFullyAndTheStagedCarStill)
     made.tick();
     EXPECT_FALSE(car.isLineLockOn());
     EXPECT_EQ(chassis.getWheel(VykDynamics::WheelIndex::LeftFront)->_brakeTorque, 0.0f);
+}
+
+// A burnout by keys: in first gear with the clutch's sequence at rest, L and full throttle hold
+// the front wheels on the brakes while the slicks spin on their burnout grip, so the car stays
+// where it stood with its rear wheels turning many times faster than it moves. Let go of both,
+// the sequence stands staged with its clutch released. (With the slick at its full grip the rear
+// tires pulled the car off the locked front wheels and the burnout was a launch.)
+TEST(RaceCarDrive, TheLineLockAndFullThrottleSpinTheRearTiresInPlace) {
+    using VykDynamics::VehicleSubSystems::PscClutch;
+    DrivenCar made;
+    RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    for (int t = 0; t < 60; ++t) {
+        made.channel(kBrake).floatValue = 1.0f;
+        made.tick();
+    }
+    made.selectFirstGear();
+    ASSERT_EQ(car.getGear(), 2);
+    const VykDynamics::VehicleSubSystems::Chassis& chassis = *made.dynamicsCar->getChassis();
+    const auto* clutch = dynamic_cast<const PscClutch*>(chassis.getClutch());
+    ASSERT_NE(clutch, nullptr);
+    const float startY = car.getPositionY();
+    float leastRearSurface = 1e9f;  // ft/s, the slower rear tire's surface speed over the burnout's last second
+    float mostCarSpeed = 0.0f;      // ft/s
+    for (int t = 0; t < 240; ++t) {
+        made.channel(kClutch).floatValue = 0.0f;
+        made.channel(VykDynamics::CarChannel::kLineLock).intValue = 1;
+        made.channel(kAcceleration).floatValue = t < 20 ? 0.0f : 1.0f;
+        made.tick();
+        mostCarSpeed = std::max(mostCarSpeed, std::fabs(car.getVelocityY()));
+        if (t >= 180)
+            for (auto rear : {VykDynamics::WheelIndex::LeftRear, VykDynamics::WheelIndex::RightRear}) {
+                const auto* wheel = chassis.getWheel(rear);
+                leastRearSurface = std::min(leastRearSurface, std::fabs(wheel->_spinRate) * wheel->_tire.freeRadius);
+            }
+    }
+    EXPECT_EQ(clutch->getState(), VykDynamics::VehicleSubSystems::PSC_BURNOUT);
+    EXPECT_TRUE(car.getBurnoutFlag());
+    EXPECT_LT(std::fabs(car.getPositionY() - startY), 3.0f) << "the car stayed where it stood";
+    EXPECT_LT(mostCarSpeed, 3.0f);
+    EXPECT_GT(leastRearSurface, 30.0f) << "the rear tires spun";
+    std::printf("burnout: moved %.2f ft, at most %.2f ft/s; rear tires at least %.1f ft/s\n",
+                car.getPositionY() - startY, mostCarSpeed, leastRearSurface);
+    // Both let go: the sequence releases the clutch, staged for the run.
+    for (int t = 0; t < 30; ++t) {
+        made.channel(VykDynamics::CarChannel::kLineLock).intValue = 0;
+        made.channel(kAcceleration).floatValue = 0.0f;
+        made.tick();
+    }
+    EXPECT_EQ(clutch->getState(), VykDynamics::VehicleSubSystems::PSC_STAGED);
+    EXPECT_FALSE(car.getBurnoutFlag());
 }
 
 } // namespace
