@@ -317,7 +317,8 @@ void Wing(Mesh& kPaint, Mesh& kTrim, const QmPoint3& kAt, float fSpan, float fCh
               {fSide * fHalf + 0.04f + fSide * 0.04f, fFront + 0.1f, kAt.z + 0.4f * fChord + 0.1f}, BLACK);
 }
 
-// What a car file and its tire files say of a car's shape, in the car's frame (ft).
+// What a car file and its tire files say of a car's shape, in the race's car frame (ft): the
+// origin on the ground under the middle of the wheelbase, x right, y forward, z up.
 struct Layout {
     QmPoint3 akWheel[4];           // left front, right front, left rear, right rear
     float fFrontRadius = 1.0f, fRearRadius = 1.0f, fFrontWidth = 0.4f, fRearWidth = 1.0f;
@@ -569,9 +570,21 @@ bool ReadLayout(const std::string& kCarFile, const std::string& kTireFolder, Lay
         const std::vector<std::string> kAt = Tags(kCockpit.front(), "position");
         if (!kAt.empty()) Triple(kAt.front(), l.kDriver);
     }
+    // The aerodynamic forces' points are the simulation's, measured from the centre of mass; the
+    // display's places (tires, cameras) are the race's car frame, whose origin is on the ground under
+    // the middle of the wheelbase, where the race puts the drawn car. The axles' places in both
+    // frames give the shift between them.
+    QmPoint3 kShift{0.0f, 0.0f, 0.0f};
+    const std::vector<std::string> kAxles = Tags(kText, "axlePosition");
+    QmPoint3 kFrontAxle, kRearAxle;
+    if (kAxles.size() >= 2 && Triple(kAxles[0], kFrontAxle) && Triple(kAxles[1], kRearAxle)) {
+        kShift.y = 0.5f * (l.FrontAxle() + l.RearAxle()) - 0.5f * (kFrontAxle.y + kRearAxle.y);
+        kShift.z = 0.5f * (l.akWheel[0].z + l.akWheel[2].z) - 0.5f * (kFrontAxle.z + kRearAxle.z);
+    }
     for (const std::string& kForce : Tags(kText, "forceApplicationPosition")) {
         QmPoint3 kAt;
         if (!Triple(kForce, kAt)) continue;
+        kAt = kAt + kShift;
         if (kAt.y < l.RearAxle() && kAt.z > l.akWheel[2].z + 1.0f && (!l.bRearWing || kAt.z > l.kRearWing.z)) {
             l.bRearWing = true;
             l.kRearWing = kAt;
@@ -701,11 +714,13 @@ bool VykSceneBuilder::WriteCarModels(const std::string& kFolder, const std::stri
         QmRef<QmNode> spRoot = Named(kBase + "Cockpit");
         spRoot->AddChild(Shape("Body", kInside.kPaint, "body.tga"));
         spRoot->AddChild(Shape("Chassis", kInside.kTrim, nullptr));
+        // Half extents of the dash; it stands a foot ahead of the driver's eyes and 2.3 ft below.
         const QmPoint3 kDash{0.6f * kBody.x, 0.3f, 0.2f};
+        const QmPoint3 kDashAt = kLayout.kDriver + QmPoint3(0.0f, 1.0f, -2.3f);
         QmTriShape* pkDash = MakeBox("Dash", kDash, {0.15f, 0.15f, 0.15f, 1.0f});
-        pkDash->SetTranslate({0.0f, 0.0f, kDash.z + 0.5f});
+        pkDash->SetTranslate(kDashAt);
         spRoot->AddChild(pkDash);
-        spRoot->AddChild(Named("Vyk_gauge_locator", {0.0f, kDash.y, 2.0f * kDash.z + 0.6f}));
+        spRoot->AddChild(Named("Vyk_gauge_locator", kDashAt + QmPoint3(0.0f, kDash.y, kDash.z + 0.1f)));
         if (!SaveScene(spRoot, kFolder + "/" + kBase + "Cockpit.qmf", kError)) return false;
     }
     // The driver: the helmet and shoulders.
@@ -730,7 +745,7 @@ bool VykSceneBuilder::WriteCarModels(const std::string& kFolder, const std::stri
         spRoot->AddChild(pkBox);
         if (!SaveScene(spRoot, kFolder + "/" + kBase + "Dynamics.qmf", kError)) return false;
     }
-    return WriteDriverHands(kFolder, kError);
+    return WriteDriverHands(kFolder, kLayout.kDriver, kError);
 }
 
 bool VykSceneBuilder::WriteTireModel(const std::string& kPath, float fRadius, float fWidth, std::string& kError) {

@@ -32,17 +32,21 @@ QmSequence* Movement(const char* pcName, const char* pcNode, const QmPoint3& kAt
     return pkSequence;
 }
 
-const QmPoint3 LEFT_ARM{-0.5f, 0.0f, 2.2f};
-const QmPoint3 RIGHT_ARM{0.5f, 0.0f, 2.2f};
-const QmPoint3 WHEEL{0.0f, 0.9f, 2.4f};
-const QmPoint3 RAIL_DRIVER{0.0f, -1.0f, 2.6f};
+// Places from the driver's eyes (the car file's cockpit camera), ft: the arms reach forward and
+// down to the wheel in front of the chest.
+const QmPoint3 LEFT_ARM_FROM_EYES{-0.5f, 1.0f, -0.8f};
+const QmPoint3 RIGHT_ARM_FROM_EYES{0.5f, 1.0f, -0.8f};
+const QmPoint3 WHEEL_FROM_EYES{0.0f, 1.9f, -0.6f};
+const QmPoint3 RAIL_DRIVER_FROM_EYES{0.0f, 0.0f, -0.4f};
 const float WHEEL_RADIUS = 0.42f;  // ft to the middle of the rim: a wheel about 11 inches across
 const float WHEEL_GRIP = 0.04f;    // ft, the rim's section radius: a grip about an inch thick
 const QmRGBA WHEEL_COLOUR{0.1f, 0.1f, 0.1f, 1.0f};
 
 }  // namespace
 
-bool VykSceneBuilder::WriteDriverHands(const std::string& kFolder, std::string& kError) {
+bool VykSceneBuilder::WriteDriverHands(const std::string& kFolder, const QmPoint3& kEyes, std::string& kError) {
+    const QmPoint3 LEFT_ARM = kEyes + LEFT_ARM_FROM_EYES, RIGHT_ARM = kEyes + RIGHT_ARM_FROM_EYES;
+    const QmPoint3 WHEEL = kEyes + WHEEL_FROM_EYES, RAIL_DRIVER = kEyes + RAIL_DRIVER_FROM_EYES;
     QmRef<QmNode> spCockpit = new QmNode;
     spCockpit->AssignName("steering");
     spCockpit->AddChild(Arm("lArm", LEFT_ARM));

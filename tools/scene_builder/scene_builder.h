@@ -100,7 +100,7 @@ QmKeyframeController* MakeKeyframeController(const std::vector<float>& kTimes, c
                                              const std::vector<float>& kAngles, QmTimeController::CycleType eCycle);
 // The driver's hands beside a car's scenes: "steering" (arms "lArm" and "rArm", the "Wheel"),
 // "steering_external" (the arm "railDriver") and one sequence file (".kf") for each movement.
-bool WriteDriverHands(const std::string& kFolder, std::string& kError);
+bool WriteDriverHands(const std::string& kFolder, const QmPoint3& kEyes, std::string& kError);
 
 // The vehicle screens' turntable set of a class ("dragster", "fc", "psc", anything else the
 // plain one) and the lock model shown for a locked vehicle; see ui_content.cpp for their nodes.

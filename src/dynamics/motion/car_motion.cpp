@@ -528,7 +528,9 @@ void CarMotion::_updateCarPose() {
     for (int i = 0; i < 3; ++i)
         carPose.row(3)[i] = _posePtr->row(3)[i] + offset[i];
     _setCarPose(carPose);
-    // The drawn tires follow their wheels.
+    // The drawn tires follow their wheels. They hang in the car's nodes, whose origin is the
+    // reference point just placed, so their places are measured from it.
+    BodyMath::copy3(_state.referenceOffset, _comOffsetPtr);
     for (int i = 0; i < kWheelCount; ++i)
         if (VehicleSubSystems::Wheel* w = _wheel(i))
             w->placeTireNode();

@@ -696,6 +696,16 @@ void Wheel::placeTireNode() {
     _nodePosition[0] = hub.x - (offset != nullptr ? offset[0] : 0.0f);
     _nodePosition[1] = hub.y - (offset != nullptr ? offset[1] : 0.0f) + _visualOffsetY;
     _nodePosition[2] = hub.z - (offset != nullptr ? offset[2] : 0.0f) + _visualOffsetZ;
+    // The drawn tire takes the transform, or it stays where its model was loaded, at the car's
+    // reference point under the body, and neither spins nor steers.
+    if (_gameTirePtr != nullptr) {
+        VykMath::Matrix3x3 node;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                node.m[r][c] = _nodeRotation[r * 3 + c];
+        _gameTirePtr->setOrientation(node);
+        _gameTirePtr->setPosition(_nodePosition);
+    }
 }
 
 void Wheel::commitStep() {

@@ -106,7 +106,8 @@ public:
     bool limitDeflection();
     void updateTireTemperatures();
     bool recomputeContact();
-    // Visual tire: spin angle wrapped, node transform relative to the body (getTireNode*).
+    // Visual tire: spin angle wrapped, node transform relative to the car's reference point
+    // (getTireNode*), handed to the game tire that draws it.
     void placeTireNode();
     // bit 0 contact, 1 lateral row, 2 longitudinal row, 3 rotation locked, 4 normal kind 1.
     std::int32_t stateBits() const;

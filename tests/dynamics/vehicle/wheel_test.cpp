@@ -446,6 +446,38 @@ TEST(Wheel, SpinAngleStaysWithinOneTurnKeepingItsSign) {
     EXPECT_FLOAT_EQ(w.getTireNodePosition()[2], 1.0f - 0.5f);
 }
 
+// The drawn tire takes the node's place and turn. (It was never handed them, so every tire of a
+// car stood at the car's reference point on the ground under its middle, half sunk, and neither
+// rolled nor steered.)
+TEST(Wheel, TheDrawnTireTakesTheNodesPlaceAndTurn) {
+    WheelAxle axle;
+    Wheel& w = axle.rightWheel;
+    VykDynamics::TireInterfaceValues tire(5);
+    w._gameTirePtr = &tire;
+    axle.motion.referenceOffset[1] = 1.0f;
+    const float quarterTurn = 1.5707964f;
+    w._spinAngle = quarterTurn;
+    w.placeTireNode();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(tire.getPosition()[k], w.getTireNodePosition()[k]) << k;
+    EXPECT_FLOAT_EQ(tire.getPosition()[0], 2.5f);
+    EXPECT_FLOAT_EQ(tire.getPosition()[1], 4.0f - 1.0f);
+    // A quarter turn of rolling forward carries the tire's top (z) to its front (y), its axle
+    // (x) staying put: the turn is about the axle by minus the spin angle.
+    const VykMath::Matrix3x3& turn = tire.getOrientation();
+    const float top[3] = {0.0f, 0.0f, 1.0f}, axleDirection[3] = {1.0f, 0.0f, 0.0f};
+    const float expectTop[3] = {0.0f, 1.0f, 0.0f};
+    for (int r = 0; r < 3; ++r) {
+        float turnedTop = 0.0f, turnedAxle = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            turnedTop += turn.m[r][c] * top[c];
+            turnedAxle += turn.m[r][c] * axleDirection[c];
+        }
+        EXPECT_NEAR(turnedTop, expectTop[r], 1e-6f) << r;
+        EXPECT_NEAR(turnedAxle, axleDirection[r], 1e-6f) << r;
+    }
+}
+
 TEST(WheelConstraints, LateralStickStartsOnASignChangeOrFromRest) {
     const struct { float previous, current, longitudinal; bool added; } cases[] = {
         {0.0f, 0.0f, 0.0f, false},    // at rest in both steps

@@ -781,23 +781,25 @@ TEST(VORNCar, SceneHasThirteenCameraViewsPlacedFromTheCarFile) {
         EXPECT_STREQ(car.getCamera(i)->getQmCamera()->NameString(), names[i]);
     }
     EXPECT_EQ(car.getCamera(13), nullptr);
-    // The sample file's near chase view: 27 ft behind, 9.5 ft up (looking down at the car), 54.5
-    // degrees; its far chase 50.
+    // The sample file's near chase view: 26.6 ft behind the car's middle, 11.4 ft up (looking
+    // down at the car), 54.5 degrees; its far chase 50.
     auto* nearChase = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(0));
     ASSERT_NE(nearChase, nullptr);
-    EXPECT_FLOAT_EQ(nearChase->_offset.y, -27.0f);
-    EXPECT_FLOAT_EQ(nearChase->_offset.z, 9.5f);
+    EXPECT_FLOAT_EQ(nearChase->_offset.y, -26.625f);
+    EXPECT_FLOAT_EQ(nearChase->_offset.z, 11.414f);
     EXPECT_NEAR(car.getCamera(1)->getFieldOfView(), 50.0f, 1e-3f);
-    // The forward bumper view sits half a foot ahead of its entry (low at the nose, 7.6 ft
-    // ahead); the rear one, which the file leaves out, does not move.
+    // The forward bumper view sits half a foot ahead of its entry (over the front of the hood,
+    // 4.3 ft ahead); the rear one, which the file leaves out, does not move.
     const QmPoint3 bumper = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(4))->_offset;
-    EXPECT_FLOAT_EQ(bumper.y, 8.1f);
-    EXPECT_FLOAT_EQ(bumper.z, 0.9f);
+    EXPECT_FLOAT_EQ(bumper.y, 4.8f);
+    EXPECT_FLOAT_EQ(bumper.z, 2.85f);
     EXPECT_FLOAT_EQ(dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(9))->_offset.y, 0.0f);
-    // The hood view looks ahead from above the hood; the look-behind view from the driver's seat.
+    // The hood view looks ahead from over the hood, above its scoop (3.25 ft) and below the roof
+    // (4.4 ft), so the hood fills the foot of the view; the look-behind view from the driver's seat.
     const QmPoint3 hood = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(3))->_offset;
     EXPECT_GT(hood.y, 0.0f);
-    EXPECT_GT(hood.z, 4.5f) << "above the body's top";
+    EXPECT_GT(hood.z, 3.25f) << "above the scoop";
+    EXPECT_LT(hood.z, 4.4f) << "below the roof";
     const QmPoint3 behind = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(6))->_offset;
     const QmPoint3 seat = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(2))->_offset;
     EXPECT_EQ(behind.y, seat.y);
@@ -830,7 +832,7 @@ TEST(VORNCar, CameraViewsKeepTheirPlaceInTheCarAfterTheDirectorResetsThem) {
     const struct {
         int view;
         QmPoint3 place;  // ft, car frame, from the sample car file
-    } views[] = {{0, {0.0f, -27.0f, 9.5f}}, {2, {0.0f, -1.0f, 3.0f}}};
+    } views[] = {{0, {0.0f, -26.625f, 11.414f}}, {2, {0.0f, -0.625f, 4.914f}}};
     for (const auto& [view, place] : views) {
         SCOPED_TRACE(view);
         VykGraphics::Camera* camera = car.getCamera(view);
