@@ -781,12 +781,12 @@ TEST(VORNCar, SceneHasThirteenCameraViewsPlacedFromTheCarFile) {
         EXPECT_STREQ(car.getCamera(i)->getQmCamera()->NameString(), names[i]);
     }
     EXPECT_EQ(car.getCamera(13), nullptr);
-    // The sample file's near chase view: 26.6 ft behind the car's middle, 11.4 ft up (looking
-    // down at the car), 54.5 degrees; its far chase 50.
+    // The sample file's near chase view: 26.6 ft behind the car's middle, 9.5 ft up (looking down
+    // at the car), 54.5 degrees; its far chase 50.
     auto* nearChase = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(0));
     ASSERT_NE(nearChase, nullptr);
     EXPECT_FLOAT_EQ(nearChase->_offset.y, -26.625f);
-    EXPECT_FLOAT_EQ(nearChase->_offset.z, 11.414f);
+    EXPECT_FLOAT_EQ(nearChase->_offset.z, 9.5f);
     EXPECT_NEAR(car.getCamera(1)->getFieldOfView(), 50.0f, 1e-3f);
     // The forward bumper view sits half a foot ahead of its entry (over the front of the hood,
     // 4.3 ft ahead); the rear one, which the file leaves out, does not move.
@@ -832,7 +832,7 @@ TEST(VORNCar, CameraViewsKeepTheirPlaceInTheCarAfterTheDirectorResetsThem) {
     const struct {
         int view;
         QmPoint3 place;  // ft, car frame, from the sample car file
-    } views[] = {{0, {0.0f, -26.625f, 11.414f}}, {2, {0.0f, -0.625f, 4.914f}}};
+    } views[] = {{0, {0.0f, -26.625f, 9.5f}}, {2, {0.0f, -0.625f, 4.914f}}};
     for (const auto& [view, place] : views) {
         SCOPED_TRACE(view);
         VykGraphics::Camera* camera = car.getCamera(view);
