@@ -493,3 +493,36 @@ TEST(SinglePlayerRace, NextRunAfterATestRunReturnsToThePitsAndStagesTheNextRun) 
 TEST(SinglePlayerRace, NextRunAfterAMatchRaceRacesBothCarsAgain) {
     playTwoRuns({"match race", 290, true, 86, 87, 97, 178, 2});
 }
+
+// A top-fuel single event raced twice from the main menu: after each run the slip comes up over
+// the strip behind the car, never over a flat blue empty scene. Results' Next Run at (250, 432),
+// the standings' Continue and then the hub's Stage at (712, 548).
+TEST(SinglePlayerRace, TheTopFuelSecondRunsSlipStandsOverTheStrip) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptIntoSingleEvent(198);
+    script += VykTest::scriptShot(81, shots + "results.bmp") + VykTest::scriptClick(82, 250, 432);
+    script += VykTest::scriptClick(95, 712, 548) + VykTest::scriptClick(100, 712, 548);
+    script += VykTest::scriptShot(175, shots + "results_again.bmp") + "177 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun game = VykTest::runScriptedGame(folder.path());
+    EXPECT_FALSE(game.timedOut);
+    EXPECT_EQ(game.exitCode, 0) << game.standardError;
+
+    const auto paper = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 190 && p[0] - p[2] > 8; };
+    const auto paving = [](const unsigned char* p) {
+        return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 20 && p[0] >= 25 && p[0] < 200;
+    };
+    const auto blue = [](const unsigned char* p) { return p[2] > 150 && p[2] > p[0] + 30; };
+    for (const char* name : {"results.bmp", "results_again.bmp"}) {
+        SCOPED_TRACE(name);
+        const VykTest::BmpPixels shot = VykTest::readBmp(folder.read(name));
+        ASSERT_EQ(shot.width, 800) << "no screen shot";
+        EXPECT_GT(VykTest::countPixels(shot, 200, 90, 600, 390, paper), 90000) << "the run's slip";
+        // Left of the slip, below the horizon: the strip's grey paving, no sky.
+        EXPECT_GT(VykTest::countPixels(shot, 0, 90, 180, 450, paving), 30000) << "the strip behind the slip";
+        EXPECT_LT(VykTest::countPixels(shot, 0, 90, 180, 450, blue), 2000) << "no flat blue behind the slip";
+    }
+    // Both runs timed: two slips a lane in the log.
+    EXPECT_EQ(slipBlocks(folder.read("logs/TimeSlip.txt")).size(), 4u) << folder.read("logs/TimeSlip.txt");
+}
