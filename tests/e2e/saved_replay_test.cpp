@@ -89,8 +89,10 @@ TEST(SavedReplay, ARaceSavedAsAReplayIsLoadedFromTheMenuAndPlaysBothCarsAndTheTr
     script += VykTest::scriptClick(95, 400, 375) + VykTest::scriptClick(97, 380, 135) + VykTest::scriptClick(98, 180, 486);
     // F: four times speed through the burnout; L (play) at normal speed before the cars stage.
     // The chase camera follows the first car: its lane's lamps on the tree ahead at the right.
-    script += VykTest::scriptKey(99, "F") + VykTest::scriptShot(108, shots + "burnout.bmp") + VykTest::scriptKey(110, "L");
-    script += VykTest::scriptShot(113.5, shots + "staged.bmp") + VykTest::scriptShot(115.5, shots + "green.bmp");
+    // Played back so, both cars stand staged from 112.3 s to 114.3 s and the green shows from
+    // 114.5 s until the first car has left the tree behind, by 115.2 s.
+    script += VykTest::scriptKey(99, "F") + VykTest::scriptShot(108, shots + "burnout.bmp") + VykTest::scriptKey(109, "L");
+    script += VykTest::scriptShot(113.5, shots + "staged.bmp") + VykTest::scriptShot(114.75, shots + "green.bmp");
     script += VykTest::scriptShot(117, shots + "launched.bmp");
     // CAM < from the near chase camera: the overhead camera high above the first car, at speed
     // halfway down the strip and after the finish.
