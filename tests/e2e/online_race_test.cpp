@@ -244,8 +244,11 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     std::string stage;
     for (int at = 35; at <= 50; at += 5)
         stage += onlineClick(at, 0.89, 0.085);
+    // The shot once the car has burnt out (its smoke hid it near 55, 61 and 66 s) and rolled on,
+    // backs up to stage and waits staged: from 68 s to its green near 88 s, and so still when a busy
+    // machine has the arena's Ignition come a Stage click or two later.
     const std::string shot = folder.path() + "/race.bmp";
-    const OnlineRun run = runOnlineEvent(folder, "ignition", onlineScript(stage + "55 screenshot " + shot + "\n65 close\n"));
+    const OnlineRun run = runOnlineEvent(folder, "ignition", onlineScript(stage + "80 screenshot " + shot + "\n82 close\n"));
     ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
     EXPECT_FALSE(run.game.timedOut);
     EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
@@ -262,13 +265,14 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     EXPECT_TRUE(onlineHas(run.clientLog, "ACVORNP::HandleEnterTrackMessage() Received"));
     EXPECT_FALSE(onlineHas(run.clientLog, run.password));
     // The race is on the screen: the strip's sky above and the car's painted body in the lower
-    // middle (strongly coloured pixels, which neither the grey strip nor an unlit, black car gives).
+    // middle (strongly coloured pixels, which neither the grey strip, the burnout's smoke nor an
+    // unlit, black car gives), the car from behind on its wheels filling the lower half.
     const std::string picture = folder.read("race.bmp");
     const VykTest::BmpPixels race = VykTest::readBmp(picture);
     ASSERT_EQ(race.width, 800) << "no screen shot of the race";
     EXPECT_GT(onlineSkyShare(picture), 0.1);
     int painted = 0;
-    for (int y = race.height * 3 / 4; y < race.height; ++y)
+    for (int y = race.height / 2; y < race.height; ++y)
         for (int x = 300; x < 500; ++x) {
             const unsigned char* p = race.at(x, y);
             painted += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80;
