@@ -529,9 +529,15 @@ TEST(Velthar, EscapeInTheMiddleOfARunLeavesTheRaceForTheMainMenu) {
     EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
     ASSERT_FALSE(folder.read("strip.bmp").empty());
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
-    // Back on the menu Single Player, which started the run, holds the focus.
+    // Back on the menu, the pointer moved off the buttons: none holds the focus and every one is
+    // drawn plain, captions too (Single Player's caption once stayed lit on a plain face).
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu_after_race", kTolerance), "")
         << "Escape on the strip returned to the main menu, with its pointer";
+    // No yellow caption among the buttons (window pixels; the yellow title is above them).
+    const VykTest::BmpPixels back = VykTest::readBmp(folder.read("back.bmp"));
+    ASSERT_EQ(back.width, 800);
+    const auto yellow = [](const unsigned char* p) { return p[0] > 180 && p[1] > 150 && p[2] < 120; };
+    EXPECT_EQ(VykTest::countPixels(back, 280, 130, 520, 530, yellow), 0) << "a caption lit with no button focused";
 }
 
 namespace {

@@ -40,14 +40,23 @@ void PushButton::setSensitive(bool sensitive, bool onlyIfInherited) {
 void PushButton::update() {
     if (getImpl())
         getImpl()->update();
-    if (_textLine)
+    if (_textLine) {
+        // The caption takes its colour from the button's state when it is refreshed. A button
+        // that loses or gains the focus without an input event (another widget took it, or a
+        // screen gave it) tells its caption nothing, so the state is caught up here: a button
+        // the focus left never keeps a focused caption on a plain face.
+        if (_captionState != getState())
+            refresh();
         _textLine->update();
+    }
 }
 
 void PushButton::refresh() {
     Widget::refresh();
-    if (_textLine)
+    if (_textLine) {
         _textLine->refresh();
+        _captionState = getState();
+    }
 }
 
 void PushButton::setTextLine(TextLine* caption) {

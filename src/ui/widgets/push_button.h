@@ -46,6 +46,7 @@ protected:
 private:
     PushButtonImpl* _buttonImpl;  // owned
     TextLine* _textLine = nullptr;  // owned
+    int _captionState = -1;         // the button's state the caption was last coloured for
     bool _lit = false;
 };
 

@@ -20,6 +20,7 @@
 #include "ui/widgets/face_table.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/progress_bar.h"
+#include "ui/widgets/push_button.h"
 #include "ui/widgets/scene.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace VykUi;
@@ -244,6 +246,51 @@ TEST_F(TextLine3d, StateColourRecoloursTheMeshAndFontChangeTakesANewFont) {
     EXPECT_EQ(impl().getFont()->getDescriptor().pointSize, 40);
     EXPECT_EQ(before->getUseCount(), 0);  // handed back to the server
     EXPECT_EQ(drawnQuads(), 2);
+}
+
+// A button's caption is drawn in the colour of the button's state once the button has updated,
+// however the focus moved: a screen giving the key focus to a button, or another button taking
+// it, tells the button's caption nothing (a caption left yellow on a plain face showed a focus
+// no button had).
+TEST_F(TextLine3d, AButtonsCaptionTakesTheColourOfItsStateWhereverTheFocusWent) {
+    const ColorRgba white{1.0f, 1.0f, 1.0f, 1.0f};
+    const ColorRgba yellow{1.0f, 1.0f, 0.0f, 1.0f};
+    FontPattern pattern;
+    pattern.face = "Eras18";
+    pattern.pointSize = 20;
+    pattern.colors = ColorSet(white);
+    pattern.colors.setColor(kFocused, yellow);
+    pattern.updateKey();
+    PushButton* buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = new PushButton(i == 0 ? "P" : "Q", window, true);
+        buttons[i]->setFontPattern(pattern, false);
+        buttons[i]->setActiveRegion(ActiveRegion::box(0.1f + 0.4f * float(i), 0.3f, 0.4f + 0.4f * float(i), 0.2f));
+        buttons[i]->setText("AB");
+        window->addChild(buttons[i]);
+    }
+    window->show();
+    const auto captionColour = [](PushButton* button) {
+        const auto* caption = dynamic_cast<TextLine3dImpl*>(button->getTextLine()->getImpl());
+        const QmRGBA& c = caption->getTextMesh()->ModelData()->GetColors()[0];
+        return ColorRgba{c.r, c.g, c.b, c.a};
+    };
+    const struct {
+        const char* what;
+        std::function<void()> move;
+        ColorRgba p, q;
+    } steps[] = {
+        {"the screen gives P the focus", [&] { buttons[0]->focus(); }, yellow, white},
+        {"Q takes it from P", [&] { buttons[1]->focus(); }, white, yellow},
+        {"the screen takes it from Q", [&] { buttons[1]->unfocus(); }, white, white},
+    };
+    for (const auto& step : steps) {
+        step.move();
+        for (PushButton* button : buttons)
+            button->update();
+        EXPECT_EQ(captionColour(buttons[0]), step.p) << step.what;
+        EXPECT_EQ(captionColour(buttons[1]), step.q) << step.what;
+    }
 }
 
 TEST(FaceTable, MapsFacesWithoutCaseAndTheEmptyFaceToDefault) {

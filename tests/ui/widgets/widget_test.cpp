@@ -127,6 +127,32 @@ TEST_F(Toolkit, ActivationPlaysTheActiveStateAndTellsTheImplementationInOrder) {
     ui.destroyWindow(window);
 }
 
+// The caption takes its colour from the button's state when it is refreshed: a button the
+// pointer focuses or leaves is refreshed, face and caption, at its next update, and only then
+// (a caption left yellow on a plain face once showed a focus no button had).
+TEST_F(Toolkit, AButtonsCaptionFollowsItsStateAtTheNextUpdate) {
+    Window* window = makeWindow();
+    PushButton* button = addButton(window);
+    window->show();
+    button->update();
+    const auto refreshes = [&] { return std::count(factory.log.begin(), factory.log.end(), std::string("B: refresh")); };
+    const struct {
+        float x, y;
+        long expected;
+        const char* what;
+    } steps[] = {{0.2f, 0.85f, 2, "focused by the pointer"},
+                 {0.2f, 0.85f, 0, "nothing changed"},
+                 {0.5f, 0.5f, 2, "left by the pointer"},
+                 {0.5f, 0.5f, 0, "nothing changed"}};
+    for (const auto& step : steps) {
+        pointer(step.x, step.y, 0);
+        factory.log.clear();
+        button->update();
+        EXPECT_EQ(refreshes(), step.expected) << step.what;
+    }
+    ui.destroyWindow(window);
+}
+
 TEST(TriggerEvent, WrongAccessorsThrowTheirTexts) {
     TriggerEvent plain(1);
     TriggerValueEvent value(2);
