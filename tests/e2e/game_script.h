@@ -5,6 +5,8 @@
 // threads.
 #include "program_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <sstream>
 #include <string>
@@ -64,5 +66,12 @@ inline ProgramRun runScriptedGame(const std::string& folder, const std::string& 
 
 // The game run in `folder` on folder/script.txt.
 inline ProgramRun runScriptedGame(const std::string& folder) { return runScriptedGame(folder, folder); }
+
+// The run ended by itself, with exit code 0 and no sanitizer report.
+inline void expectCleanEnd(const ProgramRun& run) {
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+}
 
 } // namespace VykTest

@@ -173,9 +173,7 @@ TEST(VeltharRaceScreens, ResultsReplayBarAndSaveReplayDialogMatchTheirGoldenImag
     folder.write("script.txt", script);
     // A whole race drawn under its HUD pages takes minutes of wall time on a busy machine.
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+    VykTest::expectCleanEnd(run);
 
     // The results: the winner's mark (a green box behind the name) over the lane that finished
     // first, none over the other; the player races in the left lane.

@@ -75,10 +75,8 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
     // A whole race drawn under its HUD pages takes minutes of wall time on a busy machine.
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), {{"VYK_DEBUG_OUTPUT", "1"}});
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    VykTest::expectCleanEnd(run);
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
-    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
     ASSERT_FALSE(folder.read("race.bmp").empty());
     EXPECT_NE(folder.read("results.bmp"), folder.read("race.bmp")) << "the results' bar came up";
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
@@ -193,9 +191,7 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
     script += "73.7 key Up up\n" + VykTest::scriptKey(73.9, "P") + "74.1 key Down down\n85.7 key Down up\n90.7 close\n";
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+    VykTest::expectCleanEnd(run);
 
     const std::vector<std::string> slips = slipBlocks(folder.read("logs/TimeSlip.txt"));
     ASSERT_EQ(slips.size(), 2u);
@@ -245,9 +241,7 @@ TEST_P(NoviceTakeOver, ThePlayerWhoPressesTheThrottleOnceStagedDrivesTheTimedRun
     script += "76.2 key Up up\n" + VykTest::scriptKey(76.4, "P") + "76.6 key Down down\n86.2 key Down up\n91.2 close\n";
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+    VykTest::expectCleanEnd(run);
 
     std::string player;
     for (const std::string& slip : slipBlocks(folder.read("logs/TimeSlip.txt")))
@@ -320,9 +314,7 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
     script += "110 close\n";
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+    VykTest::expectCleanEnd(run);
 
     // The marshal saw the player's car drive through its lane's beams after the burnout, back
     // out of them and stage.

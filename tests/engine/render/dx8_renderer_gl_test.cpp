@@ -12,6 +12,27 @@
 
 namespace {
 
+// A pre-transformed, coloured vertex: x, y, z, rhw, colour.
+struct Vertex {
+    float x, y, z, rhw;
+    std::uint32_t uiColor;
+};
+
+// A managed vertex buffer holding the bytes given, or null when it cannot be made or written.
+IDirect3DVertexBuffer8* FilledVertexBuffer(IDirect3DDevice8* pkDevice, const Vertex* pkVertices, unsigned int uiBytes) {
+    IDirect3DVertexBuffer8* pkBuffer = nullptr;
+    if (pkDevice->CreateVertexBuffer(uiBytes, 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, D3DPOOL_MANAGED, &pkBuffer) != D3D_OK)
+        return nullptr;
+    std::uint8_t* pucData = nullptr;
+    if (pkBuffer->Lock(0, 0, &pucData, 0) != D3D_OK) {
+        pkBuffer->Release();
+        return nullptr;
+    }
+    std::memcpy(pucData, pkVertices, uiBytes);
+    pkBuffer->Unlock();
+    return pkBuffer;
+}
+
 // The renderer on the OpenGL device in a hidden window of SDL's offscreen driver.
 TEST(DX8RendererOnOpenGL, ClearsToTheBackgroundColourAndCapturesIt) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -93,19 +114,10 @@ TEST(DX8RendererOnOpenGL, CullingClockwiseKeepsCounterClockwiseFacesOnScreen) {
     IDirect3DDevice8* pkDevice = kGL->GetDevice();
     // Pre-transformed white triangles, x, y, z, rhw, colour: the left one runs top-left,
     // bottom-left, top-right (counter-clockwise on a y-down screen), the right one the other way.
-    struct Vertex {
-        float x, y, z, rhw;
-        std::uint32_t uiColor;
-    };
     const Vertex akVertices[6] = {{2, 2, 0, 1, 0xFFFFFFFF},  {2, 18, 0, 1, 0xFFFFFFFF},  {18, 2, 0, 1, 0xFFFFFFFF},
                                   {22, 2, 0, 1, 0xFFFFFFFF}, {38, 2, 0, 1, 0xFFFFFFFF}, {22, 18, 0, 1, 0xFFFFFFFF}};
-    IDirect3DVertexBuffer8* pkBuffer = nullptr;
-    ASSERT_EQ(pkDevice->CreateVertexBuffer(sizeof akVertices, 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, D3DPOOL_MANAGED,
-                                           &pkBuffer), D3D_OK);
-    std::uint8_t* pucData = nullptr;
-    ASSERT_EQ(pkBuffer->Lock(0, 0, &pucData, 0), D3D_OK);
-    std::memcpy(pucData, akVertices, sizeof akVertices);
-    pkBuffer->Unlock();
+    IDirect3DVertexBuffer8* pkBuffer = FilledVertexBuffer(pkDevice, akVertices, sizeof akVertices);
+    ASSERT_NE(pkBuffer, nullptr);
     pkDevice->SetRenderState(D3DRS_CULLMODE, 2);  // cull clockwise
     pkDevice->SetRenderState(D3DRS_ZENABLE, 0);
     pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -134,18 +146,9 @@ TEST(DX8RendererOnOpenGL, AFrameWithItsPixelsSkippedLeavesTheBackBufferAsItWas) 
     kGL->CloseFrame();
     IDirect3DDevice8* pkDevice = kGL->GetDevice();
     // A white pre-transformed triangle over the top-left corner: x, y, z, rhw, colour.
-    struct Vertex {
-        float x, y, z, rhw;
-        std::uint32_t uiColor;
-    };
     const Vertex akVertices[3] = {{0, 0, 0, 1, 0xFFFFFFFF}, {0, 18, 0, 1, 0xFFFFFFFF}, {18, 0, 0, 1, 0xFFFFFFFF}};
-    IDirect3DVertexBuffer8* pkBuffer = nullptr;
-    ASSERT_EQ(pkDevice->CreateVertexBuffer(sizeof akVertices, 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, D3DPOOL_MANAGED,
-                                           &pkBuffer), D3D_OK);
-    std::uint8_t* pucData = nullptr;
-    ASSERT_EQ(pkBuffer->Lock(0, 0, &pucData, 0), D3D_OK);
-    std::memcpy(pucData, akVertices, sizeof akVertices);
-    pkBuffer->Unlock();
+    IDirect3DVertexBuffer8* pkBuffer = FilledVertexBuffer(pkDevice, akVertices, sizeof akVertices);
+    ASSERT_NE(pkBuffer, nullptr);
     const auto draw = [&](bool bSkipped) {
         pkDevice->SetPixelsSkipped(bSkipped);
         EXPECT_TRUE(kGL->OpenFrame(nullptr));

@@ -48,6 +48,13 @@ struct DrivenCar : SampleRaceCar {
         car->update();
     }
     VykInput::VirtualInputChannel& channel(int id) { return car->getInputDevice()->getChannel(id); }
+    // A second on the brake: the car settles on its four tires.
+    void settleOnBrake() {
+        for (int t = 0; t < 60; ++t) {
+            channel(kBrake).floatValue = 1.0f;
+            tick();
+        }
+    }
     // Brake off, clutch in, and the upshift key pressed and let go until first gear is in.
     void selectFirstGear() {
         channel(kBrake).floatValue = 0.0f;
@@ -70,11 +77,7 @@ TEST(RaceCarDrive, TheSampleCarStandsOnItsWheelsAndMovesWhenAccelerationRises) {
     RaceOf race(made.car.get());
     ASSERT_NE(made.dynamicsCar, nullptr);
     VORNCar& car = *made.car;
-    // A second on the brake: the car settles on its four tires.
-    for (int t = 0; t < 60; ++t) {
-        made.channel(kBrake).floatValue = 1.0f;
-        made.tick();
-    }
+    made.settleOnBrake();
     EXPECT_TRUE(car.allTiresInContact());
     const float startY = car.getPositionY();
     EXPECT_NEAR(car.getVelocityY(), 0.0f, 0.5f);
@@ -108,10 +111,7 @@ TEST(RaceCarDrive, TheLineLockAloneHoldsTheFrontBrakesFullyAndTheStagedCarStill)
     DrivenCar made;
     RaceOf race(made.car.get());
     VORNCar& car = *made.car;
-    for (int t = 0; t < 60; ++t) {
-        made.channel(kBrake).floatValue = 1.0f;
-        made.tick();
-    }
+    made.settleOnBrake();
     made.selectFirstGear();
     ASSERT_EQ(car.getGear(), 2);
     made.dynamicsCar->getChassis()->getClutch()->skipToStaged();
@@ -152,10 +152,7 @@ TEST(RaceCarDrive, TheLineLockAndFullThrottleSpinTheRearTiresInPlace) {
     DrivenCar made;
     RaceOf race(made.car.get());
     VORNCar& car = *made.car;
-    for (int t = 0; t < 60; ++t) {
-        made.channel(kBrake).floatValue = 1.0f;
-        made.tick();
-    }
+    made.settleOnBrake();
     made.selectFirstGear();
     ASSERT_EQ(car.getGear(), 2);
     const VykDynamics::VehicleSubSystems::Chassis& chassis = *made.dynamicsCar->getChassis();
