@@ -153,25 +153,31 @@ constexpr int kLastMainPoint = -1;  // a branch's split or join at the ring's la
 //     behind the start line, far enough from the lanes (over 360 ft) that the cars there count
 //     as in the pits and the cars in the burnout box do not;
 //   paths 7 and 8: the ignition spots of the left and right lane, beside each lane just behind
-//     the burnout box (the race car is put in its lane there, the tow vehicle beside it).
+//     the burnout box (the race car is put in its lane there, the tow vehicle beside it). Let go
+//     once the left car is staged, each tow vehicle turns off the strip to its own side behind the
+//     start line, below the guard walls' ends, and parks on the grass facing back, clear of the
+//     lanes, the pit lanes and the return road, for the rest of the run: the branch ends on the
+//     last point of a staging lane, whose token the race keeps closed, so the truck stops short
+//     of its own last point and waits there.
 // Paths 3 to 6 are the four staging lanes between the return road and the strip: each leaves the
 // return road, runs down toward the start line (points 3 to 10 the queue, 11 its head) and
 // rejoins the ring at the return road's lower end or in the bottom turn. Paths 9 and 10 are
 // crossovers from the strip to the return road that stay clear of the turn-off road.
 struct PlacedBranch {
     int path;
-    int split, join;  // main ring points
+    int split, join;  // main ring points; a join of kStagingEnd - q is staging lane q's last point
     std::pair<float, float> points[kBranchPoints];
 };
+constexpr int kStagingEnd = -100;
 constexpr PlacedBranch kPlacedBranches[] = {
     {2, 1, 3, {{-200, -240}, {-390, -260}, {-390, -190}, {-390, -110}, {-390, -30}, {-390, 50}, {-320, 100},
                {-240, 100}, {-160, 100}, {-100, 80}, {-60, 60}, {-30, 50}}},
     {1, 2, 4, {{-120, -150}, {-355, -250}, {-355, -190}, {-355, -110}, {-355, -30}, {-355, 30}, {-300, 160},
                {-240, 170}, {-180, 170}, {-120, 165}, {-70, 155}, {-30, 145}}},
-    {7, 0, 13, {{-45, -245}, {-45, -225}, {-45, -195}, {-45, -165}, {-45, -100}, {-45, 0}, {-45, 200}, {-45, 400},
-                {-45, 600}, {-45, 800}, {-45, 900}, {-30, 1000}}},
-    {8, kLastMainPoint, 15, {{45, -245}, {45, -225}, {45, -195}, {45, -165}, {45, -100}, {45, 0}, {45, 200}, {45, 400},
-                             {45, 600}, {45, 800}, {45, 1000}, {30, 1150}}},
+    {7, 0, kStagingEnd - 0, {{-45, -245}, {-45, -225}, {-45, -195}, {-45, -165}, {-48, -145}, {-58, -128}, {-75, -120},
+                             {-95, -122}, {-112, -132}, {-122, -150}, {-126, -170}, {-127, -195}}},
+    {8, kLastMainPoint, kStagingEnd - 1, {{45, -245}, {45, -225}, {45, -195}, {45, -165}, {48, -145}, {58, -128}, {75, -120},
+                                          {95, -122}, {112, -132}, {122, -150}, {126, -170}, {127, -195}}},
 };
 // Point index of the pit spots on paths 1 and 2 (path point 0 is the split from the ring).
 constexpr int kPitSpotPoint = 4;
@@ -184,6 +190,10 @@ constexpr float kPitCameraFar = 5000.0f;                // ft, the description's
 constexpr int kStagingSplit = 30;
 constexpr int kStagingJoin = 41;
 constexpr float kStagingX[4] = {-160.0f, -190.0f, -220.0f, -250.0f};
+constexpr float kStagingEndY = -100.0f;  // ft, each staging lane's last point, behind its head
+
+// Staging lane q's last point.
+QmPoint3 stagingLaneEnd(int q) { return QmPoint3(kStagingX[q], kStagingEndY, 0.0f); }
 // The crossovers (paths 9 and 10): ring points they leave and rejoin.
 constexpr int kCrossovers[2][2] = {{20, 26}, {19, 28}};
 
@@ -420,7 +430,7 @@ VykScript::DrivingPathData makeStripPaths() {
                 placed = &candidate;
         if (placed != nullptr) {
             split = ringIndex(placed->split);
-            join = ringIndex(placed->join);
+            join = placed->join <= kStagingEnd ? placed->join : ringIndex(placed->join);
             points.assign(std::begin(placed->points), std::end(placed->points));
         } else if (i >= 3 && i <= 6) {
             const int q = i - 3;
@@ -433,7 +443,7 @@ VykScript::DrivingPathData makeStripPaths() {
             points.push_back({(mainPoint(split).x + x) / 2.0f, mainPoint(split).y - 75.0f});
             for (int m = 2; m <= 11; ++m)
                 points.push_back({x, top - top * static_cast<float>(m - 2) / 9.0f});
-            points.push_back({x, -100.0f});
+            points.push_back({x, kStagingEndY});
         } else {
             const int* crossover = kCrossovers[i == 9 ? 0 : 1];
             split = crossover[0];
@@ -446,14 +456,17 @@ VykScript::DrivingPathData makeStripPaths() {
             }
         }
         const QmPoint3 from = mainPoint(split);
-        const QmPoint3 to = mainPoint(join);
-        const RingPoint& joinPoint = ringPoints()[static_cast<std::size_t>(join)];
+        const QmPoint3 to = join <= kStagingEnd ? stagingLaneEnd(kStagingEnd - join) : mainPoint(join);
         branch.segments.push_back(segmentAt(from.x, from.y, 1.0f));
         for (const auto& [x, y] : points)
             branch.segments.push_back(segmentAt(x, y, 1.0f));
         // The placed branches keep the join record they were laid out with (walls across x).
-        branch.segments.push_back(placed != nullptr ? segmentAt(to.x, to.y, -1.0f)
-                                                    : segmentAt(to.x, to.y, joinPoint.dx, joinPoint.dy));
+        if (placed != nullptr) {
+            branch.segments.push_back(segmentAt(to.x, to.y, -1.0f));
+        } else {
+            const RingPoint& joinPoint = ringPoints()[static_cast<std::size_t>(join)];
+            branch.segments.push_back(segmentAt(to.x, to.y, joinPoint.dx, joinPoint.dy));
+        }
         data.paths.push_back(branch);
     }
     return data;

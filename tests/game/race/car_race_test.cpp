@@ -471,6 +471,45 @@ TEST_P(CarRaceClasses, ThePairWaitsInThePitsUntilThePlayerAsksForTheTow) {
     EXPECT_EQ(player->getState(), Competitor::IN_RACING_LANE);
 }
 
+// Let go once the left car stands staged, each tow truck turns off the strip behind the start line
+// and parks on the grass on its own side: from the first launch to the race's close both trucks
+// stand off the paving, behind the start line and clear of the return road's staging lanes, and
+// come to rest there. (The trucks once drove on down the strip and stopped on its centre line in
+// the shut-down area, where both cars came through at over 200 mph.)
+TEST_P(CarRaceClasses, TheTowTrucksWaitOnTheGrassBehindTheStartLineWhileTheCarsRun) {
+    constexpr float kPavingEdge = 40.0f;     // ft from the centre line: the strip's 33 ft and a truck's half width
+    constexpr float kStagingLanes = -150.0f; // ft: the nearest staging lane's centre line lies at x -160
+    float nearestToCentre[2] = {1e9f, 1e9f}, furthestAhead[2] = {-1e9f, -1e9f}, furthestLeft[2] = {1e9f, 1e9f};
+    float lastSpeed[2] = {};
+    bool launched = false;
+    const RunRecord r = runRace([&](int) {
+        launched = launched || race->getCompetitor(0)->getRaceCar()->getPositionY() > 0.0f ||
+                   race->getCompetitor(1)->getRaceCar()->getPositionY() > 0.0f;
+        if (!launched)
+            return;
+        for (int lane = 0; lane < 2; ++lane) {
+            const VORNCar* tow = race->getCompetitor(lane)->getTowVehicle();
+            nearestToCentre[lane] = std::min(nearestToCentre[lane], std::fabs(tow->getPositionX()));
+            furthestAhead[lane] = std::max(furthestAhead[lane], tow->getPositionY());
+            furthestLeft[lane] = std::min(furthestLeft[lane], tow->getPositionX());
+            lastSpeed[lane] = std::hypot(tow->getVelocityX(), tow->getVelocityY());
+        }
+    });
+    ASSERT_TRUE(r.closed);
+    ASSERT_TRUE(launched);
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane's truck" : "right lane's truck");
+        EXPECT_GT(nearestToCentre[lane], kPavingEdge) << "on the strip";
+        EXPECT_LT(furthestAhead[lane], 0.0f) << "past the start line";
+        EXPECT_GT(furthestLeft[lane], kStagingLanes) << "in the staging lanes";
+        EXPECT_LT(lastSpeed[lane], 0.5f) << "still moving at the race's close";
+    }
+    const float side[2] = {race->getCompetitor(0)->getTowVehicle()->getPositionX(),
+                           race->getCompetitor(1)->getTowVehicle()->getPositionX()};
+    EXPECT_LT(side[0], 0.0f) << "the left lane's truck parks on the left";
+    EXPECT_GT(side[1], 0.0f) << "the right lane's truck parks on the right";
+}
+
 // What the HUD's speedometer and the telemetry read is the speed the car moves at: from the
 // start line to the finish, the car's speed taken tick by tick covers the distance it ran, and
 // at the finish it reads the trap speed on its slip. (A reading that ran 9 % under the car's
