@@ -92,8 +92,12 @@ D3DCAPS8 GLCaps() { return DeviceCaps(D3DDEVTYPE_HAL); }
 // The back buffer: reads come from the device's framebuffer object.
 class GLBackBuffer : public IDirect3DSurface8 {
 public:
-    GLBackBuffer(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat, GLuint uiFbo, FboApi kApi)
-        : m_uiWidth(uiWidth), m_uiHeight(uiHeight), m_uiFormat(uiFormat), m_uiFbo(uiFbo), m_kApi(kApi) {}
+    GLBackBuffer(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat, GLuint uiFbo, FboApi kApi,
+                 GLFixedFunction* pkDrawing)
+        : m_uiWidth(uiWidth), m_uiHeight(uiHeight), m_uiFormat(uiFormat), m_uiFbo(uiFbo), m_kApi(kApi),
+          m_pkDrawing(pkDrawing) {}
+    // The device lets go of the buffer; reads after it find the pixels as they were left.
+    void Detach() { m_pkDrawing = nullptr; }
 
     HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override {
         if (!pDesc) return D3DERR_INVALIDCALL;
@@ -119,6 +123,7 @@ public:
             kRect = *pRect;
         }
         const std::int32_t iW = kRect.right - kRect.left, iH = kRect.bottom - kRect.top;
+        if (m_pkDrawing) m_pkDrawing->FlushBatch();
         std::vector<std::uint8_t> kFlipped(std::size_t(iW) * iH * uiBpp);
         m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -145,6 +150,7 @@ private:
     std::uint32_t m_uiWidth, m_uiHeight, m_uiFormat;
     GLuint m_uiFbo;
     FboApi m_kApi;
+    GLFixedFunction* m_pkDrawing;  // the device's drawing, whose waiting draws a read shows
     std::vector<std::uint8_t> m_kPixels;
     bool m_bLocked = false;
 };
@@ -176,7 +182,7 @@ public:
         }
         if (m_kApi.CheckFramebufferStatus(FRAMEBUFFER) != FRAMEBUFFER_COMPLETE) return false;
         m_pkBack = new GLBackBuffer(kParams.BackBufferWidth, kParams.BackBufferHeight, kParams.BackBufferFormat,
-                                    m_uiFbo, m_kApi);
+                                    m_uiFbo, m_kApi, &m_kFixed);
         if (kParams.EnableAutoDepthStencil)
             m_pkDepth = new MemorySurface(1, 1, kParams.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, nullptr);
         glEnable(GL_DEPTH_TEST);
@@ -198,6 +204,7 @@ public:
         return Build(*pParams) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
     HRESULT Present(const RECT*, const RECT*, HWND, const void*) override {
+        m_kFixed.FlushBatch();
         if (m_kFixed.PixelsSkipped()) return D3D_OK;
         // Nothing shows an offscreen window: the back buffer stays readable for screen shots and
         // the copy into the window, which costs a read-back on that driver, is skipped.
@@ -239,6 +246,7 @@ public:
     }
     HRESULT EndScene() override {
         if (!m_bInScene) return D3DERR_INVALIDCALL;
+        m_kFixed.FlushBatch();
         m_bInScene = false;
         return D3D_OK;
     }
@@ -252,6 +260,7 @@ public:
         if (uiFlags & D3DCLEAR_ZBUFFER) uiBits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
         if (uiFlags & D3DCLEAR_STENCIL) uiBits |= GL_STENCIL_BUFFER_BIT;
         if (uiBits == 0 || m_kFixed.PixelsSkipped()) return D3D_OK;
+        m_kFixed.FlushBatch();
         m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
         glClearColor(float((uiColor >> 16) & 0xFF) / 255.0f, float((uiColor >> 8) & 0xFF) / 255.0f,
                      float(uiColor & 0xFF) / 255.0f, float(uiColor >> 24) / 255.0f);
@@ -278,6 +287,7 @@ public:
     }
     HRESULT SetViewport(const D3DVIEWPORT8* p) override {
         if (!p) return D3DERR_INVALIDCALL;
+        m_kFixed.FlushBatch();
         glViewport(GLint(p->X), GLint(m_kParams.BackBufferHeight) - GLint(p->Y + p->Height), GLsizei(p->Width),
                    GLsizei(p->Height));
         glDepthRange(p->MinZ, p->MaxZ);
@@ -289,11 +299,7 @@ public:
             m_kFixed.Stages().SetTransform(uiState - D3DTS_TEXTURE0, *pMatrix);
             return D3D_OK;
         }
-        if (uiState == D3DTS_VIEW) m_kView = *pMatrix;
-        else if (uiState == D3DTS_WORLD) m_kWorld = *pMatrix;
-        else if (uiState == D3DTS_PROJECTION) m_kProjection = *pMatrix;
-        else return D3D_OK;
-        LoadMatrices();
+        m_kFixed.SetTransform(uiState, *pMatrix);
         return D3D_OK;
     }
     HRESULT SetRenderState(std::uint32_t uiState, std::uint32_t uiValue) override {
@@ -358,14 +364,13 @@ public:
     HRESULT DrawPrimitive(std::uint32_t uiType, std::uint32_t uiStart, std::uint32_t uiCount) override {
         if (!m_bInScene) return D3DERR_INVALIDCALL;
         m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
-        return m_kFixed.Draw(uiType, uiStart, uiCount, false, 0, m_kView, m_kParams.BackBufferWidth,
-                             m_kParams.BackBufferHeight);
+        return m_kFixed.Draw(uiType, uiStart, uiCount, false, 0, m_kParams.BackBufferWidth, m_kParams.BackBufferHeight);
     }
     HRESULT DrawIndexedPrimitive(std::uint32_t uiType, std::uint32_t, std::uint32_t, std::uint32_t uiStartIndex,
                                  std::uint32_t uiCount) override {
         if (!m_bInScene) return D3DERR_INVALIDCALL;
         m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
-        return m_kFixed.Draw(uiType, 0, uiCount, true, uiStartIndex, m_kView, m_kParams.BackBufferWidth,
+        return m_kFixed.Draw(uiType, 0, uiCount, true, uiStartIndex, m_kParams.BackBufferWidth,
                              m_kParams.BackBufferHeight);
     }
     HRESULT CreateImageSurface(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat,
@@ -379,7 +384,10 @@ public:
     HRESULT CopyRects(IDirect3DSurface8* pSource, const RECT* pRects, std::uint32_t uiCount, IDirect3DSurface8* pDest,
                       const POINT* pPoints) override {
         if (!pSource || !pDest || pSource == m_pkBack) return D3DERR_INVALIDCALL;
-        if (pDest == m_pkBack) return CopyToBackBuffer(*static_cast<MemorySurface*>(pSource), pRects, uiCount, pPoints);
+        if (pDest == m_pkBack) {
+            m_kFixed.FlushBatch();
+            return CopyToBackBuffer(*static_cast<MemorySurface*>(pSource), pRects, uiCount, pPoints);
+        }
         return CopySurfaceRects(*static_cast<MemorySurface*>(pSource), pRects, uiCount,
                                 *static_cast<MemorySurface*>(pDest), pPoints);
     }
@@ -495,7 +503,10 @@ private:
         }
         m_uiBlitTexture = 0;
         m_uiBlitFbo = 0;
-        if (m_pkBack) m_pkBack->Release();
+        if (m_pkBack) {
+            m_pkBack->Detach();
+            m_pkBack->Release();
+        }
         if (m_pkDepth) m_pkDepth->Release();
         m_pkBack = nullptr;
         m_pkDepth = nullptr;
@@ -507,35 +518,6 @@ private:
         }
         m_uiFbo = 0;
     }
-    static D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-        D3DMATRIX c;
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                for (int k = 0; k < 4; ++k) c.m[i][j] += a.m[i][k] * b.m[k][j];
-        return c;
-    }
-    // Row-vector matrices load unchanged as OpenGL's column-major column-vector ones; the
-    // projection also maps Direct3D's 0..1 depth to OpenGL's -1..1.
-    void LoadMatrices() {
-        D3DMATRIX kDepthFix;
-        kDepthFix.m[0][0] = 1.0f;
-        kDepthFix.m[1][1] = 1.0f;
-        kDepthFix.m[2][2] = 2.0f;
-        kDepthFix.m[3][2] = -1.0f;
-        kDepthFix.m[3][3] = 1.0f;
-        const D3DMATRIX kProjection = Multiply(m_kProjection, kDepthFix);
-        const D3DMATRIX kModelView = Multiply(m_kWorld, m_kView);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(&kProjection.m[0][0]);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(&kModelView.m[0][0]);
-    }
-    static D3DMATRIX Identity() {
-        D3DMATRIX k;
-        for (int i = 0; i < 4; ++i) k.m[i][i] = 1.0f;
-        return k;
-    }
-
     SDL_Window* m_pkWindow;
     SDL_GLContext m_pvContext;
     FboApi m_kApi;
@@ -548,9 +530,6 @@ private:
     GLuint m_uiBlitFbo = 0;
     GLBackBuffer* m_pkBack = nullptr;
     MemorySurface* m_pkDepth = nullptr;
-    D3DMATRIX m_kWorld = Identity();
-    D3DMATRIX m_kView = Identity();
-    D3DMATRIX m_kProjection = Identity();
     bool m_bInScene = false;
     bool m_bShown = true;  // false on the offscreen video driver
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d8/d3d8_local.h"
 #include "platform/d3d8/memory_buffer.h"
 
 namespace VykD3D8 {
@@ -72,12 +73,6 @@ std::uint32_t VerticesFor(std::uint32_t uiType, std::uint32_t uiCount) {
     }
 }
 
-std::uint32_t IndexAt(const std::uint8_t* pucIndices, std::uint32_t i) {
-    std::uint16_t us;
-    std::memcpy(&us, pucIndices + 2 * std::size_t(i), 2);
-    return us;
-}
-
 GLenum ModeOf(std::uint32_t uiType) {
     switch (uiType) {
         case D3DPT_POINTLIST: return GL_POINTS;
@@ -135,6 +130,14 @@ private:
     SDL_GLContext m_pvContext;
 };
 
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX c;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) c.m[i][j] += a.m[i][k] * b.m[k][j];
+    return c;
+}
+
 void Material(GLenum ePart, const D3DCOLORVALUE& k) {
     const float af[4] = {k.r, k.g, k.b, k.a};
     glMaterialfv(GL_FRONT_AND_BACK, ePart, af);
@@ -150,11 +153,14 @@ void LightColor(GLenum eLight, GLenum ePart, const D3DCOLORVALUE& k) {
 GLFixedFunction::GLFixedFunction() { Reset(); }
 
 GLFixedFunction::~GLFixedFunction() {
+    EndBatch();
     SetStreamSource(nullptr, 0);
     SetIndices(nullptr, 0);
 }
 
 void GLFixedFunction::Reset() {
+    EndBatch();
+    m_bMatricesLoaded = false;
     for (std::uint32_t i = 0; i < 256; ++i) m_auiStates[i] = DefaultRenderStateValue(i);
     m_kLights.clear();
     m_kEnabled.clear();
@@ -167,6 +173,37 @@ void GLFixedFunction::Reset() {
 void GLFixedFunction::SetRenderState(std::uint32_t uiState, std::uint32_t uiValue) {
     if (uiState < 256) m_auiStates[uiState] = uiValue;
     if (uiState == D3DRS_TEXTUREFACTOR) m_kStages.SetTextureFactor(uiValue);
+}
+
+void GLFixedFunction::SetTransform(std::uint32_t uiState, const D3DMATRIX& kMatrix) {
+    if (uiState == D3DTS_WORLD) m_kWorld = kMatrix;
+    else if (uiState == D3DTS_VIEW) m_kView = kMatrix;
+    else if (uiState == D3DTS_PROJECTION) m_kProjection = kMatrix;
+}
+
+// Row-vector matrices load unchanged as OpenGL's column-major column-vector ones; the
+// projection also maps Direct3D's 0..1 depth to OpenGL's -1..1. Each is loaded only when it
+// differs from the one the context holds, as a load marks the driver's transform state changed.
+void GLFixedFunction::LoadMatrices(const D3DMATRIX& kWorld, const D3DMATRIX& kView, const D3DMATRIX& kProjection3D) {
+    D3DMATRIX kDepthFix;
+    kDepthFix.m[0][0] = 1.0f;
+    kDepthFix.m[1][1] = 1.0f;
+    kDepthFix.m[2][2] = 2.0f;
+    kDepthFix.m[3][2] = -1.0f;
+    kDepthFix.m[3][3] = 1.0f;
+    const D3DMATRIX kProjection = Multiply(kProjection3D, kDepthFix);
+    const D3DMATRIX kModelView = Multiply(kWorld, kView);
+    if (!m_bMatricesLoaded || !SameMatrix(kProjection, m_kLoadedProjection)) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&kProjection.m[0][0]);
+        m_kLoadedProjection = kProjection;
+    }
+    glMatrixMode(GL_MODELVIEW);
+    if (!m_bMatricesLoaded || !SameMatrix(kModelView, m_kLoadedModelView)) {
+        glLoadMatrixf(&kModelView.m[0][0]);
+        m_kLoadedModelView = kModelView;
+    }
+    m_bMatricesLoaded = true;
 }
 
 void GLFixedFunction::SetStreamSource(IDirect3DVertexBuffer8* pBuffer, std::uint32_t uiStride) {
@@ -248,7 +285,7 @@ bool GLFixedFunction::LeavesFrameUnchanged(bool bPreTransformed, const std::uint
         return false;
     if (!pucColors || (s[D3DRS_LIGHTING] && !bPreTransformed) || !m_kStages.AlphaZeroWithDiffuse()) return false;
     for (std::uint32_t i = 0; i < uiVertices; ++i) {
-        const std::uint32_t uiVertex = uiFirst + (pucIndices ? IndexAt(pucIndices, i) : i);
+        const std::uint32_t uiVertex = uiFirst + (pucIndices ? Index16At(pucIndices, i) : i);
         if (pucColors[std::size_t(uiVertex) * m_uiStride + 3] != 0) return false;  // D3DCOLOR's alpha byte
     }
     return true;
@@ -342,8 +379,8 @@ std::uintptr_t GLFixedFunction::Resident(MemoryBufferBytes& kBytes, std::uint32_
 }
 
 HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex, std::uint32_t uiPrimitiveCount,
-                              bool bIndexed, std::uint32_t uiStartIndex, const D3DMATRIX& kView,
-                              std::uint32_t uiTargetWidth, std::uint32_t uiTargetHeight) {
+                              bool bIndexed, std::uint32_t uiStartIndex, std::uint32_t uiTargetWidth,
+                              std::uint32_t uiTargetHeight) {
     auto* pkStream = static_cast<MemoryVertexBuffer*>(m_pkStream);
     const std::uint32_t uiVertices = VerticesFor(uiType, uiPrimitiveCount);
     if (!pkStream || m_uiStride == 0 || uiVertices == 0 || m_uiStride < FVFStride(m_uiFVF)) return D3DERR_INVALIDCALL;
@@ -357,7 +394,7 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
             return D3DERR_INVALIDCALL;
         pucIndices = pkIndices->Bytes().Data() + std::size_t(uiStartIndex) * 2;
         for (std::uint32_t i = 0; i < uiVertices; ++i)
-            if (std::uint64_t(IndexAt(pucIndices, i)) + m_uiBaseVertex >= uiInBuffer) return D3DERR_INVALIDCALL;
+            if (std::uint64_t(Index16At(pucIndices, i)) + m_uiBaseVertex >= uiInBuffer) return D3DERR_INVALIDCALL;
     } else if (std::uint64_t(uiStartVertex) + uiVertices > uiInBuffer) {
         return D3DERR_INVALIDCALL;
     }
@@ -366,36 +403,33 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
     const bool bPreTransformed = (m_uiFVF & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     const bool bNormals = (m_uiFVF & D3DFVF_NORMAL) != 0;
     const bool bColors = (m_uiFVF & D3DFVF_DIFFUSE) != 0;
-    const std::uint32_t uiTexSets = (m_uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     const std::uint32_t uiColorOffset = FVFStride(m_uiFVF & D3DFVF_POSITION_MASK) + (bNormals ? 12 : 0);
     const std::uint8_t* pucColors = bColors ? pkStream->Bytes().Data() + uiColorOffset : nullptr;
-    if (LeavesFrameUnchanged(bPreTransformed, pucColors, pucIndices, bIndexed ? m_uiBaseVertex : uiStartVertex,
-                             uiVertices))
-        return D3D_OK;
+    const std::uint32_t uiFirst = bIndexed ? m_uiBaseVertex : uiStartVertex;
+    if (LeavesFrameUnchanged(bPreTransformed, pucColors, pucIndices, uiFirst, uiVertices)) return D3D_OK;
+
+    // A small draw joins the waiting ones when nothing but the world matrix changed since them.
+    if (Batchable(uiType, pucIndices, uiFirst, uiVertices)) {
+        const std::uint8_t* pucVertices = pkStream->Bytes().Data();
+        if (JoinsBatch() && m_kBatch.Add(pucVertices, uiInBuffer, pucIndices, uiFirst, uiVertices, m_kWorld))
+            return D3D_OK;
+        FlushBatch();
+        BeginBatch();
+        if (m_kBatch.Add(pucVertices, uiInBuffer, pucIndices, uiFirst, uiVertices, m_kWorld)) return D3D_OK;
+        EndBatch();
+    }
+    FlushBatch();
 
     ApplyStates(bPreTransformed, bNormals, bColors);
-    if (!bPreTransformed && m_auiStates[D3DRS_LIGHTING]) ApplyLights(kView);
+    if (!bPreTransformed && m_auiStates[D3DRS_LIGHTING]) ApplyLights(m_kView);
+    m_kStages.Bind();
+    LoadMatrices(m_kWorld, m_kView, m_kProjection);
 
     // The vertices and indices are read from buffer objects that follow the buffers, so a draw
     // copies nothing; an indexed draw starts its vertex arrays at the base vertex.
     std::uintptr_t uBase = Resident(pkStream->Bytes(), VERTEX_BUFFER);
     if (bIndexed) uBase += std::uintptr_t(m_uiBaseVertex) * m_uiStride;
-    const auto At = [uBase](std::uint32_t uiOffset) { return reinterpret_cast<const void*>(uBase + uiOffset); };
-    std::uint32_t uiOffset = FVFStride(m_uiFVF & D3DFVF_POSITION_MASK);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, GLsizei(m_uiStride), At(0));
-    if (bNormals) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, GLsizei(m_uiStride), At(uiOffset));
-        uiOffset += 12;
-    }
-    if (bColors) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA_COLORS, GL_UNSIGNED_BYTE, GLsizei(m_uiStride), At(uiOffset));
-        uiOffset += 4;
-    }
-    if (m_uiFVF & D3DFVF_SPECULAR) uiOffset += 4;
-    m_kStages.Apply(uBase, m_uiStride, uiOffset, uiTexSets);
+    PointArrays(uBase, m_uiFVF, m_uiStride);
 
     if (bPreTransformed) {
         // Pixel positions over the whole target, y down, depth 0..1. Direct3D puts pixel
@@ -422,12 +456,115 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
         glPopMatrix();
         glPopAttrib();
     }
+    EndArrays();
+    return D3D_OK;
+}
 
+void GLFixedFunction::PointArrays(std::uintptr_t uBase, std::uint32_t uiFVF, std::uint32_t uiStride) {
+    const auto At = [uBase](std::uint32_t uiOffset) { return reinterpret_cast<const void*>(uBase + uiOffset); };
+    std::uint32_t uiOffset = FVFStride(uiFVF & D3DFVF_POSITION_MASK);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, GLsizei(uiStride), At(0));
+    if (uiFVF & D3DFVF_NORMAL) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, GLsizei(uiStride), At(uiOffset));
+        uiOffset += 12;
+    }
+    if (uiFVF & D3DFVF_DIFFUSE) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(GL_BGRA_COLORS, GL_UNSIGNED_BYTE, GLsizei(uiStride), At(uiOffset));
+        uiOffset += 4;
+    }
+    if (uiFVF & D3DFVF_SPECULAR) uiOffset += 4;
+    m_kStages.PointCoordinates(uBase, uiStride, uiOffset, (uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+}
+
+void GLFixedFunction::EndArrays() {
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     m_kStages.Finish();
-    return D3D_OK;
+}
+
+// --- Batches of small draws ---------------------------------------------------------------------
+
+// Triangle lists of untransformed positions over a few vertices, which the world matrix reaches
+// only through their positions: unlit, unfogged, no coordinates generated from positions.
+bool GLFixedFunction::Batchable(std::uint32_t uiType, const std::uint8_t* pucIndices, std::uint32_t uiFirst,
+                                std::uint32_t uiVertices) const {
+    const std::uint32_t* s = m_auiStates;
+    if (uiType != D3DPT_TRIANGLELIST || (m_uiFVF & D3DFVF_POSITION_MASK) != D3DFVF_XYZ) return false;
+    const bool bFogged = s[D3DRS_FOGENABLE] != 0 && (s[D3DRS_FOGTABLEMODE] == 3 || s[D3DRS_FOGVERTEXMODE] == 3);
+    if (s[D3DRS_LIGHTING] != 0 || bFogged || m_kStages.GeneratesCoordinates()) return false;
+    if (uiVertices > 3 * GLDrawBatch::MAX_DRAW_VERTICES) return false;  // a large mesh, whatever its span
+    std::uint32_t uiLow = 0, uiHigh = 0;
+    GLDrawBatch::Span(pucIndices, uiFirst, uiVertices, uiLow, uiHigh);
+    return uiHigh - uiLow < GLDrawBatch::MAX_DRAW_VERTICES;
+}
+
+// The states, stages, vertex layout, view and projection the waiting draws were set up with,
+// and their textures unwritten since.
+bool GLFixedFunction::JoinsBatch() const {
+    if (m_kBatch.Empty() || m_uiFVF != m_uiBatchFVF || m_uiStride != m_uiBatchStride ||
+        std::memcmp(m_auiStates, m_auiBatchStates, sizeof(m_auiStates)) != 0 || !(m_kStages.Current() == m_kBatchStages) ||
+        !SameMatrix(m_kView, m_kBatchView) || !SameMatrix(m_kProjection, m_kBatchProjection))
+        return false;
+    for (std::uint32_t s = 0; s < GLTextureStages::STAGES; ++s) {
+        IDirect3DBaseTexture8* pkTexture = m_kBatchStages.apkTextures[s];
+        if (pkTexture && LevelsOf(pkTexture).Revision() != m_auiBatchTextureRevisions[s]) return false;
+    }
+    return true;
+}
+
+// The context is set up for the draw now (its textures uploaded as they are); the draws that
+// join it change nothing in it, and whatever else the device does in the context draws the
+// batch first.
+void GLFixedFunction::BeginBatch() {
+    ApplyStates(false, (m_uiFVF & D3DFVF_NORMAL) != 0, (m_uiFVF & D3DFVF_DIFFUSE) != 0);
+    m_kStages.Bind();
+    std::memcpy(m_auiBatchStates, m_auiStates, sizeof(m_auiStates));
+    m_kBatchStages = m_kStages.Current();
+    m_uiBatchFVF = m_uiFVF;
+    m_uiBatchStride = m_uiStride;
+    m_kBatchView = m_kView;
+    m_kBatchProjection = m_kProjection;
+    for (std::uint32_t s = 0; s < GLTextureStages::STAGES; ++s) {
+        IDirect3DBaseTexture8* pkTexture = m_kBatchStages.apkTextures[s];
+        if (!pkTexture) continue;
+        pkTexture->AddRef();
+        m_auiBatchTextureRevisions[s] = LevelsOf(pkTexture).Revision();
+    }
+    m_kBatch.Begin(m_uiStride, m_kWorld);
+}
+
+void GLFixedFunction::FlushBatch() {
+    if (m_kBatch.Empty()) return;
+    LoadMatrices(m_kBatch.World(), m_kBatchView, m_kBatchProjection);
+    const std::vector<std::uint8_t>& kVertices = m_kBatch.Vertices();
+    const std::vector<std::uint16_t>& kIndices = m_kBatch.Indices();
+    std::uintptr_t uVertices = reinterpret_cast<std::uintptr_t>(kVertices.data());
+    std::uintptr_t uIndices = reinterpret_cast<std::uintptr_t>(kIndices.data());
+    const BufferApi& kApi = BufferApi::Get();
+    if (kApi.Available()) {
+        if (!m_auiBatchBuffers[0]) kApi.GenBuffers(2, m_auiBatchBuffers);
+        kApi.BindBuffer(VERTEX_BUFFER, m_auiBatchBuffers[0]);
+        kApi.BufferData(VERTEX_BUFFER, std::ptrdiff_t(kVertices.size()), kVertices.data(), DYNAMIC_DRAW);
+        kApi.BindBuffer(INDEX_BUFFER, m_auiBatchBuffers[1]);
+        kApi.BufferData(INDEX_BUFFER, std::ptrdiff_t(2 * kIndices.size()), kIndices.data(), DYNAMIC_DRAW);
+        uVertices = 0;
+        uIndices = 0;
+    }
+    PointArrays(uVertices, m_uiBatchFVF, m_uiBatchStride);
+    glDrawElements(GL_TRIANGLES, GLsizei(kIndices.size()), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uIndices));
+    EndArrays();
+    EndBatch();
+}
+
+void GLFixedFunction::EndBatch() {
+    m_kBatch.Clear();
+    for (IDirect3DBaseTexture8* pkTexture : m_kBatchStages.apkTextures)
+        if (pkTexture) pkTexture->Release();
+    m_kBatchStages = GLTextureStages::Settings{};
 }
 
 }  // namespace VykD3D8

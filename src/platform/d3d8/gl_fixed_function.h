@@ -7,6 +7,7 @@
 //     through the texture stages (gl_texture_stages.h)
 // [x] Lighting (directional, point, spot; ambient; material colour sources), linear fog, alpha
 //     blend and test, depth test, write and function, culling, fill and shade modes
+// [x] Small unlit triangle-list draws under the same states gathered into one (gl_draw_batch.h)
 // [ ] Blend weights (skinned vertices draw unblended), specular colours
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/gl_draw_batch.h"
 #include "platform/d3d8/gl_texture_stages.h"
 
 namespace VykD3D8 {
@@ -34,23 +36,41 @@ public:
     void SetLight(std::uint32_t uiIndex, const D3DLIGHT8& kLight) { m_kLights[uiIndex] = kLight; }
     void LightEnable(std::uint32_t uiIndex, bool bEnable);
     void SetMaterial(const D3DMATERIAL8& kMaterial) { m_kMaterial = kMaterial; }
-    // Draws with the world-view and projection already loaded; the view places the lights and
-    // the target size maps pre-transformed vertices.
+    // The world, view and projection matrices (D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION), loaded
+    // into the context when a draw needs them; the view also places the lights.
+    void SetTransform(std::uint32_t uiState, const D3DMATRIX& kMatrix);
+    // Draws with the target size mapping pre-transformed vertices. A small unlit triangle list
+    // may wait in the batch for the draws that follow it under the same states.
     HRESULT Draw(std::uint32_t uiType, std::uint32_t uiStartVertex, std::uint32_t uiPrimitiveCount, bool bIndexed,
-                 std::uint32_t uiStartIndex, const D3DMATRIX& kView, std::uint32_t uiTargetWidth,
-                 std::uint32_t uiTargetHeight);
+                 std::uint32_t uiStartIndex, std::uint32_t uiTargetWidth, std::uint32_t uiTargetHeight);
+    // Draws what waits in the batch. The device calls it before anything else it does in the
+    // context (clears, viewports, read-backs, copies, presents) and at the end of a scene.
+    void FlushBatch();
     void Reset();
     GLTextureStages& Stages() { return m_kStages; }
     // While set, Draw checks its arguments and draws nothing (IDirect3DDevice8::SetPixelsSkipped).
-    void SetPixelsSkipped(bool bSkipped) { m_bPixelsSkipped = bSkipped; }
+    void SetPixelsSkipped(bool bSkipped) {
+        FlushBatch();
+        m_bPixelsSkipped = bSkipped;
+    }
     bool PixelsSkipped() const { return m_bPixelsSkipped; }
 
 private:
     void ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors);
     void ApplyLights(const D3DMATRIX& kView);
+    void LoadMatrices(const D3DMATRIX& kWorld, const D3DMATRIX& kView, const D3DMATRIX& kProjection);
     bool LeavesFrameUnchanged(bool bPreTransformed, const std::uint8_t* pucColors, const std::uint8_t* pucIndices,
                               std::uint32_t uiFirst, std::uint32_t uiVertices) const;
     std::uintptr_t Resident(MemoryBufferBytes& kBytes, std::uint32_t uiTarget);
+    // The vertex arrays of the stream's format at uBase (an offset in the bound buffer object or
+    // an address), and the stages' coordinate sets in them.
+    void PointArrays(std::uintptr_t uBase, std::uint32_t uiFVF, std::uint32_t uiStride);
+    void EndArrays();
+    bool Batchable(std::uint32_t uiType, const std::uint8_t* pucIndices, std::uint32_t uiFirst,
+                   std::uint32_t uiVertices) const;
+    bool JoinsBatch() const;
+    void BeginBatch();
+    void EndBatch();  // forgets the waiting draws
 
     std::uint32_t m_auiStates[256] = {};
     IDirect3DVertexBuffer8* m_pkStream = nullptr;  // counted
@@ -69,6 +89,25 @@ private:
     D3DMATRIX m_kPlacedView;
     std::uint32_t m_uiPlacedLights = ~0u;
     bool m_bPixelsSkipped = false;
+    D3DMATRIX m_kWorld = IdentityMatrix();
+    D3DMATRIX m_kView = IdentityMatrix();
+    D3DMATRIX m_kProjection = IdentityMatrix();
+    // The model-view and projection the context holds (not known before the first draw).
+    D3DMATRIX m_kLoadedModelView;
+    D3DMATRIX m_kLoadedProjection;
+    bool m_bMatricesLoaded = false;
+    // Draws waiting to be drawn as one, and what they were made under: the states and stages
+    // the context was set up with for the first of them, its vertex format, view and projection,
+    // and its textures (counted while they wait) with their revisions.
+    GLDrawBatch m_kBatch;
+    std::uint32_t m_auiBatchStates[256] = {};
+    GLTextureStages::Settings m_kBatchStages;
+    std::uint32_t m_uiBatchFVF = 0;
+    std::uint32_t m_uiBatchStride = 0;
+    D3DMATRIX m_kBatchView;
+    D3DMATRIX m_kBatchProjection;
+    std::uint32_t m_auiBatchTextureRevisions[GLTextureStages::STAGES] = {};
+    std::uint32_t m_auiBatchBuffers[2] = {0, 0};  // buffer objects of its vertices and indices
     // Alive as long as this device: the buffer objects made in its context know it by this.
     std::shared_ptr<const int> m_spContextToken = std::make_shared<const int>(0);
 };

@@ -159,10 +159,16 @@ D3DMATRIX Identity() {
 
 }  // namespace
 
+bool GLTextureStages::Settings::operator==(const Settings& kOther) const {
+    return std::equal(std::begin(apkTextures), std::end(apkTextures), std::begin(kOther.apkTextures)) &&
+           std::memcmp(aauiStates, kOther.aauiStates, sizeof(aauiStates)) == 0 &&
+           std::memcmp(akTransforms, kOther.akTransforms, sizeof(akTransforms)) == 0 && uiFactor == kOther.uiFactor;
+}
+
 GLTextureStages::GLTextureStages() { Reset(); }
 
 GLTextureStages::~GLTextureStages() {
-    for (IDirect3DBaseTexture8*& pkTexture : m_apkTextures) {
+    for (IDirect3DBaseTexture8*& pkTexture : m_kSettings.apkTextures) {
         if (pkTexture) pkTexture->Release();
         pkTexture = nullptr;
     }
@@ -175,40 +181,42 @@ GLTextureStages::~GLTextureStages() {
 void GLTextureStages::Reset() {
     for (std::uint32_t s = 0; s < STAGES; ++s) {
         SetTexture(s, nullptr);
-        std::fill(std::begin(m_aauiStates[s]), std::end(m_aauiStates[s]), 0u);
-        m_aauiStates[s][D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        m_aauiStates[s][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        m_aauiStates[s][D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        m_aauiStates[s][D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        m_aauiStates[s][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        m_aauiStates[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        m_aauiStates[s][D3DTSS_TEXCOORDINDEX] = s;
-        m_aauiStates[s][D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
-        m_aauiStates[s][D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
-        m_aauiStates[s][D3DTSS_MAGFILTER] = D3DTEXF_POINT;
-        m_aauiStates[s][D3DTSS_MINFILTER] = D3DTEXF_POINT;
-        m_akTransforms[s] = Identity();
+        std::uint32_t* auiState = m_kSettings.aauiStates[s];
+        std::fill(auiState, auiState + 32, 0u);
+        auiState[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        auiState[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        auiState[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        auiState[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        auiState[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        auiState[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        auiState[D3DTSS_TEXCOORDINDEX] = s;
+        auiState[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
+        auiState[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+        auiState[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+        auiState[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+        m_kSettings.akTransforms[s] = Identity();
     }
-    m_uiFactor = 0xFFFFFFFFu;
+    m_kSettings.uiFactor = 0xFFFFFFFFu;
 }
 
 HRESULT GLTextureStages::SetTexture(std::uint32_t uiStage, IDirect3DBaseTexture8* pkTexture) {
     if (uiStage >= 8) return D3DERR_INVALIDCALL;
     if (uiStage >= STAGES) return pkTexture ? D3DERR_INVALIDCALL : D3D_OK;
+    IDirect3DBaseTexture8*& pkBound = m_kSettings.apkTextures[uiStage];
     if (pkTexture) pkTexture->AddRef();
-    if (m_apkTextures[uiStage]) m_apkTextures[uiStage]->Release();
-    m_apkTextures[uiStage] = pkTexture;
+    if (pkBound) pkBound->Release();
+    pkBound = pkTexture;
     return D3D_OK;
 }
 
 HRESULT GLTextureStages::SetState(std::uint32_t uiStage, std::uint32_t uiType, std::uint32_t uiValue) {
     if (uiStage >= 8 || uiType >= 32) return D3DERR_INVALIDCALL;
-    if (uiStage < STAGES) m_aauiStates[uiStage][uiType] = uiValue;
+    if (uiStage < STAGES) m_kSettings.aauiStates[uiStage][uiType] = uiValue;
     return D3D_OK;
 }
 
 void GLTextureStages::SetTransform(std::uint32_t uiStage, const D3DMATRIX& kMatrix) {
-    if (uiStage < STAGES) m_akTransforms[uiStage] = kMatrix;
+    if (uiStage < STAGES) m_kSettings.akTransforms[uiStage] = kMatrix;
 }
 
 std::uint32_t GLTextureStages::WhiteTexture() {
@@ -225,13 +233,23 @@ std::uint32_t GLTextureStages::WhiteTexture() {
     return m_uiWhite;
 }
 
+std::uint32_t GLTextureStages::StagesInUse() const {
+    std::uint32_t s = 0;
+    while (s < STAGES && m_kSettings.aauiStates[s][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++s;
+    return s;
+}
+
 void GLTextureStages::Apply(std::uintptr_t uVertices, std::uint32_t uiStride, std::uint32_t uiSetOffset,
                             std::uint32_t uiSets) {
-    m_uiUnitsUsed = 0;
-    for (std::uint32_t s = 0; s < STAGES; ++s) {
-        if (m_aauiStates[s][D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
-        ApplyStage(s, uVertices, uiStride, uiSetOffset, uiSets);
-        m_uiUnitsUsed = s + 1;
+    Bind();
+    PointCoordinates(uVertices, uiStride, uiSetOffset, uiSets);
+}
+
+void GLTextureStages::Bind() {
+    m_uiUnitsUsed = StagesInUse();
+    for (std::uint32_t s = 0; s < m_uiUnitsUsed; ++s) {
+        BindStage(s);
+        m_auiBoundCoordinates[s] = m_kSettings.aauiStates[s][D3DTSS_TEXCOORDINDEX];
     }
     for (std::uint32_t s = m_uiUnitsUsed; s < STAGES; ++s) {
         glActiveTexture(GLenum(GL_TEXTURE0 + s));
@@ -241,16 +259,22 @@ void GLTextureStages::Apply(std::uintptr_t uVertices, std::uint32_t uiStride, st
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GLTextureStages::ApplyStage(std::uint32_t s, std::uintptr_t uVertices, std::uint32_t uiStride,
-                                 std::uint32_t uiSetOffset, std::uint32_t uiSets) {
-    const std::uint32_t* auiState = m_aauiStates[s];
+bool GLTextureStages::GeneratesCoordinates() const {
+    const std::uint32_t uiStages = StagesInUse();
+    for (std::uint32_t s = 0; s < uiStages; ++s)
+        if ((m_kSettings.aauiStates[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u) != D3DTSS_TCI_PASSTHRU) return true;
+    return false;
+}
+
+void GLTextureStages::BindStage(std::uint32_t s) {
+    const std::uint32_t* auiState = m_kSettings.aauiStates[s];
+    IDirect3DBaseTexture8* pkTexture = m_kSettings.apkTextures[s];
     glActiveTexture(GLenum(GL_TEXTURE0 + s));
-    glClientActiveTexture(GLenum(GL_TEXTURE0 + s));
     // Texture, or white so that the stage still combines its arguments.
     GLenum eTarget = GL_TEXTURE_2D;
-    if (m_apkTextures[s]) {
-        eTarget = BindUploaded(m_apkTextures[s]);
-        const bool bMipmapped = LevelsOf(m_apkTextures[s]).LevelCount() > 1;
+    if (pkTexture) {
+        eTarget = BindUploaded(pkTexture);
+        const bool bMipmapped = LevelsOf(pkTexture).LevelCount() > 1;
         glTexParameteri(eTarget, GL_TEXTURE_MAG_FILTER, auiState[D3DTSS_MAGFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(eTarget, GL_TEXTURE_MIN_FILTER,
                         MinFilterOf(auiState[D3DTSS_MINFILTER], auiState[D3DTSS_MIPFILTER], bMipmapped));
@@ -262,24 +286,13 @@ void GLTextureStages::ApplyStage(std::uint32_t s, std::uintptr_t uVertices, std:
     glDisable(eTarget == GL_TEXTURE_2D ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
     glEnable(eTarget);
     Combiner(s);
-    // Coordinates: a set of the vertex, or generated in camera space.
-    const std::uint32_t uiIndex = auiState[D3DTSS_TEXCOORDINDEX];
-    const std::uint32_t uiSource = uiIndex & 0xFFFF0000u;
-    const std::uint32_t uiSet = uiIndex & 0xFFFFu;
+    // Coordinates generated in camera space; a set of the vertex is pointed at later.
+    const std::uint32_t uiSource = auiState[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
     const GLenum aeCoords[3] = {GL_S, GL_T, GL_R};
     const GLenum aeGen[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
     if (uiSource == D3DTSS_TCI_PASSTHRU) {
         for (GLenum eGen : aeGen) glDisable(eGen);
-        if (uiSet < uiSets) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, GLsizei(uiStride),
-                              reinterpret_cast<const void*>(uVertices + uiSetOffset + 8 * uiSet));
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glMultiTexCoord4f(GLenum(GL_TEXTURE0 + s), 0.0f, 0.0f, 0.0f, 1.0f);
-        }
     } else {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         const GLint iMode = uiSource == D3DTSS_TCI_CAMERASPACENORMAL ? GL_NORMAL_MAP
                             : uiSource == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR ? GL_REFLECTION_MAP
                                                                                   : GL_EYE_LINEAR;
@@ -296,7 +309,6 @@ void GLTextureStages::ApplyStage(std::uint32_t s, std::uintptr_t uVertices, std:
             glEnable(aeGen[i]);
         }
         glPopMatrix();
-        glMultiTexCoord4f(GLenum(GL_TEXTURE0 + s), 0.0f, 0.0f, 0.0f, 1.0f);
     }
     // Texture transform: Direct3D's row-vector matrix loads as OpenGL's column-major one. Not
     // projected, the fourth output stays 1; projected, the last counted output divides.
@@ -312,7 +324,7 @@ void GLTextureStages::ApplyStage(std::uint32_t s, std::uintptr_t uVertices, std:
     } else {
         glMatrixMode(GL_TEXTURE);
         m_abTransformLoaded[s] = true;
-        D3DMATRIX k = m_akTransforms[s];
+        D3DMATRIX k = m_kSettings.akTransforms[s];
         const std::uint32_t uiCount = uiFlags & 0xFF;
         for (int r = 0; r < 4; ++r) {
             const float fDivisor = (uiFlags & D3DTTFF_PROJECTED) && uiCount >= 2 ? k.m[r][uiCount - 1] : (r == 3 ? 1.0f : 0.0f);
@@ -323,11 +335,28 @@ void GLTextureStages::ApplyStage(std::uint32_t s, std::uintptr_t uVertices, std:
     glMatrixMode(GL_MODELVIEW);
 }
 
+void GLTextureStages::PointCoordinates(std::uintptr_t uVertices, std::uint32_t uiStride, std::uint32_t uiSetOffset,
+                                       std::uint32_t uiSets) {
+    for (std::uint32_t s = 0; s < m_uiUnitsUsed; ++s) {
+        const std::uint32_t uiIndex = m_auiBoundCoordinates[s];
+        const std::uint32_t uiSet = uiIndex & 0xFFFFu;
+        glClientActiveTexture(GLenum(GL_TEXTURE0 + s));
+        if ((uiIndex & 0xFFFF0000u) == D3DTSS_TCI_PASSTHRU && uiSet < uiSets) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, GLsizei(uiStride), reinterpret_cast<const void*>(uVertices + uiSetOffset + 8 * uiSet));
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glMultiTexCoord4f(GLenum(GL_TEXTURE0 + s), 0.0f, 0.0f, 0.0f, 1.0f);
+        }
+    }
+}
+
 void GLTextureStages::Combiner(std::uint32_t s) {
-    const std::uint32_t* auiState = m_aauiStates[s];
+    const std::uint32_t* auiState = m_kSettings.aauiStates[s];
+    const std::uint32_t uiFactor = m_kSettings.uiFactor;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    const float afFactor[4] = {float((m_uiFactor >> 16) & 0xFF) / 255.0f, float((m_uiFactor >> 8) & 0xFF) / 255.0f,
-                               float(m_uiFactor & 0xFF) / 255.0f, float(m_uiFactor >> 24) / 255.0f};
+    const float afFactor[4] = {float((uiFactor >> 16) & 0xFF) / 255.0f, float((uiFactor >> 8) & 0xFF) / 255.0f,
+                               float(uiFactor & 0xFF) / 255.0f, float(uiFactor >> 24) / 255.0f};
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, afFactor);
     CombineHalf(s, false, auiState[D3DTSS_COLOROP], auiState[D3DTSS_COLORARG1], auiState[D3DTSS_COLORARG2]);
     const std::uint32_t uiAlphaOp = auiState[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTOP_SELECTARG2 : auiState[D3DTSS_ALPHAOP];
@@ -337,8 +366,8 @@ void GLTextureStages::Combiner(std::uint32_t s) {
 
 bool GLTextureStages::AlphaZeroWithDiffuse() const {
     bool bCurrentZero = true;  // before the first stage the current alpha is the diffuse one
-    for (std::uint32_t s = 0; s < STAGES && m_aauiStates[s][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++s) {
-        const std::uint32_t* auiState = m_aauiStates[s];
+    for (std::uint32_t s = 0; s < STAGES && m_kSettings.aauiStates[s][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++s) {
+        const std::uint32_t* auiState = m_kSettings.aauiStates[s];
         const auto Zero = [&](std::uint32_t uiArg) {
             if (uiArg & D3DTA_COMPLEMENT) return false;
             const std::uint32_t uiSource = uiArg & D3DTA_SELECTMASK;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/window/os_window.h"
@@ -339,6 +340,191 @@ TEST_F(GLWindow, DrawsReadTheBuffersAsLastWritten) {
     pkBack->Release();
     pkIndices->Release();
     pkVertices->Release();
+}
+
+// Small unlit draws that follow each other under one set of states are drawn together; what the
+// frame shows is what the draws one by one would have left. Each case clears the target to black
+// and draws 8 x 8 quads, each placed by its world matrix under a projection of target pixels,
+// then reads pixels: its own steps change what a waiting draw depends on, or look at the frame
+// while draws wait.
+TEST_F(GLWindow, SmallDrawsDrawnTogetherLeaveWhatEachDrawWouldHave) {
+    ASSERT_EQ(CreateDevice(), D3D_OK);
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t uiColor;
+        float u, v;    // over the left half of the texture
+        float u1, v1;  // the middle of its right half
+    };
+    constexpr std::uint32_t FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | (2u << D3DFVF_TEXCOUNT_SHIFT);  // two sets
+    constexpr std::uint32_t BLACK = 0xFF000000u, WHITE = 0xFFFFFFFFu, RED = 0xFFFF0000u, GREEN = 0xFF00FF00u,
+                            BLUE = 0xFF0000FFu;
+    const std::uint32_t auiQuadColors[3] = {RED, GREEN, BLUE};
+    IDirect3DVertexBuffer8* pkQuads = nullptr;
+    IDirect3DIndexBuffer8* pkIndices = nullptr;
+    ASSERT_EQ(pkDevice->CreateVertexBuffer(12 * sizeof(Vertex), 0, FVF, 0, &pkQuads), D3D_OK);
+    ASSERT_EQ(pkDevice->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, 0, &pkIndices), D3D_OK);
+    std::uint8_t* puc = nullptr;
+    ASSERT_EQ(pkQuads->Lock(0, 0, &puc, 0), D3D_OK);
+    for (int q = 0; q < 3; ++q)
+        for (int c = 0; c < 4; ++c) {
+            const float x = (c & 1) ? 8.0f : 0.0f, y = (c & 2) ? 8.0f : 0.0f;
+            const Vertex k{x, y, 0.5f, auiQuadColors[q], x / 16.0f, y / 8.0f, 0.75f, 0.5f};
+            std::memcpy(puc + (4 * q + c) * sizeof(Vertex), &k, sizeof(k));
+        }
+    pkQuads->Unlock();
+    ASSERT_EQ(pkIndices->Lock(0, 0, &puc, 0), D3D_OK);
+    const std::uint16_t ausQuad[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(puc, ausQuad, sizeof(ausQuad));
+    pkIndices->Unlock();
+    IDirect3DTexture8* pkTexture = nullptr;
+    ASSERT_EQ(pkDevice->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, 0, &pkTexture), D3D_OK);
+    // Both texels of the 2 x 1 texture, or its left and right one.
+    const auto FillTexture = [&](IDirect3DTexture8* pkTo, std::uint32_t uiColor, std::uint32_t uiRight = 0) {
+        IDirect3DSurface8* pkLevel = nullptr;
+        ASSERT_EQ(pkTo->GetSurfaceLevel(0, &pkLevel), D3D_OK);
+        D3DLOCKED_RECT kTexels;
+        ASSERT_EQ(pkLevel->LockRect(&kTexels, nullptr, 0), D3D_OK);
+        const std::uint32_t auiTexels[2] = {uiColor, uiRight ? uiRight : uiColor};
+        std::memcpy(kTexels.pBits, auiTexels, sizeof(auiTexels));
+        pkLevel->UnlockRect();
+        pkLevel->Release();
+    };
+    const auto Translation = [](float x, float y) {
+        D3DMATRIX k;
+        for (int i = 0; i < 4; ++i) k.m[i][i] = 1.0f;
+        k.m[3][0] = x;
+        k.m[3][1] = y;
+        return k;
+    };
+    // Quad 0 red, 1 green, 2 blue, at the pixel (x, y).
+    const auto Draw = [&](int iQuad, float x, float y) {
+        const D3DMATRIX kWorld = Translation(x, y);
+        pkDevice->SetTransform(D3DTS_WORLD, &kWorld);
+        pkDevice->SetIndices(pkIndices, 4u * std::uint32_t(iQuad));
+        ASSERT_EQ(pkDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    };
+    const auto Colors = [&](std::uint32_t uiArg) {
+        pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, uiArg);
+    };
+    const auto Pixel = [&](int x, int y) {
+        IDirect3DSurface8* pkBack = nullptr;
+        EXPECT_EQ(pkDevice->GetRenderTarget(&pkBack), D3D_OK);
+        D3DLOCKED_RECT kLocked;
+        std::uint32_t uiPixel = 0;
+        if (pkBack->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            std::memcpy(&uiPixel, static_cast<const std::uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
+            pkBack->UnlockRect();
+        }
+        pkBack->Release();
+        return uiPixel;
+    };
+    struct Expected {
+        int x, y;
+        std::uint32_t uiColor;
+    };
+    struct Case {
+        const char* pcName;
+        std::function<void()> kSteps;
+        std::vector<Expected> kPixels;  // after the scene
+    };
+    const Case akCases[] = {
+        {"each where its world matrix puts it, the later over the earlier",
+         [&] {
+             Draw(0, 0, 0);
+             Draw(1, 4, 4);
+             Draw(2, 40, 0);
+         },
+         {{2, 2, RED}, {6, 6, GREEN}, {10, 10, GREEN}, {42, 2, BLUE}, {30, 30, BLACK}}},
+        {"the view moved between two draws",
+         [&] {
+             Draw(0, 0, 0);
+             const D3DMATRIX kView = Translation(20, 0), kIdentity = Translation(0, 0);
+             pkDevice->SetTransform(D3DTS_VIEW, &kView);
+             Draw(1, 0, 0);
+             pkDevice->SetTransform(D3DTS_VIEW, &kIdentity);
+         },
+         {{2, 2, RED}, {22, 2, GREEN}, {12, 2, BLACK}}},
+        {"the texture written between two draws",
+         [&] {
+             Colors(D3DTA_TEXTURE);
+             pkDevice->SetTexture(0, pkTexture);
+             FillTexture(pkTexture, WHITE);
+             Draw(0, 0, 0);
+             FillTexture(pkTexture, RED);
+             Draw(0, 16, 0);
+             pkDevice->SetTexture(0, nullptr);
+         },
+         {{2, 2, WHITE}, {18, 2, RED}}},
+        {"the stage's coordinate set changed after a waiting draw",
+         [&] {
+             Colors(D3DTA_TEXTURE);
+             pkDevice->SetTexture(0, pkTexture);
+             FillTexture(pkTexture, WHITE, RED);
+             Draw(0, 0, 0);
+             pkDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1);
+             Draw(0, 16, 0);
+             pkDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+             pkDevice->SetTexture(0, nullptr);
+         },
+         {{2, 2, WHITE}, {18, 2, RED}}},
+        {"the waiting draw's texture let go of by all else",
+         [&] {
+             IDirect3DTexture8* pkOwn = nullptr;
+             ASSERT_EQ(pkDevice->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, 0, &pkOwn), D3D_OK);
+             FillTexture(pkOwn, WHITE);
+             Colors(D3DTA_TEXTURE);
+             pkDevice->SetTexture(0, pkOwn);
+             Draw(0, 0, 0);
+             pkDevice->SetTexture(0, nullptr);
+             pkOwn->Release();
+             Colors(D3DTA_DIFFUSE);
+             Draw(1, 16, 0);
+         },
+         {{2, 2, WHITE}, {18, 2, GREEN}}},
+        {"the frame read while a draw waits",
+         [&] {
+             Draw(0, 0, 0);
+             EXPECT_EQ(Pixel(2, 2), RED);
+             Draw(1, 16, 0);
+         },
+         {{2, 2, RED}, {18, 2, GREEN}}},
+        {"a clear after a waiting draw",
+         [&] {
+             Draw(0, 0, 0);
+             ASSERT_EQ(pkDevice->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0), D3D_OK);
+             Draw(1, 16, 0);
+         },
+         {{2, 2, BLUE}, {18, 2, GREEN}}},
+    };
+    D3DMATRIX kProjection;  // target pixels, y down
+    kProjection.m[0][0] = 2.0f / 64.0f;
+    kProjection.m[1][1] = -2.0f / 48.0f;
+    kProjection.m[2][2] = 1.0f;
+    kProjection.m[3][0] = -1.0f;
+    kProjection.m[3][1] = 1.0f;
+    kProjection.m[3][3] = 1.0f;
+    for (const Case& c : akCases) {
+        SCOPED_TRACE(c.pcName);
+        ASSERT_EQ(pkDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLACK, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(pkDevice->BeginScene(), D3D_OK);
+        pkDevice->SetTransform(D3DTS_PROJECTION, &kProjection);
+        pkDevice->SetRenderState(D3DRS_LIGHTING, 0);
+        pkDevice->SetRenderState(D3DRS_ZENABLE, 0);
+        pkDevice->SetRenderState(D3DRS_CULLMODE, 1);  // none
+        pkDevice->SetStreamSource(0, pkQuads, sizeof(Vertex));
+        pkDevice->SetVertexShader(FVF);
+        Colors(D3DTA_DIFFUSE);
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        c.kSteps();
+        ASSERT_EQ(pkDevice->EndScene(), D3D_OK);
+        for (const Expected& e : c.kPixels)
+            EXPECT_EQ(Pixel(e.x, e.y), e.uiColor) << "at " << e.x << ", " << e.y;
+    }
+    pkTexture->Release();
+    pkIndices->Release();
+    pkQuads->Release();
 }
 
 }  // namespace
