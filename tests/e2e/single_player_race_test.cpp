@@ -42,6 +42,21 @@ std::vector<std::string> slipBlocks(const std::string& text) {
     return blocks;
 }
 
+// The two slips of a run's log told apart: the player's (competitor 0) and the computer's; both
+// empty unless the log holds exactly two slips.
+struct LaneSlips {
+    std::string player, computer;
+};
+LaneSlips playerAndComputerSlips(const std::string& log) {
+    LaneSlips lanes;
+    const std::vector<std::string> slips = slipBlocks(log);
+    if (slips.size() != 2)
+        return lanes;
+    for (const std::string& slip : slips)
+        (slip.find("This Competitor's ID: 0;") != std::string::npos ? lanes.player : lanes.computer) = slip;
+    return lanes;
+}
+
 // The value on a slip's line, "<label>   <value>f;", as a number; -1 when the line is missing.
 double slipValue(const std::string& slip, const std::string& label) {
     const std::size_t at = slip.find(label);
@@ -193,11 +208,8 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     VykTest::expectCleanEnd(run);
 
-    const std::vector<std::string> slips = slipBlocks(folder.read("logs/TimeSlip.txt"));
-    ASSERT_EQ(slips.size(), 2u);
-    std::string player, computer;
-    for (const std::string& slip : slips)
-        (slip.find("This Competitor's ID: 0;") != std::string::npos ? player : computer) = slip;
+    ASSERT_EQ(slipBlocks(folder.read("logs/TimeSlip.txt")).size(), 2u);
+    const auto [player, computer] = playerAndComputerSlips(folder.read("logs/TimeSlip.txt"));
     ASSERT_FALSE(player.empty());
     ASSERT_FALSE(computer.empty());
     for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ",
@@ -327,11 +339,8 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
     EXPECT_NE(upTrack, std::string::npos) << "backed out of the beams";
     EXPECT_NE(staged, std::string::npos) << "staged after backing out";
 
-    const std::vector<std::string> slips = slipBlocks(folder.read("logs/TimeSlip.txt"));
-    ASSERT_EQ(slips.size(), 2u);
-    std::string player, computer;
-    for (const std::string& slip : slips)
-        (slip.find("This Competitor's ID: 0;") != std::string::npos ? player : computer) = slip;
+    ASSERT_EQ(slipBlocks(folder.read("logs/TimeSlip.txt")).size(), 2u);
+    const auto [player, computer] = playerAndComputerSlips(folder.read("logs/TimeSlip.txt"));
     ASSERT_FALSE(player.empty());
     ASSERT_FALSE(computer.empty());
     for (const std::string* slip : {&player, &computer})

@@ -33,6 +33,20 @@ struct GLWindow : ::testing::Test {
         if (pkWindow) SDL_DestroyWindow(pkWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    // The back buffer's pixel at x, y as the device reads it back (0 when it cannot be read).
+    std::uint32_t BackBufferPixel(int x, int y) {
+        IDirect3DSurface8* pkBack = nullptr;
+        EXPECT_EQ(pkDevice->GetRenderTarget(&pkBack), D3D_OK);
+        if (!pkBack) return 0;
+        D3DLOCKED_RECT kLocked;
+        std::uint32_t uiPixel = 0;
+        if (pkBack->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            std::memcpy(&uiPixel, static_cast<const std::uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
+            pkBack->UnlockRect();
+        }
+        pkBack->Release();
+        return uiPixel;
+    }
     HRESULT CreateDevice(std::uint32_t uiFormat = D3DFMT_X8R8G8B8, std::uint32_t uiAdapter = 0) {
         D3DPRESENT_PARAMETERS kParams;
         kParams.BackBufferWidth = 64;
@@ -146,22 +160,13 @@ TEST_F(GLWindow, ClearedRectangleReadsBackAtTopLeftOrigin) {
     ASSERT_EQ(pkDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000080, 1.0f, 0), D3D_OK);
     const D3DRECT kTopLeft{0, 0, 16, 8};
     ASSERT_EQ(pkDevice->Clear(1, &kTopLeft, D3DCLEAR_TARGET, 0xFFFF8000, 1.0f, 0), D3D_OK);
-    IDirect3DSurface8* pkBack = nullptr;
-    ASSERT_EQ(pkDevice->GetRenderTarget(&pkBack), D3D_OK);
-    D3DLOCKED_RECT kLocked;
-    ASSERT_EQ(pkBack->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    auto Pixel = [&kLocked](int x, int y) {
-        return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(kLocked.pBits) +
-                                                        y * kLocked.Pitch + x * 4);
-    };
+    const auto Pixel = [this](int x, int y) { return BackBufferPixel(x, y); };
     EXPECT_EQ(Pixel(0, 0), 0xFFFF8000u);
     EXPECT_EQ(Pixel(15, 7), 0xFFFF8000u);
     EXPECT_EQ(Pixel(16, 7), 0xFF000080u);
     EXPECT_EQ(Pixel(15, 8), 0xFF000080u);
     EXPECT_EQ(Pixel(63, 47), 0xFF000080u);
-    pkBack->UnlockRect();
     EXPECT_EQ(pkDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    pkBack->Release();
 }
 
 TEST_F(GLWindow, ResetResizesTheBackBuffer) {
@@ -250,14 +255,7 @@ TEST_F(GLWindow, ASeeThroughDrawIsLeftOutOnlyWhereItChangesNothing) {
         pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
         ASSERT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 8, 2), D3D_OK);
         ASSERT_EQ(pkDevice->EndScene(), D3D_OK);
-        IDirect3DSurface8* pkBack = nullptr;
-        ASSERT_EQ(pkDevice->GetRenderTarget(&pkBack), D3D_OK);
-        D3DLOCKED_RECT kLocked;
-        ASSERT_EQ(pkBack->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        const auto Pixel = [&kLocked](int x, int y) {
-            return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(kLocked.pBits) +
-                                                            y * kLocked.Pitch + x * 4);
-        };
+        const auto Pixel = [this](int x, int y) { return BackBufferPixel(x, y); };
         const std::uint32_t uiRight = Pixel(44, 30);
         if (c.uiRight != MIXED) {
             EXPECT_EQ(uiRight, c.uiRight);
@@ -267,8 +265,6 @@ TEST_F(GLWindow, ASeeThroughDrawIsLeftOutOnlyWhereItChangesNothing) {
         }
         EXPECT_EQ(Pixel(20, 16), c.uiLeft);
         EXPECT_EQ(Pixel(2, 2), BLUE) << "nothing drawn outside the quads";
-        pkBack->UnlockRect();
-        pkBack->Release();
     }
     pkQuads->Release();
 }
@@ -324,20 +320,11 @@ TEST_F(GLWindow, DrawsReadTheBuffersAsLastWritten) {
         << "indices past the buffer's end";
     ASSERT_EQ(pkDevice->EndScene(), D3D_OK);
 
-    IDirect3DSurface8* pkBack = nullptr;
-    ASSERT_EQ(pkDevice->GetRenderTarget(&pkBack), D3D_OK);
-    D3DLOCKED_RECT kLocked;
-    ASSERT_EQ(pkBack->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const auto Pixel = [&kLocked](int x, int y) {
-        return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(kLocked.pBits) +
-                                                        y * kLocked.Pitch + x * 4);
-    };
+    const auto Pixel = [this](int x, int y) { return BackBufferPixel(x, y); };
     EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u) << "the first draw keeps the first bytes";
     EXPECT_EQ(Pixel(1, 9), 0xFF00FF00u) << "the second draw reads the bytes written since";
     EXPECT_EQ(Pixel(9, 1), 0xFFFF0000u) << "the indexed draw from the base vertex";
     EXPECT_EQ(Pixel(5, 1), 0xFF0000FFu);
-    pkBack->UnlockRect();
-    pkBack->Release();
     pkIndices->Release();
     pkVertices->Release();
 }
@@ -407,18 +394,7 @@ TEST_F(GLWindow, SmallDrawsDrawnTogetherLeaveWhatEachDrawWouldHave) {
         pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, uiArg);
     };
-    const auto Pixel = [&](int x, int y) {
-        IDirect3DSurface8* pkBack = nullptr;
-        EXPECT_EQ(pkDevice->GetRenderTarget(&pkBack), D3D_OK);
-        D3DLOCKED_RECT kLocked;
-        std::uint32_t uiPixel = 0;
-        if (pkBack->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-            std::memcpy(&uiPixel, static_cast<const std::uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
-            pkBack->UnlockRect();
-        }
-        pkBack->Release();
-        return uiPixel;
-    };
+    const auto Pixel = [this](int x, int y) { return BackBufferPixel(x, y); };
     struct Expected {
         int x, y;
         std::uint32_t uiColor;
