@@ -24,6 +24,7 @@
 #include "engine/scene/qm_texture_effect.h"
 #include "engine/scene/qm_tri_shape_data.h"
 #include "game/car/animated_hands.h"
+#include "game/car/shadow_picture.h"
 #include "graphics/particle_emitter_node.h"
 #include "input/player/camera_set.h"
 
@@ -35,6 +36,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+class QmSourceTexture;
 
 namespace VykCollision {
 class CollisionMessage;
@@ -351,6 +354,7 @@ private:
     void _feedEngineSound();
     void _createShadow(QmNode* decalNode);
     void _projectShadowQuad();
+    static ShadowPictureBox darkenedPart(QmSourceTexture& picture);
     void _createDamageEffects();
     void _destroyDamageEffects();
     void _zeroEffects();
@@ -385,6 +389,7 @@ private:
     QmRef<QmNode> _shadowEffectedNodeSPtr;
     QmRef<QmTriShapeData> _shadowTriData;
     std::int32_t _shadowTriangleCount = 2;
+    ShadowPictureBox _shadowBox;  // the part of the shadow picture the ground piece covers
     QmNode* _decalNodePtr = nullptr;  // the track's
     QmRef<QmTextureEffect> _envMapEffectSPtr;
     std::unique_ptr<VykSound::SoundMixer> _engineSoundMixer;  // the sample engine, without the synthesizer

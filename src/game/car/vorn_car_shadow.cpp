@@ -3,11 +3,13 @@
 // environment-map effect on the body. The video settings decide what is made.
 #include "cardata/car_descriptor.h"
 #include "content/video_settings.h"
+#include "engine/render/qm_image_converter.h"
 #include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
 #include "engine/scene/qm_tri_shape_data.h"
 #include "files/resources/resource_subsystem.h"
+#include "game/car/shadow_picture.h"
 #include "game/car/vorn_car.h"
 #include "engine/scene/qm_node.h"
 #include "graphics/qm_object_walk.h"
@@ -38,11 +40,12 @@ void VORNCar::_createShadow(QmNode* decalNode) {
         return;
     VykResource::Resource* resource = registry->acquire(_carDescriptorPtr->getPath() + "shadow.bmp");
     auto* textureResource = dynamic_cast<VykQm::QmTextureResource*>(resource);
-    QmRef<QmTexture> texture = textureResource != nullptr ? textureResource->getTexture() : nullptr;
+    QmRef<QmSourceTexture> texture = textureResource != nullptr ? textureResource->getTexture() : nullptr;
     if (resource != nullptr)
         resource->release();
     if (texture == nullptr)
         return;  // no shadow picture: no shadow
+    _shadowBox = darkenedPart(*texture);
     _shadowEffectSPtr = new QmTextureEffect();
     _shadowEffectSPtr->AssignName("VORNCar::_shadowEffectSPtr");
     _shadowEffectSPtr->SetEffectTexture(texture.Get());
@@ -77,6 +80,15 @@ void VORNCar::_createShadow(QmNode* decalNode) {
     _shadowEffectSPtr->SetSwitch(false);
     if (_shadowEffectedNodeSPtr != nullptr)
         _shadowEffectedNodeSPtr->SetAppCulled(true);
+}
+
+ShadowPictureBox VORNCar::darkenedPart(QmSourceTexture& picture) {
+    // The renderer may already hold the picture's pixels; otherwise they are read once here.
+    QmRef<QmPixelData> pixels = picture.GetSourcePixelData();
+    QmImageConverter* converter = QmImageConverter::GetInstalled();
+    if (pixels == nullptr && converter != nullptr && picture.GetPlatformSpecificFilename() != nullptr)
+        pixels = converter->LoadImage(picture.GetPlatformSpecificFilename(), nullptr);
+    return pixels != nullptr ? shadowPictureBox(*pixels) : ShadowPictureBox{};
 }
 
 void VORNCar::_projectShadowQuad() {
@@ -131,18 +143,21 @@ void VORNCar::_projectShadowQuad() {
     _shadowEffectSPtr->UpdateProjection();
     if (_shadowTriData == nullptr)
         return;
-    // The ground piece is the picture's own square carried down to the ground: beyond it the
-    // picture's white edge is clamped and darkens nothing, so nothing more is drawn.
+    // The ground piece is the part of the picture's square, carried down to the ground, where the
+    // picture is not white: beyond the square its white edge is clamped, and white darkens nothing.
     const float down = (kShadowHeight - (c.z + rise)) / d.z;
     const QmPoint3 middle(c.x + d.x * down, c.y + d.y * down, kShadowHeight);
-    const QmPoint3 a = across * (0.5f * w), b = along * (0.5f * w);
-    const QmPoint3 corners[4] = {middle - a - b, middle + a - b, middle + a + b, middle - a + b};
+    const auto at = [&](float u, float v) { return middle + across * (w * (u - 0.5f)) + along * (w * (0.5f - v)); };
+    const ShadowPictureBox& box = _shadowBox;
+    const QmPoint3 corners[4] = {at(box.u0, box.v1), at(box.u1, box.v1), at(box.u1, box.v0), at(box.u0, box.v0)};
     const int order[6] = {0, 1, 2, 0, 2, 3};
     QmPoint3* v = _shadowTriData->GetVertices();
     for (int i = 0; i < 6 && i < _shadowTriData->GetVertexCount(); ++i)
         v[i] = QmPoint3(corners[order[i]].x, corners[order[i]].y, kShadowHeight);
     _shadowTriData->SetChangedFlags(0xFFFF);
-    _shadowTriData->SetBound(QmBoundSphere(middle, 0.5f * w * std::sqrt(2.0f)));
+    const float du = box.u1 - box.u0, dv = box.v1 - box.v0;
+    _shadowTriData->SetBound(
+        QmBoundSphere(at(0.5f * (box.u0 + box.u1), 0.5f * (box.v0 + box.v1)), 0.5f * w * std::sqrt(du * du + dv * dv)));
 }
 
 float VORNCar::getHeadingFromEuler() const {

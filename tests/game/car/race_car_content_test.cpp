@@ -17,15 +17,20 @@
 #include "engine/scene/qm_extra_data.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
+#include "engine/render/qm_image_converter.h"
 #include "graphics/particle_subsystem.h"
 #include "graphics/particle_type.h"
 #include "graphics/qm_object_walk.h"
+#include "graphics/qm_dev_image_converter.h"
 #include "graphics/qm_resources.h"
 #include "scene_builder/scene_builder.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 #include <unistd.h>
@@ -45,6 +50,37 @@ struct SceneCar : SampleRaceCar {
         VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmTextureResource::load, "bmp");
     }
 };
+
+// The box of a 24-bit picture file's non-white texels, rows counted from the top.
+struct DarkTexels {
+    int size = 0, left = 0, right = -1, top = 0, bottom = -1;
+};
+DarkTexels darkTexelsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DarkTexels dark;
+    if (b.size() < 54 || b[28] != 24)
+        return dark;
+    const auto word = [&](int at) { return int(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+    const int offset = word(10), width = word(18), height = word(22), stride = (width * 3 + 3) / 4 * 4;
+    if (width != height || b.size() < std::size_t(offset + stride * height))
+        return dark;
+    dark.size = width;
+    dark.left = width;
+    dark.top = height;
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &b[std::size_t(offset + row * stride + x * 3)];
+            if (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF)
+                continue;
+            const int y = height - 1 - row;
+            dark.left = std::min(dark.left, x);
+            dark.right = std::max(dark.right, x);
+            dark.top = std::min(dark.top, y);
+            dark.bottom = std::max(dark.bottom, y);
+        }
+    return dark;
+}
 
 bool shown(QmNode* dash, const char* name) {
     QmAVObject* lamp = dash->FindObjectByName(name);
@@ -285,6 +321,8 @@ TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
     VORNCar& car = *made.car;
     car.setupScene(VORNCar::kBoth);
     QmRef<QmNode> decal = new QmNode();
+    // The game's image reader, as the application installs it: the shadow reads its picture.
+    QmImageConverter::Install(new VykQm::QmDevImageConverter());
     VideoSettings::getSingletonPtr()->shadows = false;
     car.createShadow(decal.Get());
     EXPECT_EQ(car.getShadowEffect(), nullptr);  // shadows switched off
@@ -300,6 +338,15 @@ TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
     car.setShadowsEnabled(true);
     EXPECT_TRUE(car.isShadowEnabled());
     EXPECT_FALSE(car.getShadowNode()->GetAppCulled());
+
+    // The picture's non-white columns and rows, read from the file itself (24-bit, bottom row
+    // first): the ground piece covers them, the bilinear filter's reach and a texel more.
+    const DarkTexels dark = darkTexelsOf(std::string(VYK_RUN_DIR) + "/Data/cars/ProStockCar/shadow.bmp");
+    ASSERT_EQ(dark.size, 128);
+    ASSERT_LT(dark.left, dark.right);
+    const float u0 = float(dark.left - 1) / 128.0f, u1 = float(dark.right + 2) / 128.0f;
+    const float v0 = std::max(0.0f, float(dark.top - 1) / 128.0f), v1 = std::min(1.0f, float(dark.bottom + 2) / 128.0f);
+    EXPECT_LT(u1 - u0, 0.5f);  // the body is narrower than half its length
 
     // The car's shadow picture is the car from above, nose up, a square as wide as the body is
     // long (16.94 ft) centred on the body's middle. Wherever the car stands and whichever way it
@@ -337,20 +384,20 @@ TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
             EXPECT_NEAR(uv.x, 0.5f + point.x / w, 1e-3f) << point.x << ", " << point.y;
             EXPECT_NEAR(uv.y, 0.5f - point.y / w, 1e-3f) << point.x << ", " << point.y;
         }
-        // The ground piece is the picture's square on the ground 0.2 ft up: each corner of its two
-        // triangles takes a corner of the picture, and all four are used.
+        // The ground piece is the picture's darkened part on the ground 0.2 ft up: each corner of
+        // its two triangles takes a corner of that part, and all four are used.
         const QmPoint3* v = car.getShadowData()->GetVertices();
         int cornersSeen = 0;
         for (int i = 0; i < 6; ++i) {
             EXPECT_FLOAT_EQ(v[i].z, 0.2f);
             const QmPoint3 uv = P * v[i] + T;
-            const float u = std::round(uv.x), s = std::round(uv.y);
-            EXPECT_NEAR(uv.x, u, 1e-3f);
-            EXPECT_NEAR(uv.y, s, 1e-3f);
-            cornersSeen |= 1 << int(2.0f * u + s);
+            const bool right = std::abs(uv.x - u1) < 1e-3f, bottom = std::abs(uv.y - v1) < 1e-3f;
+            EXPECT_NEAR(uv.x, right ? u1 : u0, 1e-3f);
+            EXPECT_NEAR(uv.y, bottom ? v1 : v0, 1e-3f);
+            cornersSeen |= 1 << (2 * int(right) + int(bottom));
         }
         EXPECT_EQ(cornersSeen, 0xF);
-        EXPECT_NEAR(car.getShadowData()->GetBound().m_fRadius, w * std::sqrt(0.5f), 1e-4f);
+        EXPECT_NEAR(car.getShadowData()->GetBound().m_fRadius, 0.5f * w * std::hypot(u1 - u0, v1 - v0), 1e-4f);
     }
     // A car twice as wide gives half the texture scale.
     car.setModelExtentB(2.0f * w);
@@ -373,6 +420,7 @@ TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
     car.update();
     EXPECT_NEAR(effect->GetTranslate().y, c.y, 1e-4f);
     VORNCar::trackLightPosition() = QmPoint3(0.0f, 0.0f, 1000.0f);
+    QmImageConverter::Install(nullptr);
     made.car.reset();
     EXPECT_EQ(decal->GetChildCount(), 0u);  // the car takes its ground square with it
 }
