@@ -37,8 +37,6 @@
 #include <string>
 #include <vector>
 
-class QmSourceTexture;
-
 namespace VykCollision {
 class CollisionMessage;
 }
@@ -354,7 +352,6 @@ private:
     void _feedEngineSound();
     void _createShadow(QmNode* decalNode);
     void _projectShadowQuad();
-    static ShadowPictureBox darkenedPart(QmSourceTexture& picture);
     void _createDamageEffects();
     void _destroyDamageEffects();
     void _zeroEffects();

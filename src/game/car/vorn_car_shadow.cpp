@@ -23,6 +23,16 @@ namespace VykVORNX {
 namespace {
 constexpr float kShadowHeight = 0.2f;    // ft above the ground
 constexpr float kMaxShadowSlant = 2.0f;  // ft aside per ft down, at most
+
+// The part of the shadow picture that darkens anything. The renderer may already hold the
+// picture's pixels; otherwise they are read once here.
+ShadowPictureBox darkenedPart(QmSourceTexture& picture) {
+    QmRef<QmPixelData> pixels = picture.GetSourcePixelData();
+    QmImageConverter* converter = QmImageConverter::GetInstalled();
+    if (pixels == nullptr && converter != nullptr && picture.GetPlatformSpecificFilename() != nullptr)
+        pixels = converter->LoadImage(picture.GetPlatformSpecificFilename(), nullptr);
+    return pixels != nullptr ? shadowPictureBox(*pixels) : ShadowPictureBox{};
+}
 } // namespace
 
 QmPoint3& VORNCar::trackLightPosition() {
@@ -80,15 +90,6 @@ void VORNCar::_createShadow(QmNode* decalNode) {
     _shadowEffectSPtr->SetSwitch(false);
     if (_shadowEffectedNodeSPtr != nullptr)
         _shadowEffectedNodeSPtr->SetAppCulled(true);
-}
-
-ShadowPictureBox VORNCar::darkenedPart(QmSourceTexture& picture) {
-    // The renderer may already hold the picture's pixels; otherwise they are read once here.
-    QmRef<QmPixelData> pixels = picture.GetSourcePixelData();
-    QmImageConverter* converter = QmImageConverter::GetInstalled();
-    if (pixels == nullptr && converter != nullptr && picture.GetPlatformSpecificFilename() != nullptr)
-        pixels = converter->LoadImage(picture.GetPlatformSpecificFilename(), nullptr);
-    return pixels != nullptr ? shadowPictureBox(*pixels) : ShadowPictureBox{};
 }
 
 void VORNCar::_projectShadowQuad() {
