@@ -6,7 +6,7 @@
 //
 // The image is read by the installed image converter (the game's, VykQm::QmDevImageConverter);
 // without one nothing is checked. A file missing altogether is not reported here: the renderer
-// draws its stand-in, as the Parts let it.
+// draws its stand-in for it, so the scene still shows, untextured, where the file was left out.
 
 #include <string>
 
