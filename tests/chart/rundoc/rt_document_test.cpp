@@ -545,6 +545,29 @@ TEST(RunDocument, WindowStatisticStopsAtTheLargestRing) {
     EXPECT_EQ(out, expected);
 }
 
+// The walk's limit counts from the window's first tick, not from the run's start: a window that
+// begins 4.7 h into a 1 kHz run (16.92 million ticks, past the largest ring) still has its ticks.
+TEST(RunDocument, WindowLateInALongRunIsWalkedFromItsFirstTick) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 1[ms]");
+    doc.compile();
+    const int t = doc.Channel_ID("T");
+    const double start = 4.7 * 3600.0;  // 16920 s
+    ASSERT_GT(start * 1000.0, static_cast<double>(CRtIo::kMaxAutoFillSlots));
+    // The timer shows long times in whole hours, minutes and seconds: 16920 s is 4:42:00.
+    struct Case {
+        void (CRt::*statistic)(int, double, double, std::string&);
+        const char* expected;  // over the window's 1000 ticks
+    } cases[] = {{&CRt::Channel_AvgFormat_Out, "4:42:00"},   // 16920.4995 s
+                 {&CRt::Channel_MinFormat_Out, "4:42:00"},   // 16920 s
+                 {&CRt::Channel_MaxFormat_Out, "4:42:01"}};  // 16920.999 s
+    for (const Case& c : cases) {
+        std::string out;
+        (doc.*c.statistic)(t, start, start + 1.0, out);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
 TEST(RunDocument, InvalidatingByNameMatchesWordsAndQuotedNames) {
     TestDocument doc;
     doc.add("Speed", "Calculation: [V]", "1");
