@@ -207,7 +207,8 @@ public:
         bool nitro = false;
         int instance = 1;
         float rpm = 0.0f, speed = 0.0f, dt = 0.0f, revLimitRpm = 0.0f;
-        bool revLimiter = false, burnout = false, endRun = false, engineOn = false, chutesOn = false, paused = false;
+        // pump: the lane's start sequence is under way (a nitro car's note is pumped down then)
+        bool pump = false, burnout = false, endRun = false, engineOn = false, chutesOn = false, paused = false;
         float x = 0.0f, y = 0.0f, z = 0.0f;  // ft, where the engine sounds
         float partVolume = 0.0f;
     };
@@ -215,6 +216,8 @@ public:
     int getSynthesizerInstance() const;
     // What the car hands the synthesizer this tick.
     EngineSoundFrame engineSoundFrame() const;
+    // Hands this tick's frame to the synthesizer, as each update does.
+    void feedEngineSound() { _feedEngineSound(); }
     // The product of the two engine-volume settings: the effects level under the master level.
     static float engineVolume();
 

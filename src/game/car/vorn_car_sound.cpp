@@ -88,8 +88,12 @@ VORNCar::EngineSoundFrame VORNCar::engineSoundFrame() const {
             if (season->getCurrentRaceCompetitor(0) != competitor && season->getCurrentRaceCompetitor(1) != competitor)
                 return f.fed = false, f;
             if (RaceMarshall* marshall = season->getCurrentRaceMarshall()) {
-                f.revLimiter = marshall->isPreStageLit(lane) || marshall->isStageLit(lane) ||
-                               marshall->isTreeDelayRunning(lane) || marshall->isGreenLit(lane);
+                // The pump lowers a nitro car's note while its lane's start sequence is under
+                // way: from the pre-stage lamp through the tree's delay, and as long as the car
+                // stands in the stage beam, where the green finds it. The green lamp itself stays
+                // lit for the whole run, and with it the note sat up to 680 rpm under the engine
+                // from the line to the finish.
+                f.pump = marshall->isPreStageLit(lane) || marshall->isStageLit(lane) || marshall->isTreeDelayRunning(lane);
                 const RaceMarshall::LaneState state = marshall->getLaneState(lane);
                 f.burnout = state == RaceMarshall::LaneState::Ignition || state == RaceMarshall::LaneState::PreBurnout ||
                             state == RaceMarshall::LaneState::Burnout;
@@ -128,7 +132,7 @@ void VORNCar::_feedEngineSound() {
     EngineSoundSynthesizer* synth = EngineSoundSynthesizer::getSingletonPtr();
     synth->setPartVolume(f.instance, f.partVolume);
     if (f.nitro)
-        synth->updateDragster(f.rpm, f.speed, f.dt, f.revLimiter, f.burnout, f.endRun, f.engineOn, f.chutesOn, f.instance,
+        synth->updateDragster(f.rpm, f.speed, f.dt, f.pump, f.burnout, f.endRun, f.engineOn, f.chutesOn, f.instance,
                               f.paused, f.x, f.y, f.z, 0.0f, 0.0f, 0.0f);
     else
         synth->GameToZuruzeviCallProStock(f.rpm, f.speed, f.dt, f.revLimitRpm, f.burnout, f.endRun, true, f.chutesOn,

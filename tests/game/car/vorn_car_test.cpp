@@ -901,14 +901,15 @@ TEST(VORNCar, EngineSoundFrameOfARaceCar) {
     EXPECT_FLOAT_EQ(f.rpm, 5.0f);
     EXPECT_EQ(f.partVolume, 0.0f);
     EXPECT_FLOAT_EQ(f.y, 105.0f);  // no engine node: 5 ft ahead of the car
-    // Running at 6000 rpm: fed as it is, at the engine volume; the green lamp lights the limiter.
+    // Running at 6000 rpm: fed as it is, at the engine volume; the green lamp, lit for the whole
+    // run, is no start sequence and pumps nothing.
     car.setEngineRunning(true);
     car.setEngineRpm(6000.0f);
     marshall.green[0] = 2.0f;
     f = car.engineSoundFrame();
     EXPECT_FLOAT_EQ(f.rpm, 6000.0f);
     EXPECT_FLOAT_EQ(f.partVolume, VORNCar::engineVolume());
-    EXPECT_TRUE(f.revLimiter);
+    EXPECT_FALSE(f.pump);
     // Off the strip and standing: quiet.
     const float off[3] = {-45.0f, 100.0f, 0.0f};
     car.setPosition(off);
