@@ -394,6 +394,13 @@ TEST_F(GLWindow, SmallDrawsDrawnTogetherLeaveWhatEachDrawWouldHave) {
         pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, uiArg);
     };
+    D3DMATRIX kProjection;  // target pixels, y down
+    kProjection.m[0][0] = 2.0f / 64.0f;
+    kProjection.m[1][1] = -2.0f / 48.0f;
+    kProjection.m[2][2] = 1.0f;
+    kProjection.m[3][0] = -1.0f;
+    kProjection.m[3][1] = 1.0f;
+    kProjection.m[3][3] = 1.0f;
     const auto Pixel = [this](int x, int y) { return BackBufferPixel(x, y); };
     struct Expected {
         int x, y;
@@ -419,6 +426,16 @@ TEST_F(GLWindow, SmallDrawsDrawnTogetherLeaveWhatEachDrawWouldHave) {
              pkDevice->SetTransform(D3DTS_VIEW, &kView);
              Draw(1, 0, 0);
              pkDevice->SetTransform(D3DTS_VIEW, &kIdentity);
+         },
+         {{2, 2, RED}, {22, 2, GREEN}, {12, 2, BLACK}}},
+        {"the projection changed between two draws",
+         [&] {
+             Draw(0, 0, 0);
+             D3DMATRIX kShifted = kProjection;  // the same target pixels, 20 of them to the right
+             kShifted.m[3][0] += 40.0f / 64.0f;
+             pkDevice->SetTransform(D3DTS_PROJECTION, &kShifted);
+             Draw(1, 0, 0);
+             pkDevice->SetTransform(D3DTS_PROJECTION, &kProjection);
          },
          {{2, 2, RED}, {22, 2, GREEN}, {12, 2, BLACK}}},
         {"the texture written between two draws",
@@ -473,13 +490,6 @@ TEST_F(GLWindow, SmallDrawsDrawnTogetherLeaveWhatEachDrawWouldHave) {
          },
          {{2, 2, BLUE}, {18, 2, GREEN}}},
     };
-    D3DMATRIX kProjection;  // target pixels, y down
-    kProjection.m[0][0] = 2.0f / 64.0f;
-    kProjection.m[1][1] = -2.0f / 48.0f;
-    kProjection.m[2][2] = 1.0f;
-    kProjection.m[3][0] = -1.0f;
-    kProjection.m[3][1] = 1.0f;
-    kProjection.m[3][3] = 1.0f;
     for (const Case& c : akCases) {
         SCOPED_TRACE(c.pcName);
         ASSERT_EQ(pkDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLACK, 1.0f, 0), D3D_OK);
