@@ -5,6 +5,7 @@
 #include "platform/fs/durable_batch.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/run_together.h"
+#include "platform/fs/temporary_files.h"
 #include "telemetry/tm_file.h"
 
 #include <algorithm>
@@ -22,6 +23,14 @@ namespace {
 
 constexpr const char* kClassFolder = "Tarnwick\\";
 constexpr int kFailed = -1;
+constexpr const char* kUsage = "usage: tesmar <telemetry file> <class> <channel index> <threshold>\n";
+constexpr const char* kHelp =
+    "Converts a telemetry file (.TMF) into one run file per lap record for the chart viewer:\n"
+    "  <data folder>/Tarnwick/<class>/<class>_L<lap>.kvx (the class folder must exist).\n"
+    "  <class>          one plain name, such as TopFuel or ProStock\n"
+    "  <channel index>  the channel whose first sample reaching <threshold> is put at time 0;\n"
+    "  <threshold>      -1, or 0 for both, for no offset\n"
+    "Exit code 0 when every lap was written, 255 after an error (said on the error stream).\n";
 
 // A run file's name as a message shows it: under the data root, in the system's own form
 // (the name given to the archive keeps the Windows form the run files store).
@@ -189,17 +198,26 @@ void convertLaps(const Conversion& conversion, std::vector<LapOutcome>& outcomes
 
 } // namespace
 
-int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& errors) {
+int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& output, std::ostream& errors) {
+    if (tokens.size() == 1 && (tokens[0] == "--help" || tokens[0] == "-h" || tokens[0] == "/?")) {
+        output << kUsage << kHelp;
+        return 0;
+    }
     const Arguments arguments = parseArguments(tokens);
     // An empty name would read nothing and convert nothing, reporting success.
     if (arguments.telemetryFile.empty()) {
-        errors << "usage: tesmar <telemetry file> <class> <channel index> <threshold>\n";
+        errors << kUsage;
         return kFailed;
     }
     if (!isPlainName(arguments.className)) {
         errors << "tesmar: the class must be one plain name, not \"" << arguments.className << "\"\n";
         return kFailed;
     }
+    // Temporaries of an earlier run that was killed before it could remove them.
+    std::string dataFolder;
+    if (CUDataArchive::FindDataDirectory(dataFolder))
+        VykPlatform::removeStaleTemporaries(VykPlatform::toNativePath(dataFolder + kClassFolder + arguments.className),
+                                            ".kvx");
     // The run files of every lap are made durable together when the conversion ends (also after
     // an error: the laps written by then stay).
     VykPlatform::DurableBatch written;

@@ -16,11 +16,13 @@
 // waited on. A file that defines no channels (a file of zeros), and one whose run files the
 // viewer could not open (a sample period of 0 ms or less, two channels of one name), are
 // refused before anything is written; a file without laps converts nothing and says so. Every
-// error names the file it is about. The run files are written
-// under temporary names and made durable together at the end: one flush of the disk, then the
-// renames, then one flush of the folder, instead of two flushes per file. Laps are converted on
-// a few threads at once (one after the other when two laps share a lap key, and so a run file);
-// an error still ends the conversion in lap order.
+// error names the file it is about, and a failed write its cause too. The run files are
+// written under new temporary names (platform/fs/temporary_files.h) and made durable together
+// at the end: one flush of the disk, then the renames, then one flush of the folder, instead of
+// two flushes per file. Laps are converted on a few threads at once (one after the other when
+// two laps share a lap key, and so a run file); an error still ends the conversion in lap order.
+// The program removes the temporaries when a termination signal ends it, and a run killed
+// beyond that (SIGKILL) has its temporaries removed by the next run.
 
 #include <iosfwd>
 #include <string>
@@ -54,7 +56,9 @@ double timeOffset(const float* samples, int count, int threshold, double period)
 // Why the viewer could not open the run files of this telemetry file; empty when it could.
 std::string unreadableReason(const VykTelemetry::KorvexFileDataLoggerTmFile& telemetry);
 
-// The program: tokens are argv[1] onwards. Returns the exit code.
-int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& errors);
+// The program: tokens are argv[1] onwards. "--help" (or "-h", "/?") alone writes the usage to
+// output and returns 0. Temporaries left in the class folder by a run that was killed are
+// removed first. Returns the exit code.
+int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& output, std::ostream& errors);
 
 } // namespace Tesmar

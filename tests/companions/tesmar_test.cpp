@@ -2,7 +2,9 @@
 // failures, and the built program run as the game runs it.
 #include "chart/viewer/ud_archive.h"
 #include "companions/tesmar.h"
+#include "platform/fs/temporary_files.h"
 #include "platform/process/child_process.h"
+#include "support/file_size_limit.h"
 #include "telemetry/telemetry_test_local.h"
 #include "telemetry/tm_file.h"
 
@@ -11,7 +13,10 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VykTelemetryTest;
 using VykTelemetry::KorvexFileDataLoggerTmFile;
@@ -101,12 +106,28 @@ RunFile readRun(const std::string& path) {
     return run;
 }
 
-int convert(const std::vector<std::string>& tokens, std::string* errors = nullptr) {
+int convert(const std::vector<std::string>& tokens, std::string* errors = nullptr, std::string* output = nullptr) {
     std::ostringstream stream;
-    const int code = Tesmar::convertTelemetryRun(tokens, stream);
+    std::ostringstream out;
+    const int code = Tesmar::convertTelemetryRun(tokens, out, stream);
     if (errors != nullptr)
         *errors = stream.str();
+    if (output != nullptr)
+        *output = out.str();
     return code;
+}
+
+// The names in a folder ending in ".tmp".
+std::vector<std::string> temporariesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -321,7 +342,7 @@ TEST(Tesmar, FailedLapKeepsEarlierFilesAndLeavesNoPartial) {
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
     EXPECT_FALSE(errors.empty());
     EXPECT_EQ(readRun(folders.run("TopFuel", 1)).channels.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(folders.run("TopFuel", 2) + ".tmp"));
+    EXPECT_TRUE(temporariesIn(folders.root + "Tarnwick/TopFuel").empty());
 
     // A missing class folder: code 2 with the path, nothing written.
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "Funny", "5", "5"}, &errors), -1);
@@ -339,11 +360,11 @@ TEST(Tesmar, AFailingLapAmongManyKeepsOnlyTheLapsBeforeIt) {
     writeTelemetry(folders.folder / "laps.TMF", 2, keys, 50,
                    [](int c, int lap, int s) { return static_cast<float>(1000 * lap + 10 * s + c); });
     // Lap 17's temporary cannot be created: a folder stands under its name.
-    const std::string blocked = folders.run("TopFuel", 17) + ".tmp";
+    const std::string blocked = VykPlatform::temporaryNameFor(folders.run("TopFuel", 17));
     std::filesystem::create_directories(blocked);
     std::string errors;
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
-    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.root + "Tarnwick/TopFuel/TopFuel_L017.kvx: Is a directory\n");
+    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.root + "Tarnwick/TopFuel/TopFuel_L017.kvx: File exists\n");
     for (int key : keys) {
         SCOPED_TRACE(key);
         EXPECT_EQ(std::filesystem::exists(folders.run("TopFuel", key)), key < 17);
@@ -421,4 +442,120 @@ TEST(Tesmar, ProgramRunAsTheGameRunsIt) {
     ASSERT_TRUE(failing.start(tesmarPath(), {"tesmar", "..\\Logs\\Missing.TMF", "TopFuel", "5", "5"},
                               folders.folder / "Korvex"));
     EXPECT_EQ(failing.waitForExit(), 255);
+}
+
+// "--help" prints the usage on the output and ends with 0, in the program too.
+TEST(Tesmar, HelpPrintsTheUsage) {
+    for (const char* help : {"--help", "-h"}) {
+        std::string errors;
+        std::string output;
+        EXPECT_EQ(convert({help}, &errors, &output), 0) << help;
+        EXPECT_EQ(output.rfind("usage: tesmar <telemetry file> <class> <channel index> <threshold>\n", 0), 0u);
+        EXPECT_TRUE(errors.empty()) << errors;
+    }
+    TempFolder folder;
+    VykPlatform::ChildProcess tesmar;
+    ASSERT_TRUE(tesmar.start(tesmarPath(), {"tesmar", "--help"}, folder.path(), folder / "out.txt"));
+    EXPECT_EQ(tesmar.waitForExit(), 0);
+    const std::vector<unsigned char> out = readBytes(folder / "out.txt");
+    EXPECT_EQ(std::string(out.begin(), out.end()).rfind("usage: tesmar", 0), 0u);
+}
+
+// A temporary name that is taken is refused, whatever stands there: a FIFO is neither opened
+// (which would wait for a reader for ever) nor removed.
+TEST(Tesmar, ATakenTemporaryNameIsRefusedNotOpened) {
+    TesmarFolders folders;
+    writeTelemetry(folders.folder / "laps.TMF", 1, {1}, 3, [](int, int, int s) { return static_cast<float>(s); });
+    const std::string temporary = VykPlatform::temporaryNameFor(folders.run("TopFuel", 1));
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+    std::string errors;
+    EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
+    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.run("TopFuel", 1) + ": File exists\n");
+    struct stat status {};
+    ASSERT_EQ(::lstat(temporary.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_FALSE(std::filesystem::exists(folders.run("TopFuel", 1)));
+}
+
+// On a full disk (a file-size limit here) the error names the run file and the cause; no run
+// file and no temporary stay.
+TEST(Tesmar, AFullDiskNamesTheFileAndTheCause) {
+    TesmarFolders folders;
+    // Twelve channels of 8000 samples: 384 KB, past the archive's 256 KiB buffer.
+    writeTelemetry(folders.folder / "big.TMF", 12, {1}, 8000, [](int c, int, int s) { return static_cast<float>(c + s); });
+    const std::string telemetry = folders.folder / "big.TMF";
+    const std::string run = folders.run("TopFuel", 1);
+    const int result = VykTest::runWithFileSizeLimit(64 * 1024, [&] {
+        std::string errors;
+        const int code = convert({telemetry, "TopFuel", "5", "5"}, &errors);
+        const std::string expected = "tesmar: " + run + ": Write to the archive's file failed: File too large\n";
+        if (code == -1 && errors == expected)
+            return true;
+        std::fprintf(stderr, "code %d, errors: %s", code, errors.c_str());
+        return false;
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(std::filesystem::exists(run));
+    EXPECT_TRUE(temporariesIn(folders.root + "Tarnwick/TopFuel").empty());
+}
+
+// A run starts by removing the run-file temporaries of runs that have ended (killed before they
+// could remove them), and of this process when it is not writing them; one of a process that
+// still runs, another file's, and anything but a regular file stay.
+TEST(Tesmar, TemporariesOfEndedRunsAreRemovedByTheNextRun) {
+    TesmarFolders folders;
+    writeTelemetry(folders.folder / "laps.TMF", 1, {1}, 3, [](int, int, int s) { return static_cast<float>(s); });
+    const std::string folder = folders.root + "Tarnwick/TopFuel/";
+    // No process has an id as large as the system's limit.
+    const std::vector<unsigned char> limit = readBytes("/proc/sys/kernel/pid_max");
+    const std::string ended = std::to_string(std::atol(std::string(limit.begin(), limit.end()).c_str()));
+    const std::string running = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool kept;
+    } cases[] = {{"TopFuel_L002.kvx." + ended + ".tmp", false},
+                 {"TOPFUEL_L003.KVX." + ended + ".tmp", false},
+                 {"TopFuel_L004.kvx.tmp", false},  // the form written before temporaries named their process
+                 {"TopFuel_L005.kvx." + self + ".tmp", false},
+                 {"TopFuel_L006.kvx." + running + ".tmp", true},
+                 {"notes.txt." + ended + ".tmp", true},
+                 {"TopFuel_L007.kvx.x" + ended + ".tmp", true},
+                 {"TopFuel_L008.kvx", true}};
+    for (const Case& c : cases)
+        writeBytes(folder + c.name, {1, 2, 3});
+    const std::string fifo = folder + "TopFuel_L009.kvx." + ended + ".tmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}), 0);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder + c.name), c.kept) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(fifo));
+    EXPECT_EQ(readRun(folders.run("TopFuel", 1)).channels.size(), 1u);
+}
+
+// SIGTERM in the middle of a conversion ends the program by that signal and takes the run
+// files' temporaries with it; the laps' run files are all there or as they were.
+TEST(Tesmar, SigtermLeavesNoTemporaries) {
+    TesmarFolders folders;
+    std::vector<int> keys;
+    for (int key = 1; key <= 40; ++key)
+        keys.push_back(key);
+    writeTelemetry(folders.folder / "laps.TMF", 8, keys, 2000,
+                   [](int c, int lap, int s) { return static_cast<float>(lap + c + s); });
+    const std::string folder = folders.root + "Tarnwick/TopFuel";
+    VykPlatform::ChildProcess tesmar;
+    ASSERT_TRUE(tesmar.start(tesmarPath(), {"tesmar", folders.folder / "laps.TMF", "TopFuel", "5", "5"}, folder,
+                             folders.folder / "tesmar.txt"));
+    bool signalled = false;
+    while (!tesmar.waitForEnd(0)) {
+        if (!temporariesIn(folder).empty()) {
+            signalled = ::kill(tesmar.getId(), SIGTERM) == 0;
+            break;
+        }
+    }
+    const int code = tesmar.waitForExit();
+    EXPECT_TRUE(code == 128 + SIGTERM || (code == 0 && !signalled)) << code;
+    EXPECT_EQ(temporariesIn(folder), std::vector<std::string>{});
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(readRun(entry.path().string()).channels.size(), 8u) << entry.path();
 }

@@ -4,15 +4,16 @@
 #include "platform/fs/durable_batch.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/regular_file.h"
+#include "platform/fs/temporary_files.h"
 #include "platform/process/process_start.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
-constexpr const char* kTemporarySuffix = ".tmp";
 constexpr std::size_t kWriteBufferBytes = 256 * 1024;
 
 const char* const kMessages[] = {
@@ -75,14 +76,21 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
         // The temporary is named beside the target, in its folder as the disk spells it. Only
         // the folder is looked up: a file not there yet would have its folder read again for
         // every file written into it, and the rename finds the target's own spelling.
+        // The temporary is new and regular or refused: a FIFO under its name would hold the
+        // writer for ever, a link would send the run elsewhere.
         const std::size_t separator = m_fileName.find_last_of("\\/");
-        m_temporaryName = separator == std::string::npos
-                              ? m_fileName + kTemporarySuffix
-                              : VykPlatform::toNativePath(m_fileName.substr(0, separator)) + "/" +
-                                    m_fileName.substr(separator + 1) + kTemporarySuffix;
-        m_file = std::fopen(m_temporaryName.c_str(), "wb");
+        m_temporaryName = VykPlatform::temporaryNameFor(
+            separator == std::string::npos
+                ? m_fileName
+                : VykPlatform::toNativePath(m_fileName.substr(0, separator)) + "/" + m_fileName.substr(separator + 1));
+        const int descriptor = VykPlatform::createTemporaryFile(m_temporaryName);
+        m_file = descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb");
         if (m_file == nullptr) {
             const int error = errno;  // before the name is looked up for the message
+            if (descriptor >= 0) {
+                ::close(descriptor);
+                removeTemporary();
+            }
             throw CUData_Error(CUData_Error::kCouldNotOpen, shownName(), std::strerror(error));
         }
         // A run file goes to the system in a few large writes rather than one per 4 KiB. The
@@ -102,13 +110,32 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
     }
     m_archive = m_ownedArchive.get();
     try {
-        exchangeHeader(headerValue, configurationPath, timeOffset);
+        storing([&] { exchangeHeader(headerValue, configurationPath, timeOffset); });
     } catch (...) {
         if (m_file != nullptr) {
             std::fclose(m_file);
-            VykPlatform::removeFile(m_temporaryName);
+            removeTemporary();
         }
         throw;
+    }
+}
+
+void CUDataArchive::removeTemporary() {
+    ::unlink(m_temporaryName.c_str());
+    VykPlatform::forgetTemporaryFile(m_temporaryName);
+}
+
+template <typename Write>
+void CUDataArchive::storing(Write write) {
+    if (!m_archive->IsStoring()) {
+        write();
+        return;
+    }
+    // A failed write names the file it was for.
+    try {
+        write();
+    } catch (const UDataArchiveIoError& error) {
+        throw UDataArchiveIoError(shownName() + ": " + error.what());
     }
 }
 
@@ -116,7 +143,7 @@ CUDataArchive::~CUDataArchive() {
     // Not closed: abandoned after an error. A partial run file must not look complete.
     if (m_file != nullptr) {
         std::fclose(m_file);
-        VykPlatform::removeFile(m_temporaryName);
+        removeTemporary();
     }
 }
 
@@ -144,9 +171,11 @@ void CUDataArchive::exchangeHeader(int& headerValue, std::string& configurationP
 void CUDataArchive::Tag(std::string& name, std::string& value) {
     UDataByteArchive& ar = *m_archive;
     if (ar.IsStoring()) {
-        ar.writeI32(kTagToken);
-        ar.writeString(name);
-        ar.writeString(value);
+        storing([&] {
+            ar.writeI32(kTagToken);
+            ar.writeString(name);
+            ar.writeString(value);
+        });
         return;
     }
     if (m_nextToken != kTagToken)
@@ -159,12 +188,14 @@ void CUDataArchive::Tag(std::string& name, std::string& value) {
 void CUDataArchive::Channel(std::string& name, double& period, std::vector<float>& samples, double& second) {
     UDataByteArchive& ar = *m_archive;
     if (ar.IsStoring()) {
-        ar.writeI32(kChannelToken);
-        ar.writeString(name);
-        ar.writeF64(period);
-        ar.writeF64(second);
-        ar.writeCount(samples.size());
-        ar.writeF32s(samples.data(), samples.size());
+        storing([&] {
+            ar.writeI32(kChannelToken);
+            ar.writeString(name);
+            ar.writeF64(period);
+            ar.writeF64(second);
+            ar.writeCount(samples.size());
+            ar.writeF32s(samples.data(), samples.size());
+        });
         return;
     }
     if (m_nextToken != kChannelToken)
@@ -185,23 +216,37 @@ void CUDataArchive::Close() {
     m_closed = true;
     if (!m_archive->IsStoring())
         return;
-    m_archive->writeI32(kEndToken);
-    m_archive->flush();
+    storing([&] {
+        m_archive->writeI32(kEndToken);
+        m_archive->flush();
+    });
     if (m_file == nullptr)
         return;
     std::FILE* file = m_file;
     m_file = nullptr;
     if (m_batch != nullptr) {
-        const bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+        errno = 0;
+        bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+        int error = errno;
         if (written)
             VykPlatform::startWriteBack(::fileno(file));
-        if (std::fclose(file) != 0 || !written) {
-            VykPlatform::removeFile(m_temporaryName);
-            throw UDataArchiveIoError("Could not complete file " + shownName());
+        if (std::fclose(file) != 0 && written) {
+            written = false;
+            error = errno;
+        }
+        if (!written) {
+            removeTemporary();
+            throw UDataArchiveIoError("Could not complete file " + shownName() +
+                                      (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
         }
         m_batch->Add(m_temporaryName, m_fileName);
         return;
     }
-    if (!VykPlatform::finishSafeSave(file, m_temporaryName, m_fileName))
-        throw UDataArchiveIoError("Could not complete file " + shownName());
+    errno = 0;
+    const bool saved = VykPlatform::finishSafeSave(file, m_temporaryName, m_fileName);
+    const int error = errno;
+    VykPlatform::forgetTemporaryFile(m_temporaryName);
+    if (!saved)
+        throw UDataArchiveIoError("Could not complete file " + shownName() +
+                                  (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
 }

@@ -10,7 +10,8 @@
 // Strings and counts are in the class library's archive form (ud_byte_archive.h).
 //
 // Writers: open (writes the header), Tag/Channel in any order, Close (writes -1). Opened by
-// path, the file is written under a temporary name and renamed only by a successful Close;
+// path, the file is written under a new temporary name beside it (platform/fs/temporary_files.h)
+// and renamed only by a successful Close; a failed write names the file and the cause;
 // an archive destroyed without Close (an error on the way) writes no end token and leaves no
 // file behind. Readers: open (reads and checks the header), Tag while NextToken() is 0,
 // Channel while it is 1, then the token must be -1. Bad files raise CUData_Error or
@@ -106,6 +107,11 @@ public:
 
 private:
     void exchangeHeader(int& headerValue, std::string& configurationPath, double& timeOffset);
+    // Runs write; storing, a failed write's error is given the file's name.
+    template <typename Write>
+    void storing(Write write);
+    // Removes the temporary being written and forgets it.
+    void removeTemporary();
 
     std::string m_dataFolder;
     int m_nextToken = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/fs/file_system.h"
 #include "platform/fs/run_together.h"
+#include "platform/fs/temporary_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -51,8 +52,10 @@ void startWriteBack(int descriptor) {
 }
 
 DurableBatch::~DurableBatch() {
-    for (const File& file : m_Files)
+    for (const File& file : m_Files) {
         removeFile(file.temporary);
+        forgetTemporaryFile(file.temporary);
+    }
 }
 
 void DurableBatch::Add(const std::string& temporary, const std::string& target) {
@@ -63,8 +66,10 @@ void DurableBatch::Add(const std::string& temporary, const std::string& target) 
             ++it;
             continue;
         }
-        if (it->temporary != temporary)
+        if (it->temporary != temporary) {
             removeFile(it->temporary);
+            forgetTemporaryFile(it->temporary);
+        }
         it = m_Files.erase(it);
     }
     m_Files.push_back({temporary, target});
@@ -101,6 +106,7 @@ bool DurableBatch::Commit() {
         for (const File& file : m_Files) {
             m_Failed.push_back(file.target);
             removeFile(file.temporary);
+            forgetTemporaryFile(file.temporary);
         }
         m_Files.clear();
         return false;
@@ -118,6 +124,7 @@ bool DurableBatch::Commit() {
             m_Failed.push_back(m_Files[i].target);
             std::remove(natives[i].temporary.c_str());
         }
+        forgetTemporaryFile(m_Files[i].temporary);
         if (old >= 0)
             replaced.push_back(old);
     }

@@ -4,7 +4,20 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+
+namespace {
+
+// The system's cause goes with the failure: a full disk and a file-size limit look alike else.
+[[noreturn]] void throwWriteFailed(int error) {
+    std::string text = "Write to the archive's file failed";
+    if (error != 0)
+        text += std::string(": ") + std::strerror(error);
+    throw CArchiveIoError(text);
+}
+
+} // namespace
 
 CMfcArchive::CMfcArchive(std::vector<unsigned char> bytes) : _bytes(std::move(bytes)) {}
 
@@ -183,7 +196,7 @@ void CMfcArchive::writeBytes(const void* data, std::size_t size) {
         flush();
     if (size >= kBufferBytes) {
         if (std::fwrite(data, 1, size, _file) != size)
-            throw CArchiveIoError("Write to the archive's file failed");
+            throwWriteFailed(errno);
         return;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -195,9 +208,10 @@ void CMfcArchive::flush() {
         return;
     const std::size_t size = _buffer.size();
     const bool written = std::fwrite(_buffer.data(), 1, size, _file) == size;
+    const int error = errno;
     _buffer.clear();
     if (!written)
-        throw CArchiveIoError("Write to the archive's file failed");
+        throwWriteFailed(error);
 }
 
 void CMfcArchive::writeU8(std::uint8_t value) { writeBytes(&value, 1); }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <spawn.h>
@@ -72,7 +73,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 void ChildProcess::realSleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 bool ChildProcess::start(const std::string& absolutePath, const std::vector<std::string>& arguments,
-                         const std::string& workingFolder) {
+                         const std::string& workingFolder, const std::string& outputFile) {
     _pid = -1;
     if (absolutePath.empty() || absolutePath.front() != '/')
         return false;
@@ -91,9 +92,23 @@ bool ChildProcess::start(const std::string& absolutePath, const std::vector<std:
         posix_spawn_file_actions_destroy(&actions);
         return false;
     }
+    int output = -1;
+    if (!outputFile.empty()) {
+        output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (output < 0)
+            output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (output >= 0 && (posix_spawn_file_actions_adddup2(&actions, output, 1) != 0 ||
+                            posix_spawn_file_actions_adddup2(&actions, output, 2) != 0)) {
+            ::close(output);
+            posix_spawn_file_actions_destroy(&actions);
+            return false;
+        }
+    }
     // Signals blocked or ignored here must not leak into the child.
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) {
+        if (output >= 0)
+            ::close(output);
         posix_spawn_file_actions_destroy(&actions);
         return false;
     }
@@ -109,6 +124,8 @@ bool ChildProcess::start(const std::string& absolutePath, const std::vector<std:
     const int result = posix_spawn(&pid, absolutePath.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    if (output >= 0)
+        ::close(output);
     if (result != 0 || pid <= 0)
         return false;
     _pid = pid;

@@ -10,7 +10,8 @@
 //     process found by search, never to a recycled process id
 // [x] a measure of the child's work (CPU time and bytes read and written), so a caller can tell
 //     a child that works slowly from one that waits for ever
-// [ ] process groups, standard stream redirection, window placement of the child
+// [x] the child's standard output and error sent to a file of the caller's
+// [ ] process groups, standard input, window placement of the child
 
 #include <functional>
 #include <string>
@@ -34,10 +35,12 @@ public:
     ChildProcess& operator=(ChildProcess&& other) noexcept;
 
     // absolutePath must be absolute; workingFolder is absolute or "" (this process's folder).
+    // With an outputFile, the child's standard output and error go to that file, emptied first
+    // (to the null device when it cannot be written), not to this process's terminal.
     // False when the program cannot be started or the folder cannot be entered; then nothing
     // is held. A child already held is forgotten first (not signalled).
     bool start(const std::string& absolutePath, const std::vector<std::string>& arguments,
-               const std::string& workingFolder);
+               const std::string& workingFolder, const std::string& outputFile = std::string());
 
     // True while a started child has not been reaped.
     bool isHeld() const { return _pid > 0; }
