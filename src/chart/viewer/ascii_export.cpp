@@ -3,9 +3,9 @@
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/tagpages/process_launcher.h"
+#include "platform/fs/temporary_files.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace KorvexChart {
 
@@ -61,12 +61,12 @@ std::string AsciiExportText(const AsciiExportSource& source, const AsciiExportSe
 }
 
 bool WriteAsciiExport(const std::string& path, const AsciiExportSource& source,
-                      const AsciiExportSettings& settings) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    const std::string text = AsciiExportText(source, settings);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(file);
+                      const AsciiExportSettings& settings, std::string* why) {
+    // Written beside the file and renamed over it: a full disk leaves the old file whole.
+    const std::string cause = VykPlatform::replaceFileContents(path, AsciiExportText(source, settings));
+    if (why != nullptr)
+        *why = cause;
+    return cause.empty();
 }
 
 std::string AsciiExportExtension(const std::string& path) {
@@ -78,8 +78,8 @@ std::string AsciiExportExtension(const std::string& path) {
 }
 
 bool SaveAsciiDataAndOpen(const std::string& path, const AsciiExportSource& source,
-                          const AsciiExportSettings& settings, Pellam::ProcessLauncher& launcher) {
-    if (!WriteAsciiExport(path, source, settings))
+                          const AsciiExportSettings& settings, Pellam::ProcessLauncher& launcher, std::string* why) {
+    if (!WriteAsciiExport(path, source, settings, why))
         return false;
     // A name without extension has no program to open it; a failed start is not reported.
     if (!AsciiExportExtension(path).empty())

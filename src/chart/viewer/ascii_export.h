@@ -7,6 +7,8 @@
 //     channel's own display format; the time is computed, not summed, so rounding cannot add a row
 // [x] interval range 0.0001 .. 10 inclusive
 // [x] the written file opened with the desktop's program (the path handed over as one argument)
+// [x] written beside the file and renamed over it: a failed write (a full disk) keeps the old
+//     file and says why
 
 #include <cstdio>
 #include <functional>
@@ -43,17 +45,21 @@ AsciiExportSource AsciiSourceOfPlot(CRtMultiRtPlot& plot);
 // The whole text of the export (the interval must be valid).
 std::string AsciiExportText(const AsciiExportSource& source, const AsciiExportSettings& settings);
 
-// Writes the export to `path`; false when the file cannot be created or written.
+// Writes the export to `path` (through a temporary beside it, renamed over the file once
+// written whole); false when it cannot be created or written, with the cause in *why: the file
+// that was there then stays as it was.
 bool WriteAsciiExport(const std::string& path, const AsciiExportSource& source,
-                      const AsciiExportSettings& settings);
+                      const AsciiExportSettings& settings, std::string* why = nullptr);
 
 // The extension of the file name in path, dot included ("" when the name has none).
 std::string AsciiExportExtension(const std::string& path);
 
 // Writes the export, then opens the written file with the desktop's program for its type when
 // its name has an extension (the launcher takes the path as one argument: no command line is
-// built from it). False when the file cannot be created or written; nothing is opened then.
+// built from it). False when the file cannot be created or written (the cause in *why);
+// nothing is opened then.
 bool SaveAsciiDataAndOpen(const std::string& path, const AsciiExportSource& source,
-                          const AsciiExportSettings& settings, Pellam::ProcessLauncher& launcher);
+                          const AsciiExportSettings& settings, Pellam::ProcessLauncher& launcher,
+                          std::string* why = nullptr);
 
 } // namespace KorvexChart

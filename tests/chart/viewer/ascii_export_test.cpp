@@ -2,6 +2,7 @@
 // interval's range check.
 #include "chart/viewer/ascii_export.h"
 #include "chart/tagpages/process_launcher.h"
+#include "support/file_size_limit.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 using namespace KorvexChart;
 
@@ -104,4 +106,46 @@ TEST(AsciiExport, WrittenFileOpensByItsPathAsOneArgument) {
     Pellam::RecordingLauncher launcher;
     EXPECT_FALSE(KorvexChart::SaveAsciiDataAndOpen(folder.path() + "/absent/KVX.WRI", source, {0.01, ','}, launcher));
     EXPECT_TRUE(launcher.m_Opened.empty());
+}
+
+// Saving over an existing file on a full disk (a file-size limit here) keeps the old file whole
+// and leaves no partial beside it; the failure says why. A save that fits replaces the file and
+// keeps its permissions; a FIFO under the name is refused, not opened.
+TEST(AsciiExport, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+    VykTelemetryTest::TempFolder folder;
+    const std::string path = folder.path() + "/KVX.WRI";
+    const std::string old(20000, 'o');
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << old;
+    }
+    ::chmod(path.c_str(), 0640);
+    const AsciiExportSource source = twoChannels(0.0, 50.0);  // 5000 rows, about 130 KB
+    const int result = VykTest::runWithFileSizeLimit(16 * 1024, [&] {
+        std::string why;
+        return !WriteAsciiExport(path, source, {0.01, ','}, &why) && why == "File too large";
+    });
+    EXPECT_EQ(result, 1);
+    auto contents = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(contents(path), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"KVX.WRI"});
+
+    std::string why = "unset";
+    ASSERT_TRUE(WriteAsciiExport(path, source, {0.01, ','}, &why));
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(contents(path), AsciiExportText(source, {0.01, ','}));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+
+    const std::string fifo = folder.path() + "/pipe.WRI";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(WriteAsciiExport(fifo, source, {0.01, ','}, &why));
+    EXPECT_EQ(why, "it is not a regular file");
 }

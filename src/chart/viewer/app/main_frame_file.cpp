@@ -539,6 +539,10 @@ void CMainFrame::SaveAsciiData() {
     const QString chosen = chooser.selectedFiles().constFirst();
     const std::string path = chosen.toStdString();
     Pellam::ProcessLauncher& launcher = m_pLauncher != nullptr ? *m_pLauncher : Pellam::ProcessLauncher::System();
-    if (!KorvexChart::SaveAsciiDataAndOpen(path, KorvexChart::AsciiSourceOfPlot(m_Chart.Plot()), m_AsciiSettings, launcher))
-        QMessageBox::warning(this, QStringLiteral("Cannot Create File"), chosen);
+    std::string why;
+    if (!KorvexChart::SaveAsciiDataAndOpen(path, KorvexChart::AsciiSourceOfPlot(m_Chart.Plot()), m_AsciiSettings, launcher,
+                                           &why))
+        QMessageBox::warning(this, QStringLiteral("Cannot Create File"),
+                             chosen + QStringLiteral("\n\nIt could not be written: ") + QString::fromStdString(why) +
+                                 QStringLiteral(".\nThe file on the disk was not changed."));
 }
