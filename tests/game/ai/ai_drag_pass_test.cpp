@@ -3,7 +3,7 @@
 // the tree: the pre-stage and stage lamps from where the front tires stand, the ambers 0.5 s
 // after the car staged. The driver stages, waits for the tree, launches within its reaction
 // window, shifts and passes the finish line.
-#include "dynamics/core/environmental_conditions.h"
+#include "dynamics/support/prepared_strip.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "game/ai/ai_drag_car_driver.h"
@@ -31,18 +31,15 @@ constexpr float kTireReach = 0.45f;
 constexpr float kAmbersAfterStaged = 0.5f;  // s
 
 struct PassCar : SampleRaceCar {
+    // The strip's prepared surface, as a race's track lays it down: its grip carries a rolling
+    // burnout on the slicks' burnout grip out past the line, where the bare default surface left
+    // it short every time and the driver burnt out again and again.
+    VykDynamicsTest::PreparedStrip strip;
     PassCar(const char* file, std::int32_t model, float startY = -150.0f) : SampleRaceCar(file, 0) {
         using VykDynamics::DragRaceCarFactory;
         // The drivers' draws and the car's own come from the shared generators: every pass starts
         // them from the same state.
         AiTest::seedSharedGenerators();
-        // The strip's prepared surface, as a race's track lays it down: its grip carries a
-        // rolling burnout on the slicks' burnout grip out past the line, where the bare default
-        // surface left it short every time and the driver burnt out again and again.
-        VykTrack::EnvironmentalConditions::destroyInstance();
-        auto surface = std::make_unique<VykTrack::TrackSurfaceProfile>();
-        surface->setForSurfaceType(0, 80.0f, 1.0f, 1.0f, 100.0f, 50.0f, 0.15f, 5.0f);
-        VykTrack::EnvironmentalConditions::getSingletonPtr()->setTrackProfile(std::move(surface));
         // Lane 0's centre, in the waiting lane behind the burnout box, facing down the strip.
         const float start[3] = {-15.0f, startY, 0.0f};
         car->setPosition(start);
@@ -55,7 +52,6 @@ struct PassCar : SampleRaceCar {
     ~PassCar() {
         factory->destroyVehicle(vehicle);
         VykDynamics::DragRaceCarFactory::release();
-        VykTrack::EnvironmentalConditions::destroyInstance();
     }
     void step() {
         advance(kPassTick);

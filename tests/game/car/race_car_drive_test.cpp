@@ -4,6 +4,7 @@
 // strip, and its per-tick update follows with the dash values and the track position.
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/support/prepared_strip.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/brake_system.h"
@@ -145,10 +146,14 @@ TEST(RaceCarDrive, TheLineLockAloneHoldsTheFrontBrakesFullyAndTheStagedCarStill)
 // A burnout by keys: in first gear with the clutch's sequence at rest, L and full throttle hold
 // the front wheels on the brakes while the slicks spin on their burnout grip, so the car stays
 // where it stood with its rear wheels turning many times faster than it moves. Let go of both,
-// the sequence stands staged with its clutch released. (With the slick at its full grip the rear
-// tires pulled the car off the locked front wheels and the burnout was a launch.)
+// the sequence stands staged with its clutch released. The car stands on the strip's prepared
+// surface, as in a race: on the bare default surface a slick keeping a quarter of its grip in the
+// burnout still held, where the strip's surface lets it drive the car off the locked front wheels.
+// (With the slick at its full grip the rear tires pulled the car off the locked front wheels and
+// the burnout was a launch.)
 TEST(RaceCarDrive, TheLineLockAndFullThrottleSpinTheRearTiresInPlace) {
     using VykDynamics::VehicleSubSystems::PscClutch;
+    const VykDynamicsTest::PreparedStrip strip;
     DrivenCar made;
     RaceOf race(made.car.get());
     VORNCar& car = *made.car;
