@@ -820,6 +820,81 @@ INSTANTIATE_TEST_SUITE_P(
                                    209.0f}),
     [](const ::testing::TestParamInfo<ClassFigures>& info) { return std::string(info.param.name); });
 
+// A perfect launch by keys runs the computer's run: both cars on the same tune (the crew chief's
+// set-up without its random detune, which the computer's car gets from its own chief), the
+// computer brings the player's car staged, and from there the player's keys drive it: a nitro car
+// held on the brake (Down) until 0.05 s after its lane's green and launched on the throttle (Up)
+// alone, a pro stock car held on its line lock (L) at full throttle and let go 0.05 s after the
+// green. The throttle reaches the engine in one tick and the clutch stands ready at the line in
+// both cars, so the player's 60-ft and elapsed times are the computer's within 0.05 s. (Reported:
+// a keyboard launch lost 0.25 s of elapsed time to the computer; the two cars were on different
+// tunes, the player's on the car file's and the computer's on its crew chief's.)
+struct SameTuneHub : public VykVORNX::RaceScreens {
+    explicit SameTuneHub(int raceClass) : raceClass(raceClass) {}
+    void applyTuningToPlayerVehicle() override {
+        Competitor* local = Competitor::findLocalCompetitor();
+        VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
+        VykAi::AiCrewChief chief(1.0f, 0.08f);
+        chief.setRandomise(false);
+        std::unique_ptr<VykResource::TuningDescriptor> tune(chief.buildTuning(car, raceClass, false));
+        if (car != nullptr && tune != nullptr)
+            car->applyTuning(tune.get());
+    }
+    int raceClass;
+};
+
+class CarRaceKeyboardLaunch : public CarRaceClasses {};
+
+TEST_P(CarRaceKeyboardLaunch, APerfectLaunchByKeysRunsTheComputersTimesOnTheSameTune) {
+    using Driver = VykAi::AiDragDriverBase;
+    using VykDynamics::CarChannel::kAcceleration;
+    using VykDynamics::CarChannel::kBrake;
+    using VykDynamics::CarChannel::kLineLock;
+    constexpr float kLate = 0.05f;  // s after the green
+    SameTuneHub hub(GetParam().vehicleClass - 1);
+    VykVORNX::RaceScreens::install(&hub);
+    const bool nitro = GetParam().vehicleClass <= 2;
+    bool keys = false;
+    float greenAt = -1.0f;
+    const RunRecord r = runRace([&](int) {
+        VORNCar* car = player->getRaceCar();
+        const auto* driver = dynamic_cast<const Driver*>(player->getDriver());
+        VykVORNX::RaceMarshall* marshal = race->getMarshall();
+        const float now = raceClock->getElapsed();
+        if (marshal != nullptr && greenAt < 0.0f && marshal->isGreenLit(0))
+            greenAt = now;
+        keys = keys || (driver != nullptr && driver->getState() == Driver::StagedHold);
+        if (!keys || car->getPositionY() > 1320.0f)
+            return;
+        // The keys, written over what the computer driver wrote this tick.
+        const bool go = greenAt >= 0.0f && now >= greenAt + kLate;
+        VykInput::VirtualInputDevice& device = *car->getInputDevice();
+        device.getChannel(kAcceleration).setRawValue(go || !nitro ? 1.0f : 0.0f);
+        device.getChannel(kBrake).setRawValue(go || !nitro ? 0.0f : 1.0f);
+        if (!nitro)
+            device.getChannel(kLineLock).intValue = go ? 0 : 1;
+    });
+    VykVORNX::RaceScreens::install(nullptr);
+    ASSERT_TRUE(r.closed);
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
+    const VykVORNX::TimeSlip* keyboard = player->getCurrentTimeSlip();
+    const VykVORNX::TimeSlip* computer = rival->getCurrentTimeSlip();
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_NE(computer, nullptr);
+    std::printf("%s: by keys 60 ft %.3f s, %.3f s; the computer 60 ft %.3f s, %.3f s\n", GetParam().name,
+                keyboard->time60, keyboard->elapsedTime, computer->time60, computer->elapsedTime);
+    for (float t : {keyboard->time60, keyboard->elapsedTime, computer->time60, computer->elapsedTime})
+        ASSERT_NE(t, VykVORNX::INVALID_TIME);
+    EXPECT_NEAR(keyboard->time60, computer->time60, 0.05f);
+    EXPECT_NEAR(keyboard->elapsedTime, computer->elapsedTime, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachClass, CarRaceKeyboardLaunch,
+                         ::testing::Values(RaceClass{"TopFuel", 1, "cars\\Dragster\\Dragster.car"},
+                                           RaceClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car"},
+                                           RaceClass{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car"}),
+                         [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
+
 // The race's own start (no draw skipped) is the first test's.
 INSTANTIATE_TEST_SUITE_P(DrawsSkipped, CarRaceStarts, ::testing::Range(1, 6));
 
