@@ -179,6 +179,13 @@ void connectRaceScreens() {
     };
     advance.isKorvexChartRunning = [] { return VykTelemetry::isKorvexChartRunning(0); };
     advance.restoreAfterKorvexChart = [] { VykTelemetry::restoreAfterKorvexChart(); };
+    // What goes wrong in the hand-off ("<what failed>: <why>") is told in the game's own box, on
+    // the game window it has given back: a desktop box has no display to show on in some games.
+    VykTelemetry::setHandOffReporter([](const std::string& text) {
+        const std::size_t colon = text.find(": ");
+        ConfirmDialogUseCase::showFailure("DATA LOGGER", text.substr(0, colon),
+                                          colon == std::string::npos ? std::string() : text.substr(colon + 2));
+    });
     // On line the HUD manager hides the drag-race screen's HUD on every mode and ignores a
     // repeated strip or results mode; without this it took every on-line race for an off-line one.
     HUDManager::services().isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };

@@ -10,7 +10,11 @@
 #include "platform/process/message_box.h"
 #include "platform/process/process_start.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace VykTelemetry {
@@ -22,6 +26,11 @@ constexpr const char* kRunNotWritten = "The run could not be saved for the chart
 constexpr const char* kConversionFailed = "The run could not be converted for the chart viewer: ";
 constexpr const char* kViewerMissing = "The chart viewer is not installed: ";
 constexpr const char* kViewerFailed = "The chart viewer could not be started.";
+constexpr const char* kViewerDied = "The chart viewer could not be started: ";
+constexpr const char* kViewerEndedBadly = "The chart viewer ended with an error: ";
+// The most of the viewer's log read for its message, and the most of that message shown.
+constexpr long long kLogPartBytes = 4096;
+constexpr std::size_t kShownMessageCharacters = 300;
 
 // The application's game window, when there is an application.
 class ApplicationWindow final : public HandOffWindow {
@@ -56,6 +65,8 @@ struct HandOffState {
     std::function<bool()> userRunWriter;
     bool userRunLost = false;  // the last run's file could not be written
     VykPlatform::ChildProcess::Sleeper sleeper;
+    std::function<long long()> clock;
+    long long viewerStartedAt = 0;  // the clock when the viewer was started
     bool autoDefaultChannelSelection = true;
     bool configLoaded = false;
     VykPlatform::ChildProcess viewer;  // signalled only while unreaped
@@ -97,13 +108,83 @@ std::string installFolder() {
     return withSlash(configured.empty() ? VykPlatform::getProgramFolder() : configured);
 }
 
-std::string toolFolder() {
-    const std::string& configured = state().settings.toolFolder;
+// The configured folder, else the named folder in the game's current folder ("" when that
+// cannot be told).
+std::string folderOrInCurrent(const std::string& configured, const char* name) {
     if (!configured.empty())
         return configured;
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
-    return error ? std::string() : VykPlatform::toNativePath((current / "Korvex").string());
+    return error ? std::string() : VykPlatform::toNativePath((current / name).string());
+}
+
+std::string toolFolder() { return folderOrInCurrent(state().settings.toolFolder, "Korvex"); }
+std::string logFolder() { return folderOrInCurrent(state().settings.logFolder, "logs"); }
+
+std::string viewerLog() {
+    const std::string folder = logFolder();
+    return folder.empty() ? std::string() : withSlash(folder) + kViewerLogName;
+}
+
+long long now() {
+    if (state().clock)
+        return state().clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The first line of text (or the last) in the first (or last) few kilobytes of the log,
+// printable characters only; "" when there is none.
+std::string logMessage(const std::string& log, bool first) {
+    std::ifstream in(log, std::ios::binary);
+    if (!in)
+        return std::string();
+    in.seekg(0, std::ios::end);
+    const long long size = static_cast<long long>(in.tellg());
+    if (size <= 0)
+        return std::string();
+    in.seekg(first ? 0LL : std::max(0LL, size - kLogPartBytes));
+    std::string part(static_cast<std::size_t>(std::min(size, kLogPartBytes)), '\0');
+    in.read(part.data(), static_cast<std::streamsize>(part.size()));
+    part.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    std::string line;
+    std::string found;
+    for (char c : part + "\n") {
+        if (c != '\n' && c != '\r') {
+            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F && line.size() < kShownMessageCharacters)
+                line += c;
+            continue;
+        }
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos) {
+            found = line.substr(start, line.find_last_not_of(' ') + 1 - start);
+            if (first)
+                break;
+        }
+        line.clear();
+    }
+    return found;
+}
+
+// The held viewer has ended and been reaped: the game is given back its window and the viewer
+// forgotten. A viewer that ended with an error is told to the player with its last message.
+void viewerEnded() {
+    HandOffState& s = state();
+    s.viewerHeld = false;
+    window().restore();
+    const int code = s.viewer.getExitCode();
+    if (code <= 0)
+        return;
+    // A viewer that dies as it starts fails at its first complaint (no display, say); one that
+    // ran a while, at its last.
+    const bool atStart = now() - s.viewerStartedAt < kViewerStartMilliseconds;
+    const std::string log = viewerLog();
+    const std::string message = logMessage(log, atStart);
+    std::string text = atStart ? kViewerDied : kViewerEndedBadly;
+    text += message.empty() ? "it ended with code " + std::to_string(code) : message;
+    if (!log.empty())
+        text += " (see " + (state().settings.logFolder.empty() ? std::string("logs/") + kViewerLogName : log) + ")";
+    report(text);
 }
 
 std::string dataRoot() {
@@ -133,6 +214,7 @@ void setUserRunWriter(std::function<bool()> writer) {
     state().userRunWriter = std::move(writer);
 }
 void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper) { state().sleeper = std::move(sleeper); }
+void setHandOffClock(std::function<long long()> milliseconds) { state().clock = std::move(milliseconds); }
 
 bool writeUserRun() {
     if (state().userRunWriter && !state().userRunWriter())
@@ -225,12 +307,19 @@ int launchKorvexChart(const std::string& runFile) {
     if (!runFile.empty())
         arguments.push_back(runFile);
     arguments.emplace_back(kViewerShowMaximized);
-    if (!isDirectory(folder) || !state().viewer.start(viewer, arguments, folder)) {
+    // Its output goes to its log, out of the game's terminal.
+    const std::string log = viewerLog();
+    if (!log.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(logFolder(), ignored);
+    }
+    if (!isDirectory(folder) || !state().viewer.start(viewer, arguments, folder, log.empty() ? "/dev/null" : log)) {
         window().restore();
         report(kViewerFailed);
         return -1;
     }
     state().viewerHeld = true;
+    state().viewerStartedAt = now();
     return 0;
 }
 
@@ -258,7 +347,14 @@ void startKorvexChart(const std::string& className) {
 
 bool isKorvexChartRunning(int milliseconds) {
     HandOffState& s = state();
-    return s.viewerHeld && !s.viewer.waitForEnd(milliseconds, sleeper());
+    if (!s.viewerHeld)
+        return false;
+    if (!s.viewer.waitForEnd(milliseconds, sleeper()))
+        return true;
+    // A failed viewer is told now: the screens stop polling once it no longer runs.
+    if (s.viewer.getExitCode() > 0)
+        viewerEnded();
+    return false;
 }
 
 void restoreAfterKorvexChart() {
@@ -266,8 +362,7 @@ void restoreAfterKorvexChart() {
     if (!s.viewerHeld)
         return;
     if (s.viewer.waitForEnd(0, sleeper())) {
-        window().restore();
-        s.viewerHeld = false;
+        viewerEnded();
         return;
     }
     if (!window().isMinimised())

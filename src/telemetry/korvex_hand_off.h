@@ -13,7 +13,10 @@
 // up to 5 s, then sends SIGKILL. A second hand-off closes the viewer of the first. A
 // conversion that cannot start, fails, stalls or leaves no fresh run file, a run whose file
 // could not be written, and a viewer that is not installed or cannot start, are told to the
-// player with the reason and the game window is restored.
+// player with the reason and the game window is restored. The viewer's output goes to
+// logs/korvexchart.log; a viewer that ends with an error (one that dies at once for want of a
+// display, say) is told to the player, with its first message (its last when it had run a
+// while), by the poll that sees it end.
 //
 // The configuration ".\Korvex\TM_Config.xml" is read once, at start-up (loadTelemetryConfig).
 // Process-wide state of the game's main thread.
@@ -58,7 +61,15 @@ struct HandOffSettings {
     std::string dataRoot;       // absolute, closing '/'; "" = the configured data root
     std::string converterName = "tesmar";
     std::string viewerName = "korvexchart";
+    std::string logFolder;      // absolute, where the viewer's output goes; "" = <current folder>/logs
 };
+
+// The viewer's standard output and error, in the log folder (emptied at each start): its
+// messages stay out of the game's terminal, and a viewer that fails says why there.
+inline constexpr const char* kViewerLogName = "korvexchart.log";
+// A viewer that ends with an error within this time of its start never came up: the player is
+// told it could not be started (later, that it ended with an error).
+inline constexpr long long kViewerStartMilliseconds = 10000;
 
 // Replaces the settings (tests and the application set them; defaults otherwise).
 void setHandOffSettings(const HandOffSettings& settings);
@@ -78,6 +89,8 @@ void setUserRunWriter(std::function<bool()> writer);
 bool writeUserRun();
 // How the hand-off waits (tests pass a fake clock).
 void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper);
+// The hand-off's clock in milliseconds (tests pass a fake one); unset, the system's steady clock.
+void setHandOffClock(std::function<long long()> milliseconds);
 // Back to the defaults; forgets (does not signal) a viewer still held.
 void resetHandOff();
 
@@ -100,6 +113,8 @@ void startKorvexChart(const std::string& className);
 std::string runTesmar(const std::string& telemetryFile, const std::string& className);
 // 0 when the viewer started; -1 otherwise (the game window restored).
 int launchKorvexChart(const std::string& runFile);
+// False once the viewer has ended; a viewer that ended with an error is then told to the player
+// (once) and the game window restored, as restoreAfterKorvexChart does.
 bool isKorvexChartRunning(int milliseconds);
 void restoreAfterKorvexChart();
 void closeKorvexChart();

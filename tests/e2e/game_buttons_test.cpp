@@ -1,6 +1,7 @@
 // Buttons of the built game that hand work to another program, pressed as a player presses them:
 // the results bar's Data Logger converts the run just driven and starts the chart viewer on it.
 #include "game_script.h"
+#include "golden_image.h"
 #include "linked_run_folder.h"
 #include "program_runner.h"
 
@@ -162,14 +163,15 @@ public:
             fs::copy_file(entry.path(), tools / entry.path().filename());
         fs::copy(std::string(VYK_RUN_DIR) + "/KorvexData", dataRoot, fs::copy_options::recursive);
     }
-    // The game on the folder's script.txt, the chart suite on the folder's data root.
-    VykTest::ProgramRun runGame() {
+    // The game on the folder's script.txt, the chart suite on the folder's data root; the
+    // viewer draws on Qt's `platform`.
+    VykTest::ProgramRun runGame(const std::string& platform = "offscreen") {
         // Paced as a player's game: the chart viewer it starts opens its run in real time.
         return VykTest::runScriptedGame(path(), path(),
                                         {{"VELTHAR_SCRIPT_UNPACED", "0"},
                                          {"VYK_KORVEX_DATA", dataRoot},
                                          {"XDG_CONFIG_HOME", path() + "/config"},
-                                         {"QT_QPA_PLATFORM", "offscreen"}});
+                                         {"QT_QPA_PLATFORM", platform}});
     }
     const std::string dataRoot;
 };
@@ -261,4 +263,26 @@ TEST(GameButtons, TheChartViewerStartedByTheGameEndsWithTheGame) {
     ASSERT_EQ(viewers.size(), 1u) << run.standardError;
     EXPECT_FALSE(filesEndingIn(folder.dataRoot, ".kvx.kvx").empty()) << "the viewer showed the run";
     EXPECT_FALSE(running[0]) << "the viewer outlived the game";
+}
+
+// Without a display (the X11 platform and no DISPLAY) the chart viewer dies as it starts: the
+// game gives itself back its window and tells the player in its own message box that the viewer
+// could not be started, with the viewer's last message; the viewer's errors go to
+// logs/korvexchart.log, not to the game's terminal.
+TEST(GameButtons, AViewerThatCannotStartIsToldInTheGame) {
+    ChartRunFolder folder;
+    folder.write("script.txt", testRunScript("23.5 mouse 466 432\n23.7 button left down\n23.8 button left up\n"
+                                             "40 screenshot viewer_failed.bmp\n41 close\n"));
+    const VykTest::ProgramRun run = folder.runGame("xcb");
+    VykTest::expectCleanEnd(run);
+    const std::string log = readWhole(fs::path(folder.path()) / "logs/korvexchart.log");
+    EXPECT_NE(log.find("could not connect to display"), std::string::npos) << log;
+    EXPECT_EQ(run.standardError.find("could not connect to display"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("platform plugin"), std::string::npos) << run.standardError;
+    const std::string shot = readWhole(fs::path(folder.path()) / "viewer_failed.bmp");
+    ASSERT_FALSE(shot.empty());
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(VykTest::writeBmp(VykTest::boxOf(VykTest::readBmp(shot), 40, 48, 760, 536)),
+                                         "dialog_chart_viewer_failed", kTolerance),
+              "");
 }

@@ -5,7 +5,9 @@
 //     code in HANDOFF_PROBE_TESMAR_EXIT (default 0); with HANDOFF_PROBE_TESMAR_HANG set it
 //     waits for a signal instead, doing nothing, as a converter stuck in an open would;
 //   as "korvexchart": runs until signalled (HANDOFF_PROBE_VIEWER_MS bounds it); with
-//     HANDOFF_PROBE_IGNORE_TERM set it notes SIGTERM in the log and keeps running.
+//     HANDOFF_PROBE_IGNORE_TERM set it notes SIGTERM in the log and keeps running; with
+//     HANDOFF_PROBE_VIEWER_FAIL set it writes four error lines to its standard error and ends
+//     at once with that code, as a viewer without a display does.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -63,6 +65,13 @@ int main(int argc, char** argv) {
         }
         const char* code = std::getenv("HANDOFF_PROBE_TESMAR_EXIT");
         return code != nullptr ? std::atoi(code) : 0;
+    }
+    if (const char* fail = std::getenv("HANDOFF_PROBE_VIEWER_FAIL")) {
+        std::fputs("viewer: could not connect to display\n", stderr);
+        std::fputs("viewer: could not load the platform plugin\n", stderr);
+        std::fputs("This viewer failed to start because no platform plugin could be initialized.\n\n", stderr);
+        std::fputs("Available platform plugins are: none.\n", stderr);
+        return std::atoi(fail);
     }
     const char* limit = std::getenv("HANDOFF_PROBE_VIEWER_MS");
     const int milliseconds = limit != nullptr ? std::atoi(limit) : 30000;

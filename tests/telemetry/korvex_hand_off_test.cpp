@@ -53,7 +53,8 @@ protected:
         setenv("HANDOFF_PROBE_LOG", log.c_str(), 1);
         setenv("HANDOFF_PROBE_TOUCH", (data + "Tarnwick/TopFuel/TopFuel_L000.kvx").c_str(), 1);
         resetHandOff();
-        setHandOffSettings({bin, tools, data, "tesmar", "korvexchart"});
+        setHandOffSettings({bin, tools, data, "tesmar", "korvexchart", root / "logs"});
+        setHandOffClock([this] { return clock; });
         setHandOffWindow(&window);
         setHandOffReporter([this](const std::string& text) { reports.push_back(text); });
         setHandOffSleeper([this](int milliseconds) {
@@ -65,7 +66,8 @@ protected:
         closeKorvexChart();
         resetHandOff();
         for (const char* name : {"HANDOFF_PROBE_LOG", "HANDOFF_PROBE_TOUCH", "HANDOFF_PROBE_TESMAR_EXIT",
-                                 "HANDOFF_PROBE_TESMAR_HANG", "HANDOFF_PROBE_IGNORE_TERM", "HANDOFF_PROBE_VIEWER_MS"})
+                                 "HANDOFF_PROBE_TESMAR_HANG", "HANDOFF_PROBE_IGNORE_TERM", "HANDOFF_PROBE_VIEWER_MS",
+                                 "HANDOFF_PROBE_VIEWER_FAIL"})
             unsetenv(name);
     }
     std::vector<std::vector<std::string>> lines() const {
@@ -94,6 +96,7 @@ protected:
     FakeWindow window;
     std::vector<std::string> reports;
     int slept = 0;  // ms of fake time waited
+    long long clock = 0;  // the hand-off's clock, ms
 };
 
 } // namespace
@@ -214,6 +217,64 @@ TEST_F(HandOff, MissingViewerIsToldAndRestoresTheGame) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "The chart viewer is not installed: " + bin + "/korvexchart");
     EXPECT_FALSE(window.minimised);
+    EXPECT_FALSE(hasKorvexChartProcess());
+}
+
+// A viewer that ends with an error is told to the player by whichever poll of the screens sees
+// it end, and the game is given back its window; its messages go to its log, not to the game's
+// terminal. One that dies at once (without a display) could not be started, for the first
+// reason it gave; one that fails after it has run a while ended with an error, its last.
+TEST_F(HandOff, FailingViewerIsToldWithItsMessage) {
+    const std::string viewerLog = root / "logs/korvexchart.log";
+    struct Case {
+        bool pollByRestore;     // the screens' restore call sees the end, else the running check
+        long long ranFor;       // ms on the hand-off's clock before the end is seen
+        std::string expected;
+    } cases[] = {
+        {true, 0, "The chart viewer could not be started: viewer: could not connect to display (see " + viewerLog + ")"},
+        {false, 9999, "The chart viewer could not be started: viewer: could not connect to display (see " + viewerLog + ")"},
+        {false, 60000, "The chart viewer ended with an error: Available platform plugins are: none. (see " + viewerLog + ")"},
+    };
+    setenv("HANDOFF_PROBE_VIEWER_FAIL", "3", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        reports.clear();
+        startKorvexChart("TopFuel");
+        ASSERT_TRUE(reports.empty());
+        EXPECT_TRUE(window.minimised);
+        clock += c.ranFor;
+        ASSERT_FALSE(viewerLine().empty());
+        if (c.pollByRestore) {
+            while (hasKorvexChartProcess()) {
+                restoreAfterKorvexChart();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } else {
+            while (isKorvexChartRunning(0))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(reports, std::vector<std::string>{c.expected});
+        EXPECT_FALSE(window.minimised);
+        EXPECT_FALSE(hasKorvexChartProcess());
+        // Told once: the next polls find no viewer.
+        restoreAfterKorvexChart();
+        EXPECT_FALSE(isKorvexChartRunning(0));
+        EXPECT_EQ(reports.size(), 1u);
+        const std::vector<unsigned char> bytes = readBytes(viewerLog);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+                  "viewer: could not connect to display\nviewer: could not load the platform plugin\n"
+                  "This viewer failed to start because no platform plugin could be initialized.\n\n"
+                  "Available platform plugins are: none.\n");
+    }
+    // A viewer that ends without an error is not reported.
+    unsetenv("HANDOFF_PROBE_VIEWER_FAIL");
+    setenv("HANDOFF_PROBE_VIEWER_MS", "0", 1);
+    reports.clear();
+    startKorvexChart("TopFuel");
+    while (isKorvexChartRunning(0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    restoreAfterKorvexChart();
+    EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(hasKorvexChartProcess());
 }
 
