@@ -4,9 +4,13 @@
 //   clearOnlyFrame     clear, open and close the frame, present
 //   menuFrame          the main menu's frame alone, drawn and presented (as a repaint draws it)
 //   menuTick           one whole tick of the game on its main menu left alone, which draws its
-//                      frame on one tick in four (the idle pacing)
+//                      frame on few of its ticks (the idle pacing, IdleFramePacer)
 //   minimisedMenuTick  the same tick with the window minimised
-// Counters: cpu_ms_per_frame (all threads) and wall_ms_per_frame. Runs headless (SDL's offscreen
+//   pausedRaceTick     one whole tick of a test run on the strip, paused and left alone, paced
+//                      as the menu left alone is
+// Counters: cpu_ms_per_frame (all threads) and wall_ms_per_frame; the ticks' benchmarks also
+// core_percent, the share of one core their CPU time makes at the loop's 60 ticks a second
+// (a paused race and the menu left alone should each stay under 5). Runs headless (SDL's offscreen
 // driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else build/release/run).
 // Run: build/release/bench/menu_frame_bench (built with -DVYK_BUILD_BENCH=ON).
 #include "core/time/master_clock.h"
@@ -17,6 +21,7 @@
 #include "game_app/subsystem_types.h"
 #include "game_app/vornx_application.h"
 #include "game_app/win32_subsystem_factory.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/frontend/main_menu_use_case.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +36,7 @@ namespace {
 
 constexpr unsigned kClearColourAndDepth = 1 | 4;  // renderer clear flags
 constexpr int kWarmUpTicks = 120;                // the intro screen ends and the menu is built
+constexpr int kRaceLoadTicks = 2000;             // the race's loading tasks, one step a tick
 
 double processCpuSeconds() {
     timespec t{};
@@ -71,6 +77,13 @@ void measure(benchmark::State& state, Frame frame) {
     state.counters["wall_ms_per_frame"] = 1000.0 * wall / double(frames);
 }
 
+// measure() of whole ticks, with the share of one core they make at 60 ticks a second.
+template <class Tick>
+void measureTicks(benchmark::State& state, Tick tick) {
+    measure(state, tick);
+    state.counters["core_percent"] = state.counters["cpu_ms_per_frame"] * 60.0 / 10.0;
+}
+
 void clearOnlyFrame(benchmark::State& state) {
     Game game;
     if (!game.ready)
@@ -98,7 +111,7 @@ void menuTick(benchmark::State& state) {
     Game game;
     if (!game.ready)
         return state.SkipWithError("the game did not start");
-    measure(state, [&] { game.application->update(); });
+    measureTicks(state, [&] { game.application->update(); });
 }
 BENCHMARK(menuTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -107,9 +120,30 @@ void minimisedMenuTick(benchmark::State& state) {
     if (!game.ready)
         return state.SkipWithError("the game did not start");
     Game::window()->getPlatformWindow().setScriptedMinimised(true);
-    measure(state, [&] { game.application->update(); });
+    measureTicks(state, [&] { game.application->update(); });
 }
 BENCHMARK(minimisedMenuTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void pausedRaceTick(benchmark::State& state) {
+    Game game;
+    if (!game.ready)
+        return state.SkipWithError("the game did not start");
+    // As a script's start does: the menu gives way to the player's test run.
+    VykApplication::UseCaseSubsystem::getSingletonPtr()->top()->hideAllScreens();
+    VykVORNX::DragRaceUseCase* race = VykVORNX::DragRaceUseCase::getInstance();
+    race->start();
+    for (int i = 0; i < kRaceLoadTicks && race->getState() != VykVORNX::DragRaceUseCase::Racing; ++i)
+        game.application->update();
+    if (race->getState() != VykVORNX::DragRaceUseCase::Racing)
+        return state.SkipWithError("the race did not load");
+    for (int i = 0; i < kWarmUpTicks; ++i)
+        game.application->update();
+    race->handleEvent(VykVORNX::DragRaceUseCase::TogglePause);
+    if (race->getState() != VykVORNX::DragRaceUseCase::Paused)
+        return state.SkipWithError("the race did not pause");
+    measureTicks(state, [&] { game.application->update(); });
+}
+BENCHMARK(pausedRaceTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

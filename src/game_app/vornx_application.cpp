@@ -399,8 +399,8 @@ void VORNXApplication::update() {
     Win32SoundSubsystem* sound = Win32SoundSubsystem::getSingletonPtr();
 
     // A minimised or hidden window shows nothing, so no frame is drawn for it, and a screen left
-    // alone is drawn at a lower rate (IdleFramePacer); everything else goes on as in every tick
-    // (game time, messages, screens, sound and music).
+    // alone that nothing moves (a menu, a paused race) is drawn at a lower rate (IdleFramePacer);
+    // everything else goes on as in every tick (game time, messages, screens, sound and music).
     const bool drawn = windowShowsFrames() && paceFrame();
     VykOnline::updateOnlineClient();
     VykOnline::NetworkRace::instance().UpdateGameTime();
@@ -464,8 +464,13 @@ bool VORNXApplication::paceFrame() {
     // A script's screen shots capture the frame of their tick: scripted runs draw every tick.
     if (shell == nullptr || shell->isScripted())
         return true;
-    const bool sceneShown = !DX8GraphicsSubsystem::getSingletonPtr()->activeCameras.empty();
-    return _pacer.drawThisTick(shell->messagesHandled(), sceneShown);
+    // A paused race's scene stands still: its clock stands, and with it the cars, the smoke
+    // and the cameras that follow them.
+    const DragRaceUseCase* race = DragRaceUseCase::findInstance();
+    const bool racePaused = race != nullptr && race->isActive() && race->getState() == DragRaceUseCase::Paused;
+    const bool sceneMoves = !DX8GraphicsSubsystem::getSingletonPtr()->activeCameras.empty() && !racePaused;
+    return _pacer.drawThisTick(shell->messagesHandled(), VykApplication::UseCaseSubsystem::getSingletonPtr()->top(),
+                               sceneMoves);
 }
 
 bool VORNXApplication::windowShowsFrames() {
