@@ -271,7 +271,7 @@ std::string hundredLapRun() {
         image.Write_to_disk(telemetry, {VykTelemetry::PellamTag("_AutoOn(EngineRPM)", "RGB(255,0,0)"),
                                         VykTelemetry::PellamTag("_AutoOn(Speed)", "RGB(125,255,125)")});
         std::ostringstream errors;
-        if (Tesmar::convertTelemetryRun({telemetry, "TopFuel", "5", "5"}, errors) != 0)
+        if (Tesmar::convertTelemetryRun({telemetry, "TopFuel", "5", "5"}, errors, errors) != 0)
             return std::string();
         return root + "Tarnwick/TopFuel/TopFuel_L000.kvx";
     }();

@@ -161,7 +161,7 @@ void BM_ConvertHundredLaps(benchmark::State& state) {
     const std::string& path = hundredLapFile();
     std::ostringstream errors;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors));
+        benchmark::DoNotOptimize(Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors, errors));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ConvertHundredLaps)->Unit(benchmark::kMillisecond);
@@ -226,7 +226,7 @@ void BM_ConvertHundredLapsAgainstCopyAndSync(benchmark::State& state) {
     for (auto _ : state) {
         prepareClassFolder(replacing);
         const auto start = std::chrono::steady_clock::now();
-        const int result = Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors);
+        const int result = Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors, errors);
         const auto converted = std::chrono::steady_clock::now();
         copyAndSync(path, copy);
         const auto copied = std::chrono::steady_clock::now();
