@@ -742,7 +742,14 @@ void Competitor::checkRound() {
             if (factory != nullptr && _isLocal) {
                 if (_throttleWatch == nullptr)
                     _throttleWatch = std::make_unique<PlayerThrottleWatch>();
-                if (staged && _throttleWatch->isThrottlePressed())
+                // Staged for the race: its lane has finished the burnout and backed out of the
+                // beams. Backing up through the beams after the burnout lights the stage lamp as
+                // well, and a throttle held then took the car over in reverse, where it stood
+                // held on the brake, never staged, until its lane was timed out.
+                const bool readyToRace = marshal != nullptr && (_lane == 0 || _lane == 1) &&
+                                         (marshal->getLaneMachineState(_lane) == RaceMarshall::Lane::STAGING ||
+                                          marshal->getLaneMachineState(_lane) == RaceMarshall::Lane::RACING);
+                if (staged && readyToRace && _throttleWatch->isThrottlePressed())
                     factory->requestHandOver(*_driverPtr);
             }
             if (factory != nullptr && factory->isHandingOver(*_driverPtr)) {

@@ -10,11 +10,22 @@
 #include "game/race/race.h"
 #include "game/race/race_event.h"
 #include "game/race/race_marshall.h"
+#include "game/race/race_messages.h"
+#include "core/events/vornx_message_router.h"
 #include "game/race/race_schedule.h"
 #include "game/race/season.h"
 #include "input/player/input_car_driver.h"
 #include "race_fixture.h"
 #include "track/tree.h"
+
+#include "../../input/devices/input_test_support.h"
+#include "input/devices/win32_input_subsystem.h"
+#include "../../input/player/player_test_support.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +38,7 @@ struct StandingDriver : VykTrack::CarDriver {
     explicit StandingDriver(VykDynamics::BaseCarInterface* car) : CarDriver("Computer", "", car) {}
     void tick() override { ++ticks; }
     int ticks = 0;
+    bool handOverAsked = false;  // what requestHandOver sets, as the computer drivers' own flag
 };
 
 struct HandOverFactory : VykVORNX::AiDriverFactory {
@@ -39,7 +51,12 @@ struct HandOverFactory : VykVORNX::AiDriverFactory {
         return nullptr;
     }
     bool isHandingOver(const VykTrack::CarDriver& driver) const override {
-        return handOver && dynamic_cast<const StandingDriver*>(&driver) != nullptr;
+        const auto* standing = dynamic_cast<const StandingDriver*>(&driver);
+        return standing != nullptr && (handOver || standing->handOverAsked);
+    }
+    void requestHandOver(VykTrack::CarDriver& driver) override {
+        if (auto* standing = dynamic_cast<StandingDriver*>(&driver))
+            standing->handOverAsked = true;
     }
     void predictRun(float&, float&, const VykVORNX::CrewChiefNumbers&, int, bool) override {}
     std::unique_ptr<VykResource::TuningDescriptor> buildTuning(VykVORNX::VORNCar&, const VykVORNX::CrewChiefNumbers&, int,
@@ -171,6 +188,127 @@ TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilI
     device->getChannel(Channel::kBrake).rawValue = 0.25f;
     player->checkRound();
     EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 0.25f);
+}
+
+// A novice takes the car over from the computer driver by holding the throttle key (Up) once the
+// car stands staged for the race in its own lane, and only then: the throttle held in the
+// burnout, while the car backs through its lit stage beam after it, or while only the other lane
+// shows its stage lamp, leaves the computer driving. (Taken over while backing up through the
+// beams, the car stood held in reverse and never staged, and its lane was timed out.) The key
+// goes through the player's own mapping, and the computer driver is asked to hand over, as in the
+// game.
+TEST_F(CompetitorHandOverTest, OnlyTheThrottleHeldWithTheOwnLaneStagedTakesTheCarOver) {
+    namespace RM = VykVORNX::RaceMessage;
+    // The player's car mapping file: the throttle on Up.
+    struct Folder {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("vyk_hand_over_" + std::to_string(::getpid()));
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    std::filesystem::create_directories(folder.path / "userdata");
+    std::ofstream(folder.path / "userdata" / "vid-car.vmp")
+        << VykPlayerTest::kVmpHeader + VykPlayerTest::vmpRecord("Acceleration", "Keyboard", "Up", "Full");
+    const bool ownFiles = VykFile::FileSubsystem::findSingletonPtr() == nullptr;
+    if (ownFiles)
+        VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path.string());
+    const bool ownRegistry = VykResource::ResourceSubsystem::getSingletonPtr() == nullptr;
+    if (ownRegistry)
+        VykResource::ResourceSubsystem::createSingleton();
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykResource::ResourceSubsystem::getVIDMappingDescriptorPtr, "vmp");
+    struct FilesOwner {
+        bool files, registry;
+        ~FilesOwner() {
+            if (registry)
+                VykResource::ResourceSubsystem::destroySingleton();
+            if (files)
+                VykFile::FileSubsystem::destroySingleton();
+        }
+    } filesOwner{ownFiles, ownRegistry};
+    // The keyboard the player's keys come from, kept for the whole test program: the player's
+    // driver binds the fixture's car to it, and that car outlives the test.
+    struct Keyboard {
+        VykDInput::ScriptedInputSystem keys;
+        VykDInput::InputGuid guid = keys.addKeyboard();
+        VykInput::Win32InputSubsystem* input = [] {
+            VykInput::Win32InputSubsystem* made = VykInput::Win32InputSubsystem::createSingleton();
+            made->initialize();
+            return made;
+        }();
+    };
+    static Keyboard* const kept = new Keyboard;
+    VykDInput::ScriptedInputSystem& keys = kept->keys;
+    const VykDInput::InputGuid keyboard = kept->guid;
+    VykInput::Win32InputSubsystem* input = kept->input;
+    auto* rival = new Competitor(1, nullptr, "Rook Adair", "", 2, true, true, std::nullopt);
+    for (Competitor* c : {player, rival}) {
+        c->setActive(true);
+        season->addCompetitor(c);
+    }
+    season->addEvent("Sample Strip", false);
+    season->getCurrentEvent()->begin();
+    for (int tick = 0; tick < 10 && season->getCurrentRaceMarshall() == nullptr; ++tick)
+        season->advanceEvent();
+    VykVORNX::RaceMarshall* marshal = season->getCurrentRaceMarshall();
+    ASSERT_NE(marshal, nullptr);
+    player->prepareForRun();
+    player->raceStarted();
+    ASSERT_NE(dynamic_cast<StandingDriver*>(player->getDriver()), nullptr);
+    const int own = player->getLane();
+    ASSERT_TRUE(own == 0 || own == 1);
+    VykVORNX::Tree& tree = *marshal->getTree();
+    // The player's car's front tire at a beam of its lane, as the line crossings report it.
+    const auto cross = [own](std::uint16_t beam, int edge, int direction) {
+        VykVORNX::VORNXMessage m = RM::make(RM::LINE_CROSSING, beam, own);
+        m.value0 = own;
+        m.value1 = edge;
+        m.value2 = 0;
+        m.value3 = direction;
+        m.value4 = RM::DOWN_TRACK;
+        VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(m, 1);
+    };
+    constexpr std::uint32_t kKeyUp = 0xC8;  // the DirectInput code of Up, the default throttle key
+
+    enum Lane { kBurnout, kRacing };
+    const struct {
+        const char* what;
+        Lane lane;
+        bool ownStaged, otherStaged, throttle;
+        bool takenOver;
+    } cases[] = {
+        {"burnout, throttle held", kBurnout, false, false, true, false},
+        {"backing up through its lit stage beam, throttle held", kBurnout, true, true, true, false},
+        {"staged for the race, only the other lane's lamp lit, throttle held", kRacing, false, true, true, false},
+        {"staged for the race, throttle left alone", kRacing, true, true, false, false},
+        {"staged for the race, throttle held", kRacing, true, false, true, true},
+    };
+    player->checkRound();  // the player's controls are watched from the run's first tick
+    cross(RM::STAGE_BEAM, RM::BROKEN, RM::DOWN_TRACK);  // into the burnout
+    ASSERT_EQ(marshal->getLaneMachineState(own), VykVORNX::RaceMarshall::Lane::BURNOUT);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.lane == kRacing && marshal->getLaneMachineState(own) != VykVORNX::RaceMarshall::Lane::RACING) {
+            cross(RM::PRE_STAGE_BEAM, RM::CONNECTED, RM::UP_TRACK);  // backed out of the beams ...
+            cross(RM::STAGE_BEAM, RM::BROKEN, RM::DOWN_TRACK);       // ... and rolled in to stage
+            ASSERT_EQ(marshal->getLaneMachineState(own), VykVORNX::RaceMarshall::Lane::RACING);
+        }
+        tree.column(own).staged = c.ownStaged;
+        tree.column(1 - own).staged = c.otherStaged;
+        keys.device(keyboard)->reportButton(kKeyUp, false);
+        input->update(false);
+        keys.device(keyboard)->reportButton(kKeyUp, c.throttle);
+        for (int tick = 0; tick < 3; ++tick) {
+            made.clocks.advance(1.0f / 60.0f);
+            input->update(false);
+            player->checkRound();
+        }
+        EXPECT_EQ(player->hasHumanInputDriver(), c.takenOver);
+        if (!c.takenOver)
+            EXPECT_NE(dynamic_cast<StandingDriver*>(player->getDriver()), nullptr) << "the computer still drives";
+    }
 }
 
 // A network opponent is driven by nobody: before a run and after the race it gets no computer

@@ -592,6 +592,42 @@ TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage
     s = saved;
 }
 
+// The wait for the hub counts the game's own time, which the player sees pass, through the page's
+// shipped clock: a hub that keeps the player in the racing lane lets the player go after 30 s of
+// game time however little real time passed (a wall clock read on a machine running the game
+// unpaced, or a paused one, ended or stretched the wait at its whim).
+TEST_F(Pages, OnLineTheWaitForTheHubRunsOnGameTime) {
+    VykDynamicsTest::ClockFixture clocks;  // game time moves only by advance; its wall clock stands
+    VykApplication::UseCase menu("MainMenuUseCase");
+    VykApplication::UseCase selection("MultiplayerNewEventSelectUseCase");
+    HUDTimeslipAdvanceUseCase::Services& s = HUDTimeslipAdvanceUseCase::services();
+    ASSERT_TRUE(s.seconds) << "the shipped clock of the page";
+    s.isOnline = [] { return true; };
+    s.hubConnected = [] { return true; };
+    s.playerLocation = [] { return std::string("RIGHTRACINGLANE"); };  // the hub never moves the player
+    s.mainMenu = [&menu] { return &menu; };
+    s.newEventSelection = [&selection] { return &selection; };
+    s.tellPlayer = [](const std::string&) {};
+    menu.start();
+    selection.start();
+    HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
+    bar->start();
+    bar->enableAdvance();
+    bar->handleEvent(HUDTimeslipAdvanceUseCase::kExit);
+    bar->tick();
+    const float step = 0.5f;
+    float waited = 0.0f;
+    for (; waited + step < HUDTimeslipAdvanceUseCase::kLaneReleaseTimeout; waited += step) {
+        clocks.advance(step);
+        bar->tick();
+        ASSERT_EQ(_useCases->top(), bar) << "left after " << waited + step << " s of game time";
+    }
+    clocks.advance(2.0f * step);
+    bar->tick();
+    EXPECT_EQ(_useCases->top(), &selection) << "the wait ended with its 30 s of game time";
+    EXPECT_FALSE(bar->isActive());
+}
+
 // Race control reaches the race screens through its ports while the drag-race screen lives: the
 // advance bar's buttons and the full results of a slip.
 TEST_F(Pages, RaceControlsPortsReachTheAdvanceBarAndTheResults) {
