@@ -254,12 +254,14 @@ TEST_F(CarRace, ADriverSteersACarAimedOffItsLaneBackIntoIt) {
     EXPECT_GT(a->speed, 150.0f);
 }
 
-// The crew chief's tune at the two ends of the tuning-style slider: the conservative end (a
-// crew chief of efficiency 0.3 who seldom errs) and the aggressive one (efficiency 1.0, more
-// mistakes), each with the shared generator's draws of a race's start. The player's car runs a
-// different elapsed time on each tune, and both within its class's figures. (A car without the
-// adjustments the class's tune works with, the pro stock car's head gear and final drive or the
-// nitro cars' compression, got the same tune from either end and ran the same slip.)
+// The crew chief's tune at the two ends and the middle of the tuning-style slider: Safe (a crew
+// chief of efficiency 0.3 who seldom errs), the middle (0.65) and Aggressive (efficiency 1.0,
+// more mistakes), each with the same draws of the shared generator from a race's start. The less
+// efficient the chief, the further his tune lands from the ideal: the player's car runs slower
+// on Safe's tune than on the middle's and slower on the middle's than on Aggressive's, all within
+// its class's figures (Safe's chief errs less often, which these draws do not show). (A car
+// without the adjustments the class's tune works with, the pro stock car's head gear and final
+// drive or the nitro cars' compression, got the same tune from either end and ran the same slip.)
 struct StyledTuningHub : public VykVORNX::RaceScreens {
     StyledTuningHub(float style, int raceClass) : style(style), raceClass(raceClass) {}
     void applyTuningToPlayerVehicle() override {
@@ -296,15 +298,20 @@ protected:
     }
 };
 
-TEST_P(CarRaceTunes, AnAggressiveAndAConservativeTuneRunDifferentTimesWithinTheClass) {
+TEST_P(CarRaceTunes, SafeTheMiddleAndAggressiveTunesRunInTheOrderOfTheirChiefsEfficiency) {
     const float conservative = playersElapsedOnTheTuneOf(0.0f);
     // A new race from the same start: the fixture made again.
     TearDown();
     SetUp();
+    const float middle = playersElapsedOnTheTuneOf(0.5f);
+    TearDown();
+    SetUp();
     const float aggressive = playersElapsedOnTheTuneOf(1.0f);
-    std::printf("%s: conservative %.3f s, aggressive %.3f s\n", GetParam().name, conservative, aggressive);
-    EXPECT_NE(conservative, aggressive);
-    for (float elapsed : {conservative, aggressive}) {
+    std::printf("%s: conservative %.3f s, middle %.3f s, aggressive %.3f s\n", GetParam().name, conservative, middle,
+                aggressive);
+    EXPECT_GT(conservative, middle) << "Safe's tune runs slower than the middle's";
+    EXPECT_GT(middle, aggressive) << "the middle's tune runs slower than Aggressive's";
+    for (float elapsed : {conservative, middle, aggressive}) {
         EXPECT_GE(elapsed, GetParam().elapsedLow);
         EXPECT_LE(elapsed, GetParam().elapsedHigh);
     }
