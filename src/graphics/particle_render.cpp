@@ -26,6 +26,7 @@ constexpr float kMinTurn = 0.01f;              // degrees
 constexpr float kMinDirectionLength = 0.000001f;
 constexpr float kVerticalToHorizontalFov = 0.75f;
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr float kInvisibleAlpha = 0.25f / 255.0f;  // a blend weight that moves no 8-bit channel
 constexpr std::uint16_t kParticleChangedBits = 0x2D;  // positions, colours, texture coordinates, triangles
 
 QmPoint3 normalisedOrZero(const QmPoint3& v) {
@@ -186,6 +187,18 @@ void ParticleType::renderPool(QmCamera* camera, ParticlePool& pool) {
             fade = std::max(0.0f, 1.0f - cx);
         }
 
+        // Colour from the start colour toward the end colour as the particle ages.
+        const float a = p.initialLife > 0.0f ? p.life / p.initialLife : 0.0f;
+        const QmRGBA colour(a * p.startColor.r + (1.0f - a) * endColor.r, a * p.startColor.g + (1.0f - a) * endColor.g,
+                            a * p.startColor.b + (1.0f - a) * endColor.b,
+                            a * p.startColor.a * fade + (1.0f - a) * endColor.a);
+        // A translucent particle without alpha changes no pixel (a blend weight under half a step
+        // of an 8-bit channel rounds to nothing), so it is not drawn and costs no fill: one as
+        // wide as the screen is faded to nothing, and a burnout in place piles its smoke around
+        // the chase camera, where such quads filled up to ten screens a frame.
+        if (blendType == kBlendTranslucent && colour.a < kInvisibleAlpha)
+            continue;
+
         // Corner offsets: upper left, upper right, lower right, lower left.
         QmPoint3 corners[4];
         if (std::fabs(p.velocityDeformation) > kMinDeformation) {
@@ -227,11 +240,6 @@ void ParticleType::renderPool(QmCamera* camera, ParticlePool& pool) {
                                  std::max(_frameMax.z, corners[c].z));
         }
 
-        // Colour from the start colour toward the end colour as the particle ages.
-        const float a = p.initialLife > 0.0f ? p.life / p.initialLife : 0.0f;
-        const QmRGBA colour(a * p.startColor.r + (1.0f - a) * endColor.r, a * p.startColor.g + (1.0f - a) * endColor.g,
-                            a * p.startColor.b + (1.0f - a) * endColor.b,
-                            a * p.startColor.a * fade + (1.0f - a) * endColor.a);
         const UvSet& set = uvSets[p.uvSet < uvSets.size() ? p.uvSet : 0];
         for (int c = 0; c < 4; ++c) {
             positions[e + c] = corners[c];

@@ -497,6 +497,45 @@ TEST_F(ParticleFolder, OnlyTheFarthestOversizedParticleIsDrawnFadedOut) {
     EXPECT_NEAR(((v[4] + v[6]) * 0.5f).Dot(D), 14.0f, 1e-3);
 }
 
+// A translucent particle without alpha changes no pixel and is not drawn, so it costs no fill:
+// one wider than the screen (its coverage fades it to nothing) or at the end of a life that fades
+// to a clear end colour. Additive and darkening particles are drawn at any alpha, since their
+// colour alone changes the screen. (A pro stock car's burnout in place piled such screen-filling
+// quads around the chase camera, and its frames cost twice a racing frame's.)
+TEST_F(ParticleFolder, TranslucentParticlesWithoutAlphaAreNotDrawn) {
+    struct Case {
+        const char* blend;
+        int quads;  // of the three particles below
+    } cases[] = {{"TRANSLUCENT", 1}, {"ENERGY", 3}, {"DARK", 3}};
+    QmRef<QmCamera> camera = testCamera();
+    const QmPoint3 D = camera->GetWorldDirection();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blend);
+        std::unique_ptr<ParticleType> type(load(std::string("<ParticleDefinition POOLSIZE=\"3\"><ENDCOLOR RGBA=\"255,255,255,0\"/>"
+                                                            "<TEXTURE NAME=\"none\"><BLENDTYPE MODE=\"") +
+                                                c.blend + "\"/></TEXTURE></ParticleDefinition>"));
+        type->buildGeometry();
+        auto& particlesOfPool = type->getPools().front()->particles;
+        struct Drawn {
+            float distance, size, life;
+        } drawn[3] = {{10.0f, 20.0f, 1.0f},   // as wide as the screen: faded to nothing
+                      {20.0f, 1.0f, 1e-3f},   // a thousandth of its life left: nearly its clear end colour
+                      {30.0f, 1.0f, 0.5f}};  // half its life left, small: seen
+        for (int i = 0; i < 3; ++i) {
+            Particle& p = particlesOfPool[i];
+            p.initialLife = 1.0f;
+            p.life = drawn[i].life;
+            p.sizeX = p.sizeY = drawn[i].size;
+            p.startColor = QmRGBA(1, 1, 1, 0.5f);
+            p.position = D * drawn[i].distance;
+        }
+        type->renderPool(camera, *type->getPools().front());
+        EXPECT_EQ(type->getGeometry()->ActiveVertexCount(), 4 * c.quads);
+        const QmPoint3* v = type->getGeometry()->GetVertices();
+        EXPECT_NEAR(((v[0] + v[2]) * 0.5f).Dot(D), 30.0f, 1e-3) << "the seen one first (farthest)";
+    }
+}
+
 TEST_F(ParticleFolder, EmittersOutliveTheTypesReleasedAtRaceTearDown) {
     define("smoke", kSmoke);
     QmRef<QmNode> scene = new QmNode();
