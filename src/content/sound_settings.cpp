@@ -71,8 +71,8 @@ float SoundSettings::getUiVolume() const {
     return uiVolume > 0.0f ? (uiVolume < 1.0f ? uiVolume : 1.0f) : 0.0f;
 }
 
-ObjectHook<void(float)>& SoundSettings::uiVolumeHook() {
-    static ObjectHook<void(float)> hook;
+std::function<void(float)>& SoundSettings::uiVolumeHook() {
+    static std::function<void(float)> hook;
     return hook;
 }
 

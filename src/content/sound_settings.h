@@ -47,9 +47,9 @@ public:
     void readText(const std::string& text);
     // uiVolume within 0..1 (below 0 or not a number gives 0); the stored value is kept.
     float getUiVolume() const;
-    // The interface-sound volume's way to the UI, installed by the subsystem factory while the UI
-    // subsystem exists; unset does nothing.
-    static ObjectHook<void(float)>& uiVolumeHook();
+    // The interface-sound volume's way to the UI, set by the subsystem factory while the UI
+    // subsystem exists (the start-up check names it when unset); unset does nothing.
+    static std::function<void(float)>& uiVolumeHook();
     // Hands getUiVolume() to the hook, so the saved volume is the one widgets play at.
     void applyUiVolume() const;
 

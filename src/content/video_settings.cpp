@@ -28,8 +28,8 @@ void VideoSettings::releaseSingleton() {
     _instance = nullptr;
 }
 
-ObjectHook<void(int, int)>& VideoSettings::applyDetailLevelsHook() {
-    static ObjectHook<void(int, int)> hook;
+std::function<void(int, int)>& VideoSettings::applyDetailLevelsHook() {
+    static std::function<void(int, int)> hook;
     return hook;
 }
 

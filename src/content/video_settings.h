@@ -19,9 +19,10 @@ class VideoSettings {
 public:
     static VideoSettings* getSingletonPtr();
     static void releaseSingleton();
-    // Installed by the game application while it runs (from its start to its shutdown): applies
-    // (trackLevel, carLevel) to the texture folders.
-    static ObjectHook<void(int, int)>& applyDetailLevelsHook();
+    // Set by the game application while it runs (from its start to its shutdown), before the
+    // start-up check, which names it when unset: applies (trackLevel, carLevel) to the texture
+    // folders.
+    static std::function<void(int, int)>& applyDetailLevelsHook();
 
     // "Low" 1, "Medium" 2, "High" 3, "Ultra" 4 (exact case); 0 for any other word.
     static int detailLevelOf(const std::string& word);

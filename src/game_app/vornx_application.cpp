@@ -532,7 +532,7 @@ void VORNXApplication::shutdown() {
     GameSettings::releaseSingleton();
     // Written like the game and sound settings, so a change made without the video options
     // screen is not lost.
-    VideoSettings::applyDetailLevelsHook().uninstall();
+    VideoSettings::applyDetailLevelsHook() = nullptr;
     VideoSettings::releaseSingleton();
     VehicleList::releaseSingleton();
     TrackList::releaseSingleton();

@@ -75,7 +75,7 @@ void Win32SubsystemFactory::createUISubsystem() {
     };
 }
 void Win32SubsystemFactory::destroyUISubsystem() {
-    SoundSettings::uiVolumeHook().uninstall();
+    SoundSettings::uiVolumeHook() = nullptr;
     VykUi::UISubsystem::deleteSingleton();
 }
 

@@ -31,6 +31,9 @@
 #include "screens/race/race_screen_ports.h"
 #include "screens/race/timer_use_case.h"
 #include "screens/tuning/tuning_background_use_case.h"
+#include "ui/widgets/widget.h"
+
+#include <functional>
 
 
 namespace VykVORNX {
@@ -49,10 +52,16 @@ HookTable tableOf(const std::string& name, Table& table) {
     return seen;
 }
 
-// A hook that stands alone, as a table of one unnamed member.
-template <class Hook>
-HookTable hookOf(const std::string& name, const Hook& hook) {
-    return {name, sizeof(Hook), {{"", hookIsWired(hook), 0, sizeof(Hook)}}};
+// A hook that stands alone, as a table of one unnamed member. Only a std::function can be told
+// unset; any other type here would pass the check whatever it held.
+template <class Signature>
+HookTable hookOf(const std::string& name, const std::function<Signature>& hook) {
+    return {name, sizeof(hook), {{"", hookIsWired(hook), 0, sizeof(hook)}}};
+}
+// An object's own hook (installed for that object's life, maybe after the start) passes.
+template <class Signature>
+HookTable hookOf(const std::string& name, const ObjectHook<Signature>& hook) {
+    return {name, sizeof(hook), {{"", hookIsWired(hook), 0, sizeof(hook)}}};
 }
 
 } // namespace
@@ -69,6 +78,7 @@ std::vector<HookTable> gameHookTables() {
         hookOf("VideoSettings.applyDetailLevelsHook", VideoSettings::applyDetailLevelsHook()),
         hookOf("SoundSettings.uiVolumeHook", SoundSettings::uiVolumeHook()),
         tableOf("EngineSoundHooks", getEngineSoundHooks()),
+        hookOf("Widget.soundHook", VykUi::Widget::soundHook()),
         hookOf("PlayerRecords.localRunSource", PlayerRecords::localRunSource()),
         // the race and its HUD
         tableOf("HUDButtonRowUseCase", HUDButtonRowUseCase::services()),

@@ -330,6 +330,9 @@ TEST_F(Game, TheStartUpCheckNamesAnUnsetHookAndAMissingScreen) {
     unwired("StandingsUseCase.newEventPending", StandingsUseCase::services().newEventPending);
     unwired("PlayerRecords.localRunSource", PlayerRecords::localRunSource());
     unwired("DragRaceUseCase.seasonLeft", DragRaceUseCase::seasonLeft());
+    unwired("Widget.soundHook", VykUi::Widget::soundHook());
+    unwired("VideoSettings.applyDetailLevelsHook", VideoSettings::applyDetailLevelsHook());
+    unwired("SoundSettings.uiVolumeHook", SoundSettings::uiVolumeHook());
 
     ScreenRegistry::remove("SaveGameUseCase");
     const std::vector<std::string> gaps = wiringGaps();
