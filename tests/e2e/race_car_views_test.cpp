@@ -22,7 +22,7 @@ using VykTest::ProgramRun;
 // (nothing is pressed but the camera keys). F1 shows the near chase view: the dragster from
 // behind and above, its red rear wing across the middle of the screen over the engine, the
 // strip's grey ground round it. The HUD's backup indicator shows the dragster from above in its
-// lane box above the screen's middle (x 376 to 424, y 174 to 366). F3 shows the cockpit view: the
+// lane box at the screen's left edge (x 72 to 120, y 126 to 318). F3 shows the cockpit view: the
 // chassis about the driver is gone, the steering wheel's dark round rim stands in front of the
 // driver, the long nose and the strip seen through it, with the arms' blue sleeves below it, and
 // the strip runs to the horizon from the bottom of the screen (a cockpit view that lost its place
@@ -59,10 +59,10 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     // Outside: the rear wing across the middle, below the backup indicator.
     EXPECT_GT(countPixels(outside, 280, 355, 520, 400, red), 1200) << "the car's rear wing";
     EXPECT_GT(countPixels(outside, 0, 320, 250, 600, ground), 30000) << "the strip beside the car";
-    // Cockpit: no body about the driver (beside the backup indicator's picture of the car), only
-    // the long nose running ahead down the middle, seen through the wheel; the wheel ahead, the
-    // sleeves and the ground below.
-    EXPECT_LT(countPixels(cockpit, 0, 0, 360, 600, red) + countPixels(cockpit, 440, 0, 800, 600, red), 100)
+    // Cockpit: no body about the driver (right of the backup indicator's picture of the car at
+    // the left edge), only the long nose running ahead down the middle, seen through the wheel;
+    // the wheel ahead, the sleeves and the ground below.
+    EXPECT_LT(countPixels(cockpit, 180, 0, 360, 600, red) + countPixels(cockpit, 440, 0, 800, 600, red), 100)
         << "the chassis is not drawn from inside";
     EXPECT_GT(countPixels(cockpit, 360, 380, 440, 600, red), 3000) << "the nose ahead";
     EXPECT_GT(countPixels(cockpit, 300, 345, 500, 395, wheel), 3000) << "the wheel's rim above";
@@ -83,17 +83,16 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     EXPECT_EQ(VykTest::compareWithGolden(outsideShot, "race_car_outside", kTolerance), "");
     EXPECT_EQ(VykTest::compareWithGolden(cockpitShot, "race_car_cockpit", kTolerance), "");
     // F6, the overhead camera high over the car looking straight down: the lane's painted lines
-    // on the paving either side, the car's red rear wing below the backup indicator's box. (It
-    // looked at the horizon from its height, the car out of sight below it.)
+    // on the paving either side, the car's red rear wing in the middle, clear of the backup
+    // indicator's box at the left edge. (It looked at the horizon from its height, the car out of
+    // sight below it.)
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("overhead.bmp"), "race_strip_overhead", kTolerance), "");
     // F8, the orbital camera up and to the side of the car looking down at it: the car's red
-    // wing and chassis fill the view about the backup indicator's box. (It looked past the car
-    // at the asphalt some 25 ft beside it, with nothing red outside the box.)
+    // wing and chassis fill the view right of the backup indicator's box. (It looked past the car
+    // at the asphalt some 25 ft beside it, with nothing red outside the indicator.)
     const BmpPixels orbit = VykTest::readBmp(folder.read("orbit.bmp"));
     ASSERT_EQ(orbit.width, 800) << "no screen shot of the orbital view";
-    EXPECT_GT(countPixels(orbit, 0, 0, 336, 600, red) + countPixels(orbit, 464, 0, 800, 600, red) +
-                  countPixels(orbit, 336, 372, 464, 600, red),
-              1500)
+    EXPECT_GT(countPixels(orbit, 180, 0, 800, 600, red), 1500)
         << "the car in the orbital view";
     // F4, the hood view over the driver's head: the dragster's long red nose runs ahead down the
     // middle of the foot of the view to its front wing. F5, the bumper view just behind the nose:
