@@ -13,6 +13,7 @@
 #include "linked_run_folder.h"
 #include "program_runner.h"
 #include "run_details.h"
+#include "time_slip_log.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ using VykTest::ProgramRun;
 
 namespace {
 
-// The slip blocks of a run log, each up to and with its line of dashes.
-std::vector<std::string> slipBlocks(const std::string& text) {
-    std::vector<std::string> blocks;
-    const std::string dashes = "----------------------------------------\n";
-    std::size_t from = 0;
-    for (std::size_t at = text.find(dashes); at != std::string::npos; at = text.find(dashes, from)) {
-        blocks.push_back(text.substr(from, at - from));
-        from = at + dashes.size();
-    }
-    return blocks;
-}
+using VykTest::slipBlocks;
 
 // The two slips of a run's log told apart: the player's (competitor 0) and the computer's; both
 // empty unless the log holds exactly two slips.

@@ -154,11 +154,14 @@ void AiDragCarDriver::driveToBurnoutBox() {
 }
 
 void AiDragCarDriver::holdStaged() {
-    // On the line lock at full throttle: the brake comes off once the lock holds the car.
+    // On the line lock at full throttle: the brake comes off once the lock holds the car and
+    // the start is near (the other lane staged too, or the ambers lit). On the lock alone the
+    // car creeps forward, and one kept waiting a minute for the other lane crept out of its
+    // stage beam, so the tree never started it and the race never ended.
     _throttle = 1.0f;
     _lineLock = true;
     holdFirstGear();
-    _brake = _brakeLevel > 0.9f && _lineLockActive ? 0.0f : 1.0f;
+    _brake = _brakeLevel > 0.9f && _lineLockActive && (_otherStaged || _ambersSeen) ? 0.0f : 1.0f;
 }
 
 void AiDragCarDriver::runSteering() {

@@ -58,6 +58,18 @@ int zoneA(float x, float y) {
     return (x >= -30.0f && x <= 30.0f && y <= 2640.0f) ? 3 : 4;
 }
 
+// The race of the car's competitor is still running and the competitor's lane has left the line
+// (on its run, or disqualified on it): only the race's end tells the player the run is over.
+bool runBeingJudged(const VORNCar& car) {
+    const Competitor* competitor = Competitor::findByCar(&car);
+    const Season* season = Season::getCurrent();
+    const RaceMarshall* marshal = season != nullptr ? season->getCurrentRaceMarshall() : nullptr;
+    if (competitor == nullptr || marshal == nullptr || marshal->getCompetitor(competitor->getLane()) != competitor)
+        return false;
+    const RaceMarshall::Lane::LaneState state = marshal->getLaneMachineState(competitor->getLane());
+    return state == RaceMarshall::Lane::RACING || state == RaceMarshall::Lane::DISQUALIFIED;
+}
+
 // Zone of a position for the race car's region messages: 0 strip, 1 beside or behind it,
 // 2 sand trap, 3 return road.
 int zoneB(float x, float y) {
@@ -324,9 +336,13 @@ void VORNCar::_tickTiresAndZones() {
             const int a = _zoneWatched ? zoneA(px, py) : kNoZone, b = zoneA(x, y);
             _zoneWatched = true;
             const float vy = getVelocityY();
+            // While the race still judges the player's run, its own end brings up the results:
+            // a car that left the strip at speed brought the pits' hub up over the race, and
+            // the results after it, while both cars still ran.
+            const bool judging = runBeingJudged(*this);
             if (b == 4) {
                 const bool stopped = std::fabs(vy) < 2.0f || std::isnan(vy) || std::fabs(y - py) < 0.2f;
-                if (stopped && !_zoneWatch[0] && !_zoneWatch[1]) {
+                if (stopped && !judging && !_zoneWatch[0] && !_zoneWatch[1]) {
                     _zoneWatch[0] = _zoneWatch[1] = true;
                     VORNXMessage message;
                     message.category = VORNXMessage::kApplication;
@@ -334,7 +350,7 @@ void VORNCar::_tickTiresAndZones() {
                     message.code = 4;  // RACE_OVER
                     VORNXMessageRouter::getSingletonPtr()->postMessage(message, 1);
                 }
-            } else if (b != a) {
+            } else if (b != a && !(b == 1 && judging)) {
                 VORNXMessage message;
                 message.category = VORNXMessage::kApplication;
                 message.type = 1;

@@ -204,6 +204,7 @@ void Race::handleMessage(const VORNXMessage& m) {
         const bool anyActive = (_leftCompetitorPtr != nullptr && _leftCompetitorPtr->isRunActive()) ||
                                (_rightCompetitorPtr != nullptr && _rightCompetitorPtr->isRunActive());
         if (!anyActive && _raceMarshallPtr != nullptr) {
+            _judgeUnfinishedLanes();
             _restartTimer(0.1f);
             _showResults();
         }
@@ -218,6 +219,19 @@ void Race::_restartTimer(float period) {
     _timeoutTimerPtr->start();
     if (run >= period)
         _timeoutTimerPtr->advance(0.0f);
+}
+
+// The run is over for race control: a lane of this game's competitors that has neither finished,
+// fouled nor been disqualified is timed out, so that its slip and the results show it judged. A
+// network opponent's lane is judged by its own player's game.
+void Race::_judgeUnfinishedLanes() {
+    if (_raceMarshallPtr == nullptr)
+        return;
+    for (int lane = 1; lane >= 0; --lane) {
+        const Competitor* c = getCompetitor(lane);
+        if (c != nullptr && c->isLocal() && !(lane == 0 ? _leftOut : _rightOut))
+            _raceMarshallPtr->timeOutUnjudgedLane(lane);
+    }
 }
 
 void Race::_showResults() {
@@ -427,6 +441,7 @@ void Race::update() {
             if (c != nullptr && c->getRaceCar() != nullptr)
                 c->getRaceCar()->setRunHandled(true);
     }
+    _judgeUnfinishedLanes();
     _restartTimer(0.01f);
     _showResults();
 }
@@ -434,6 +449,7 @@ void Race::update() {
 void Race::_onTimeout(float, std::uint32_t) {
     _timeoutTimerPtr->stop();
     _timeoutTimerPtr->reset();
+    _judgeUnfinishedLanes();
     if (isLocalPlayer(_leftCompetitorPtr) || isLocalPlayer(_rightCompetitorPtr))
         RaceScreens::get().enableAdvance();
     VORNXMessageRouter::getSingletonPtr()->postMessage(RM::raceView(RM::RACE_OVER), 1);

@@ -92,6 +92,7 @@ private:
     void _writeFinishedSlips();
     void _restartTimer(float period);
     void _showResults();
+    void _judgeUnfinishedLanes();
     void _updateTreeSignals();
     void _relayLamp(const VORNXMessage& m);
     bool _atRest(Competitor* c) const;

@@ -141,6 +141,7 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
             const int lineLane = m.lane == 0 ? 0 : 1;
             _disqualify(lineLane, t, lineLane == 0 ? "DQed:Left lane crossed finish line." : "DQed:Right lane crossed finish line.");
         } else if (m.value1 == RM::BROKEN && m.value3 == RM::DOWN_TRACK) {
+            _finished[lane] = true;
             if (_winner == kNoWinner)
                 _winner = lane;
             if (l.getState() != Lane::RACING)
@@ -224,8 +225,18 @@ void RaceMarshall::onTimeout(float elapsed, std::uint32_t) {
     _timeoutTimer->start();
 }
 
+void RaceMarshall::timeOutUnjudgedLane(int lane) {
+    if (lane != 0 && lane != 1)
+        return;
+    if (_lanes[std::size_t(lane)]._competitor == nullptr || _finished[lane] || _fouled[lane] || _disqualified[lane] ||
+        _lanes[std::size_t(lane)].getState() == Lane::DISQUALIFIED)
+        return;
+    _disqualify(lane, _now(), lane == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
+}
+
 void RaceMarshall::swapLanes() {
     std::swap(_lanes[0], _lanes[1]);
+    std::swap(_finished[0], _finished[1]);
     std::swap(_disqualified[0], _disqualified[1]);
     std::swap(_fouled[0], _fouled[1]);
     if (_monitor)

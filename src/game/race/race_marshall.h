@@ -3,7 +3,8 @@
 // BURNOUT (the car's front tires break the stage beam into the burnout) -> STAGING (it backs out
 // of the pre-stage beam) -> RACING (it rolls into the stage beam again), and DISQUALIFIED on a
 // rule: the centre line, backing over the finish line, reaching the finish line without racing,
-// an empty lane, or keeping the other lane waiting past the time-out. The marshal owns the race's
+// an empty lane, keeping the other lane waiting past the time-out, or a run the race ends before
+// the lane has finished, fouled or been disqualified (timed out as well). The marshal owns the race's
 // light tree (armed once both lanes are staging) and the race monitor (the time slips), and
 // answers who won: a disqualified or fouled lane loses, else the first across the finish.
 //
@@ -71,6 +72,13 @@ public:
     int getWinner() const;
     bool isDisqualified(int lane) const { return _disqualified[lane == 0 ? 0 : 1]; }
     bool isFoulStart(int lane) const { return _fouled[lane == 0 ? 0 : 1]; }
+    // The lane's car broke the finish-line beam going down track.
+    bool hasFinished(int lane) const { return _finished[lane == 0 ? 0 : 1]; }
+    // Called as the race ends its run: a lane that is still unjudged (neither finished, fouled
+    // nor disqualified) is disqualified as timed out, so that its slip and the results show it.
+    // Ended with no mark, a lane whose car left the strip, stood on the line or crawled past the
+    // run's time showed its times up to where it stopped and then plain dashes, as if unraced.
+    void timeOutUnjudgedLane(int lane);
     Lane::LaneState getLaneMachineState(int lane) const { return _lanes[std::size_t(lane == 0 ? 0 : 1)].getState(); }
     int getRaceState() const { return _raceState; }
     const std::string& getReason() const { return _reason; }
@@ -111,6 +119,7 @@ private:
     int _lateLaneState = -1;  // the state of the lane behind when the time-out last (re)started
     bool _disqualified[2] = {false, false};
     bool _fouled[2] = {false, false};
+    bool _finished[2] = {false, false};
 };
 
 } // namespace VykVORNX

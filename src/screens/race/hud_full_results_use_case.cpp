@@ -134,10 +134,16 @@ void HUDFullResultsUseCase::writeResults(const TimeSlip* slip) {
     _lanes[std::size_t(side)].disqualified = slip->foulTime != INVALID_TIME && !slip->won;
     _lanes[std::size_t(1 - side)].won = opponent != nullptr && opponent->won;
     _lanes[std::size_t(1 - side)].disqualified = opponent != nullptr && opponent->foulTime != INVALID_TIME && !opponent->won;
+    // The developer's trace of the lanes' marks: "marks LEFT <mark> RIGHT <mark>", each "WON",
+    // "DQ" or "-".
+    std::string marks = "HUDFullResultsUseCase: marks";
     for (int s = 0; s < 2; ++s) {
         sendDomainEvent(0, VykUi::DomainVisibleEvent(kWinnerId[s], _lanes[std::size_t(s)].won));
         sendDomainEvent(0, VykUi::DomainVisibleEvent(kDisqualifiedId[s], _lanes[std::size_t(s)].disqualified));
+        marks += std::string(s == 0 ? " LEFT " : " RIGHT ") +
+                 (_lanes[std::size_t(s)].won ? "WON" : _lanes[std::size_t(s)].disqualified ? "DQ" : "-");
     }
+    VykDInput::OutputDebugStringA(marks + "\n");
     _keepTimes = false;
 }
 

@@ -98,10 +98,14 @@ TEST(AiDragCarDriver, AloneItLatchesOnThreeTicksOfPreStageAndLaunchesWithinTheRe
     view.brakeLevel = 0.95f;
     view.lineLockActive = true;
     pass.tick(driver);
-    EXPECT_EQ(pass.car.axis(Channel::kBrake), 0.0f);
-    // The ambers: the launch comes 0.14 to 0.24 s later, on the car's clock.
+    // The lock holds, but alone with no start near the brake stays on too: on the lock alone the
+    // car crept forward, and one kept waiting for the other lane crept out of its stage beam.
+    EXPECT_EQ(pass.car.axis(Channel::kBrake), 1.0f);
+    // The ambers: the brake comes off, and the launch comes 0.14 to 0.24 s later, on the car's clock.
     view.lamps.ownAmber = true;
-    int ticks = 0;
+    pass.tick(driver);
+    EXPECT_EQ(pass.car.axis(Channel::kBrake), 0.0f);
+    int ticks = 1;
     while (driver.getState() == AiDragCarDriver::StagedHold && ticks < 60) {
         pass.tick(driver);
         ++ticks;

@@ -195,6 +195,54 @@ TEST_F(MarshallTest, ALaneThatCatchesUpToStagingHasTheWholeTimeOutToStage) {
     EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
 }
 
+// When the race ends the run, a lane that is still unjudged is timed out, and only such a lane:
+// one that finished, fouled or was disqualified keeps its judgement. (A car that left the strip
+// past the line, stood on it or crawled past the run's time ended the race with no mark, its
+// slip showing dashes like an unraced lane's.)
+TEST_F(MarshallTest, EndingTheRunTimesOutOnlyTheLanesStillUnjudged) {
+    enum How { kUnjudged, kFinished, kFouled, kDisqualified };
+    const struct {
+        const char* what;
+        How how;
+        bool timedOut;
+    } cases[] = {{"unjudged", kUnjudged, true},
+                 {"finished", kFinished, false},
+                 {"fouled", kFouled, false},
+                 {"disqualified", kDisqualified, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        marshal.reset();
+        left.reset();
+        right.reset();
+        start(2);
+        burnoutAndStage(0, 1.0f);
+        burnoutAndStage(1, 1.0f);
+        cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, 3.0f);
+        cross(RM::STAGE_BEAM, 1, 1, RM::BROKEN, 3.0f);
+        cross(RM::LINE_1320FT, 1, 1, RM::BROKEN, 12.0f);  // the right lane finishes
+        if (c.how == kFinished)
+            cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 12.5f);
+        else if (c.how == kFouled)
+            router->postMessage(RM::laneResult(RM::FOUL_START, 0, 4.0f), 1);
+        else if (c.how == kDisqualified)
+            cross(RM::CENTER_LINE, 1, 0, RM::BROKEN, 6.0f);
+        marshal->update();
+        recorder.messages.clear();
+        EXPECT_TRUE(marshal->hasFinished(1));
+        EXPECT_EQ(marshal->hasFinished(0), c.how == kFinished);
+        marshal->timeOutUnjudgedLane(1);
+        marshal->timeOutUnjudgedLane(0);
+        marshal->timeOutUnjudgedLane(0);  // judged once
+        EXPECT_EQ(recorder.results(), c.timedOut ? std::vector<std::string>{"DQ 0"} : std::vector<std::string>{});
+        if (c.timedOut) {
+            EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
+            EXPECT_TRUE(marshal->isDisqualified(0));
+            EXPECT_EQ(marshal->getWinner(), 1);
+        }
+        EXPECT_FALSE(marshal->isDisqualified(1)) << "the finished lane keeps its run";
+    }
+}
+
 TEST_F(MarshallTest, StartModeZeroStagesBothLanesAndArmsTheTreeOnTheThirdUpdate) {
     start(0);
     EXPECT_EQ(marshal->getLaneMachineState(0), Lane::STAGING);
