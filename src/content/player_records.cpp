@@ -1,4 +1,5 @@
 #include "content/player_records.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/track_info.h"
 #include "content/xml_value.h"
@@ -89,6 +90,9 @@ std::function<bool(PlayerRecords::LocalRun&)>& PlayerRecords::localRunSource() {
     static std::function<bool(LocalRun&)> source;
     return source;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredPlayerRecordslocalRunSource{"PlayerRecords.localRunSource", &PlayerRecords::localRunSource};
 
 std::function<std::string()>& PlayerRecords::dateSource() {
     static std::function<std::string()> source = defaultDate;

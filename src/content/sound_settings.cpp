@@ -1,4 +1,5 @@
 #include "content/sound_settings.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/settings_files_local.h"
 #include "content/xml_value.h"
@@ -15,6 +16,9 @@ EngineSoundHooks& getEngineSoundHooks() {
     static EngineSoundHooks hooks;
     return hooks;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredEngineSoundHooks{"EngineSoundHooks", &getEngineSoundHooks};
 
 SoundSettings* SoundSettings::_instance = nullptr;
 
@@ -75,6 +79,9 @@ std::function<void(float)>& SoundSettings::uiVolumeHook() {
     static std::function<void(float)> hook;
     return hook;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredSoundSettingsuiVolumeHook{"SoundSettings.uiVolumeHook", &SoundSettings::uiVolumeHook};
 
 void SoundSettings::applyUiVolume() const {
     if (uiVolumeHook()) uiVolumeHook()(getUiVolume());

@@ -1,4 +1,5 @@
 #include "content/video_settings.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/settings_files_local.h"
 #include "content/xml_value.h"
@@ -32,6 +33,9 @@ std::function<void(int, int)>& VideoSettings::applyDetailLevelsHook() {
     static std::function<void(int, int)> hook;
     return hook;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredVideoSettingsapplyDetailLevelsHook{"VideoSettings.applyDetailLevelsHook", &VideoSettings::applyDetailLevelsHook};
 
 int VideoSettings::detailLevelOf(const std::string& word) {
     if (word == "Low") return 1;

@@ -1,109 +1,17 @@
 #include "game_app/wiring_check.h"
 
-#include "content/player_records.h"
-#include "content/sound_settings.h"
-#include "content/video_settings.h"
 #include "core/error.h"
-#include "core/usecase/hook_table.h"
 #include "core/usecase/screen_registry.h"
-#include "game/car/vorn_car.h"
-#include "game/race/developer_tool_hooks.h"
-#include "game/race/vornx_network_gv_motion.h"
-#include "graphics/debug_text.h"
-#include "online/lobby_client.h"
-#include "screens/career/player_vehicle_select_use_case.h"
-#include "screens/career/standings_use_case.h"
-#include "screens/career/time_slip_overhead_tree_use_case.h"
-#include "screens/frontend/budget_use_case.h"
-#include "screens/frontend/replay_viewer_hooks.h"
-#include "screens/frontend/saved_game_season.h"
-#include "screens/frontend/screen_registry.h"
-#include "screens/frontend/video_display.h"
-#include "screens/multiplayer/multiplayer_local.h"
-#include "screens/race/drag_race_use_case.h"
-#include "screens/race/hud_button_row_use_case.h"
-#include "screens/race/hud_full_results_use_case.h"
-#include "screens/race/hud_lap_times_use_case.h"
-#include "screens/race/hud_manager.h"
-#include "screens/race/hud_race_countdown_use_case.h"
-#include "screens/race/hud_timeslip_advance_use_case.h"
-#include "screens/race/loading_use_case.h"
-#include "screens/race/race_screen_ports.h"
-#include "screens/race/timer_use_case.h"
-#include "screens/tuning/tuning_background_use_case.h"
-#include "ui/widgets/widget.h"
-
-#include <functional>
-
 
 namespace VykVORNX {
 
-namespace {
-
-// A table as its own list names it (core/usecase/hook_table.h).
-template <class Table>
-HookTable tableOf(const std::string& name, Table& table) {
-    HookTable seen{name, sizeof(Table), {}};
-    const auto* start = reinterpret_cast<const unsigned char*>(&table);
-    table.forEachHook([&](const char* member, const auto& hook) {
-        const auto* at = reinterpret_cast<const unsigned char*>(&hook);
-        seen.members.push_back({member, hookIsWired(hook), std::size_t(at - start), sizeof(hook)});
-    });
-    return seen;
-}
-
-// A hook that stands alone, as a table of one unnamed member. Only a std::function can be told
-// unset; any other type here would pass the check whatever it held.
-template <class Signature>
-HookTable hookOf(const std::string& name, const std::function<Signature>& hook) {
-    return {name, sizeof(hook), {{"", hookIsWired(hook), 0, sizeof(hook)}}};
-}
-// An object's own hook (installed for that object's life, maybe after the start) passes.
-template <class Signature>
-HookTable hookOf(const std::string& name, const ObjectHook<Signature>& hook) {
-    return {name, sizeof(hook), {{"", hookIsWired(hook), 0, sizeof(hook)}}};
-}
-
-} // namespace
-
+// Every table whose accessor's file is linked registers itself beside the accessor
+// (core/usecase/hook_table_registry.h), so no list here can leave one out.
 std::vector<HookTable> gameHookTables() {
-    return {
-        // the front end
-        tableOf("FrontEndServices", FrontEndServices::get()),
-        tableOf("SavedGameSeason", SavedGameSeason::get()),
-        tableOf("ReplayViewerHooks", ReplayViewerHooks::get()),
-        tableOf("VideoDisplay", VideoDisplay::get()),
-        hookOf("BudgetUseCase.localMoney", BudgetUseCase::localMoney()),
-        // settings and records
-        hookOf("VideoSettings.applyDetailLevelsHook", VideoSettings::applyDetailLevelsHook()),
-        hookOf("SoundSettings.uiVolumeHook", SoundSettings::uiVolumeHook()),
-        tableOf("EngineSoundHooks", getEngineSoundHooks()),
-        hookOf("Widget.soundHook", VykUi::Widget::soundHook()),
-        hookOf("PlayerRecords.localRunSource", PlayerRecords::localRunSource()),
-        // the race and its HUD
-        tableOf("HUDButtonRowUseCase", HUDButtonRowUseCase::services()),
-        tableOf("HUDTimeslipAdvanceUseCase", HUDTimeslipAdvanceUseCase::services()),
-        tableOf("HUDRaceCountdownUseCase", HUDRaceCountdownUseCase::services()),
-        tableOf("TimerUseCase", TimerUseCase::sources()),
-        tableOf("HUDFullResultsUseCase", HUDFullResultsUseCase::sources()),
-        tableOf("HUDLapTimesUseCase", HUDLapTimesUseCase::sources()),
-        tableOf("HUDManager", HUDManager::services()),
-        tableOf("RaceScreenPorts", RaceScreenPorts::hooks()),
-        tableOf("DragRaceUseCase.replayViewer", DragRaceUseCase::replayViewer()),
-        hookOf("DragRaceUseCase.seasonLeft", DragRaceUseCase::seasonLeft()),
-        hookOf("LoadingUseCase.currentTrackName", LoadingUseCase::currentTrackName()),
-        tableOf("TuningBackgroundUseCase.network", TuningBackgroundUseCase::network()),
-        tableOf("PlayerVehicleSelectUseCase.network", PlayerVehicleSelectUseCase::network()),
-        tableOf("StandingsUseCase", StandingsUseCase::services()),
-        tableOf("TimeSlipOverheadTreeUseCase", TimeSlipOverheadTreeUseCase::sources()),
-        hookOf("VykGraphics.debugTextHook", VykGraphics::debugTextHook()),
-        hookOf("VORNXNetworkGVMotion.overlayHook", VORNXNetworkGVMotion::overlayHook()),
-        // on line and the developer tools
-        tableOf("OnlinePorts", Multiplayer::OnlinePorts::get()),
-        tableOf("LobbySettingsHooks", VykOnline::lobbySettingsHooks()),
-        hookOf("VORNCar.networkStateSender", VORNCar::networkStateSender()),
-        tableOf("DeveloperToolHooks", DeveloperToolHooks::get()),
-    };
+    std::vector<HookTable> tables;
+    for (const auto& describe : registeredHookTables())
+        tables.push_back(describe());
+    return tables;
 }
 
 std::vector<HookState> gameHookStates() {

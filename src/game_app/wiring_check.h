@@ -9,7 +9,8 @@
 // the check walks those lists. A member an object installs for its own life is an ObjectHook and
 // passes; any other member must have its target, and a table holds no stand-ins of its own.
 
-#include <cstddef>
+#include "core/usecase/hook_table_registry.h"
+
 #include <string>
 #include <vector>
 
@@ -21,22 +22,8 @@ struct HookState {
     bool set = false;
 };
 
-// A hook table as its list names it: its size and, for each listed member, whether it is wired
-// and the bytes it takes (from the table's start). A hook that stands alone is a table of one
-// member with an empty name.
-struct HookTable {
-    struct Member {
-        std::string name;
-        bool wired = false;
-        std::size_t offset = 0;
-        std::size_t size = 0;
-    };
-    std::string name;
-    std::size_t size = 0;
-    std::vector<Member> members;
-};
-
-// Every hook table and hook the shipped game can call, as they stand now.
+// Every hook table and hook the program links (core/usecase/hook_table_registry.h), as they
+// stand now.
 std::vector<HookTable> gameHookTables();
 // Their members, each "<table>.<member>" (or the hook's own name).
 std::vector<HookState> gameHookStates();

@@ -1,4 +1,5 @@
 #include "graphics/input_camera.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include <cmath>
 #include <sstream>
@@ -23,6 +24,9 @@ DebugTextHook& debugTextHook() {
     static DebugTextHook hook;
     return hook;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredVykGraphicsdebugTextHook{"VykGraphics.debugTextHook", &debugTextHook};
 
 void drawDebugText(float x, float y, const std::string& text) {
     if (debugTextHook())

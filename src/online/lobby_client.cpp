@@ -1,4 +1,5 @@
 #include "online/lobby_client.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "core/events/vornx_message.h"
 #include "online/client_log.h"
@@ -98,6 +99,9 @@ LobbySettingsHooks& lobbySettingsHooks() {
     static LobbySettingsHooks hooks;
     return hooks;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredLobbySettingsHooks{"LobbySettingsHooks", &lobbySettingsHooks};
 
 bool isSafeArgument(const char* text) {
     if (!text)

@@ -305,6 +305,31 @@ TEST(WiringCheck, EachHookTableListsEveryMemberItDeclares) {
     }
 }
 
+// A table the check's own file never names, registered beside its accessor as every table is,
+// is walked all the same: its unset member is a gap. A hand-kept list let such a table through.
+struct TableNoListNames {
+    std::function<void()> act = [] {};
+    template <class Visit>
+    void forEachHook(Visit&& visit) {
+        visit("act", act);
+    }
+};
+TableNoListNames& tableNoListNames() {
+    static TableNoListNames table;
+    return table;
+}
+const HookTableRegistration registeredTableNoListNames{"TableNoListNames", &tableNoListNames};
+
+TEST(WiringCheck, ATableRegisteredBesideItsAccessorIsChecked) {
+    const std::vector<std::string> before = wiringGaps();
+    tableNoListNames().act = nullptr;
+    std::vector<std::string> gaps = wiringGaps();
+    tableNoListNames().act = [] {};
+    EXPECT_NE(std::find(gaps.begin(), gaps.end(), "hook TableNoListNames.act"), gaps.end());
+    gaps.erase(std::remove(gaps.begin(), gaps.end(), "hook TableNoListNames.act"), gaps.end());
+    EXPECT_EQ(gaps, before);
+}
+
 // A copy of the shipped wiring with one hook member left unset, or one looked-up screen name not
 // registered, fails the check with an error naming it; a lookup of a name nobody registered is
 // an error naming it too, not a silent no-op.

@@ -1,5 +1,6 @@
 // The race car's construction, clocks, tuning, interface operations, resets and scene assembly.
 #include "game/car/vorn_car.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "cardata/car_descriptor.h"
 #include "content/multiplayer_settings.h"
@@ -791,6 +792,9 @@ ObjectHook<int(VORNCar&)>& VORNCar::networkStateSender() {
     static ObjectHook<int(VORNCar&)> sender;
     return sender;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredVORNCarnetworkStateSender{"VORNCar.networkStateSender", &VORNCar::networkStateSender};
 
 float& VORNCar::collisionJolt() {
     static float jolt = 0.0f;

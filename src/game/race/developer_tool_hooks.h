@@ -7,6 +7,7 @@
 // developer setting) and, if so, runs it in place of opening a replay.
 
 #include "core/usecase/hook_table.h"
+#include "core/usecase/hook_table_registry.h"
 #include <functional>
 #include <string>
 
@@ -46,5 +47,8 @@ struct DeveloperToolHooks {
         return true;
     }
 };
+
+// The start-up check walks this table.
+inline const VykVORNX::HookTableRegistration registeredDeveloperToolHooks{"DeveloperToolHooks", &DeveloperToolHooks::get};
 
 } // namespace VykVORNX

@@ -1,4 +1,5 @@
 #include "game/race/vornx_network_gv_motion.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "dynamics/core/base_car_interface.h"
 #include "files/replay_buffer.h"
@@ -32,6 +33,9 @@ VORNXNetworkGVMotion::OverlayHook& VORNXNetworkGVMotion::overlayHook() {
     static OverlayHook hook;
     return hook;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredVORNXNetworkGVMotionoverlayHook{"VORNXNetworkGVMotion.overlayHook", &VORNXNetworkGVMotion::overlayHook};
 
 std::string VORNXNetworkGVMotion::overlayFigure(float seconds) {
     const float cut = std::trunc(seconds * kOverlayResolution) * (1.0f / kOverlayResolution);

@@ -1,4 +1,5 @@
 #include "screens/career/player_vehicle_select_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -54,6 +55,9 @@ PlayerVehicleSelectUseCase::Network& PlayerVehicleSelectUseCase::network() {
     static Network table{[](const std::string& guid) { VykOnline::sendVehicleSelection(guid.c_str()); }};
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredPlayerVehicleSelectUseCasenetwork{"PlayerVehicleSelectUseCase.network", &PlayerVehicleSelectUseCase::network};
 
 void PlayerVehicleSelectUseCase::startNextScreen() {
     // The turntables are built again whenever this screen shows; none runs behind the next one.

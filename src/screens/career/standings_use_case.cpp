@@ -1,4 +1,5 @@
 #include "screens/career/standings_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "core/error.h"
 #include "files/file_subsystem.h"
@@ -63,6 +64,9 @@ StandingsUseCase::Services& StandingsUseCase::services() {
     static Services table;
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredStandingsUseCase{"StandingsUseCase", &StandingsUseCase::services};
 
 StandingsUseCase* StandingsUseCase::getInstance() {
     if (s_instance == nullptr)

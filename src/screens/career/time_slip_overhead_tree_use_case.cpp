@@ -1,4 +1,5 @@
 #include "screens/career/time_slip_overhead_tree_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "core/error.h"
 #include "game/race/race.h"
@@ -50,6 +51,9 @@ TimeSlipOverheadTreeUseCase::Sources& TimeSlipOverheadTreeUseCase::sources() {
                          }};
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredTimeSlipOverheadTreeUseCase{"TimeSlipOverheadTreeUseCase", &TimeSlipOverheadTreeUseCase::sources};
 
 TimeSlipOverheadTreeUseCase* TimeSlipOverheadTreeUseCase::getInstance() {
     if (s_instance == nullptr)

@@ -1,4 +1,5 @@
 #include "screens/frontend/budget_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/damage_list.h"
 #include "content/single_player_settings.h"
@@ -34,6 +35,9 @@ std::function<std::optional<float>()>& BudgetUseCase::localMoney() {
     static std::function<std::optional<float>()> money;
     return money;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredBudgetUseCaselocalMoney{"BudgetUseCase.localMoney", &BudgetUseCase::localMoney};
 
 BudgetUseCase::BudgetUseCase() : UseCase("BudgetUseCase") {
     registerTriggerEvent("BACK", kBack);

@@ -6,6 +6,7 @@
 // `error`.
 
 #include "core/usecase/hook_table.h"
+#include "core/usecase/hook_table_registry.h"
 #include <functional>
 #include <string>
 
@@ -33,5 +34,8 @@ struct ReplayViewerHooks {
         return hooks;
     }
 };
+
+// The start-up check walks this table.
+inline const VykVORNX::HookTableRegistration registeredReplayViewerHooks{"ReplayViewerHooks", &ReplayViewerHooks::get};
 
 } // namespace VykVORNX

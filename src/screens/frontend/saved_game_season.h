@@ -5,6 +5,7 @@
 // season: a save is refused and a load reports that it cannot be read.
 
 #include "core/usecase/hook_table.h"
+#include "core/usecase/hook_table_registry.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,5 +44,8 @@ struct SavedGameSeason {
     }
     bool hasSeason() const { return exists && exists(); }
 };
+
+// The start-up check walks this table.
+inline const VykVORNX::HookTableRegistration registeredSavedGameSeason{"SavedGameSeason", &SavedGameSeason::get};
 
 } // namespace VykVORNX

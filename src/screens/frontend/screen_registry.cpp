@@ -1,4 +1,5 @@
 #include "screens/frontend/screen_registry.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "core/events/trigger_event.h"
 
@@ -26,5 +27,8 @@ std::function<void(const std::string&)>& FrontEndServices::serviceLog() {
     };
     return log;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredFrontEndServices{"FrontEndServices", &FrontEndServices::get};
 
 } // namespace VykVORNX

@@ -1,4 +1,5 @@
 #include "screens/frontend/video_display.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "graphics/graphics_subsystem.h"
 
@@ -38,6 +39,9 @@ VideoDisplay& VideoDisplay::get() {
     static VideoDisplay display = graphicsDisplay();
     return display;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredVideoDisplay{"VideoDisplay", &VideoDisplay::get};
 
 void VideoDisplay::reset() {
     get() = graphicsDisplay();

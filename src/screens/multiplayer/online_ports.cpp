@@ -1,4 +1,5 @@
 #include "screens/multiplayer/multiplayer_local.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "online/lobby_client.h"
 #include "online/net_manager.h"
@@ -14,6 +15,9 @@ OnlinePorts& OnlinePorts::get() {
     }();
     return ports;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredOnlinePorts{"OnlinePorts", &OnlinePorts::get};
 
 void OnlinePorts::reset() {
     startLobbyClient = [] { return VykOnline::stepLobbyClientStart(); };

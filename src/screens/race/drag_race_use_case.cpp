@@ -1,4 +1,5 @@
 #include "screens/race/drag_race_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "cardata/car_descriptor.h"
 #include "content/driver_info.h"
@@ -537,6 +538,9 @@ std::function<void(const Season&)>& DragRaceUseCase::seasonLeft() {
     return hook;
 }
 
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredDragRaceUseCaseseasonLeft{"DragRaceUseCase.seasonLeft", &DragRaceUseCase::seasonLeft};
+
 void DragRaceUseCase::setUpSeason() {
     if (_season && _season->getCurrentEventIndex() >= std::uint32_t(_season->getEventCount())) {
         _season.reset();
@@ -784,6 +788,9 @@ DragRaceUseCase::ReplayViewer& DragRaceUseCase::replayViewer() {
     static ReplayViewer installed;
     return installed;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredDragRaceUseCasereplayViewer{"DragRaceUseCase.replayViewer", &DragRaceUseCase::replayViewer};
 
 bool DragRaceUseCase::hasReplayableRun() const {
     const ReplayViewer& viewer = replayViewer();

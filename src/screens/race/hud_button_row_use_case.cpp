@@ -1,4 +1,5 @@
 #include "screens/race/hud_button_row_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -77,6 +78,9 @@ HUDButtonRowUseCase::Services& HUDButtonRowUseCase::services() {
                           [] { VykOnline::sendPits(MultiplayerSettings::getSingletonPtr()->sessionId.c_str()); }, nullptr};
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredHUDButtonRowUseCase{"HUDButtonRowUseCase", &HUDButtonRowUseCase::services};
 
 HUDButtonRowUseCase::HUDButtonRowUseCase() : HudPage("HUDButtonRowUseCase") {
     const std::pair<const char*, int> triggers[] = {{"SHOW_REPLAY", kShowReplay}, {"VIEW_STANDINGS", kViewStandings},

@@ -1,4 +1,5 @@
 #include "screens/race/hud_full_results_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "core/events/domain_string_event.h"
 #include "game/race/competitor.h"
@@ -35,6 +36,9 @@ HUDFullResultsUseCase::Sources& HUDFullResultsUseCase::sources() {
     }();
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredHUDFullResultsUseCase{"HUDFullResultsUseCase", &HUDFullResultsUseCase::sources};
 
 HUDFullResultsUseCase::HUDFullResultsUseCase() : HudPage("HUDFullResultsUseCase") {
     int id = 1;

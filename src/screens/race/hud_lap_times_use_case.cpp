@@ -1,4 +1,5 @@
 #include "screens/race/hud_lap_times_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -36,6 +37,9 @@ HUDLapTimesUseCase::Sources& HUDLapTimesUseCase::sources() {
     static Sources table{&lapTimesRunList, &lapTimesPlayerName};
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredHUDLapTimesUseCase{"HUDLapTimesUseCase", &HUDLapTimesUseCase::sources};
 
 HUDLapTimesUseCase::HUDLapTimesUseCase() : HudPage("HUDLapTimesUseCase") {
     for (int n = 1; n <= kLines; ++n)

@@ -1,4 +1,5 @@
 #include "screens/race/hud_manager.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "core/usecase/use_case_subsystem.h"
 
@@ -65,6 +66,9 @@ HUDManager::Services& HUDManager::services() {
     }();
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredHUDManager{"HUDManager", &HUDManager::services};
 
 HUDManager* HUDManager::getInstance() {
     if (s_instance == nullptr)

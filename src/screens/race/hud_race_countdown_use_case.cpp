@@ -1,4 +1,5 @@
 #include "screens/race/hud_race_countdown_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -72,6 +73,9 @@ HUDRaceCountdownUseCase::Services& HUDRaceCountdownUseCase::services() {
         }};
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredHUDRaceCountdownUseCase{"HUDRaceCountdownUseCase", &HUDRaceCountdownUseCase::services};
 
 HUDRaceCountdownUseCase::HUDRaceCountdownUseCase() : HudPage("HUDRaceCountdownUseCase") {
     registerTriggerEvent("STAGING", kStaging);

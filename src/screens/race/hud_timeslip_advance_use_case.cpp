@@ -1,4 +1,5 @@
 #include "screens/race/hud_timeslip_advance_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/multiplayer_settings.h"
 #include "core/time/master_clock.h"
@@ -53,6 +54,9 @@ HUDTimeslipAdvanceUseCase::Services& HUDTimeslipAdvanceUseCase::services() {
     }();
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredHUDTimeslipAdvanceUseCase{"HUDTimeslipAdvanceUseCase", &HUDTimeslipAdvanceUseCase::services};
 
 HUDTimeslipAdvanceUseCase::HUDTimeslipAdvanceUseCase() : HudPage("TimeSlipAdvanceUseCase") {
     registerTriggerEvent("NEXT", kNext);

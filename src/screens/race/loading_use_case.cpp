@@ -1,4 +1,5 @@
 #include "screens/race/loading_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/track_info.h"
 #include "core/error.h"
@@ -13,6 +14,9 @@ ObjectHook<std::string()>& LoadingUseCase::currentTrackName() {
     static ObjectHook<std::string()> source;
     return source;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredLoadingUseCasecurrentTrackName{"LoadingUseCase.currentTrackName", &LoadingUseCase::currentTrackName};
 
 LoadingUseCase::LoadingUseCase() : IncrementalTaskUseCase("VORNXLoadingUseCase") {
     buildScreen();

@@ -1,4 +1,5 @@
 #include "screens/race/race_screen_ports.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/single_player_settings.h"
 #include "screens/race/drag_race_use_case.h"
@@ -28,6 +29,9 @@ RaceScreenPorts::Hooks& RaceScreenPorts::hooks() {
     static Hooks installed;
     return installed;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredRaceScreenPorts{"RaceScreenPorts", &RaceScreenPorts::hooks};
 
 void RaceScreenPorts::applyTuningToPlayerVehicle() {
     if (hooks().applyTuningToPlayerVehicle)

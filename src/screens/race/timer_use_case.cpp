@@ -1,4 +1,5 @@
 #include "screens/race/timer_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "core/events/domain_string_event.h"
 #include "platform/dinput/dinput.h"
@@ -19,6 +20,9 @@ TimerUseCase::Sources& TimerUseCase::sources() {
     static Sources table;
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredTimerUseCase{"TimerUseCase", &TimerUseCase::sources};
 
 TimerUseCase::TimerUseCase() : HudPage("TimerUseCase") {
     registerDomainNames({"TIME_STRING"});

@@ -1,4 +1,5 @@
 #include "screens/tuning/tuning_background_use_case.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -74,6 +75,9 @@ TuningBackgroundUseCase::Network& TuningBackgroundUseCase::network() {
                          nullptr, nullptr, nullptr, nullptr};
     return table;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredTuningBackgroundUseCasenetwork{"TuningBackgroundUseCase.network", &TuningBackgroundUseCase::network};
 
 TuningBackgroundUseCase* TuningBackgroundUseCase::getInstance() {
     if (s_instance == nullptr)

@@ -1,4 +1,5 @@
 #include "ui/widgets/widget.h"
+#include "core/usecase/hook_table_registry.h"
 
 #include <limits>
 
@@ -84,6 +85,9 @@ Widget::SoundHook& Widget::soundHook() {
     static SoundHook hook;
     return hook;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredWidgetsoundHook{"Widget.soundHook", &Widget::soundHook};
 
 Widget::Widget(const std::string& name, Widget* parent)
     : _rootNode(new QmNode), _geometryNode(new QmNode), _childNode(new QmNode), _parent(parent), _name(name) {
