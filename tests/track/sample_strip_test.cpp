@@ -252,7 +252,8 @@ TEST(SampleStripLooks, StartingLineAtZeroAndFinishLineAtTheQuarterMileCrossBothL
 }
 
 // A board at each of 60, 330, 660, 1,000 and 1,320 ft stands on each side, beyond the guard walls
-// (90 ft out), its panel above a car's roof and reading its own distance.
+// (70 ft out) and the pavement's edge (80 ft), its panel above a car's roof and reading its own
+// distance.
 TEST(SampleStripLooks, DistanceBoardsStandAtTheirDistancesBeyondBothWalls) {
     for (const VykTrackBuilder::StripStyle* style : bothStrips()) {
         SCOPED_TRACE(style->name);
@@ -330,10 +331,13 @@ TEST(SampleStripLooks, EveryPointOfTheGroundHasOnePieceUnderIt) {
     }
 }
 
-// The guard walls, stands, tower, boards and the land beyond the infield are looked at, not
-// driven on: the collision geometry is built for every ground piece and for none of them; nor
-// for the tree, which stands on the main drive line's way up the strip.
-TEST(SampleStripLooks, SceneryAndTreeStayOutOfTheCollisionGeometry) {
+// The stands, tower, boards and the land beyond the infield are looked at, not driven on: the
+// collision geometry is built for every ground piece and for none of them; nor for the tree,
+// which stands on the main drive line's way up the strip. The concrete guard walls are hit: they
+// are collision geometry, cement, with their inner faces on the lines the cars' track limits
+// hold them to, 70 ft either side of the centre line. (They were once scenery the cars ran
+// through.)
+TEST(SampleStripLooks, SceneryAndTreeStayOutOfTheCollisionGeometryAndTheWallsAreIn) {
     QmRef<QmNode> scene = VykTrackBuilder::makeStripScene();
     QmRef<QmNode> tree = VykTrackBuilder::makeTreeModel();
     scene->AddChild(tree);
@@ -348,6 +352,29 @@ TEST(SampleStripLooks, SceneryAndTreeStayOutOfTheCollisionGeometry) {
         sceneryShapes += ground ? 0 : 1;
     }
     EXPECT_GT(sceneryShapes, 10u);
+    const std::vector<PlacedShape> walls = shapesBelow(scene, "Vyk_GuardWalls");
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_EQ(walls[0].shape->GetParent(), scene.Get());
+    const auto* kind = dynamic_cast<const QmStringExtraData*>(walls[0].shape->FirstExtraData());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_STREQ(kind->Value(), "SurfaceType=CementWall");
+    // Every upright face along the strip stands on a wall line or a foot beyond it; the nearest
+    // ones to the centre line are the inner faces, on the lines themselves.
+    const QmTriShapeData* data = static_cast<const QmTriShapeData*>(walls[0].shape->ModelData());
+    float innerRight = 1e9f, innerLeft = -1e9f;
+    for (std::uint16_t i = 0; i < data->GetVertexCount(); ++i) {
+        const QmPoint3& v = data->GetVertices()[i];
+        if (v.y > 2700.0f)
+            continue;  // the barrier across the end of the sand trap
+        EXPECT_GE(std::fabs(v.x), VykTrackBuilder::kGuardWallX) << v.x << ", " << v.y;
+        EXPECT_LE(std::fabs(v.x), VykTrackBuilder::kGuardWallX + 1.0f) << v.x << ", " << v.y;
+        if (v.x > 0.0f)
+            innerRight = std::min(innerRight, v.x);
+        else
+            innerLeft = std::max(innerLeft, v.x);
+    }
+    EXPECT_EQ(innerRight, VykTrackBuilder::kGuardWallX);
+    EXPECT_EQ(innerLeft, -VykTrackBuilder::kGuardWallX);
     VykCollision::releaseStaticGeometry(scene, true);
 }
 

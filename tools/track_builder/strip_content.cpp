@@ -41,8 +41,8 @@ constexpr float kTurnOffRoadY = kTurnOffY + kTurnRadius;  // ft, centre line of 
 constexpr float kReturnX = -400.0f;      // ft, centre line of the return road
 constexpr float kBottomTurnX = kReturnX / 2.0f;          // ft, centre of the turn back to the strip
 constexpr float kBottomTurnRadius = -kReturnX / 2.0f;    // ft
-constexpr float kWall = 90.0f;           // ft from the centre line
-constexpr float kEdge = 80.0f;           // ft from the centre line
+constexpr float kWall = 90.0f;           // ft from the centre line: the course's bounds (its sectors' walls)
+constexpr float kEdge = 80.0f;           // ft from the centre line: the pavement's edges
 constexpr float kLaunchPadStart = -100.0f;  // ft, the concrete pad under the burnout box and launch
 constexpr float kLaunchPadEnd = 600.0f;     // ft
 constexpr float kInfieldDrop = -0.05f;      // ft, the infield below the racing surfaces
@@ -516,8 +516,9 @@ constexpr float kStandFront = 105.0f;    // ft from the centre line, the grandst
 constexpr float kStandBack = 150.0f;     // ft
 constexpr float kTowerX = 130.0f;        // ft from the centre line, the timing tower's middle
 constexpr float kLandReach = 6500.0f;    // ft beyond the course the land runs on, past the far plane
+constexpr float kWallThickness = 1.0f;  // ft
 // The stretches of the left guard wall: it opens where the pit lanes, the crossovers and the
-// turn-off road cross the strip's left edge (about y = 70, 160, 1,680, 2,050 and 2,420 to 2,600).
+// turn-off road cross its line (about y = 65, 155, 1,670, 2,040 and 2,420 to 2,600).
 constexpr float kLeftWalls[][2] = {{-100.0f, 40.0f}, {200.0f, 1600.0f}, {1720.0f, 2000.0f}, {2605.0f, 2900.0f}};
 
 // The fog that fades the ground into the haze toward the far plane, from about a fifth of the
@@ -558,15 +559,20 @@ void addStripPieces(QmNode* root) {
     }
 }
 
-// The guard walls either side of the strip and the barrier across the end of the sand trap.
+// The guard walls either side of the strip, their inner faces on the lines the cars are held
+// inside, and the barrier across the end of the sand trap. They are concrete the cars hit: their
+// triangles take part in collision.
 QmTriShape* makeWalls() {
     Mesh mesh;
     const float endY = kSandTrapEnd;
-    mesh.block(kWall - 1.0f, kLaunchPadStart, 0.0f, kWall, endY, kWallHeight, kWallTile);
+    const float outer = kGuardWallX + kWallThickness;
+    mesh.block(kGuardWallX, kLaunchPadStart, 0.0f, outer, endY, kWallHeight, kWallTile);
     for (const auto& stretch : kLeftWalls)
-        mesh.block(-kWall, stretch[0], 0.0f, -kWall + 1.0f, stretch[1], kWallHeight, kWallTile);
-    mesh.block(-kWall, endY, 0.0f, kWall, endY + 2.0f, 2.0f * kWallHeight, kWallTile);
-    return texturedShape("Vyk_GuardWalls", mesh, "wall.tga");
+        mesh.block(-outer, stretch[0], 0.0f, -kGuardWallX, stretch[1], kWallHeight, kWallTile);
+    mesh.block(-outer, endY, 0.0f, outer, endY + 2.0f, 2.0f * kWallHeight, kWallTile);
+    QmTriShape* walls = texturedShape("Vyk_GuardWalls", mesh, "wall.tga");
+    walls->PrependExtraData(new QmStringExtraData("SurfaceType=CementWall"));
+    return walls;
 }
 
 // The distance boards either side: a panel on two posts, the distance painted on both faces.
@@ -706,11 +712,11 @@ QmNode* makeStripScene(const StripStyle& style) {
     // The turn back to the strip, below the start area, and the pits on the return road's end.
     root->AddChild(groundQuad("Vyk_ReturnTurn", kReturnX - kEdge, kStripBottom - kBottomTurnRadius - kEdge, kEdge,
                               kStripBottom, 0.0f, "Asphalt", road, tiled(kRoadTile)));
+    root->AddChild(makeWalls());
     // The scenery beside the course, which no car drives on or into.
     QmNode* scenery = namedNode(root, "Vyk_Scenery");
     scenery->PrependExtraData(new QmStringExtraData(kNoCollisionTag));
     scenery->AddChild(makeLand(infield[0], infield[1], infield[2], infield[3]));
-    scenery->AddChild(makeWalls());
     addBoards(scenery);
     scenery->AddChild(makeTower(style));
     for (int i = 0; i < 2; ++i)

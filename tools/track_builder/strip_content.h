@@ -6,8 +6,9 @@
 // branches, at the point indices the traffic control reads), their scene (the ground with
 // surface tags, textured: two lanes of concrete launch pad and asphalt with their lines, the
 // starting line and the chequered finish at the quarter mile, the shut-down area, sand trap and
-// turn-off road; a haze the ground fades into far off; beside the course the land out past the
-// far plane, the guard walls, the distance boards, the timing tower and the grandstands; a sun
+// turn-off road; the concrete guard walls either side of the strip; a haze the ground fades into
+// far off; beside the course the land out past the far plane, the distance boards, the timing
+// tower and the grandstands; a sun
 // and the pit camera), their sky box and vista ring, the light-tree model with its 28 lamp nodes
 // and the first pit layout with its sponsor nodes, paved ground, furniture (kept out of the
 // collision geometry) and pit camera around the player's pit spot. writeStripTrack writes them all, with the track description, through the game's own
@@ -91,12 +92,15 @@ QmNode* makeVistaModel(const StripStyle& style);
 // while the lamp is lit. Standing between the lanes, it is scenery, not a collision surface.
 QmNode* makeTreeModel();
 
+// The guard walls' inner faces, either side of the strip's centre line: the lines the cars'
+// track limits hold them inside (ft).
+inline constexpr float kGuardWallX = 70.0f;
 // The strip's scenery in feet: the distance boards stand at these distances from the start
 // line, either side of the strip, beyond the guard walls.
 inline constexpr float kBoardDistances[] = {60.0f, 330.0f, 660.0f, 1000.0f, 1320.0f};
 inline constexpr float kFinishLineY = 1320.0f;  // ft, the quarter mile
 // The string tag that keeps a scene branch out of the collision geometry: the scenery beside the
-// course (walls, stands, tower, boards, the ground beyond the infield) is looked at, not driven on.
+// course (stands, tower, boards, the ground beyond the infield) is looked at, not driven on.
 inline constexpr const char* kNoCollisionTag = "QmData_VykCollision_Exclude=1";
 QmNode* makePitLayout();
 

@@ -495,6 +495,7 @@ void CarMotion::_updateMotion() {
                 _integratorPtr->step(_time, _stepSize);
             if (_stepSingular)
                 _restoreSubStep();
+            _keepInsideWalls();
             _state.time = _time;
             _updateTelemetry();
             _updatePlanarAccelerations();

@@ -148,6 +148,11 @@ public:
     void _pushCollisionState() override {}
     void _constrainVelocities(float* velocity, float* angularVelocity, VykMath::Matrix4x3& pose,
                               VykMath::Matrix3x3& worldToBody) override;
+    // The strip's side walls (Body::checkTrackLimits): after each sub-step a car whose body
+    // reaches past a wall's line is put back against it, and the point that reached furthest
+    // takes the wall's impact: the speed it had into the wall is lost, and the wall's friction
+    // slows it along the wall. A car clear of the walls is not touched.
+    void _keepInsideWalls();
     virtual void _lockMatrixRows();
     virtual void _lockIncrements();
     virtual void _lockStateRates();

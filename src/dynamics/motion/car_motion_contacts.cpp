@@ -271,6 +271,110 @@ void CarMotion::_constrainVelocities(float* v, float* omega, VykMath::Matrix4x3&
     }
 }
 
+// --- the strip's side walls ---------------------------------------------------------------------
+
+void CarMotion::_keepInsideWalls() {
+    // Concrete against the body: the friction of a body on a cement wall, and no bounce (a car
+    // that strikes the wall stays against it, sliding along it or stopped).
+    constexpr float kWallFriction = 0.4f;
+    constexpr float kTouching = 0.05f;      // ft: probe points this close to the wall's line touch it
+    constexpr float kSlideFloor = 0.0001f;  // ft/s: slower along the wall, no friction
+    constexpr int kPasses = 8;              // passes over the touching points
+    constexpr float kRecoverySteps = 4.0f;
+    float wall[3];           // world axes: from the car toward the wall
+    float clearance = 0.0f;  // ft from the car's place to the wall's line
+    if (!_carPtr->checkTrackLimits(wall, clearance))
+        return;
+    // How far each probe point of the body (wheels, body corners, roof; body axes about the
+    // centre of mass) reaches toward the wall.
+    float normal[3];
+    rowTimes(wall, *_worldToBodyPtr, normal);
+    float reach = -1e10f;
+    for (int i = 0; i < Car::kContactPoints; ++i) {
+        const QmPoint3& p = _carPtr->getContactSegment(i).getHead();
+        const float r[3] = {p.x, p.y, p.z};
+        reach = std::fmax(reach, dot3(r, normal));
+    }
+    const float depth = reach - clearance;
+    if (!(depth > -kTouching))
+        return;
+    // A point in the wall leaves it over a few sub-steps: the pushes aim at a speed out of the
+    // wall that would take it back to the face in kRecoverySteps sub-steps. (Moving the car at
+    // once would pull its wheels from where they grip.)
+    const float outward = depth > 0.0f ? depth / (kRecoverySteps * _stepSize) : 0.0f;
+    // The touching points.
+    float arms[Car::kContactPoints][3];
+    int touching = 0;
+    for (int i = 0; i < Car::kContactPoints; ++i) {
+        const QmPoint3& p = _carPtr->getContactSegment(i).getHead();
+        const float r[3] = {p.x, p.y, p.z};
+        if (dot3(r, normal) > reach - kTouching)
+            copy3(arms[touching++], r);
+    }
+    // The wall's impacts on them: an impulse j along a unit direction d at arm r changes the
+    // body-axes velocity by j·d/m and the angular velocity by j·I⁻¹(r × d). The wall only pushes:
+    // each point's accumulated push stays at or above zero, and the passes bring every touching
+    // point's speed into the wall to zero together, so a car lying along the wall is not kicked
+    // from one end to the other.
+    float* v = _bodyVelocityPtr;
+    float* w = _angularVelocityPtr;
+    const float inverseMass = *_inverseMassPtr;
+    const float* inverseInertia = _inverseInertiaPtr;
+    const auto pointVelocity = [&](const float* arm, float* out) {
+        cross3(w, arm, out);
+        for (int k = 0; k < 3; ++k)
+            out[k] += v[k];
+    };
+    const auto response = [&](const float* arm, const float* d) {
+        float lever[3];
+        cross3(arm, d, lever);
+        float sum = inverseMass;
+        for (int k = 0; k < 3; ++k)
+            sum += inverseInertia[k] * lever[k] * lever[k];
+        return sum;
+    };
+    const auto push = [&](const float* arm, const float* d, float impulse) {
+        float lever[3];
+        cross3(arm, d, lever);
+        for (int k = 0; k < 3; ++k) {
+            v[k] += impulse * inverseMass * d[k];
+            w[k] += impulse * inverseInertia[k] * lever[k];
+        }
+    };
+    float pushed[Car::kContactPoints] = {};
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (int i = 0; i < touching; ++i) {
+            float u[3];
+            pointVelocity(arms[i], u);
+            const float a = response(arms[i], normal);
+            if (!(a > 0.0f))
+                continue;
+            const float total = std::fmax(0.0f, pushed[i] + (dot3(u, normal) + outward) / a);
+            push(arms[i], normal, -(total - pushed[i]));
+            pushed[i] = total;
+        }
+    }
+    // Friction along the wall, at most the wall's friction times each point's push.
+    for (int i = 0; i < touching; ++i) {
+        if (!(pushed[i] > 0.0f))
+            continue;
+        float u[3];
+        pointVelocity(arms[i], u);
+        const float along = dot3(u, normal);
+        float slide[3] = {u[0] - along * normal[0], u[1] - along * normal[1], u[2] - along * normal[2]};
+        const float speed = std::sqrt(dot3(slide, slide));
+        if (!(speed > kSlideFloor))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            slide[k] /= speed;
+        push(arms[i], slide, -std::fmin(kWallFriction * pushed[i], speed / response(arms[i], slide)));
+    }
+    rowTimes(v, *_posePtr, _worldVelocityPtr);
+    _syncComponentState();
+    if (_integratorPtr != nullptr)
+        _integratorPtr->setRestart(true);
+}
+
 // --- axis locks -----------------------------------------------------------------------------------
 
 void CarMotion::_lockMatrixRows() {
