@@ -13,15 +13,19 @@
 #include "linked_run_folder.h"
 #include "program_runner.h"
 #include "run_details.h"
+#include "telemetry/tm_file.h"
 #include "time_slip_log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -283,15 +287,20 @@ INSTANTIATE_TEST_SUITE_P(SinglePlayerRace, NoviceTakeOver,
 // through the beams, and staging from the idle creep lit it red.) The key times are the
 // scripted game's: the race begins at 13 s; the car stands staged by 71 s, and the tree goes
 // green near 77.6 s.
-TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
-    VykTest::LinkedRunFolder folder;
+namespace {
+
+struct TimedKey {
+    double down, up;
+    const char* key;
+};
+
+// The script of the Professional pro stock run described above, from the main menu to the close
+// at 110 s, with `extra` keys pressed besides.
+std::string professionalRunScript(const std::vector<TimedKey>& extra = {}) {
     // Professional at (400, 306) on the skill screen, then the single event with the pro stock car.
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2, 400, 306);
     script += VykTest::scriptIntoSingleEvent(304);
-    const struct {
-        double down, up;
-        const char* key;
-    } keys[] = {
+    std::vector<TimedKey> keys = {
         {16, 16.1, "A"},       // first gear: the idle rolls the car toward the burnout box
         {25.5, 27.5, "Down"},  // stopped in the box
         {28, 32.4, "L"},       // the burnout: the line lock held ...
@@ -309,13 +318,20 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
         {86.7, 86.8, "P"},     // past the finish: the chute ...
         {86.9, 100, "Down"},   // ... and the brakes
     };
-    for (const auto& key : keys) {
+    keys.insert(keys.end(), extra.begin(), extra.end());
+    for (const TimedKey& key : keys) {
         std::ostringstream line;
         line << key.down << " key " << key.key << " down\n" << key.up << " key " << key.key << " up\n";
         script += line.str();
     }
-    script += "110 close\n";
-    folder.write("script.txt", script);
+    return script + "110 close\n";
+}
+
+} // namespace
+
+TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
+    VykTest::LinkedRunFolder folder;
+    folder.write("script.txt", professionalRunScript());
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     VykTest::expectCleanEnd(run);
 
@@ -344,6 +360,64 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
     EXPECT_GT(slipValue(player, "Elapsed Time (E/T):   "), 6.2) << player;
     EXPECT_LT(slipValue(player, "Elapsed Time (E/T):   "), 7.6) << "in the class's band: " << player;
     EXPECT_GT(slipValue(player, "Speed (MPH):          "), 180.0) << "shifted up through the gears: " << player;
+}
+
+// The same run steered into the left lane's wall: Left held for two seconds from a little past
+// the 330 ft mark, at some 150 mph, which spins the car into the wall, and the throttle held to
+// 86.5 s. The car comes to the wall, more than 55 ft left of the centre line (where the log's
+// cross-track channel, measured from the lane's groove, stops at -40 ft), and is turned back off
+// it on its wheels: its engine never stops while the throttle is held, and no reset puts it
+// back on the track (its logged place down the strip moves smoothly). The race still ends: the
+// computer's slip is written and the game ends cleanly when the script closes it. (The car
+// once ran through the wall at 150 to 190 mph onto the grass and tumbled, its tachometer
+// reading 0; once held by the wall, it was rolled over by the wall's push at its tires and put
+// back on the track 1,000 ft further on.)
+TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
+    VykTest::LinkedRunFolder folder;
+    folder.write("script.txt", professionalRunScript({{82, 84, "Left"}}));
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
+    VykTest::expectCleanEnd(run);
+
+    const std::string bytes = folder.read("logs/TM_User.tmf");
+    std::unique_ptr<VykTelemetry::KorvexFileDataLoggerTmFile> telemetry;
+    ASSERT_NO_THROW(telemetry = VykTelemetry::KorvexFileDataLoggerTmFile::fromBytes(bytes.data(), bytes.size()));
+    std::vector<std::string> names;
+    const auto channel = [&](const char* name) {
+        for (int c = 0; c < telemetry->getChannelCount(); ++c) {
+            VykTelemetry::TmChannelRecord record;
+            telemetry->getChannelDefinition(c, record);
+            if (std::string(record.name) == name)
+                return std::size_t(c);
+        }
+        ADD_FAILURE() << "no channel " << name;
+        return std::size_t(0);
+    };
+    const std::size_t across = channel("CrossTrack"), along = channel("Distance"), steering = channel("Steering");
+    const std::size_t throttle = channel("Throttle"), engine = channel("EngineRPM");
+    std::vector<float> sample(static_cast<std::size_t>(telemetry->getChannelCount()));
+    float steeredAt = -1.0f, wallAt = -1.0f, lowestRpm = 1e9f, jumpAlong = 0.0f, previous = 0.0f;
+    for (int i = 0; i < telemetry->getSampleCount(); ++i) {
+        telemetry->getSample(i, sample.data());
+        if (i > 0)
+            jumpAlong = std::max(jumpAlong, std::fabs(sample[along] - previous));
+        previous = sample[along];
+        if (steeredAt < 0.0f && sample[steering] < -0.5f)
+            steeredAt = sample[along];
+        if (wallAt < 0.0f && sample[across] < -39.9f)
+            wallAt = sample[along];
+        if (wallAt >= 0.0f && sample[throttle] > 0.5f)
+            lowestRpm = std::min(lowestRpm, sample[engine]);
+    }
+    EXPECT_GT(steeredAt, 330.0f) << "steered left after the 330 ft mark";
+    EXPECT_LT(steeredAt, 1000.0f);
+    EXPECT_GT(wallAt, steeredAt) << "the car came to the wall";
+    EXPECT_GT(lowestRpm, 1000.0f) << "its engine turning: the car stayed on its wheels";
+    // A sample every 0.025 s: at 200 mph the car moves 7.3 ft down the strip between two.
+    EXPECT_LT(jumpAlong, 10.0f) << "no reset moved the car";
+
+    // The race still ended: the computer's slip is in the log.
+    const std::string slips = folder.read("logs/TimeSlip.txt");
+    EXPECT_NE(slips.find("This Competitor's ID: 1;"), std::string::npos) << slips;
 }
 
 namespace {

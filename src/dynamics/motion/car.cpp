@@ -71,14 +71,12 @@ void Car::_registerContactSegments() {
 }
 
 void Car::prepareContactPoints() {
-    constexpr int kFirstCorner = 4;
-    constexpr int kLastCorner = 7;
     const float* shift = comOffset();
     float points[kContactPoints][3];
     for (int i = 0; i < kContactPoints; ++i) {
         for (int k = 0; k < 3; ++k)
             points[i][k] = _contactPoints[i][k] + shift[k];
-        if (i >= kFirstCorner && i <= kLastCorner)
+        if (i >= kFirstBodyCorner && i <= kLastBodyCorner)
             points[i][2] = 0.0f;
     }
     VykCollision::Detection::SkeletonVolume* volume = getVolume();
@@ -91,7 +89,7 @@ void Car::prepareContactPoints() {
             volume->addSegment(&_segments[i]);  // already present: refused, nothing doubles
         float d2 = 0.0f;
         for (int k = 0; k < 3; ++k)
-            d2 += (points[i][k] - points[kFirstCorner][k]) * (points[i][k] - points[kFirstCorner][k]);
+            d2 += (points[i][k] - points[kFirstBodyCorner][k]) * (points[i][k] - points[kFirstBodyCorner][k]);
         radius = std::max(radius, std::sqrt(d2));
     }
     setBoundingRadius(radius);
@@ -434,15 +432,13 @@ void Car::onCollision(VykCollision::ContactData* contact) {
 }
 
 void Car::onCollisionMessage(VykCollision::CollisionMessage* message) {
-    constexpr int kFirstCorner = 4;  // contact points 4..7 are the body corners, 8..11 the roof's
-    constexpr int kLastCorner = 7;
-    constexpr int kFirstRoof = 8;
+    constexpr int kFirstRoof = 8;  // contact points 8..11 are the roof's
     constexpr int kLastRoof = 11;
     if (message == nullptr)
         return;
     const int kind = int(message->colliderPointIndex);
-    if (kind >= kFirstCorner && kind <= kLastCorner)
-        _collisionFlags = std::uint8_t(_collisionFlags | (1u << (kind - kFirstCorner)));
+    if (kind >= kFirstBodyCorner && kind <= kLastBodyCorner)
+        _collisionFlags = std::uint8_t(_collisionFlags | (1u << (kind - kFirstBodyCorner)));
     else if (kind >= kFirstRoof && kind <= kLastRoof) {
         const MotionModels::CarMotionState* state = getMotionState();
         if (state != nullptr && state->burnoutPhase)

@@ -269,6 +269,9 @@ public:
     std::int32_t getAppliedValueCount() const { return _appliedValues; }
     void countValues(int n) { _appliedValues += n; }
     static constexpr int kContactPoints = 12;
+    // Contact points 4 to 7 are the body's corners.
+    static constexpr int kFirstBodyCorner = 4;
+    static constexpr int kLastBodyCorner = 7;
 
 private:
     // What the later set-up steps need of the axles: masses (slug), the front axle's place and

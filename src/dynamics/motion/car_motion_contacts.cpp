@@ -281,16 +281,19 @@ void CarMotion::_keepInsideWalls() {
     constexpr float kSlideFloor = 0.0001f;  // ft/s: slower along the wall, no friction
     constexpr int kPasses = 8;              // passes over the touching points
     constexpr float kRecoverySteps = 4.0f;
+    constexpr float kRecoverySpeed = 1.0f;  // ft/s
     float wall[3];           // world axes: from the car toward the wall
     float clearance = 0.0f;  // ft from the car's place to the wall's line
     if (!_carPtr->checkTrackLimits(wall, clearance))
         return;
-    // How far each probe point of the body (wheels, body corners, roof; body axes about the
-    // centre of mass) reaches toward the wall.
+    // How far each corner of the body reaches toward the wall. The corners stand at the centre
+    // of mass's height (body axes about the centre of mass) and round the wheels and the roof, so
+    // the wall's push turns the car about its vertical axis only: pushed at the tires' contact
+    // patches, a car meeting the wall at speed was rolled over.
     float normal[3];
     rowTimes(wall, *_worldToBodyPtr, normal);
     float reach = -1e10f;
-    for (int i = 0; i < Car::kContactPoints; ++i) {
+    for (int i = Car::kFirstBodyCorner; i <= Car::kLastBodyCorner; ++i) {
         const QmPoint3& p = _carPtr->getContactSegment(i).getHead();
         const float r[3] = {p.x, p.y, p.z};
         reach = std::fmax(reach, dot3(r, normal));
@@ -299,13 +302,14 @@ void CarMotion::_keepInsideWalls() {
     if (!(depth > -kTouching))
         return;
     // A point in the wall leaves it over a few sub-steps: the pushes aim at a speed out of the
-    // wall that would take it back to the face in kRecoverySteps sub-steps. (Moving the car at
-    // once would pull its wheels from where they grip.)
-    const float outward = depth > 0.0f ? depth / (kRecoverySteps * _stepSize) : 0.0f;
+    // wall that would take it back to the face in kRecoverySteps sub-steps, at most
+    // kRecoverySpeed, so that a deep point is eased out rather than thrown off the wall.
+    // (Moving the car at once would pull its wheels from where they grip.)
+    const float outward = depth > 0.0f ? std::fmin(depth / (kRecoverySteps * _stepSize), kRecoverySpeed) : 0.0f;
     // The touching points.
-    float arms[Car::kContactPoints][3];
+    float arms[Car::kLastBodyCorner - Car::kFirstBodyCorner + 1][3];
     int touching = 0;
-    for (int i = 0; i < Car::kContactPoints; ++i) {
+    for (int i = Car::kFirstBodyCorner; i <= Car::kLastBodyCorner; ++i) {
         const QmPoint3& p = _carPtr->getContactSegment(i).getHead();
         const float r[3] = {p.x, p.y, p.z};
         if (dot3(r, normal) > reach - kTouching)
@@ -341,7 +345,7 @@ void CarMotion::_keepInsideWalls() {
             w[k] += impulse * inverseInertia[k] * lever[k];
         }
     };
-    float pushed[Car::kContactPoints] = {};
+    float pushed[Car::kLastBodyCorner - Car::kFirstBodyCorner + 1] = {};
     for (int pass = 0; pass < kPasses; ++pass) {
         for (int i = 0; i < touching; ++i) {
             float u[3];

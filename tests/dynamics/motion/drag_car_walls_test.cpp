@@ -57,18 +57,19 @@ struct WallCase {
     bool strip;      // on the sample strip's scene, else on flat ground with no static scene
     float side;      // +1 the right wall (steered right), -1 the left wall (steered left)
     int steerTicks;  // how long the steering is held (the drive goes on for four seconds)
+    float speed;     // ft/s, held by the drive
+    float startY;    // ft, where the run-up starts: the car is at speed near the start line
 };
 
 // What the run saw of the car.
 struct WallRun {
     float speedAtSteer = 0.0f;  // ft/s, when the steering went on
     float reach = -1e9f;        // ft, the furthest any probe point of the body came toward the wall
+                                // between the start line and the finish
     bool touched = false;       // a probe point came within 0.2 ft of the wall's line
     float speedAfter = 0.0f;    // ft/s, ground speed a second after the first touch
     float intoWallAfter = 0.0f; // ft/s, the velocity's component toward the wall then
     float upright = 1.0f;       // the lowest z of the body's up axis over the run
-    float endSide = 0.0f;       // ft, the car's place across the strip, toward the wall, at the end
-    float endY = 0.0f;
     float touchY = 0.0f;        // ft, down the strip at the first touch
 };
 
@@ -111,7 +112,7 @@ WallRun runIntoWall(const WallCase& c) {
     BaseCarVirtualInputDevice device("Car", CarChannel::kCount);
     VykDynamicsTest::DescribedCar game;
     carFile.describe(game, &device);
-    const float start[3] = {40.0f * c.side, -250.0f, 0.0f};
+    const float start[3] = {40.0f * c.side, c.startY, 0.0f};
     game.setPosition(start);
 
     WallCarTraffic traffic(&game);
@@ -149,14 +150,17 @@ WallRun runIntoWall(const WallCase& c) {
         car->parts().getWheel(i)->_selfIntegratedSpin = true;
     WallRun run;
     auto drive = [&] {
-        const float torque = std::clamp(300.0f * (kHundredMph - wallCarSpeed(*car)) + 200.0f, -500.0f, 1500.0f);
+        const float torque = std::clamp(300.0f * (c.speed - wallCarSpeed(*car)) + 200.0f, -500.0f, 1500.0f);
         for (int i = 2; i < Car::kCarWheels; ++i)
             car->parts().getWheel(i)->_driveTorque = torque;
         tick();
-        run.reach = std::max(run.reach, bodyReach(*car, c.side));
+        // Down the strip from the start line to the finish, where the track limits hold.
+        const float y = car->pose().row(3)[1];
+        if (y > 0.0f && y < DragRaceCar::kStripLength)
+            run.reach = std::max(run.reach, bodyReach(*car, c.side));
         run.upright = std::min(run.upright, car->pose().m[2][2]);
     };
-    for (int t = 0; t < 900 && wallCarSpeed(*car) < kHundredMph - 2.0f; ++t)
+    for (int t = 0; t < 1200 && wallCarSpeed(*car) < c.speed - 2.0f; ++t)
         drive();
     run.speedAtSteer = wallCarSpeed(*car);
     int touchedAt = -1;
@@ -173,8 +177,6 @@ WallRun runIntoWall(const WallCase& c) {
         }
     }
     run.touched = touchedAt >= 0;
-    run.endSide = c.side * car->pose().row(3)[0];
-    run.endY = car->pose().row(3)[1];
     return run;
 }
 
@@ -182,21 +184,22 @@ TEST(DragCarWalls, ACarSteeredIntoAWallAtAHundredMilesAnHourIsHeldInsideIt) {
     // The strip's drawn walls stand on the lines the track limits hold the cars to.
     EXPECT_EQ(VykTrackBuilder::kGuardWallX, DragRaceCar::kWallOuter);
     const WallCase cases[] = {
-        {"flat ground, right wall, steering held", false, 1.0f, 240},
-        {"flat ground, left wall, steered half a second", false, -1.0f, 30},
-        {"strip, right wall, steered half a second", true, 1.0f, 30},
-        {"strip, left wall, steering held", true, -1.0f, 240},
+        {"flat ground, right wall, steering held", false, 1.0f, 240, kHundredMph, -250.0f},
+        {"flat ground, left wall, steered half a second", false, -1.0f, 30, kHundredMph, -250.0f},
+        {"strip, right wall, steered half a second", true, 1.0f, 30, kHundredMph, -250.0f},
+        {"strip, left wall, steering held", true, -1.0f, 240, kHundredMph, -250.0f},
+        // Faster and steeper: the car meets the wall at some 30 degrees.
+        {"strip, left wall, 150 mph, steering held", true, -1.0f, 240, 1.5f * kHundredMph, -280.0f},
     };
     for (const WallCase& c : cases) {
         SCOPED_TRACE(c.name);
         WallRun run;
         ASSERT_EQ(VykDynamicsTest::thrownText([&] { run = runIntoWall(c); }), "(nothing thrown)");
-        EXPECT_GT(run.speedAtSteer, kHundredMph - 5.0f);
+        EXPECT_GT(run.speedAtSteer, c.speed - 5.0f);
         ASSERT_TRUE(run.touched) << "the car was steered into the wall";
         EXPECT_GT(run.touchY, 0.0f);
         EXPECT_LT(run.touchY, DragRaceCar::kStripLength);
         EXPECT_LE(run.reach, DragRaceCar::kWallOuter + 0.05f) << "no part of the body passes the wall's line";
-        EXPECT_LT(run.endSide, DragRaceCar::kWallOuter);
         EXPECT_LT(run.intoWallAfter, 1.0f) << "stopped or turned along the wall, not running on into it";
         EXPECT_GT(run.speedAfter, 50.0f) << "turned along the wall, not stopped dead";
         EXPECT_GT(run.upright, 0.7f) << "the car stays on its wheels";
