@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -361,7 +362,7 @@ int GameFileStore::loadPlainFile(const std::string& name, const std::string& fol
 
 std::list<std::string> GameFileStore::listGameFiles(const std::string& folder, const std::string& pattern,
                                                     const std::string& magic, const std::string& version,
-                                                    bool folderOnly) {
+                                                    bool folderOnly, std::list<std::string>* refused) {
     std::list<std::string> result;
     if (!folderAllowed(folder) || files() == nullptr) return result;
     const std::size_t dot = pattern.find_last_of('.');
@@ -376,14 +377,26 @@ std::list<std::string> GameFileStore::listGameFiles(const std::string& folder, c
                 continue;
         }
         // Listed paths are full names from the file layer: checked as they stand.
-        if (checkFoundHeader(path, path, magic, version)) result.push_back(path);
+        lastReason.clear();
+        if (checkFoundHeader(path, path, magic, version))
+            result.push_back(path);
+        else if (refused != nullptr)
+            refused->push_back(VykPlatform::toNativePath(path) + ": " + (lastReason.empty() ? lastError : lastReason));
     }
     return result;
 }
 
 bool GameFileStore::deleteGameFile(const std::string& name, const std::string& folder) {
     const std::string path = gameFilePath(name, folder);
-    return !path.empty() && files() != nullptr && files()->deleteFile(path);
+    if (path.empty() || files() == nullptr) {
+        lastError = "Refusing to delete " + name + " in " + folder;
+        return false;
+    }
+    errno = 0;
+    if (files()->deleteFile(path))
+        return true;
+    lastError = errno != 0 ? std::strerror(errno) : "No such file";
+    return false;
 }
 
 } // namespace VykVORNX

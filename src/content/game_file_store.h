@@ -68,10 +68,11 @@ public:
     int loadPlainFile(const std::string& name, const std::string& folder, std::string& out);
 
     // Paths of the files under \<root>\<folder> with the pattern's extension whose header
-    // passes, in the order found; sub-folders too unless folderOnly.
+    // passes, in the order found; sub-folders too unless folderOnly. Each file left out for its
+    // header goes to refused, when given, as "<path>: <why>".
     std::list<std::string> listGameFiles(const std::string& folder, const std::string& pattern,
                                          const std::string& magic, const std::string& version,
-                                         bool folderOnly = false);
+                                         bool folderOnly = false, std::list<std::string>* refused = nullptr);
     bool checkFileHeader(const std::string& path, const std::string& magic, const std::string& version);
 
     // The body of a game file's bytes after the header check (deciphered when asked); its
@@ -80,6 +81,7 @@ public:
                        const std::string& version, std::vector<std::uint8_t>& out, bool decipher);
 
     // Removes a file of the store (the patch merge); false when it is not there.
+    // False, with lastError saying why, when the file is missing or could not be removed.
     bool deleteGameFile(const std::string& name, const std::string& folder);
     // The path a save of name in folder writes, or "" for a folder or name the store refuses.
     std::string gameFilePath(const std::string& name, const std::string& folder) const;

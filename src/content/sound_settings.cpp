@@ -94,12 +94,12 @@ void SoundSettings::setProvider(const std::string& name) {
     if (getEngineSoundHooks().setPositionsUnchanged) getEngineSoundHooks().setPositionsUnchanged(!vendorMixing);
 }
 
-void SoundSettings::restoreDefaults() {
+bool SoundSettings::restoreDefaults() {
     drivingMusic = false;
     highQuality = true;
     provider.clear();
     masterVolume = fxVolume = uiVolume = musicVolume = 1.0f;
-    save();
+    return save();
 }
 
 bool SoundSettings::startEngineSound() {

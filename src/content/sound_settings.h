@@ -39,8 +39,9 @@ public:
 
     // Stores the name; positions pass unchanged unless it names "Miles", "RAD" or "Dolby".
     void setProvider(const std::string& name);
-    // Every field back to its value at creation, and the file written; the synthesizer stays.
-    void restoreDefaults();
+    // Every field back to its value at creation, and the file written (the answer: whether it
+    // was); the synthesizer stays.
+    bool restoreDefaults();
     bool save() const;
     // Takes the values of a Sound.set text, as a start does; a text without the root changes
     // nothing.

@@ -3,9 +3,9 @@
 // to the vehicle class, where the arrows and Space take the pro stock car; Return takes the
 // vehicle shown; on the track screen Tab reaches the next-track button and Space shows the
 // second track, which Return races. Once the race is over the time slip answers the arrows
-// (Replay) and Return, the replay answers P and gives the slip back on Escape, and Escape on
-// the slip leaves for the main menu, whose exit question Y answers. The script holds no pointer
-// event. The menu screens are compared with their golden images.
+// (Replay) and Return, the replay answers P and gives the slip back on Escape, Escape on the
+// slip asks to leave and Y leaves for the main menu, whose exit question Y answers. The script
+// holds no pointer event. The menu screens are compared with their golden images.
 #include "game_script.h"
 #include "golden_image.h"
 #include "linked_run_folder.h"
@@ -36,7 +36,7 @@ TEST(KeysOnlyWalk, MenuChoicesRaceSlipReplayAndBackToTheMenuByKeysAlone) {
         script += scriptKey(111, "Right") + scriptKey(112, "Return");                        // Replay
     script += scriptKey(115, "P");                                                      // P on the replay
     script += scriptKey(117, "Escape");                                                  // back on the slip
-    script += scriptKey(120, "Escape") + scriptShot(122, shots + "menu.bmp");            // the slip's back key
+    script += scriptKey(120, "Escape") + scriptKey(121, "Y") + scriptShot(122, shots + "menu.bmp");  // the slip's back key asks
     script += scriptKey(123, "Escape") + scriptKey(124, "Y");                            // the exit question
     // No close: only the exit question ends the game, else the run times out.
     ASSERT_EQ(script.find("mouse"), std::string::npos);

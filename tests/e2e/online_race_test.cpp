@@ -296,10 +296,11 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     for (int at = 35; at <= 50; at += 5)
         stage += onlineClick(at, 0.89, 0.085);
     // Two shots of the run, after the tow to the line; one of the results (up by about 105 s),
-    // whose bar's Exit (window pixel 575, 431) is pressed at 125 s; one 2 s later.
+    // whose bar's Exit (window pixel 575, 431) is pressed at 125 s and its question answered Y; one 2 s later.
     const std::string shots = "55 screenshot " + folder.path() + "/staging.bmp\n65 screenshot " + folder.path() + "/run.bmp\n";
     const std::string leave = "124 screenshot " + folder.path() + "/results.bmp\n125 mouse 575 431\n125.3 button left down\n"
-                              "125.4 button left up\n127 screenshot " + folder.path() + "/left.bmp\n";
+                              "125.4 button left up\n125.8 key Y down\n125.9 key Y up\n127 screenshot " + folder.path() +
+                              "/left.bmp\n";
     const OnlineRun run = runOnlineEvent(folder, "left", onlineScript(stage + shots + leave + "135 close\n"));
     ASSERT_FALSE(run.password.empty());
     EXPECT_FALSE(run.game.timedOut);
@@ -384,7 +385,8 @@ TEST(VeltharOnline, AWalkedArenaClockIsRefusedAndExitLeavesAHubThatKeepsThePlaye
     std::string stage;
     for (int at = 35; at <= 50; at += 5)
         stage += onlineClick(at, 0.89, 0.085);
-    const std::string leave = "125 mouse 575 431\n125.3 button left down\n125.4 button left up\n140 screenshot " +
+    const std::string leave = "125 mouse 575 431\n125.3 button left down\n125.4 button left up\n125.8 key Y down\n"
+                              "125.9 key Y up\n140 screenshot " +
                               folder.path() + "/waiting.bmp\n165 screenshot " + folder.path() + "/left.bmp\n";
     const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + leave + "170 close\n"),
                                          {"--hub", "keeps-lanes", "--arena", "walks-clock"});

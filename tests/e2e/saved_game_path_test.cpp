@@ -1,8 +1,8 @@
 // A whole game headless, from the main menu: a saved game loaded before any season exists starts
 // its race; a game saved after an event's first run and loaded from the main menu of a new game
 // races its next run; back on the menu the options are walked (a new player name, the sound defaults, a
-// key captured for the throttle); the game is saved over its file and loaded again, and the
-// exit question ends the game with 0. Then the files the run wrote: the saved game's framing,
+// key captured for the throttle); the game is saved over its file (after the question naming it)
+// and loaded again, and the exit question ends the game with 0. Then the files the run wrote: the saved game's framing,
 // settings block and season body, the settings files and the player's mappings.
 #include "golden_image.h"
 #include "linked_run_folder.h"
@@ -85,9 +85,10 @@ TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirF
     script += scriptClick(22.5, 400, 306) + scriptClick(23.5, 240, 498) + scriptKey(24.5, "Escape");  // sound: DEFAULT
     script += scriptClick(25.5, 400, 360) + scriptClick(26.5, 152, 186) + scriptKey(27.5, "B");      // the throttle takes B
     script += scriptKey(29, "Escape") + scriptKey(30, "Escape");             // input configuration, options menu
-    // Save over "first", then load it again and leave its race.
+    // Save over "first", which asks first (Y replaces it), then load it again and leave its race.
     script += scriptClick(31.5, 400, 285) + scriptShot(32.2, shots + "save_dialog.bmp");
     script += scriptClick(32.5, 380, 135) + scriptClick(33.5, 180, 486);
+    script += scriptShot(34.2, shots + "overwrite.bmp") + scriptKey(34.5, "Y");
     script += scriptShot(35, shots + "saved.bmp");
     script += scriptClick(35.5, 400, 330) + scriptClick(36.5, 380, 135) + scriptClick(37.5, 180, 486);
     script += scriptShot(46, shots + "again.bmp") + scriptKey(46.5, "Escape") + scriptKey(47.2, "Y");
@@ -108,6 +109,8 @@ TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirF
     // The main menu's Save Game dialog, as it opens over the menu.
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("save_dialog.bmp"), "dialog_save_game", kTolerance), "");
+    // Saving under a listed name asked, naming the file, before anything was written.
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("overwrite.bmp"), "dialog_overwrite_game", kTolerance), "");
     // The save dialog closed on success and gave the menu back (the second load needs it).
     EXPECT_LT(carPixels(VykTest::readBmp(folder.read("saved.bmp"))), 100);
 

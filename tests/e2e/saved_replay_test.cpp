@@ -83,8 +83,9 @@ TEST(SavedReplay, ARaceSavedAsAReplayIsLoadedFromTheMenuAndPlaysBothCarsAndTheTr
     script += VykTest::scriptClick(82, 358, 432) + VykTest::scriptClick(84, 596, 576) + VykTest::scriptClick(86, 380, 423);
     script += VykTest::scriptKey(87, "R") + VykTest::scriptKey(87.4, "U") + VykTest::scriptKey(87.8, "N");
     script += VykTest::scriptClick(89, 180, 486);
-    // The viewer's BACK (752, 576) to the results, their Exit (574, 432) to the main menu.
-    script += VykTest::scriptClick(91, 752, 576) + VykTest::scriptClick(93, 574, 432) + VykTest::scriptShot(94.5, shots + "menu.bmp");
+    // The viewer's BACK (752, 576) to the results, their Exit (574, 432) and Y to the main menu.
+    script += VykTest::scriptClick(91, 752, 576) + VykTest::scriptClick(93, 574, 432) + VykTest::scriptKey(93.6, "Y") +
+              VykTest::scriptShot(94.5, shots + "menu.bmp");
     // VIEW REPLAY (400, 375), the saved replay first in the list (380, 135), Load (180, 486).
     script += VykTest::scriptClick(95, 400, 375) + VykTest::scriptClick(97, 380, 135) + VykTest::scriptClick(98, 180, 486);
     // F: four times speed through the burnout; L (play) at normal speed before the cars stage.

@@ -77,6 +77,7 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
                                "30 screenshot " + shots + "race.bmp\n"
                                "81 screenshot " + shots + "results.bmp\n"
                                "82 mouse 574 432\n82.2 button left down\n82.3 button left up\n"
+                               "83 key Y down\n83.1 key Y up\n"
                                "86 screenshot " + shots + "back.bmp\n" +
                                VykTest::scriptClick(87, 400, 240) + VykTest::scriptClick(89, 680, 488) + "91 screenshot " + shots +
                                "records.bmp\n92 close\n");

@@ -399,7 +399,8 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
                                "7 key A down\n7.1 key A up\n7.5 key Up down\n10 screenshot " + shots + "strip.bmp\n"
                                "12 key Up up\n12.5 key Down down\n22 screenshot " + shots + "results.bmp\n23 key Down up\n"
                                "23.5 mouse 574 432\n23.7 button left down\n23.8 button left up\n"
-                               "25 screenshot " + shots + "back.bmp\n26 close\n");
+                               "24.2 screenshot " + shots + "asked.bmp\n24.5 key Y down\n24.6 key Y up\n"
+                               "25.5 screenshot " + shots + "back.bmp\n26 close\n");
     // The game runs in the content folder and appends each finished run's slip to its run log.
     const std::filesystem::path slipLog = std::filesystem::path(runFolder.path()) / "logs" / "TimeSlip.txt";
     std::error_code noLog;
@@ -489,7 +490,8 @@ TEST(Velthar, ReplayAfterATestRunPlaysTheRunAndComesBackToTheResults) {
                                "23.5 mouse 358 432\n23.7 button left down\n23.8 button left up\n"
                                "26 screenshot " + shots + "replay.bmp\n26.5 key Escape down\n26.6 key Escape up\n"
                                "28 screenshot " + shots + "returned.bmp\n28.5 mouse 574 432\n28.7 button left down\n"
-                               "28.8 button left up\n30 screenshot " + shots + "back.bmp\n31 close\n");
+                               "28.8 button left up\n29.2 key Y down\n29.3 key Y up\n30 screenshot " + shots +
+                               "back.bmp\n31 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;

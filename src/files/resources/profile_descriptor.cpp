@@ -7,6 +7,7 @@
 #include "platform/fs/file_system.h"
 
 #include <iostream>
+#include <utility>
 
 namespace VykResource {
 
@@ -29,6 +30,11 @@ bool staysInFolder(const std::string& name) {
             return true;
         start = end + 1;
     }
+}
+
+std::vector<std::string>& damagedNotes() {
+    static std::vector<std::string> notes;
+    return notes;
 }
 
 constexpr int kMostAsideNames = 100;  // "<name>.damaged", then "<name>.damaged-2" ...
@@ -109,17 +115,24 @@ ProfileDescriptor* ProfileDescriptor::acquireProfile(const std::string& name) {
         resource = registry->acquire(name);
     } catch (const VykError::Error& error) {
         // Said once: the file is gone from its place when the next reader asks for it.
+        const bool present = VykPlatform::fileExists(name);
         const std::string aside = keepDamagedAside(name);
-        std::cerr << "Profile " << name << " ignored: " << printableFirstLine(error.getDescription());
+        std::string note = name + " was not read: " + printableFirstLine(error.getDescription());
         if (!aside.empty())
-            std::cerr << "; the damaged file is kept as " << aside;
-        std::cerr << '\n';
+            note += "; the damaged file is kept as " + aside;
+        std::cerr << "Profile " << note << '\n';
+        if (present)  // a missing profile is made from the template without a word
+            damagedNotes().push_back(note);
         return nullptr;
     }
     auto* profile = dynamic_cast<ProfileDescriptor*>(resource);
     if (profile == nullptr && resource != nullptr)
         resource->release();
     return profile;
+}
+
+std::vector<std::string> ProfileDescriptor::takeDamagedNotes() {
+    return std::exchange(damagedNotes(), {});
 }
 
 Resource* ResourceSubsystem::getProfileList(const std::string& name) {

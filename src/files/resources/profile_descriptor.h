@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VykResource {
 
@@ -33,8 +34,11 @@ public:
 
     // Start-up's read of a profile: the registry's resource for the name, or null when it is
     // missing or cannot be parsed; a parse error is logged to the standard error stream
-    // instead of ending the game.
+    // instead of ending the game, and noted for the player (takeDamagedNotes).
     static ProfileDescriptor* acquireProfile(const std::string& name);
+    // One line for each profile found damaged since the last call, naming it, why it was not
+    // read and where it is kept; emptied by the call, so each is told once.
+    static std::vector<std::string> takeDamagedNotes();
 
 private:
     VykInput::VIDMapping readMapping(const std::string& mappingFile, Resource*& held) const;

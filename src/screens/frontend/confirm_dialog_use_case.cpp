@@ -10,6 +10,7 @@
 #include "screens/frontend/front_end_keys.h"
 #include "core/events/domain_string_event.h"
 #include "core/events/trigger_event.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/widget.h"
 
 #include <algorithm>
@@ -45,6 +46,14 @@ VykUi::Widget* requireScreen(VykUi::Widget* screen, const char* layout) {
     throw VykError::Error(registry != nullptr ? registry->describeFailure("screen layout", layout)
                                               : std::string("Screen layout not found: ") + layout,
                           "ConfirmDialogUseCase", "ConfirmDialogUseCase");
+}
+
+// The message and the reason wrap at the panel's edges, each line centred: a long server reason
+// or file error is read whole rather than cut at the box.
+void centreTextBoxes(VykUi::Widget* screen) {
+    for (const char* name : {"Message", "Reason"})
+        if (auto* box = dynamic_cast<VykUi::TextBox*>(screen->findWidget(name, false)))
+            box->setCentred(true);
 }
 
 } // namespace
@@ -116,10 +125,11 @@ ConfirmDialogUseCase::ConfirmDialogUseCase() : UseCase("ConfirmDialogUseCase") {
     // dialog opens on No), or answer twice.
     try {
         VykUi::Widget* twoButtons = requireScreen(addScreen(0, kTwoButtonLayout), kTwoButtonLayout);
+        centreTextBoxes(twoButtons);
         twoButtons->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
         twoButtons->addBinding(kLetterN, kLetterClass, kBack, kKeyDown);
         twoButtons->addBinding(kLetterY, kLetterClass, kConfirm, kKeyDown);
-        requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout);
+        centreTextBoxes(requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout));
         _built = true;
     } catch (const VykError::Error& error) {
         // A layout that is missing, empty or damaged leaves no dialog: said here, and every

@@ -5,7 +5,8 @@
 // told when the player confirms. It is built afresh for every message; a request while one is
 // shown is dropped. BACK (Escape, N) closes it without telling anyone; CONFIRM (Enter, Y) tells
 // the target, then the dialog removes itself from the stack, even when the target's answer
-// started another screen above it; a time-out closes it like BACK.
+// started another screen above it; a time-out closes it like BACK. The message (two lines) and
+// the reason (three lines) wrap within the panel, each line centred; a longer text scrolls.
 //
 // A screen may ask for a new message from its onResume while the dialog that just closed is still
 // inside its own stop (the button's action, the subsystem's pop). That old dialog is therefore

@@ -2,6 +2,7 @@
 
 #include "content/game_file_store.h"
 #include "core/events/trigger_event.h"
+#include "files/file_subsystem.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/front_end_screen_steps.h"
@@ -15,6 +16,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iostream>
+#include <set>
+#include <utility>
 
 namespace VykVORNX {
 
@@ -23,7 +27,8 @@ namespace {
 constexpr const char* kReplayExtension = ".rpl";
 
 enum FileDialogDomains {
-    kLine1Text = 5, kLineBar1 = 16, kLineBar9 = 24, kShadingOdd = 25, kShadingEven = 26, kSetTextString = 28
+    kLine1Text = 5, kLineBar1 = 16, kLineBar9 = 24, kShadingOdd = 25, kShadingEven = 26, kSetTextString = 28,
+    kActionSensitive = 29, kRemoveSensitive = 30
 };
 
 using namespace FrontEndKeys;
@@ -42,7 +47,8 @@ FileDialogUseCase::FileDialogUseCase(const std::string& layoutPath, bool saveMod
     const std::pair<const char*, int> domains[] = {
         {"ACTION_TEXT", 1},        {"CANCEL_TEXT", 2},        {"REMOVE_TEXT", 3},        {"TITLE_TEXT", 4},
         {"SCROLL_VALUE", 14},      {"LIST_SCROLL_VALUE", 14}, {"SCROLL_RANGE", 15},      {"LIST_SCROLL_RANGE", 15},
-        {"LINE_GREY_1_VIS", kShadingOdd}, {"LINE_GREY_2_VIS", kShadingEven}, {"SET_TEXT_STRING", kSetTextString}};
+        {"LINE_GREY_1_VIS", kShadingOdd}, {"LINE_GREY_2_VIS", kShadingEven}, {"SET_TEXT_STRING", kSetTextString},
+        {"ACTION_SENSITIZE", kActionSensitive}, {"REMOVE_SENSITIZE", kRemoveSensitive}};
     for (const auto& [name, id] : domains)
         registerDomainEvent(name, id);
     for (int line = 1; line <= kLines; ++line) {
@@ -60,6 +66,7 @@ FileDialogUseCase::FileDialogUseCase(const std::string& layoutPath, bool saveMod
     _stateMachine.addTransition(kTypeText, kShown, &F::typeName, kShown);
     _stateMachine.addTransition(kDeleteConfirmed, kShown, &F::deleteSelectedFile, kShown);
     _stateMachine.addTransition(kRefresh, kShown, &F::refresh, kShown);
+    _stateMachine.addTransition(kOverwriteConfirmed, kShown, &F::confirmOverwrite, kShown);
     try {
         FrontEnd::requireScreen(addScreen(kScreen, layoutPath), layoutPath, "FileDialogUseCase")
             ->addBinding(kEscapeCode, kEscapeClass, kCancel, kKeyDown);
@@ -86,7 +93,15 @@ void FileDialogUseCase::onStop() {
 }
 
 void FileDialogUseCase::onResume(UseCase*) {
+    if (_overwriteConfirmed) {
+        _overwriteConfirmed = false;
+        setScreenSensitive(true);
+        fileAction();  // _selectedName is still the name asked about
+        return;
+    }
     refresh();
+    if (!_deleteFailure.empty())
+        showError("Delete error", "The file was not deleted", std::exchange(_deleteFailure, {}));
 }
 
 void FileDialogUseCase::handleEvent(int id) {
@@ -139,10 +154,18 @@ void FileDialogUseCase::showShading() {
     setLineHighlight(_topIndex % 2 == 0 ? kShadingEven : kShadingOdd, true);
 }
 
+// A file of the folder that is left out (cut short, another version, another kind) is logged
+// once, so the player can tell why a saved file is missing from the list.
 void FileDialogUseCase::buildFileList() {
     _fileList.clear();
-    for (std::string entry : getGameFileStore().listGameFiles(_fileType, "*" + _fileExtension, _fileMagic, _fileVersion,
-                                                              true)) {
+    static std::set<std::string> logged;
+    std::list<std::string> refused;
+    const std::list<std::string> found =
+        getGameFileStore().listGameFiles(_fileType, "*" + _fileExtension, _fileMagic, _fileVersion, true, &refused);
+    for (const std::string& line : refused)
+        if (logged.insert(line).second)
+            std::clog << "Not listed in the " << _fileType << " files: " << line << "\n";
+    for (std::string entry : found) {
         if (const std::size_t dot = entry.rfind('.'); dot != std::string::npos)
             entry.erase(dot);
         if (const std::size_t slash = entry.find_last_of("/\\"); slash != std::string::npos)
@@ -189,9 +212,34 @@ void FileDialogUseCase::resetView() {
     _selectedName = _fileList.empty() ? std::string() : _fileList.front();
     if (!_selectedName.empty())
         _selectedLine = 1;
-    setLineHighlight(kLineBar1, true);
+    // An empty list highlights no line: there is nothing to load or delete.
+    setLineHighlight(kLineBar1, !_selectedName.empty());
     for (int id = kLineBar1 + 1; id <= kLineBar9; ++id)
         setLineHighlight(id, false);
+    showButtons();
+    if (_fileList.empty())
+        focusAwayFromTheLines();
+}
+
+// With nothing listed, the focus (drawn like a highlight) leaves the first line for what the
+// player can use: the name to type in a save dialog, Cancel in a load dialog.
+void FileDialogUseCase::focusAwayFromTheLines() {
+    VykUi::Widget* screen = getScreen(kScreen);
+    VykUi::Widget* target = screen != nullptr ? screen->findWidget(_saveMode ? "EntryField_EditBox" : "Cancel", false) : nullptr;
+    if (target == nullptr)
+        return;
+    if (!target->hasFocus())
+        target->focus();
+    if (auto* entry = dynamic_cast<VykUi::EditBox*>(target))
+        entry->beginEdit();
+}
+
+// Load and Delete act on a listed name: without one they are greyed. Save takes the entry
+// field's text and stays usable.
+void FileDialogUseCase::showButtons() {
+    const bool listed = isListed(_selectedName);
+    sendDomainEvent(kScreen, VykUi::DomainSensitiveEvent(kActionSensitive, _saveMode || listed));
+    sendDomainEvent(kScreen, VykUi::DomainSensitiveEvent(kRemoveSensitive, listed));
 }
 
 void FileDialogUseCase::selectLine() {
@@ -220,6 +268,7 @@ void FileDialogUseCase::selectLine() {
     }
     if (_saveMode)
         FrontEnd::sendText(this, kScreen, kSetTextString, _selectedName);
+    showButtons();
 }
 
 void FileDialogUseCase::typeName() {
@@ -227,6 +276,7 @@ void FileDialogUseCase::typeName() {
     if (auto* box = event != nullptr ? dynamic_cast<VykUi::EditBox*>(event->getWidget()) : nullptr)
         _selectedName = box->getText();
     hideLineBars();
+    showButtons();
 }
 
 void FileDialogUseCase::scrollList() {
@@ -253,9 +303,28 @@ void FileDialogUseCase::runAction() {
         auto* entry = screen != nullptr ? dynamic_cast<VykUi::EditBox*>(screen->findWidget("EntryField_EditBox", false))
                                         : nullptr;
         _selectedName = entry != nullptr ? entry->getText() : std::string();
+        if (savedFileExists(_selectedName)) {
+            setScreenSensitive(false);
+            ConfirmDialogUseCase::showConfirmDialog(
+                "overwrite", "\"" + GameFileStore::cleanName(_selectedName) + "\" already exists. Do you want to replace it?",
+                "No", "Yes", this, kOverwriteConfirmed, 0);
+            return;
+        }
     }
     if (!_selectedName.empty())
         fileAction();
+}
+
+bool FileDialogUseCase::savedFileExists(const std::string& name) const {
+    const std::string cleaned = GameFileStore::cleanName(name);
+    // A name the save refuses is told by the save itself.
+    return savingNameAllowed(cleaned) && fileInFolder(cleaned + _fileExtension);
+}
+
+bool FileDialogUseCase::fileInFolder(const std::string& file) const {
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
+    const std::string path = getGameFileStore().gameFilePath(file, _fileType);
+    return files != nullptr && !path.empty() && files->fileExists(path);
 }
 
 void FileDialogUseCase::askDelete() {
@@ -265,20 +334,31 @@ void FileDialogUseCase::askDelete() {
 }
 
 // Only a listed file is deleted, through the store's own root and folder; with nothing (or a
-// name not in the list) selected, a Yes deletes nothing.
+// name not in the list) selected, a Yes deletes nothing. A file that is there but cannot be
+// removed (a folder that cannot be written) is told once the question has closed.
 void FileDialogUseCase::deleteSelectedFile() {
     if (isListed(_selectedName)) {
         GameFileStore& store = getGameFileStore();
+        const auto remove = [&](const std::string& file) {  // whether the file was there
+            if (!fileInFolder(file))
+                return false;
+            if (!store.deleteGameFile(file, _fileType) && _deleteFailure.empty())
+                _deleteFailure = file + ": " + store.lastError;
+            return true;
+        };
         const std::string file = _selectedName + _fileExtension;
         if (_fileExtension == kReplayExtension) {
-            if (store.deleteGameFile(file, _fileType))
-                for (int part = 1; store.deleteGameFile(file + std::to_string(part), _fileType); ++part) {
+            // A replay whose header file stays keeps its parts too, so it still plays.
+            if (remove(file) && _deleteFailure.empty()) {
+                for (int part = 1; remove(file + std::to_string(part)); ++part) {
                 }
-            store.deleteGameFile(file + "t", _fileType);
+                remove(file + "t");
+            }
         } else {
-            store.deleteGameFile(file, _fileType);
+            remove(file);
         }
-        _fileList.remove(_selectedName);
+        if (_deleteFailure.empty())
+            _fileList.remove(_selectedName);
         _selectedName.clear();
     }
     fillLines();

@@ -19,6 +19,13 @@
 //   16 TYPE_TEXT                        typeName
 //   17 (the delete question's Yes)      deleteSelectedFile
 //   18 (re-show; after a message)       refresh
+//   19 (the overwrite question's Yes)   save over the file once the question closed
+//
+// An empty list highlights no line, and Load and Delete are greyed while no listed name is
+// selected. Files left out of the list are logged with the reason; a delete that fails is told.
+//
+// In save mode a name whose file is already in the folder is asked about first, naming it: the
+// player's Yes saves over it, No leaves the dialog open with the name typed.
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
@@ -32,7 +39,7 @@ class FileDialogUseCase : public VykApplication::UseCase {
 public:
     enum Events : int {
         kAction = 2, kRemove = 3, kCancel = 4, kListScroll = 5, kScrollDrag = 6, kLine1 = 7, kLine9 = 15, kTypeText = 16,
-        kDeleteConfirmed = 17, kRefresh = 18
+        kDeleteConfirmed = 17, kRefresh = 18, kOverwriteConfirmed = 19
     };
     enum States { kShown = 0 };
     static constexpr int kScreen = 1;
@@ -85,13 +92,25 @@ private:
     void askDelete();
     void deleteSelectedFile();
     void refresh();
+    void confirmOverwrite() { _overwriteConfirmed = true; }
+    // Whether saving under the name would replace a file of the folder.
+    bool savedFileExists(const std::string& name) const;
+    // Whether the file (name with extension) is in the dialog's folder.
+    bool fileInFolder(const std::string& file) const;
+    void showButtons();
+    void focusAwayFromTheLines();
     void cancel() { stop(); }
     void setLineHighlight(int id, bool visible);
     void hideLineBars();
     void showShading();
     void setScreenSensitive(bool sensitive);
 
-    VykApplication::StateMachine<Events, 19, States, 1, FileDialogUseCase> _stateMachine;
+    // Yes to the overwrite question: the save runs when the question has closed and the dialog is
+    // on top again (a save that closes the dialog must pop the dialog, not the question).
+    bool _overwriteConfirmed = false;
+    // Why the delete the question's Yes asked for failed, told when the question has closed.
+    std::string _deleteFailure;
+    VykApplication::StateMachine<Events, 20, States, 1, FileDialogUseCase> _stateMachine;
 };
 
 } // namespace VykVORNX

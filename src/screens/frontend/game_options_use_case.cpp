@@ -85,6 +85,18 @@ void GameOptionsUseCase::onStart() {
         setDone(true);
     showScreen(0);
     _refreshScreen();
+    editName();
+}
+
+// The screen opens typing into the name box, so the first keys the player types reach the name
+// rather than being lost until the box is clicked.
+void GameOptionsUseCase::editName() {
+    VykUi::Widget* screen = getScreen(0);
+    if (auto* box = screen != nullptr ? dynamic_cast<VykUi::EditBox*>(screen->findWidget(kPlayerNameEditBox, false)) : nullptr) {
+        if (!box->hasFocus())
+            box->focus();
+        box->beginEdit();
+    }
 }
 
 void GameOptionsUseCase::onStop() {

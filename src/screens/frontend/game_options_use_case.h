@@ -42,6 +42,7 @@ private:
     GameOptionsUseCase();
 
     void back();
+    void editName();
     void _restoreDefaults();
     void _refreshScreen();
     void _storeSettings();

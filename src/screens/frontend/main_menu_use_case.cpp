@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "files/resources/profile_descriptor.h"
 #include "input/player/player.h"
 #include "media/sound_subsystem.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
@@ -109,6 +110,19 @@ void MainMenuUseCase::tick() {
         _firstTick = false;
         resumePlaylist();
     }
+    tellDamagedSettings();
+}
+
+// A settings file that did not parse was set aside and the defaults taken: the player is told
+// once the menu is up, or would find the options changed with no word why.
+void MainMenuUseCase::tellDamagedSettings() {
+    const std::vector<std::string> notes = VykResource::ProfileDescriptor::takeDamagedNotes();
+    if (notes.empty())
+        return;
+    std::string reason;
+    for (const std::string& note : notes)
+        reason += (reason.empty() ? "" : "\n") + note;
+    ConfirmDialogUseCase::showFailure("Settings", "Your settings could not be read; the defaults are used.", reason);
 }
 
 void MainMenuUseCase::onResume(UseCase*) {

@@ -48,6 +48,7 @@ public:
     bool isLoadedGameInProgress() const { return getState() == kLoadedGame; }
 
 private:
+    void tellDamagedSettings();
     MainMenuUseCase();
 
     void beginSinglePlayer();

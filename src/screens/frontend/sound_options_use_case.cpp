@@ -1,8 +1,10 @@
 #include "screens/frontend/sound_options_use_case.h"
 
+#include "content/game_file_store.h"
 #include "content/sound_settings.h"
 #include "core/events/trigger_event.h"
 #include "media/sound_subsystem.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/slider.h"
@@ -132,8 +134,16 @@ void SoundOptionsUseCase::handleEvent(int id) {
     _stateMachine.event(static_cast<Events>(id), this);
 }
 
+// Leaving writes the settings at once, so a folder that cannot be written is told to the player
+// here rather than only on the terminal at exit.
 void SoundOptionsUseCase::back() {
     stop();
+    reportUnsaved(SoundSettings::getSingletonPtr()->save());
+}
+
+void SoundOptionsUseCase::reportUnsaved(bool saved) {
+    if (!saved)
+        ConfirmDialogUseCase::showFailure("SAVE ERROR", "The sound settings were not saved", getGameFileStore().lastError);
 }
 
 void SoundOptionsUseCase::setSoundProvider(const std::string& name) {
@@ -301,7 +311,7 @@ void SoundOptionsUseCase::_storeSettings() {
 }
 
 void SoundOptionsUseCase::_restoreDefaults() {
-    SoundSettings::getSingletonPtr()->restoreDefaults();
+    reportUnsaved(SoundSettings::getSingletonPtr()->restoreDefaults());
     _refreshScreen();
 }
 

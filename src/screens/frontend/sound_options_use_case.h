@@ -38,6 +38,7 @@ private:
     SoundOptionsUseCase();
 
     void back();
+    void reportUnsaved(bool saved);
     void _refreshScreen();
     void _storeSettings();
     void _restoreDefaults();

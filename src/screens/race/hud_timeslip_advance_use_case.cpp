@@ -6,6 +6,7 @@
 #include "online/client_log.h"
 #include "online/lobby_client.h"
 #include "online/lobby_tables.h"
+#include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/race_keys.h"
@@ -64,7 +65,7 @@ HUDTimeslipAdvanceUseCase::HUDTimeslipAdvanceUseCase() : HudPage("TimeSlipAdvanc
     registerTriggerEvent("REPLAY", kReplay);
     registerTriggerEvent("KORVEX", kKorvex);
     registerDomainNames({"REPLAY_ENABLE", "ADVANCE_ENABLE", "REPLAY_VISABLE", "ADVANCE_VISIBLE", "WAITING_VIS"});
-    // The back input leaves the race as the exit button does, so a player without a pointer
+    // The back input asks to leave the race as the exit button does, so a player without a pointer
     // gets back to the menu.
     if (buildScreen("TimeSlip_Background.sdf"))
         getScreen(0)->addBinding(RaceKeys::kEscapeCode, RaceKeys::kEscapeClass, kExit, RaceKeys::kKeyDown);
@@ -154,7 +155,14 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
         }
         break;
     }
-    case kExit: _leaveRequested = true; break;
+    case kExit:
+        // Leaving ends the event: asked first, as Escape during the race asks.
+        if (const auto& ask = HUDButtonRowUseCase::services().showConfirmDialog)
+            ask("exit", "Are you sure you want to exit?", "No", "Yes", this, kExitConfirmed, 0);
+        else
+            _leaveRequested = true;
+        break;
+    case kExitConfirmed: _leaveRequested = true; break;
     case kReplay:
         HUDManager::getInstance()->setTuningScreensEnabled(false);
         if (s.startReplay && s.startReplay())

@@ -20,7 +20,7 @@ namespace VykVORNX {
 
 class HUDTimeslipAdvanceUseCase : public HudPage {
 public:
-    enum Triggers { kNext = 1, kExit = 2, kReplay = 3, kKorvex = 4 };
+    enum Triggers { kNext = 1, kExit = 2, kReplay = 3, kKorvex = 4, kExitConfirmed = 5 };  // 5: Yes to the exit question
     enum Domains { kReplayEnable = 1, kAdvanceEnable = 2, kReplayVisible = 3, kAdvanceVisible = 4, kWaitingVisible = 5 };
 
     static HUDTimeslipAdvanceUseCase* getInstance() { return getHudPage(s_instance); }

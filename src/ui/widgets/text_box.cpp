@@ -75,6 +75,14 @@ void TextBox::showScrollBar() {
     onGeometryChanged();
 }
 
+void TextBox::setCentred(bool centred) {
+    _centred = centred;
+    for (TextLine* line : _lines)
+        line->setAlignment(centred ? TextLine::kCentre : TextLine::kLeft);
+    onGeometryChanged();
+    layoutLines();
+}
+
 void TextBox::clearLines() {
     for (TextLine* line : _lines)
         delete line;
@@ -132,7 +140,7 @@ void TextBox::breakIntoLines(const std::string& text, const ColorRgba* colour) {
 
 void TextBox::addLine(const std::string& text, const ColorRgba* colour) {
     auto* line = new TextLine(getName() + "TextLine", this);
-    line->setAlignment(TextLine::kLeft);
+    line->setAlignment(_centred ? TextLine::kCentre : TextLine::kLeft);
     if (colour != nullptr)
         line->setFontColor(line->getState(), *colour);
     _lines.push_back(line);
@@ -159,12 +167,15 @@ void TextBox::layoutLines() {
     const int last = std::clamp(_lastLineMark, std::min(_visibleLineCount, count), count);
     const int first = std::max(last - _visibleLineCount, 0);
     const ActiveRegion& r = getActiveRegion();
+    const float left = r.left + (_centred ? kScrollBarWidth : 0.0f);
+    // A centred text of fewer lines than the box shows sits in the middle of its height.
+    const float top = r.top - (_centred && count < _visibleLineCount ? float(_visibleLineCount - count) * _lineHeight / 2.0f : 0.0f);
     for (int i = 0; i < count; ++i) {
         TextLine* line = _lines[std::size_t(i)];
         if (_visibleLineCount > 0 && i >= first && i < last) {
             const int k = i - first;
-            line->setBounds(QmPoint2D(r.left, r.top - float(k) * _lineHeight),
-                            QmPoint2D(r.left + _lineWidth, r.top - float(k + 1) * _lineHeight));
+            line->setBounds(QmPoint2D(left, top - float(k) * _lineHeight),
+                            QmPoint2D(left + _lineWidth, top - float(k + 1) * _lineHeight));
             if (!line->isVisible() && isVisible())
                 line->show();
         } else if (line->isVisible()) {
@@ -191,10 +202,11 @@ void TextBox::onGeometryChanged() {
     const float textRight = _scrollBar ? r.right - (_scrollBar->getActiveRegion().right - _scrollBar->getActiveRegion().left)
                                        : r.right - kScrollBarWidth;
     _lineHeight = _visibleLineCount > 0 ? (r.top - r.bottom) / float(_visibleLineCount) : 0.0f;
-    _lineWidth = textRight - r.left;
+    const float textLeft = r.left + (_centred ? kScrollBarWidth : 0.0f);
+    _lineWidth = std::max(textRight - textLeft, 0.0f);
     const auto narrow = [&](TextLine* line) {
         ActiveRegion region = line->getActiveRegion().boxOnly();
-        region.left = r.left;
+        region.left = textLeft;
         region.right = textRight;
         line->setActiveRegion(region);
     };

@@ -6,6 +6,9 @@
 //
 // Every line takes at least one character, so a box too narrow for any glyph still ends its
 // wrapping; a box with no visible lines lays out and shows nothing.
+//
+// A centred box (a message box's text) centres each line between margins of the scroll bar's
+// width on both sides, and centres a text of fewer lines than the box shows in its height.
 
 #include "ui/widgets/widget.h"
 
@@ -36,6 +39,8 @@ public:
     void createScrollBar();
     void showScrollBar();
     void clearLines();
+    void setCentred(bool centred);
+    bool isCentred() const { return _centred; }
     bool hasHiddenLines() const { return int(_lines.size()) > _visibleLineCount; }
     bool isLine(const Widget* widget) const;
     int countFitting(const std::string& text, const TextLine* line) const;
@@ -68,6 +73,7 @@ private:
     float _lineHeight = 0.0f;  // window units
     float _lineWidth = 0.0f;   // window units
     int _visibleLineCount = 0;
+    bool _centred = false;
     int _lastLineMark = 0;     // the window ends before this line
     std::list<std::string> _paragraphs;
     std::string _text;

@@ -136,6 +136,7 @@ TEST_F(ScriptDescriptorsTest, MappingNamesThatLeaveTheProfileFolderAreRefused) {
 // for each reader: it is kept aside under a free name, and the log names the error in one line.
 TEST_F(ScriptDescriptorsTest, UnparsableProfileIsLoggedOnceKeptAsideAndSkipped) {
     const std::string broken = "DisplayName = \"x\";\nVideoSystem = {\n\x01\x1b[2J";
+    VykResource::ProfileDescriptor::takeDamagedNotes();  // none of another test's
     put("userdata/profile/settings.cfg", broken);
     expectError(loadError(kProfile), "File: userdata\\profile\\settings.cfg", "ProfileDataScript",
                 "Parser");
@@ -156,6 +157,18 @@ TEST_F(ScriptDescriptorsTest, UnparsableProfileIsLoggedOnceKeptAsideAndSkipped) 
         EXPECT_FALSE(fs::exists(at("userdata/profile/settings.cfg")));
     }
     EXPECT_EQ(VykResource::ProfileDescriptor::acquireProfile("userdata\\missing.cfg"), nullptr);
+    // The player is told of each damaged profile once (the menu shows the notes), with where it
+    // is kept; a missing profile is no news.
+    const std::vector<std::string> notes = VykResource::ProfileDescriptor::takeDamagedNotes();
+    ASSERT_EQ(notes.size(), 2u);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].rfind("userdata\\profile\\settings.cfg was not read: ", 0), 0u) << notes[i];
+        EXPECT_NE(notes[i].find(i == 0 ? "kept as userdata\\profile\\settings.cfg.damaged"
+                                       : "kept as userdata\\profile\\settings.cfg.damaged-2"),
+                  std::string::npos)
+            << notes[i];
+    }
+    EXPECT_TRUE(VykResource::ProfileDescriptor::takeDamagedNotes().empty()) << "each is told once";
 
     // A mapping file that does not parse gives the default (empty) mapping.
     put("userdata/profile/settings.cfg", VykScriptTest::readFixture("example_settings.cfg"));

@@ -377,7 +377,7 @@ TEST_F(VehicleAndTrackScreens, RecordsPageThroughTracksByDisplayNameWithNational
     screen->start();
     EXPECT_EQ(screen->getTrackDisplayName(), "Zeta");
     EXPECT_EQ(screen->getTrackName(), "Upper");
-    EXPECT_EQ(shownName(screen, "ClassText"), "Top Fuel Dragster");
+    EXPECT_EQ(shownName(screen, "DragsterCaption"), "Top Fuel Dragster");
     screen->handleEvent(RecordsUseCase::kListNext);
     EXPECT_EQ(shownName(screen, "TrackName"), "alpha");
     const std::string dragster = shownName(screen, "DragsterInfo");

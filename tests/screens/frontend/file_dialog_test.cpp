@@ -20,7 +20,10 @@
 #include "ui/widgets/text_line.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -349,15 +352,16 @@ TEST_F(FileDialogs, MainMenuRefusesToSaveBeforeASeasonExistsWithSaveError) {
 
 TEST_F(FileDialogs, EveryDialogLayoutBuildsWithOnlyNamesItsDialogKnows) {
     // Nine line triggers, texts and bars, the scroll, the three buttons and their texts, the title
-    // and the two shadings; the save layouts add the entry field's trigger and text.
+    // and the two shadings, the greying of Load and Delete; the save layouts add the entry field's
+    // trigger and text.
     struct Layout {
         const char* path;
         std::size_t names;
     };
-    const Layout layouts[] = {{"Data\\Screens\\LoadGame.sdf", 27 + 2 + 6 + 1 + 2},
-                              {"Data\\Screens\\SaveGame.sdf", 27 + 2 + 6 + 1 + 2 + 2},
-                              {"Data\\Screens\\LoadReplay.sdf", 27 + 2 + 6 + 1 + 2},
-                              {"Data\\Screens\\SaveReplay.sdf", 27 + 2 + 6 + 1 + 2 + 2}};
+    const Layout layouts[] = {{"Data\\Screens\\LoadGame.sdf", 27 + 2 + 6 + 1 + 2 + 2},
+                              {"Data\\Screens\\SaveGame.sdf", 27 + 2 + 6 + 1 + 2 + 2 + 2},
+                              {"Data\\Screens\\LoadReplay.sdf", 27 + 2 + 6 + 1 + 2 + 2},
+                              {"Data\\Screens\\SaveReplay.sdf", 27 + 2 + 6 + 1 + 2 + 2 + 2}};
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.path);
         const VykFrontEndTest::LayoutNames names = layoutNames(layout.path, SaveGameUseCase::getInstance());
@@ -436,4 +440,114 @@ TEST_F(FileDialogs, EveryCallerOfTheConfirmDialogGetsItsScreenBackAfterTheAnswer
     EXPECT_EQ(top(), menu);
     EXPECT_TRUE(menu->getScreen(0)->isVisible());
     EXPECT_TRUE(menu->getScreen(0)->isSensitive());
+}
+
+// Saving under a name whose file is in the folder asks first, naming the file as it would be
+// written: No keeps the saved game byte for byte and the dialog open on the typed name; Yes
+// writes over it once the question has closed, and the dialog closes. A new name asks nothing.
+TEST_F(FileDialogs, SavingOverAnExistingFileAsksNamingItAndYesReplacesIt) {
+    storeGame("kept.gam", savedBody("<SETTINGS/>", 8));
+    storeGame("a_b.gam", savedBody("<SETTINGS/>", 8));
+    const std::string before = VykFilesTest::readBytes(gameFile("kept.gam"));
+    SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
+    struct Case {
+        const char* typed;
+        const char* asked;
+        int answer;
+    };
+    const Case cases[] = {{"kept", "\"kept\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kBack},
+                          {"a:b", "\"a_b\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kBack},
+                          {"kept", "\"kept\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kConfirm}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (!dialog->isActive())
+            dialog->start();
+        typeSaveName(dialog, c.typed);
+        dialog->handleEvent(FileDialogUseCase::kAction);
+        ASSERT_NE(message(), nullptr);
+        EXPECT_EQ(message()->getTitle(), "OVERWRITE");
+        EXPECT_EQ(message()->getMessage(), c.asked);
+        EXPECT_EQ(VykFilesTest::readBytes(gameFile("kept.gam")), before) << "nothing is written before the answer";
+        ConfirmDialogUseCase::findInstance()->handleEvent(c.answer);
+        EXPECT_EQ(message(), nullptr);
+        if (c.answer == ConfirmDialogUseCase::kBack) {
+            EXPECT_EQ(top(), dialog);
+            EXPECT_TRUE(dialog->getScreen(1)->isSensitive());
+            EXPECT_EQ(widget<VykUi::EditBox>(dialog, "EntryField_EditBox", 1)->getText(), c.typed);
+        }
+    }
+    EXPECT_TRUE(dialog->isStopped()) << "Yes saved and closed the dialog";
+    const std::string after = VykFilesTest::readBytes(gameFile("kept.gam"));
+    EXPECT_EQ(after.size(), 16u + 107408u) << "the current season replaced the stored one";
+    EXPECT_NE(after, before);
+
+    dialog->start();
+    typeSaveName(dialog, "fresh");
+    dialog->handleEvent(FileDialogUseCase::kAction);
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_TRUE(dialog->isStopped());
+    EXPECT_TRUE(std::filesystem::exists(gameFile("fresh.gam")));
+}
+
+// An empty list highlights no line and greys Load and Delete; a listed selection brings them
+// back, and picking an empty line greys them again. Save takes the typed name and stays usable,
+// its Delete following the selection.
+TEST_F(FileDialogs, LoadAndDeleteAreGreyedWhileNoListedNameIsSelected) {
+    const auto sensitive = [this](UseCase* dialog, const char* button) {
+        VykUi::Widget* widgetFound = widget<VykUi::Widget>(dialog, button, 1);
+        return widgetFound != nullptr && widgetFound->isSensitive();
+    };
+    LoadGameUseCase* load = LoadGameUseCase::getInstance();
+    load->start();
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_FALSE(barShown(load, i)) << i;
+    EXPECT_FALSE(sensitive(load, "Action"));
+    EXPECT_FALSE(sensitive(load, "Remove"));
+    EXPECT_TRUE(sensitive(load, "Cancel"));
+    EXPECT_FALSE(widget<VykUi::Widget>(load, "Line1_Button", 1)->hasFocus()) << "its focus showed as a highlight";
+    EXPECT_TRUE(widget<VykUi::Widget>(load, "Cancel", 1)->hasFocus());
+    load->stop();
+
+    storeGame("one.gam", savedBody("<SETTINGS/>", 8));
+    load->start();
+    EXPECT_TRUE(barShown(load, 1));
+    EXPECT_TRUE(sensitive(load, "Action"));
+    EXPECT_TRUE(sensitive(load, "Remove"));
+    pickLine(load, 5);
+    EXPECT_FALSE(sensitive(load, "Action"));
+    EXPECT_FALSE(sensitive(load, "Remove"));
+    load->stop();
+
+    std::filesystem::remove(gameFile("one.gam"));
+    SaveGameUseCase* save = SaveGameUseCase::getInstance();
+    save->start();
+    EXPECT_FALSE(barShown(save, 1));
+    EXPECT_TRUE(sensitive(save, "Action"));
+    EXPECT_FALSE(sensitive(save, "Remove"));
+    EXPECT_TRUE(widget<VykUi::EditBox>(save, "EntryField_EditBox", 1)->isEditing()) << "the name is typed at once";
+}
+
+// A saved game of 0 bytes, one of another version and one of another kind are left out of the
+// list, each logged once with why; a listing again logs nothing new.
+TEST_F(FileDialogs, FilesLeftOutOfTheListAreLoggedWithTheReasonOnce) {
+    storeGame("good.gam", savedBody("<SETTINGS/>", 8));
+    std::filesystem::create_directories(gameFile(""));
+    { std::ofstream empty(gameFile("empty.gam")); }
+    const std::string old = "VSFF0099" + std::string(8, ' ') + std::string(16, 'x');
+    std::ofstream(gameFile("old.gam"), std::ios::binary) << old;
+    std::ofstream(gameFile("tune.gam"), std::ios::binary) << "TUNE0100" + std::string(24, ' ');
+    std::ostringstream log;
+    std::streambuf* saved = std::clog.rdbuf(log.rdbuf());
+    LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
+    dialog->start();
+    const std::string first = log.str();
+    dialog->handleEvent(FileDialogUseCase::kRefresh);
+    std::clog.rdbuf(saved);
+    EXPECT_EQ(dialog->getFileList(), std::list<std::string>{"good"});
+    for (const std::string expected : {"empty.gam: The file is cut short",
+                                       "old.gam: Another version of the file (0099, this game reads 0100)",
+                                       "tune.gam: Not a file of this kind"})
+        EXPECT_NE(first.find(expected), std::string::npos) << expected << " in:\n" << first;
+    EXPECT_EQ(first.find("good.gam"), std::string::npos);
+    EXPECT_EQ(log.str(), first) << "each file is logged once";
 }

@@ -7,6 +7,7 @@
 #include "../../files/files_test_support.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
+#include "files/resources/profile_descriptor.h"
 #include "files/resources/resource_subsystem.h"
 #include "input/player/player.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/container.h"
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/text_line.h"
 #include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -117,7 +119,10 @@ protected:
     UseCase* top() const { return _useCases->top(); }
     std::string textOf(UseCase* owner, int screen, const std::string& widget) {
         auto* window = dynamic_cast<VykUi::Window*>(owner->getScreen(screen));
-        auto* line = window ? dynamic_cast<VykUi::TextLine*>(window->findWidget(widget, false)) : nullptr;
+        VykUi::Widget* found = window ? window->findWidget(widget, false) : nullptr;
+        if (auto* box = dynamic_cast<VykUi::TextBox*>(found))
+            return box->getText();
+        auto* line = dynamic_cast<VykUi::TextLine*>(found);
         return line ? line->getText() : "(none)";
     }
 
@@ -451,3 +456,28 @@ TEST_F(FrontEnd, TheMenuMakesThePlayerProfileWhenItStartsAndDropsItWhenItGoes) {
 }
 
 } // namespace
+
+// A profile that does not parse is set aside and the defaults taken: once the menu is up the
+// player reads why and where the damaged file is kept, once.
+TEST_F(FrontEnd, ADamagedProfileIsToldOnTheMenuOnce) {
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykResource::ResourceSubsystem::getProfileList, "cfg");
+    VykResource::ProfileDescriptor::takeDamagedNotes();  // none of another test's
+    fs::create_directories(_folder.path() / "userdata" / "profile");
+    std::ofstream(_folder.path() / "userdata" / "profile" / "settings.cfg") << "DisplayName = \"x\";\nVideoSystem = {\n";
+    MainMenuUseCase* menu = startMenu();
+    update();
+    ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(dialog->getTitle(), "SETTINGS");
+    EXPECT_EQ(textOf(dialog, 1, "Message"), "Your settings could not be read; the defaults are used.");
+    const std::string reason = textOf(dialog, 1, "Reason");
+    EXPECT_EQ(reason.rfind("userdata\\profile\\settings.cfg was not read: ", 0), 0u) << reason;
+    EXPECT_NE(reason.find("kept as userdata\\profile\\settings.cfg.damaged"), std::string::npos) << reason;
+    EXPECT_TRUE(fs::exists(_folder.path() / "userdata" / "profile" / "settings.cfg.damaged"));
+    dialog->handleEvent(ConfirmDialogUseCase::kConfirm);
+    update();
+    EXPECT_EQ(top(), menu);
+    update();
+    EXPECT_EQ(top(), menu) << "told once";
+}

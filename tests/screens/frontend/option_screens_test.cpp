@@ -9,6 +9,7 @@
 #include "content/sound_settings.h"
 #include "input/player/player.h"
 #include "media/sound_subsystem.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/game_options_use_case.h"
 #include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 using VykApplication::UseCase;
+using VykVORNX::ConfirmDialogUseCase;
 using VykVORNX::GameOptionsUseCase;
 using VykVORNX::GameSettings;
 using VykVORNX::OptionsMenuUseCase;
@@ -35,6 +37,7 @@ using VykVORNX::SoundSettings;
 namespace {
 
 constexpr int kEscapeKey = 0;  // keyboard channel of Escape
+constexpr int kLetterZKey = 11 + 25;  // of Z (A is 11)
 
 // A sound subsystem with named providers (kept in name order) that records the volumes set.
 class FakeSound : public VykSound::SoundSubsystem {
@@ -157,6 +160,11 @@ TEST_F(OptionScreens, GameOptionsShowTheSettingsAndStoreTheEditsWhenTheyStop) {
     EXPECT_EQ(checkValue(screen, "SlipOn"), 0.0f);
     EXPECT_EQ(checkValue(screen, "SlipOff"), 1.0f);
     EXPECT_EQ(checkValue(screen, "GaugesOn"), 1.0f);
+    // The screen opens typing into the name: the first key lands there, not on nothing.
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_TRUE(name->isEditing());
+    key(kLetterZKey);
+    EXPECT_EQ(name->getText(), "Rexz");
 
     screen->handleEvent(GameOptionsUseCase::kGaugesOff);
     screen->handleEvent(GameOptionsUseCase::kProgressOff);
@@ -318,7 +326,10 @@ TEST_F(SoundOptions, SlidersChangeTheSoundAtOnceAndTheSettingsAtTheStop) {
     EXPECT_FLOAT_EQ(settings.musicVolume, 0.3f);
     EXPECT_TRUE(settings.drivingMusic);
     EXPECT_FLOAT_EQ(synth.levels.back(), 0.2f) << "effects x master once the screen stops";
-    EXPECT_FALSE(std::filesystem::exists(userFile("Settings", "Sound.set"))) << "written at shutdown";
+    // Leaving writes them at once, so a failure to write can be told on the screen.
+    const std::string written = VykFilesTest::readBytes(userFile("Settings", "Sound.set"));
+    EXPECT_NE(written.find("<MASTERVOLUME>0.4</MASTERVOLUME>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<DRIVINGMUSIC>"), std::string::npos) << written;
 }
 
 TEST_F(SoundOptions, DefaultWritesSoundSetAtOnceAndShowsTheDefaults) {
@@ -376,4 +387,29 @@ TEST_F(OptionScreens, EveryOptionLayoutBuildsWithOnlyNamesItsScreenKnows) {
         EXPECT_EQ(names.known.size(), layout.names);
         EXPECT_EQ(names.unknown, std::vector<std::string>{});
     }
+}
+
+// Settings that cannot be written (a file stands where the Settings folder goes, which no user
+// can write into) are told with the reason, both when the screen is left and on DEFAULT: the
+// player once learnt of it only on the terminal at exit.
+TEST_F(SoundOptions, SettingsThatCannotBeWrittenShowSaveErrorWithTheReason) {
+    writeFile("Userdata/Settings", "not a folder");
+    SoundOptionsUseCase* screen = SoundOptionsUseCase::getInstance();
+    const auto told = [] {
+        ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+        return dialog != nullptr && dialog->isActive() ? dialog : nullptr;
+    };
+    for (const int event : {int(SoundOptionsUseCase::kDefault), int(SoundOptionsUseCase::kBack)}) {
+        SCOPED_TRACE(event);
+        if (!screen->isActive())
+            screen->start();
+        screen->handleEvent(event);
+        ConfirmDialogUseCase* dialog = told();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getTitle(), "SAVE ERROR");
+        EXPECT_EQ(dialog->getMessage(), "The sound settings were not saved");
+        EXPECT_FALSE(dialog->getReason().empty());
+        dialog->handleEvent(ConfirmDialogUseCase::kConfirm);
+    }
+    EXPECT_FALSE(screen->isActive());
 }

@@ -10,6 +10,11 @@
 #include "screens/frontend/save_replay_use_case.h"
 #include "ui/widgets/edit_box.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -153,4 +158,49 @@ TEST_F(ReplayDialogs, DeletingAReplayRemovesItsCompanionFiles) {
         EXPECT_FALSE(std::filesystem::exists(userFile("Replay", gone))) << gone;
     EXPECT_TRUE(std::filesystem::exists(userFile("Replay", "other.rpl")));
     EXPECT_TRUE(std::filesystem::exists(userFile("Replay", "run.rpl4"))) << "the numbering stops at the first gap";
+}
+
+// A replay whose file cannot be removed (made immutable here, which holds even for the
+// superuser) is told once the question has closed: "Delete error" with the file's name and the
+// system's reason; the replay stays listed with its parts. Once it can be removed, Yes deletes it.
+TEST_F(ReplayDialogs, AReplayThatCannotBeDeletedSaysWhyAndKeepsItsParts) {
+    storeReplay("run.rpl");
+    storeReplay("run.rpl1");
+    storeReplay("run.rplt");
+    const auto setImmutable = [&](bool on) {
+        const int fd = ::open(userFile("Replay", "run.rpl").c_str(), O_RDONLY);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    };
+    if (!setImmutable(true))
+        GTEST_SKIP() << "the file system cannot hold a file against removal here";
+    LoadReplayUseCase* dialog = LoadReplayUseCase::getInstance(nullptr);
+    dialog->start();
+    ASSERT_EQ(dialog->getSelectedName(), "run");
+    dialog->handleEvent(FileDialogUseCase::kRemove);
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    const ConfirmDialogUseCase* told = message();
+    const std::string reason = told != nullptr ? told->getReason() : "";
+    setImmutable(false);
+    ASSERT_NE(told, nullptr) << "the failed delete is told";
+    EXPECT_EQ(told->getTitle(), "DELETE ERROR");
+    EXPECT_EQ(told->getMessage(), "The file was not deleted");
+    EXPECT_EQ(reason, "run.rpl: Operation not permitted");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(dialog->getFileList(), std::list<std::string>{"run"});
+    for (const char* kept : {"run.rpl", "run.rpl1", "run.rplt"})
+        EXPECT_TRUE(std::filesystem::exists(userFile("Replay", kept))) << kept;
+
+    dialog->handleEvent(FileDialogUseCase::kRemove);
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_TRUE(dialog->getFileList().empty());
+    for (const char* gone : {"run.rpl", "run.rpl1", "run.rplt"})
+        EXPECT_FALSE(std::filesystem::exists(userFile("Replay", gone))) << gone;
 }

@@ -446,8 +446,8 @@ TEST(DragRace, TestRunSlipsAreAppendedToTheRunLog) {
     std::filesystem::remove_all(folder);
 }
 
-// The bar waits until the run is over; Exit (or the back key) is a request the page's own tick
-// carries out: the HUD goes down and every use case above the main menu stops.
+// The bar waits until the run is over; Exit (or the back key) asks, and its Yes is a request the
+// page's own tick carries out: the HUD goes down and every use case above the main menu stops.
 TEST_F(Pages, AdvanceBarWaitsForTheRunThenLeavesToTheMainMenu) {
     class Menu : public VykApplication::UseCase {
     public:
@@ -470,12 +470,26 @@ TEST_F(Pages, AdvanceBarWaitsForTheRunThenLeavesToTheMainMenu) {
     bar->enableAdvance();
     EXPECT_TRUE(next->isVisible());
     EXPECT_FALSE(waiting->isVisible());
+    // Exit asks first, as Escape during the race does; only the question's Yes leaves.
+    std::string asked;
+    int answer = 0;
+    HUDButtonRowUseCase::services().showConfirmDialog = [&](const std::string&, const std::string& message, const std::string& no,
+                                                            const std::string& yes, VykApplication::UseCase* target, int event,
+                                                            unsigned) {
+        asked = message + " " + no + "/" + yes;
+        answer = target == bar ? event : -1;
+    };
     bar->handleEvent(HUDTimeslipAdvanceUseCase::kExit);
+    EXPECT_EQ(asked, "Are you sure you want to exit? No/Yes");
+    bar->tick();
+    EXPECT_EQ(_useCases->top(), bar) << "the question alone leaves nothing";
+    bar->handleEvent(answer);
     EXPECT_EQ(_useCases->top(), bar) << "leaving waits for the page's tick";
     bar->tick();
     EXPECT_EQ(_useCases->top(), menu);
     EXPECT_FALSE(bar->isActive());
     HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;
+    HUDButtonRowUseCase::services().showConfirmDialog = nullptr;
 }
 
 // On line, leaving reserves the event's arena again once the player holds no racing lane, and

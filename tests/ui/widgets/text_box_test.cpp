@@ -109,3 +109,27 @@ TEST_F(TextBoxes, ZeroLineBoxShowsNothing) {
     box->setText("some words here");
     EXPECT_TRUE(shownLines(box).empty());
 }
+
+// A centred box (the message box's text) keeps a margin of the scroll bar's width on both sides,
+// so its centred lines sit in the box's middle, and a text of fewer lines than the box shows is
+// centred in its height; a left box keeps its lines at the top, from its left edge.
+TEST_F(TextBoxes, CentredBoxCentresItsLinesAcrossAndDown) {
+    TextBox* box = makeBox(12, 4);  // 0.1 to 0.24 across, 0.9 to 0.6 down: 0.075 a line
+    box->setCentred(true);
+    window->show();
+    box->setText("the quick brown fox");  // ten characters a line between the margins
+    EXPECT_EQ(texts(box), (std::vector<std::string>{"the quick", "brown fox"}));
+    for (const TextLine* line : box->getLines()) {
+        EXPECT_EQ(line->getAlignment(), TextLine::kCentre);
+        EXPECT_NEAR(line->getActiveRegion().left, 0.12f, 1e-6);
+        EXPECT_NEAR(line->getActiveRegion().right, 0.22f, 1e-6);
+    }
+    EXPECT_NEAR(box->getLines()[0]->getActiveRegion().top, 0.9f - 0.075f, 1e-6);
+    EXPECT_NEAR(box->getLines()[1]->getActiveRegion().bottom, 0.6f + 0.075f, 1e-6);
+
+    box->setCentred(false);
+    box->setText("ab");
+    EXPECT_EQ(box->getLines()[0]->getAlignment(), TextLine::kLeft);
+    EXPECT_NEAR(box->getLines()[0]->getActiveRegion().left, 0.1f, 1e-6);
+    EXPECT_NEAR(box->getLines()[0]->getActiveRegion().top, 0.9f, 1e-6);
+}
