@@ -30,6 +30,7 @@
 #include "game/ai/vorn_car_view.h"
 #include "game/car/vorn_car.h"
 #include "game/race/ai_driver_factory.h"
+#include "game/race/resource_list.h"
 #include "game/race/track_placement.h"
 #include "platform/fs/file_system.h"
 #include "track/course.h"
@@ -189,22 +190,7 @@ TuningDescriptor* QuickRunManager::getTestTuning() { return testTuningSlot().get
 void QuickRunManager::releaseTestTuning() { testTuningSlot().reset(); }
 
 VykResource::TrackDescriptor* QuickRunManager::findTrackByDisplayName(const std::string& name) {
-    VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
-    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    if (files == nullptr || registry == nullptr)
-        return nullptr;
-    std::unique_ptr<std::list<std::string>> paths(files->listFiles("Tracks\\", "trk", false));
-    for (const std::string& path : paths ? *paths : std::list<std::string>()) {
-        const std::size_t tracks = path.rfind("\\Tracks\\");
-        auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(
-            registry->acquire(tracks == std::string::npos ? path : path.substr(tracks + 1)));
-        if (descriptor == nullptr)
-            continue;
-        if (descriptor->getDisplayName() == name)
-            return descriptor;
-        descriptor->release();
-    }
-    return nullptr;
+    return ResourceList::acquireTrack(name, false);
 }
 
 namespace {

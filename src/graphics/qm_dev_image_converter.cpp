@@ -6,6 +6,7 @@
 #include "files/file_subsystem.h"
 #include "graphics/content_name.h"
 #include "graphics/qm_game_file.h"
+#include "engine/render/qm_pixel_conversion.h"
 
 namespace VykQm {
 
@@ -164,7 +165,41 @@ QmPixelData* QmDevImageConverter::readChain(const std::vector<std::string>& name
     return chain.release();
 }
 
+QmPixelData* QmDevImageConverter::Convert(QmPixelData* source, const QmPixelFormat& format, QmPixelData* reusable,
+                                          bool mipmaps) {
+    const int kind = format.GetKind();
+    const bool chainable = kind == QmPixelFormat::KIND_RGB || kind == QmPixelFormat::KIND_RGBA ||
+                           kind == QmPixelFormat::KIND_BUMP || kind == QmPixelFormat::KIND_BUMP_LUMA;
+    if (source == nullptr || !mipmaps || !chainable || source->GetNumMipmapLevels() >= 2)
+        return ::QmDevImageConverter::Convert(source, format, reusable, mipmaps);
+    // A compressed source of another kind is decompressed before its chain is built.
+    QmRef<QmPixelData> decoded;
+    const QmPixelData* level0 = source;
+    if (source->GetPixelFormat().IsCompressed() && source->GetPixelFormat().GetKind() != kind) {
+        decoded = DecodeDxt(*source);
+        if (!decoded)
+            return nullptr;
+        level0 = decoded;
+    }
+    QmRef<QmPixelData> chain = generateMipmapChain(*level0);
+    // With a chain the engine finds its levels and builds none of its own; a size that gives no
+    // chain keeps its single level. The engine answers new data or the reusable one, never one
+    // of the temporaries held here.
+    if (chain)
+        return ::QmDevImageConverter::Convert(chain, format, reusable, true);
+    return ::QmDevImageConverter::Convert(decoded ? decoded.Get() : source, format, reusable, false);
+}
+
 QmPixelData* generateMipmapChain(const QmPixelData& source) {
+    // Palettes are expanded: RGB, or RGBA when the palette carries alpha.
+    if (source.GetPixelFormat() == QmPixelFormat::INDEXED_8 || source.GetPixelFormat() == QmPixelFormat::INDEXED_ALPHA_8) {
+        const QmPixelFormat& working = source.GetPixelFormat() == QmPixelFormat::INDEXED_8 ? QmPixelFormat::COLOR_24
+                                                                                          : QmPixelFormat::COLOR_ALPHA_32;
+        QmPixelData expanded(source.GetWidth(), source.GetHeight(), working, 1);
+        if (!QmPixelConversion::ConvertLevels(expanded, source, 0))
+            return nullptr;
+        return generateMipmapChain(expanded);
+    }
     const int kind = source.GetPixelFormat().GetKind();
     const std::uint32_t stride = source.GetPixelStride();
     if (!((kind == QmPixelFormat::KIND_RGB && stride == 3) || (kind == QmPixelFormat::KIND_RGBA && stride == 4)))

@@ -29,6 +29,11 @@ public:
     ~QmDevImageConverter() override;
 
     QmPixelData* LoadImage(const char* fileName, QmPixelData* reusable) override { return ReadImagePixels(fileName, reusable); }
+    // The engine's conversion, but a texture that asks for mipmaps and has one level gets the
+    // chain of generateMipmapChain (at most 1024 pixels, down to 16) instead of the engine's own
+    // full chain, which would keep a 2048-pixel top level and go on down to 1 pixel.
+    QmPixelData* Convert(QmPixelData* source, const QmPixelFormat& format, QmPixelData* reusable,
+                         bool mipmaps) override;
     // Header information of the image (TGA form first); false when no reader reads it.
     bool ReadImageHeader(const char* fileName, std::uint32_t& width, std::uint32_t& height, QmPixelFormat& format,
                          bool& mipmapped);
@@ -49,9 +54,10 @@ private:
     bool _buildingChain = false;
 };
 
-// The chain of a 24-bit RGB or 32-bit RGBA (or palettised: expanded) source by 2 x 2 box
-// filtering, levels from at most 1024 down to 16 pixels; null when the source gives none (a side
-// that is not a power of two, a side of 16 or less, another format).
+// The chain of a 24-bit RGB or 32-bit RGBA source (a palettised one is expanded to RGB, or RGBA
+// when its palette has alpha) by 2 x 2 box filtering, levels from at most 1024 down to 16 pixels;
+// null when the source gives none (a side that is not a power of two, a side of 16 or less,
+// another format).
 QmPixelData* generateMipmapChain(const QmPixelData& source);
 
 // "name" with "_mip<level>" before its extension.

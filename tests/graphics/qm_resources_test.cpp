@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/render/qm_image_converter.h"
+#include "engine/render/qm_palette.h"
 #include "engine/scene/qm_stream.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "files/file.h"
@@ -152,6 +153,44 @@ TEST(MipmapChain, LevelsFromAtMost1024DownTo16) {
         ASSERT_TRUE(chain) << c.width;
         EXPECT_EQ(chain->GetNumMipmapLevels(), c.levels) << c.width;
         EXPECT_EQ(chain->GetWidth(), c.top) << c.width;
+    }
+}
+
+// The texture path: a texture that asks for mipmaps gets the converter's chain (at most 1024
+// pixels, down to 16), not the engine's own full chain (2048 down to 1); a size that gives no
+// chain keeps its single level.
+TEST(MipmapChain, TexturesConvertedForTheDeviceGetTheChain) {
+    struct Case {
+        std::uint32_t width, height;
+        const QmPixelFormat* source;
+        std::uint32_t levels, top;
+    };
+    const Case cases[] = {{256, 256, &QmPixelFormat::COLOR_24, 5, 256},
+                          {2048, 2048, &QmPixelFormat::COLOR_ALPHA_32, 7, 1024},
+                          {300, 200, &QmPixelFormat::COLOR_24, 1, 300},
+                          {16, 16, &QmPixelFormat::COLOR_24, 1, 16},
+                          {64, 64, &QmPixelFormat::INDEXED_8, 3, 64}};
+    VykQm::QmDevImageConverter converter;
+    for (const Case& c : cases) {
+        QmRef<QmPixelData> source = new QmPixelData(c.width, c.height, *c.source, 1);
+        if (*c.source == QmPixelFormat::INDEXED_8) {
+            QmPalette::Entry entries[QmPalette::ENTRY_COUNT] = {};
+            entries[1] = {200, 100, 50, 255};
+            source->SetPalette(new QmPalette(entries, false));
+            std::memset(source->GetPixels(), 1, source->GetSizeInBytes(0));
+        }
+        QmRef<QmPixelData> converted = converter.Convert(source, QmPixelFormat::COLOR_ALPHA_32, nullptr, true);
+        ASSERT_TRUE(converted) << c.width;
+        EXPECT_EQ(converted->GetNumMipmapLevels(), c.levels) << c.width;
+        EXPECT_EQ(converted->GetWidth(), c.top) << c.width;
+        EXPECT_EQ(converted->GetPixelFormat(), QmPixelFormat::COLOR_ALPHA_32) << c.width;
+        if (*c.source == QmPixelFormat::INDEXED_8) {
+            // The palette is expanded before the chain is filtered: the last level is the colour.
+            const unsigned char* last = converted->PixelAddress(0, 0, c.levels - 1);
+            const int rgb[3] = {last[0], last[1], last[2]};
+            EXPECT_TRUE((rgb[0] == 200 && rgb[2] == 50) || (rgb[0] == 50 && rgb[2] == 200)) << rgb[0] << " " << rgb[2];
+            EXPECT_EQ(rgb[1], 100);
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "game/race/race_event.h"
 #include "game/race/race_schedule.h"
 #include "game/race/race_view.h"
+#include "game/race/resource_list.h"
 #include "game/race/season.h"
 #include "media/sound_subsystem.h"
 #include "screens/race/loading_use_case.h"
@@ -57,40 +58,9 @@ constexpr Binding kDeveloperKeys[] = {
     {15, kSpecialGroup, TestUseCase::Nothing11},      {16, kSpecialGroup, TestUseCase::Nothing12},
     {8, kHudLetterGroup, TestUseCase::Event13}};
 
-// The track descriptors of the track folder, first one first; each holds one reference.
-std::vector<VykResource::TrackDescriptor*> acquireTracks() {
-    std::vector<VykResource::TrackDescriptor*> found;
-    VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
-    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    if (files == nullptr || registry == nullptr)
-        return found;
-    std::unique_ptr<std::list<std::string>> names(files->listFiles("tracks\\", "trk", false));
-    for (const std::string& path : names ? *names : std::list<std::string>()) {
-        // Scenes are read by names below the roots, so the name is taken from the track folder
-        // on, whatever the case of the folder's name in the list.
-        std::string lower = path;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        const std::size_t tracks = lower.rfind("\\tracks\\");
-        const std::string name = tracks != std::string::npos ? path.substr(tracks + 1) : path;
-        if (auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(registry->acquire(name)))
-            found.push_back(descriptor);
-    }
-    return found;
-}
-
 // The track of the event's name, else the first; one reference, null when there is none.
 VykResource::TrackDescriptor* acquireTrackOf(const std::string& eventName) {
-    std::vector<VykResource::TrackDescriptor*> tracks = acquireTracks();
-    VykResource::TrackDescriptor* chosen = nullptr;
-    for (VykResource::TrackDescriptor* track : tracks)
-        if (chosen == nullptr && track->getDisplayName() == eventName)
-            chosen = track;
-    if (chosen == nullptr && !tracks.empty())
-        chosen = tracks.front();
-    for (VykResource::TrackDescriptor* track : tracks)
-        if (track != chosen)
-            track->release();
-    return chosen;
+    return ResourceList::acquireTrack(eventName, true);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "game/race/race.h"
 #include "game/race/race_event.h"
 #include "game/race/race_messages.h"
+#include "game/race/resource_list.h"
 #include "game/race/race_schedule.h"
 #include "game/race/season.h"
 #include "game/race/run_result_history.h"
@@ -115,10 +116,6 @@ std::list<DriverInfo*> driversOfClass(int vehicleClass) {
     case 4: return drivers->getProStockTruckDrivers();
     default: return drivers->getRailDrivers();
     }
-}
-
-bool endsWithNoCase(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() && strcasecmp(text.c_str() + (text.size() - ending.size()), ending.c_str()) == 0;
 }
 
 // A car's name: its file's name without folder and extension.
@@ -329,28 +326,9 @@ void DragRaceUseCase::onResume(UseCase* popped) {
 void DragRaceUseCase::listFilesWithEndings(std::vector<VykResource::Resource*>& list, std::string folder, const std::string& extension,
                                            const std::vector<std::string>& excludedEndings, std::vector<std::string>* damaged,
                                            const std::string& kind) {
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
-    std::unique_ptr<std::list<std::string>> names(VykFile::FileSubsystem::getSingletonPtr()->listFiles(folder, extension, false));
-    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    for (const std::string& path : names ? *names : std::list<std::string>()) {
-        bool excluded = false;
-        for (const std::string& ending : excludedEndings)
-            excluded = excluded || endsWithNoCase(path, ending);
-        if (excluded)
-            continue;
-        // Resources are read by names below the roots: the name is taken from the folder on.
-        std::string name = path;
-        for (std::size_t at = 0; at + folder.size() <= path.size(); ++at)
-            if (strncasecmp(path.c_str() + at, folder.c_str(), folder.size()) == 0 && (at == 0 || path[at - 1] == '\\' || path[at - 1] == '/')) {
-                name = path.substr(at);
-                break;
-            }
-        if (VykResource::Resource* resource = registry->acquire(name))
-            list.push_back(resource);
-        else if (damaged != nullptr)
-            damaged->push_back(registry->describeFailure(kind, name));
-    }
+    ResourceList found;
+    found.loadFolder(folder, extension, excludedEndings, damaged, kind);
+    list.insert(list.end(), found.begin(), found.end());
 }
 
 VykResource::CarDescriptor* DragRaceUseCase::findCarDescriptor(const std::string& name) {
@@ -374,20 +352,14 @@ VykResource::CarDescriptor* DragRaceUseCase::findCarDescriptor(const std::string
 VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const { return acquireTrackNamed(chosenTrackName()); }
 
 VykResource::TrackDescriptor* DragRaceUseCase::acquireTrackNamed(const std::string& displayName) {
-    std::vector<VykResource::Resource*> tracks;
+    ResourceList tracks;
     std::vector<std::string> damaged;
-    listFilesWithEndings(tracks, "Tracks\\", "trk", {}, &damaged, "track file");
-    VykResource::TrackDescriptor* result = nullptr;
-    for (VykResource::Resource* resource : tracks) {
-        auto* track = dynamic_cast<VykResource::TrackDescriptor*>(resource);
-        if (track != nullptr && (result == nullptr || (track->getDisplayName() == displayName && result->getDisplayName() != displayName)))
-            result = track;
-    }
+    tracks.loadFolder("Tracks\\", "trk", {}, &damaged, "track file");
+    VykResource::TrackDescriptor* result = tracks.findTrack(displayName, true);
     const bool named = result != nullptr && (displayName.empty() || result->getDisplayName() == displayName);
     if (named)
         result->addRef();
-    for (VykResource::Resource* resource : tracks)
-        resource->release();
+    tracks.releaseAll();
     if (named || (result == nullptr && damaged.empty()))
         return named ? result : nullptr;
     std::string text = "No track file for " + displayName;
@@ -562,14 +534,12 @@ void DragRaceUseCase::setUpSeason() {
         const SeasonFile file(SeasonFile::kDefaultPath);
         if (file.events.empty())
             return;
-        std::vector<VykResource::Resource*> tracks;
-        listFilesWithEndings(tracks, "Tracks\\", "trk", {});
+        ResourceList tracks;
+        tracks.loadFolder("Tracks\\", "trk", {});
         for (const std::string& name : file.events)
-            for (VykResource::Resource* resource : tracks)
-                if (auto* track = dynamic_cast<VykResource::TrackDescriptor*>(resource); track != nullptr && track->getDisplayName() == name)
-                    _season->addEvent(name, false);
-        for (VykResource::Resource* resource : tracks)
-            resource->release();
+            if (tracks.findTrack(name, false) != nullptr)
+                _season->addEvent(name, false);
+        tracks.releaseAll();
     }
 }
 

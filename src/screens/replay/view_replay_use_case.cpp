@@ -19,6 +19,7 @@
 #include "game/race/competitor.h"
 #include "game/race/developer_tool_hooks.h"
 #include "game/race/game_replay_recorder.h"
+#include "game/race/resource_list.h"
 #include "input/player/camera_director.h"
 #include "media/engine_sound_synthesizer.h"
 #include "screens/frontend/main_menu_use_case.h"
@@ -437,23 +438,7 @@ void ViewReplayUseCase::_hangLoadedCars(bool on) {
 }
 
 VykResource::TrackDescriptor* ViewReplayUseCase::_findTrack(const std::string& displayName) {
-    VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
-    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    if (files == nullptr || registry == nullptr)
-        return nullptr;
-    std::unique_ptr<std::list<std::string>> names(files->listFiles("Tracks\\", "trk", false));
-    for (const std::string& path : names ? *names : std::list<std::string>()) {
-        const std::size_t tracks = path.rfind("\\Tracks\\");
-        if (tracks == std::string::npos)
-            continue;
-        auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(registry->acquire(path.substr(tracks + 1)));
-        if (descriptor == nullptr)
-            continue;
-        if (descriptor->getDisplayName() == displayName)
-            return descriptor;  // the caller's reference
-        descriptor->release();
-    }
-    return nullptr;
+    return ResourceList::acquireTrack(displayName, false);
 }
 
 bool ViewReplayUseCase::loadReplay(const std::string& name, const std::string& extension) {

@@ -217,6 +217,35 @@ TEST(AiTowTruckDriver, AJumpOfMoreThanFiftyFeetDropsTheTokenAndAsksForTheCurrent
                 chain.at(5).isTokenHeldBy(&driver));
 }
 
+// A truck put back somewhere else (a reset) while it queues for a point gives up its place in
+// that point's queue: a truck that comes to the point after it gets the token once it is free,
+// instead of waiting behind a request nobody will take up, its car never towed.
+TEST(AiTowTruckDriver, AResetTruckLeavesTheQueueOfThePointItWaitedFor) {
+    Chain chain;
+    const int blocker = 0;  // another client holding point 2's token
+    VykTrack::TokenKey held;
+    ASSERT_TRUE(chain.at(2).requestToken(&blocker, held));
+    held = chain.at(2).getToken(&blocker);
+    ASSERT_NE(held.value, 0u);
+
+    Truck waiting(chain, 2, 0.5f);
+    AiTowTruckDriver a("Tow truck driver", "Pit crew", "Tow truck driver", 0, waiting.view(), &chain.at(0));
+    a.tick();
+    ASSERT_EQ(a.getRequestPoint(), &chain.at(2));
+    ASSERT_EQ(a.getTokenKey().value, 0u);
+    // Put back 200 ft on: the driver takes it as a reset.
+    waiting.car.setCurrentPathPoint(&chain.at(4));
+    waiting.place();
+    a.tick();
+    EXPECT_NE(a.getRequestPoint(), &chain.at(2));
+
+    ASSERT_TRUE(chain.at(2).releaseToken(held));
+    Truck next(chain, 2, 0.5f);
+    AiTowTruckDriver b("Tow truck driver", "Pit crew", "Tow truck driver", 0, next.view(), &chain.at(0));
+    b.tick();
+    EXPECT_TRUE(chain.at(2).isTokenHeldBy(&b) || chain.at(3).isTokenHeldBy(&b));
+}
+
 TEST(AiTowTruckDriver, BrakesBesideTheOtherLanesStoppedTruckOffTheStripOnly) {
     Chain chain;
     Truck truck(chain, 3, 0.5f);
