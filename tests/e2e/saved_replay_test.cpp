@@ -140,7 +140,9 @@ TEST(SavedReplay, ARaceSavedAsAReplayIsLoadedFromTheMenuAndPlaysBothCarsAndTheTr
     const BmpPixels launched = VykTest::readBmp(folder.read("launched.bmp"));
     for (const BmpPixels* shot : {&burnout, &staged, &green, &launched})
         ASSERT_EQ(shot->width, 800) << "a shot of the playback is missing";
-    EXPECT_EQ(countPixels(burnout, 500, 60, 620, 180, lampYellow) + countPixels(burnout, 500, 60, 620, 180, lampGreen), 0)
+    // The lamps stand above y 170; below, the wall's light top runs across the box, its
+    // near-white texels as bright as a yellow lamp's where the texture is drawn sharp.
+    EXPECT_EQ(countPixels(burnout, 500, 60, 620, 170, lampYellow) + countPixels(burnout, 500, 60, 620, 170, lampGreen), 0)
         << "the tree is dark while the cars burn out";
     EXPECT_GT(countPixels(staged, 500, 60, 620, 130, lampYellow), 120) << "both lanes' pre-stage and stage lamps";
     EXPECT_EQ(countPixels(staged, 500, 60, 620, 180, lampGreen), 0) << "no green before the cars launch";
