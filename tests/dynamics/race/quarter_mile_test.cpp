@@ -299,7 +299,7 @@ TEST(QuarterMile, UserLogsConvertForTheChartViewer) {
         const std::string path = userLogOf(c);
         ASSERT_FALSE(path.empty());
         std::ostringstream errors;
-        ASSERT_EQ(Tesmar::convertTelemetryRun({path, kClassNames[c], "0", "0"}, errors), 0) << errors.str();
+        ASSERT_EQ(Tesmar::convertTelemetryRun({path, kClassNames[c], "0", "0"}, errors, errors), 0) << errors.str();
         const VykTelemetry::KorvexFileDataLoggerTmFile log(path);
         VykTelemetry::TmLapRecord lap;
         ASSERT_EQ(log.Lap_Record(0, lap), 0);
