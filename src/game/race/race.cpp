@@ -232,6 +232,9 @@ void Race::_judgeUnfinishedLanes() {
         if (c != nullptr && c->isLocal() && !(lane == 0 ? _leftOut : _rightOut))
             _raceMarshallPtr->timeOutUnjudgedLane(lane);
     }
+    // Both lanes judged, the winner is known before the results show the slips: decided only as
+    // the race ended, a lane that won against a fouled or timed-out one showed no winner's mark.
+    _decideResult(true);
 }
 
 void Race::_showResults() {
