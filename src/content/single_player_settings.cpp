@@ -75,10 +75,10 @@ int textToVehicleClass(const std::string& text) {
 
 std::string modeToText(int mode) {
     switch (mode) {
-    case 1: return "Test Run";
-    case 2: return "Single Event";
-    case 3: return "Match Race";
-    case 4: return "Season";
+    case int(GameMode::TestRun): return "Test Run";
+    case int(GameMode::SingleEvent): return "Single Event";
+    case int(GameMode::MatchRace): return "Match Race";
+    case int(GameMode::Season): return "Season";
     default: return "";
     }
 }

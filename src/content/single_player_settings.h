@@ -11,6 +11,10 @@
 
 namespace VykVORNX {
 
+// The single-player game mode, stored as its number in SinglePlayer.set and in saved games; an
+// on-line race sets it too (a match race, or a test run without an opponent).
+enum class GameMode : int { TestRun = 1, SingleEvent = 2, MatchRace = 3, Season = 4 };
+
 // Text conversions shared with the unlockables, the records and saved games (exact case).
 std::string skillToText(int skill);
 int textToSkill(const std::string& text);
@@ -38,6 +42,7 @@ public:
     void setRaceStyle(int style) { _raceStyle = style; }
     int getMode() const { return _mode; }
     void setMode(int mode) { _mode = mode; }
+    void setMode(GameMode mode) { _mode = int(mode); }
     std::string getCrewChief() const;
     void setCrewChief(const std::string& chief) { _crewChief = chief; }
     int getVehicleClass() const;

@@ -683,7 +683,7 @@ void Competitor::raceStarted() {
             RaceScreens::get().updateRoundTitle();
         stopAndRewind(_idleTimerPtr);
         const int mode = singlePlayerMode();
-        if (_idleTimerPtr != nullptr && (mode == 4 || mode == 2))
+        if (_idleTimerPtr != nullptr && (mode == int(GameMode::Season) || mode == int(GameMode::SingleEvent)))
             _idleTimerPtr->start();
     }
 }

@@ -90,7 +90,7 @@ void RaceSchedule::start() {
         if (race->needsDriving())
             race->prepareRun(slotCounter);
     const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-    RaceScreens::get().showSkipQualifyingButton(!(_elimination != 0 || mode == 3 || mode == 1));
+    RaceScreens::get().showSkipQualifyingButton(!(_elimination != 0 || mode == int(GameMode::MatchRace) || mode == int(GameMode::TestRun)));
     _startRace(getRace(0));
     _inProgress = true;
 }

@@ -66,7 +66,7 @@ std::string creationModeText(CreationMode mode) {
 }
 
 GameMode gameMode(bool headToHead) {
-    return headToHead ? GameMode::MatchRace : GameMode::SingleEvent;
+    return headToHead ? GameMode::MatchRace : GameMode::TestRun;
 }
 
 VehicleClass vehicleClassFromClassId(int classId) {

@@ -5,6 +5,8 @@
 // single-player settings' game mode. Lobby columns are untrusted: a code outside its range gives
 // no value (or the "unknown" text), never a wrong one.
 
+#include "content/single_player_settings.h"
+
 #include <optional>
 #include <string>
 
@@ -35,8 +37,6 @@ std::optional<Skill> skillFromRingText(const std::string& text);
 enum class LobbyMode { MatchRaceOld = 0, MatchRace = 1, SingleEvent = 2 };
 // The creation screen's mode ring.
 enum class CreationMode { SingleEvent = 0, MatchRace = 1 };
-// The single-player settings' game mode while an on-line race runs.
-enum class GameMode { SingleEvent = 1, MatchRace = 3 };
 
 // True for the match-race codes 0 and 1: the event goes through the event lobby.
 bool isMatchRace(int eventMode);
@@ -45,6 +45,8 @@ std::string lobbyModeText(const std::string& eventMode);
 // The creation screen's mode as EVENT_MODE ("2" single event, "1" match race) and as its text.
 std::string eventModeField(CreationMode mode);
 std::string creationModeText(CreationMode mode);
+// The single-player settings' game mode while an on-line race runs: a match race against an
+// opponent, a test run without one.
 GameMode gameMode(bool headToHead);
 
 // The settings' vehicle class 1 to 4 and the lobby's CLASS_ID 4 to 7.

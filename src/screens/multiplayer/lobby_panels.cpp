@@ -189,7 +189,7 @@ void LobbyPanels::setUpRace(const Opponent& opponent) {
         row = VykOnline::LaneListTable::getSingletonPtr()->findRow("CUSTID", name);
     }
     if (row == nullptr) {
-        single->setMode(int(EventCodes::gameMode(false)));
+        single->setMode(EventCodes::gameMode(false));
         return;
     }
     const char* guid = row->getString("GUID");
@@ -198,7 +198,7 @@ void LobbyPanels::setUpRace(const Opponent& opponent) {
     bool hasSlot = false;
     const std::int32_t slot = row->getInt("Slotnum", &hasSlot);
     single->opponentSlot = hasSlot ? slot : 1;
-    single->setMode(int(EventCodes::gameMode(true)));
+    single->setMode(EventCodes::gameMode(true));
 }
 
 void LobbyPanels::refreshLaneLists(bool findOpponent) {

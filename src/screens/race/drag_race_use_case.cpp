@@ -450,7 +450,7 @@ void DragRaceUseCase::setUpCompetitors() {
         player = new Competitor(std::uint32_t(vehicleClass), nullptr, settings->getPlayerName(), "", 0, true, false, std::nullopt);
         dressCompetitor(*player, mine);
         const int mode = settings->getMode();
-        if (mode == 3) {
+        if (mode == int(GameMode::MatchRace)) {
             const std::string opponent = settings->getOpponentVehicleGuid();
             DriverInfo* owner = nullptr;
             for (DriverInfo* driver : drivers)
@@ -461,7 +461,7 @@ void DragRaceUseCase::setUpCompetitors() {
                 owner = drivers.back();
             if (owner != nullptr)
                 drivers = {owner};
-        } else if (mode == 1) {
+        } else if (mode == int(GameMode::TestRun)) {
             drivers.clear();
         }
     }
@@ -472,7 +472,7 @@ void DragRaceUseCase::setUpCompetitors() {
         const VehicleInfo* vehicle = driver->cars.empty() ? nullptr : driver->cars.front().second;
         if (vehicle == nullptr)
             continue;
-        if (settings->getMode() != 3 && mine != nullptr && vehicle->guid == mine->guid)
+        if (settings->getMode() != int(GameMode::MatchRace) && mine != nullptr && vehicle->guid == mine->guid)
             continue;
         const CrewChiefNumbers chief{driver->efficiency, driver->tireSmokeFraction, true};
         std::string name = driver->nickname.empty() ? driver->name : driver->nickname;
@@ -524,13 +524,13 @@ void DragRaceUseCase::setUpSeason() {
     for (Competitor* competitor : _competitors)
         _season->addCompetitor(competitor);
     const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-    if (mode >= 1 && mode <= 3) {
+    if (mode >= int(GameMode::TestRun) && mode <= int(GameMode::MatchRace)) {
         VykResource::TrackDescriptor* track = acquireTrack();
         if (track == nullptr)
             throw VykError::Error("No track to race on: " + SinglePlayerSettings::getSingletonPtr()->getTrack(), kClassName, "_loadRace");
         _season->addEvent(track->getDisplayName(), false);
         track->release();
-    } else if (mode == 4) {
+    } else if (mode == int(GameMode::Season)) {
         const SeasonFile file(SeasonFile::kDefaultPath);
         if (file.events.empty())
             return;
@@ -728,7 +728,7 @@ void DragRaceUseCase::beginRace() {
                 nominal = track->getTrackDescriptorPtr()->getTrackData().nominalWeather;
         }
         const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-        const bool random = mode != 1;
+        const bool random = mode != int(GameMode::TestRun);
         const bool second = mode >= 1 && mode <= 3;
         weather->setSessionWeather(WeatherManager::facilityCodeByName(name), random, second, true, false, nominal.airTemp,
                                    nominal.corrAlt, nominal.relHumid, nominal.pSun, nominal.trackSurfaceFacilityID);

@@ -29,8 +29,8 @@ namespace VykVORNX {
 
 namespace {
 
-constexpr int kRowSingleEvent = 2;
-constexpr int kRowSeason = 4;
+constexpr int kRowSingleEvent = int(GameMode::SingleEvent);
+constexpr int kRowSeason = int(GameMode::Season);
 constexpr int kRowHudModeType = 1;
 constexpr int kRowPitsCode = 1;
 constexpr int kRowResultsCode = 4;

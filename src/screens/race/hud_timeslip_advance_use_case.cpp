@@ -1,4 +1,5 @@
 #include "screens/race/hud_timeslip_advance_use_case.h"
+#include "content/single_player_settings.h"
 #include "core/usecase/hook_table_registry.h"
 
 #include "content/multiplayer_settings.h"
@@ -19,10 +20,10 @@
 namespace VykVORNX {
 
 namespace {
-constexpr int kTestRun = 1;
-constexpr int kSingleEvent = 2;
-constexpr int kMatchRace = 3;
-constexpr int kSeason = 4;
+constexpr int kTestRun = int(GameMode::TestRun);
+constexpr int kSingleEvent = int(GameMode::SingleEvent);
+constexpr int kMatchRace = int(GameMode::MatchRace);
+constexpr int kSeason = int(GameMode::Season);
 } // namespace
 
 HUDTimeslipAdvanceUseCase::Services& HUDTimeslipAdvanceUseCase::services() {

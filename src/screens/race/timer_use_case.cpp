@@ -1,4 +1,5 @@
 #include "screens/race/timer_use_case.h"
+#include "content/single_player_settings.h"
 #include "core/usecase/hook_table_registry.h"
 
 #include "core/events/domain_string_event.h"
@@ -12,8 +13,8 @@ namespace VykVORNX {
 
 namespace {
 constexpr const char* kNoTime = "--:--";
-constexpr int kSingleEvent = 2;
-constexpr int kSeason = 4;
+constexpr int kSingleEvent = int(GameMode::SingleEvent);
+constexpr int kSeason = int(GameMode::Season);
 }
 
 TimerUseCase::Sources& TimerUseCase::sources() {

@@ -142,8 +142,8 @@ void TuningBackgroundUseCase::handleEvent(int id) {
 
 std::string TuningBackgroundUseCase::roundTitle() {
     const int mode = gameMode();
-    if (mode == 3) return "Match Race";
-    if (mode == 1) return "Time Trial";
+    if (mode == int(GameMode::MatchRace)) return "Match Race";
+    if (mode == int(GameMode::TestRun)) return "Time Trial";
     const RaceSchedule* schedule = currentSchedule();
     return schedule != nullptr && schedule->getElimination() != 0 ? "Elimination" : "Qualification";
 }
