@@ -117,10 +117,10 @@ ProfileDescriptor* ProfileDescriptor::acquireProfile(const std::string& name) {
         // Said once: the file is gone from its place when the next reader asks for it.
         const bool present = VykPlatform::fileExists(name);
         const std::string aside = keepDamagedAside(name);
-        std::string note = name + " was not read: " + printableFirstLine(error.getDescription());
-        if (!aside.empty())
-            note += "; the damaged file is kept as " + aside;
-        std::cerr << "Profile " << note << '\n';
+        const std::string why = printableFirstLine(error.getDescription());
+        const std::string kept = aside.empty() ? std::string() : "; the damaged file is kept as " + aside;
+        std::cerr << "Profile " << name << " ignored: " << why << kept << '\n';
+        const std::string note = name + " was not read: " + why + kept;
         if (present)  // a missing profile is made from the template without a word
             damagedNotes().push_back(note);
         return nullptr;
