@@ -145,8 +145,8 @@ protected:
     void logIn() {
         // As the log-in screen starts the client: a step a tick, the root asked on a worker.
         ClientStart started = ClientStart::kStarting;
-        while ((started = stepLobbyClientStart()) == ClientStart::kStarting)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(VykTest::Online::pollUntil([&] { return (started = stepLobbyClientStart()) != ClientStart::kStarting; }))
+            << "the client's start never ended: its root address was asked and never answered";
         ASSERT_EQ(started, ClientStart::kStarted);
         ASSERT_TRUE(isLobbyClientRunning());
         ASSERT_TRUE(NetManager::gHubKnown);

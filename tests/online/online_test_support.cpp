@@ -11,11 +11,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace VykTest::Online {
 
@@ -123,6 +125,15 @@ void MessageRecorder::handleMessage(const VykVORNX::VORNXMessage& message) {
     texts.push_back(message.category == VykVORNX::VORNXMessage::kApplication && message.value0Object
                         ? *static_cast<const std::string*>(message.value0Object)
                         : std::string());
+}
+
+bool pollUntil(const std::function<bool()>& done, int maxAsks) {
+    for (int ask = 0; ask < maxAsks; ++ask) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
 }
 
 std::string hex(const std::string& bytes) {

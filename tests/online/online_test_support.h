@@ -7,6 +7,7 @@
 #include "core/events/vornx_message_router.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     std::vector<VykVORNX::VORNXMessage> messages;
     std::vector<std::string> texts;  // the chat texts the messages point at (empty otherwise)
 };
+
+// Asks `done` until it holds, pausing a millisecond between asks, and gives up after `maxAsks`
+// (a worker that never ends fails the test with its message instead of hanging the suite):
+// true when `done` held.
+bool pollUntil(const std::function<bool()>& done, int maxAsks = 30000);
 
 std::string hex(const std::string& bytes);
 std::string hex(const std::vector<std::uint8_t>& bytes);

@@ -17,9 +17,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include <cstdlib>
 
 namespace {
@@ -290,8 +287,8 @@ TEST_F(WebForms, AStalledSiteIsAskedOnAWorkerAndACancelEndsTheExchange) {
         EXPECT_FALSE(task.finished());
         EXPECT_TRUE(task.take().empty());  // nothing before it finished
         task.cancel();
-        while (!task.finished())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(VykTest::Online::pollUntil([&] { return task.finished(); }))
+            << "a cancelled web task never finished: its request was not broken off";
         EXPECT_EQ(task.take(), (ReplyItems{{"no answer", ""}}));
     }
     // Given up without a cancel, the task's end cancels it too.
@@ -322,10 +319,11 @@ TEST_F(WebForms, FormRepliesReachTheirScreenFromTheTickAndACancelledFormNobody) 
             reply("Error Reason", "later", items);
         };
     };
+    // -1 when the form's worker never handed its replies over.
     const auto deliverAll = [] {
         int delivered = 0;
-        while (isFormUnderWay() && (delivered = deliverFormReplies()) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!VykTest::Online::pollUntil([&] { return !isFormUnderWay() || (delivered = deliverFormReplies()) != 0; }))
+            return -1;
         return delivered;
     };
     Heard heard, replaced;
