@@ -172,13 +172,16 @@ void EventLobbyBackgroundUseCase::onStart() {
     _panels.refreshSpeedcast();
     _panels.refreshEventInfo();
     registerStatus();
-    sendVehicle();
+    // The vehicle selection that opens the lobby has just sent the vehicle: sent again here, the
+    // hub heard one choice twice.
+    _vehicleDue = false;
     _raceCountdown = 0;
     if (VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull(); root != nullptr && !root->isPointerVisible())
         root->showPointer();
 }
 
 void EventLobbyBackgroundUseCase::onStop() {
+    _vehicleDue = false;
     Multiplayer::deleteChatPane(_chatItem);
     hideAllScreens();
     VykOnline::clearLobbyStatusCallback();
@@ -207,7 +210,11 @@ void EventLobbyBackgroundUseCase::reactivate() {
         VykComm::ChatManager::getSingletonPtr()->setChatItem(_chatItem);
     setStagingButtonEnabled(true);
     registerStatus();
-    sendVehicle();
+    // A stop of the screens above that goes on to the event selection uncovers the lobby on its
+    // way and stops it at once: the vehicle waits for a tick the lobby is the top screen, which
+    // that lobby never sees (the player leaving would choose a vehicle before his reservation is
+    // cancelled).
+    _vehicleDue = true;
     _panels.refreshLaneLists();
     _panels.refreshSpeedcast();
     _panels.refreshEventInfo();
@@ -233,6 +240,10 @@ void EventLobbyBackgroundUseCase::tick() {
     // Once on its way back to the event selection the lobby is no longer the top: nothing more.
     if (returnToSelectionIfLeaving())
         return;
+    if (_vehicleDue) {
+        _vehicleDue = false;
+        sendVehicle();
+    }
     if (_eventInfoChanged) {
         _eventInfoChanged = false;
         _panels.refreshEventInfo();

@@ -15,7 +15,10 @@
 //   12 SEND                    send the chat line
 //
 // The countdown is cancelled when the player leaves the racing lanes before it runs out, and a
-// tick that returns to the event selection does nothing more. The lobby's status callback is
+// tick that returns to the event selection does nothing more. The vehicle goes to the hub once
+// per coming: the vehicle selection sends it as the lobby opens, and a lobby uncovered again (by
+// the race, a dialog) sends it in its next tick as the top screen, so a return that only passes
+// through it on the way to the event selection chooses no vehicle. The lobby's status callback is
 // its own only while it runs: cleared when it stops or is destroyed.
 
 #include "core/usecase/state_machine.h"
@@ -86,6 +89,7 @@ private:
 
     bool _built = false;
     bool _leaving = false;  // the failed flag of a lobby left by the player or unbuilt
+    bool _vehicleDue = false;  // uncovered: the vehicle goes to the hub at the next tick
     bool _eventInfoChanged = false;  // "Event List Update" since the event's panel was last filled
     VykUi::ChatItem* _chatItem = nullptr;
     int _raceCountdown = 0;

@@ -23,6 +23,8 @@ using Multiplayer::OnlinePorts;
 constexpr int kTabClass = 1;
 constexpr int kTabCode = 1;
 constexpr const char* kProblemTitle = "Connection problem";
+// The hub's refusal of the account's password, and the account form's.
+constexpr const char* kIncorrectPassword = "Incorrect Password";
 
 } // namespace
 
@@ -49,6 +51,7 @@ MultiplayerLoginUseCase::MultiplayerLoginUseCase() : UseCase("MultiplayerLoginUs
     registerDomainEvent("SET_PASS", kSetPass);
     registerDomainEvent("NAME_ACTIVE", kNameActive);
     registerDomainEvent("PASS_ACTIVE", kPassActive);
+    registerDomainEvent("STATUS_STRING", kStatusString);
     for (int percent = 0; percent <= 100; percent += 5) {
         char name[16];
         std::snprintf(name, sizeof name, "VIS_%02d", percent);
@@ -90,21 +93,39 @@ void MultiplayerLoginUseCase::onStart() {
     }
     showScreen(0);
     _connecting = true;
+    _filledWhileConnecting = false;
+    _loginWaiting = false;
     stepConnect();
 }
 
 void MultiplayerLoginUseCase::stepConnect() {
     switch (OnlinePorts::get().startLobbyClient()) {
     case VykOnline::ClientStart::kStarting:
-        return;  // asked again next tick; the screen is drawn and Cancel answered meanwhile
+        // Asked again next tick; the screen is drawn and Cancel answered meanwhile. The start
+        // has read Client.ini by now: the player may type while the service is asked.
+        if (!_filledWhileConnecting) {
+            _filledWhileConnecting = true;
+            setProgress(0);
+            fillForm();
+            focusNameBox();
+        }
+        showStatus(_loginWaiting ? kLoginWaitingText : kWaitingText);
+        return;
     case VykOnline::ClientStart::kFailed:
         _connecting = false;
+        _loginWaiting = false;
+        showStatus("");
         showConnectFailed();
         setProgress(0);
         return;
     case VykOnline::ClientStart::kStarted:
         _connecting = false;
-        resetForm();
+        showStatus("");
+        resetForm(!_filledWhileConnecting);
+        if (_loginWaiting) {
+            _loginWaiting = false;
+            login();
+        }
         return;
     }
 }
@@ -114,6 +135,7 @@ void MultiplayerLoginUseCase::back() {
     OnlinePorts::get().cancelWebExchange();
     _connecting = false;
     _connectFailedPending = false;
+    _loginWaiting = false;
     stop();
 }
 
@@ -130,6 +152,7 @@ void MultiplayerLoginUseCase::onResume(UseCase* stopped) {
             return;
         }
         _connecting = true;
+        _filledWhileConnecting = false;
         switch (OnlinePorts::get().startLobbyClient()) {
         case VykOnline::ClientStart::kStarting:
             return;  // stepped from the next tick
@@ -162,17 +185,55 @@ void MultiplayerLoginUseCase::handleEvent(int id) {
     _stateMachine.event(static_cast<Events>(id), this);
 }
 
-void MultiplayerLoginUseCase::resetForm() {
+void MultiplayerLoginUseCase::resetForm(bool fill) {
+    // The hub link this drops is the form's own doing: its close, reported to the log-in's status
+    // callback, showed "The connection was closed by the server" over the form just reset (after a
+    // refused log-in's OK). A new log-in registers the callback again.
+    VykOnline::clearLobbyStatusCallback();
     VykOnline::disconnectFromHub();
     Multiplayer::setScreenSensitive(this, 0, true);
+    if (fill)
+        fillForm();
+    _nameBoxActive = true;
+    setProgress(0);
+    focusNameBox();
+}
+
+void MultiplayerLoginUseCase::fillForm() {
     _rememberFlag = VykOnline::NetManager::gRememberPassword;
     FrontEnd::sendValue(this, 0, kToggleRemember, _rememberFlag ? 1.0f : 0.0f);
     if (_rememberFlag) {
         FrontEnd::sendText(this, 0, kSetName, VykOnline::NetManager::gCustomerId);
         FrontEnd::sendText(this, 0, kSetPass, VykOnline::NetManager::gPassword);
     }
-    _nameBoxActive = true;
-    setProgress(0);
+}
+
+// The form takes keys from the name box on: typed before anything was clicked, the first keys
+// of a name were lost. Only one box edits at a time.
+void MultiplayerLoginUseCase::focusNameBox() {
+    VykUi::Widget* root = getScreen(0);
+    if (root == nullptr)
+        return;
+    auto* name = dynamic_cast<VykUi::EditBox*>(root->findWidget("Name_EditBox", false));
+    if (name == nullptr)
+        name = dynamic_cast<VykUi::EditBox*>(root->findWidget("UserName_EditBox", false));
+    if (name == nullptr)
+        return;
+    if (auto* password = dynamic_cast<VykUi::EditBox*>(root->findWidget("Password_EditBox", false)))
+        password->endEdit();
+    name->focus();
+    name->beginEdit();
+}
+
+void MultiplayerLoginUseCase::showStatus(const char* text) {
+    FrontEnd::sendText(this, 0, kStatusString, text);
+}
+
+// A wrong name or password sent again would only be refused again: the player is told which
+// it is and goes back to the form to type it anew.
+void MultiplayerLoginUseCase::showWrongLogin() {
+    Multiplayer::setScreenSensitive(this, 0, false);
+    ConfirmDialogUseCase::showConfirmDialog(kWrongLoginTitle, kWrongLoginText, "", "OK", this, kDialogConfirm, 0);
 }
 
 void MultiplayerLoginUseCase::showConnectFailed() {
@@ -195,8 +256,12 @@ std::string MultiplayerLoginUseCase::boxText(const char* name) {
 }
 
 void MultiplayerLoginUseCase::login() {
-    if (_connecting)
-        return;  // the service's addresses are still being asked
+    if (_connecting) {
+        // The service's addresses are still being asked: the log-in runs once they are known.
+        _loginWaiting = true;
+        showStatus(kLoginWaitingText);
+        return;
+    }
     VykUi::Widget* root = getScreen(0);
     const bool hasNameBox = root != nullptr && root->findWidget("Name_EditBox", false) != nullptr;
     const std::string name = boxText(hasNameBox ? "Name_EditBox" : "UserName_EditBox");
@@ -227,7 +292,10 @@ void MultiplayerLoginUseCase::onAccountReply(const char* name, const char* value
 
 void MultiplayerLoginUseCase::accountReply(const std::string& name, const std::string& value) {
     if (name == "Error Reason") {
-        showProblem(value, "OK");
+        if (value == kIncorrectPassword)
+            showWrongLogin();
+        else
+            showProblem(value, "OK");
     } else if (name == "AcctNumber") {
         addProgress();
         if (!OnlinePorts::get().acceptAccountKey(value)) {
@@ -248,7 +316,10 @@ void MultiplayerLoginUseCase::onLobbyStatus(const char* kind, const char* messag
 
 void MultiplayerLoginUseCase::lobbyStatus(const std::string& kind, const std::string& message) {
     if (kind == "Error Reason") {
-        showProblem(message, "OK");
+        if (message == kIncorrectPassword)
+            showWrongLogin();
+        else
+            showProblem(message, "OK");
         return;
     }
     if (kind != "Status Reason")

@@ -19,6 +19,12 @@
 //
 // The hub takes names and passwords of at most 12 characters: a longer text is refused with a
 // message rather than cut, and a password is never shown or logged.
+//
+// While the on-line service is first asked for its addresses (a web request that may take up to
+// a minute) the form is filled and usable and a status line says the screen is waiting; Log In
+// pressed then is kept and runs once the answer has come. The name box holds the keys from the
+// start. A wrong account name or password is said as such and leaves the player on the form,
+// where OK on any other refusal logs in again.
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
@@ -36,8 +42,12 @@ public:
     enum States { kShown = 0 };
     enum Domain {
         kToggleRemember = 1, kPercentageString = 2, kPercentageValue = 3, kSetName = 4, kSetPass = 5, kNameActive = 6,
-        kPassActive = 7, kFirstSegment = 8, kLastSegment = 28
+        kPassActive = 7, kFirstSegment = 8, kLastSegment = 28, kStatusString = 29
     };
+    static constexpr const char* kWaitingText = "Waiting for the on-line service...";
+    static constexpr const char* kLoginWaitingText = "Waiting for the on-line service: you are logged in once it answers.";
+    static constexpr const char* kWrongLoginTitle = "Log in refused";
+    static constexpr const char* kWrongLoginText = "The account name or the password is wrong.";
     static constexpr std::size_t kMaxCredential = 12;
     static constexpr const char* kLayout = "Data\\Screens\\MultiplayerLogin.sdf";
 
@@ -59,6 +69,7 @@ public:
     int getConnectProgress() const { return _connectProgress; }
     bool getRememberFlag() const { return _rememberFlag; }
     bool isNameBoxActive() const { return _nameBoxActive; }
+    bool isLoginWaiting() const { return _loginWaiting; }
 
 private:
     MultiplayerLoginUseCase();
@@ -75,7 +86,13 @@ private:
     void tab();
     void fail() { setDone(true); }
 
-    void resetForm();
+    // `fill`: the remember flag and the remembered log-in go into the form (not when the form
+    // was filled while the service was asked: the player may have typed since).
+    void resetForm(bool fill = true);
+    void fillForm();
+    void focusNameBox();
+    void showStatus(const char* text);
+    void showWrongLogin();
     void showConnectFailed();
     void showProblem(const std::string& message, const std::string& confirmText);
     void accountReply(const std::string& name, const std::string& value);
@@ -92,6 +109,8 @@ private:
     bool _nameBoxActive = true;
     bool _connectFailedPending = false;  // "Connect Failed" again, at the next tick
     bool _connecting = false;            // the client's start is under way, stepped every tick
+    bool _filledWhileConnecting = false; // the form was filled once the start had read Client.ini
+    bool _loginWaiting = false;          // Log In was pressed during the start: it runs at its end
     VykApplication::StateMachine<Events, 14, States, 2, MultiplayerLoginUseCase> _stateMachine;
 };
 

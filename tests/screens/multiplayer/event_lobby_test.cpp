@@ -13,6 +13,8 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/event_lobby_background_use_case.h"
+#include "screens/multiplayer/multiplayer_local.h"
+#include "support/restored.h"
 #include "track/weather_manager.h"
 #include "ui/widgets/text_line.h"
 
@@ -244,6 +246,41 @@ TEST_F(EventLobby, YesOnTheExitDialogReturnsToTheEventSelectionAndNoRestoresTheL
     update();
     EXPECT_EQ(top(), stubs["MultiplayerNewEventSelectUseCase"]);
     EXPECT_TRUE(lobby->isStopped());
+}
+
+// The hub hears the vehicle once per coming into the lobby: the vehicle selection that opens it
+// has sent it (the lobby sent it again), the lobby uncovered by the race sends it in its first
+// tick on top, and a return through the lobby on the way to the event selection (leaving after a
+// race the hub refused to take back) sends none before the reservation is cancelled.
+TEST_F(EventLobby, TheVehicleGoesToTheHubOncePerComingAndNotOnTheWayOut) {
+    std::vector<std::string> sent;
+    VykTest::Restored<VykVORNX::Multiplayer::OnlinePorts> ports{VykVORNX::Multiplayer::OnlinePorts::get()};
+    VykVORNX::Multiplayer::OnlinePorts::get().sendLobbyCommand = [&sent](const std::string& command, const std::string& argument) {
+        sent.push_back(command + "=" + argument);
+        return true;
+    };
+    MultiplayerSettings::getSingletonPtr()->playerVehicle = "car-guid";
+    Lobby* lobby = startLobby();
+    update();
+    EXPECT_TRUE(sent.empty()) << sent.front();
+
+    auto* race = new StubScreen("RaceAbove");
+    _useCases->registerUseCase(race);
+    race->start();
+    update();
+    race->stop();  // the race's Exit, the hub taking the player back
+    EXPECT_TRUE(sent.empty()) << "sent before the lobby was the top screen";
+    update();
+    update();
+    EXPECT_EQ(sent, (std::vector<std::string>{"VEHICLE_SELECTION=car-guid"}));
+
+    sent.clear();
+    race->start();
+    update();
+    VykApplication::UseCase::stopUntil(stubs["MultiplayerNewEventSelectUseCase"]);  // refused: the way out
+    update();
+    EXPECT_TRUE(lobby->isStopped());
+    EXPECT_TRUE(sent.empty()) << sent.front();
 }
 
 TEST_F(EventLobby, TheStatusReportsOfTheRunningLobbyRefreshItsListsAndStopClearsTheCallback) {

@@ -189,12 +189,48 @@ TEST_F(LoginScreens, ARefusedAccountKeyIsSaidInsteadOfLeavingTheBarAtTwentyWitho
 TEST_F(LoginScreens, AnAccountOrHubErrorShowsItsReasonAndOkLogsInAgain) {
     MultiplayerLoginUseCase* login = startLogin();
     type(login, "racer", "secret");
-    replies = {{"Error Reason", "Incorrect Password"}};
+    replies = {{"Error Reason", "Account In Use"}};
     login->handleEvent(MultiplayerLoginUseCase::kLogin);
-    EXPECT_EQ(dialogMessage(), "Incorrect Password");
+    EXPECT_EQ(dialogMessage(), "Account In Use");
+    EXPECT_EQ(ConfirmDialogUseCase::findInstance()->getTitle(), "CONNECTION PROBLEM");
     update();
     press(ConfirmDialogUseCase::kConfirm);
     EXPECT_EQ(queried.size(), 2u);
+}
+
+// A wrong password was shown as a connection problem whose OK sent the same log-in again, to be
+// refused again: from the account form or from the hub, it is said as what it is and OK takes
+// the player back to the form, its name box taking the keys, with nothing sent.
+TEST_F(LoginScreens, AWrongPasswordIsSaidAsSuchAndOkGoesBackToTheForm) {
+    for (const bool fromHub : {false, true}) {
+        SCOPED_TRACE(fromHub ? "hub" : "account form");
+        queried.clear();
+        MultiplayerLoginUseCase* login = startLogin();
+        type(login, "racer", "wrong");
+        replies = {{fromHub ? "AcctNumber" : "Error Reason", fromHub ? "GOODKEY" : "Incorrect Password"}};
+        login->handleEvent(MultiplayerLoginUseCase::kLogin);
+        if (fromHub)
+            MultiplayerLoginUseCase::onLobbyStatus("Error Reason", "Incorrect Password", "", login);
+        ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getTitle(), "LOG IN REFUSED");
+        EXPECT_EQ(dialogMessage(), "The account name or the password is wrong.");
+        EXPECT_EQ(dialog->getScreenId(), 1) << "one button: OK";
+        update();
+        press(ConfirmDialogUseCase::kConfirm);
+        update();
+        EXPECT_EQ(queried.size(), 1u) << "the refused log-in was sent again";
+        EXPECT_EQ(top(), login);
+        EXPECT_TRUE(login->getScreen(0)->isSensitive());
+        EXPECT_TRUE(widget<VykUi::EditBox>(login, "Name_EditBox")->isEditing());
+        EXPECT_FALSE(widget<VykUi::EditBox>(login, "Password_EditBox")->isEditing());
+        // The reset drops the hub link; its close is the form's doing, and was once shown as "The
+        // connection was closed by the server" over the form.
+        VykOnline::dispatchSocketMessage(0, 32, 0);
+        EXPECT_EQ(dialogMessage(), "(no dialog)");
+        login->stop();
+        update();
+    }
 }
 
 TEST_F(LoginScreens, ANameOrPasswordOverTwelveCharactersIsRefusedWithAMessageNotCut) {
@@ -302,6 +338,7 @@ TEST_F(LoginScreens, WhileTheServiceIsAskedTheScreenStaysAndLeavingGivesTheQuest
         type(login, "racer", "secret");
         login->handleEvent(MultiplayerLoginUseCase::kLogin);
         EXPECT_TRUE(queried.empty()) << "no log-in before the service is known";
+        EXPECT_EQ(widget<VykUi::TextLine>(login, "Status")->getText(), MultiplayerLoginUseCase::kLoginWaitingText);
         login->handleEvent(leave);
         update();
         EXPECT_EQ(cancels, 1);
@@ -317,9 +354,40 @@ TEST_F(LoginScreens, WhileTheServiceIsAskedTheScreenStaysAndLeavingGivesTheQuest
     for (int tick = 0; tick < 5; ++tick)
         update();
     EXPECT_EQ(dialogMessage(), "(no dialog)");
+    EXPECT_EQ(widget<VykUi::TextLine>(login, "Status")->getText(), "");
     type(login, "racer", "secret");
     login->handleEvent(MultiplayerLoginUseCase::kLogin);
     EXPECT_EQ(queried, std::vector<std::string>{"racer/secret"});
+}
+
+// While the service was asked the form stood blank and Log In did nothing, silently. The
+// remembered log-in fills it at once, the name box takes the keys, the status line says the
+// screen waits; Log In pressed then says it waits and runs with what the boxes hold once the
+// answer has come (the form is not filled again over what the player typed).
+TEST_F(LoginScreens, WhileTheServiceIsAskedTheFormIsFilledAndLogInWaitsForTheAnswer) {
+    NetManager::gRememberPassword = true;
+    NetManager::gCustomerId = "remembered";
+    NetManager::gPassword = "old";
+    pendingSteps = 5;
+    MultiplayerLoginUseCase* login = startLogin();
+    auto* name = widget<VykUi::EditBox>(login, "Name_EditBox");
+    auto* status = widget<VykUi::TextLine>(login, "Status");
+    EXPECT_EQ(name->getText(), "remembered");
+    EXPECT_TRUE(name->isEditing());
+    EXPECT_EQ(status->getText(), MultiplayerLoginUseCase::kWaitingText);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(bar(login).segments, std::vector<int>{});
+    type(login, "racer", "secret");
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    EXPECT_TRUE(queried.empty());
+    EXPECT_TRUE(login->isLoginWaiting());
+    EXPECT_EQ(status->getText(), MultiplayerLoginUseCase::kLoginWaitingText);
+    for (int tick = 0; tick < 5 && queried.empty(); ++tick)
+        update();
+    EXPECT_EQ(queried, std::vector<std::string>{"racer/secret"});
+    EXPECT_EQ(name->getText(), "racer");
+    EXPECT_EQ(status->getText(), "");
+    EXPECT_FALSE(login->isLoginWaiting());
 }
 
 TEST_F(LoginScreens, RetryWhileTheClientStillCannotStartAsksAgainWithoutFreeingTheClosingDialog) {
