@@ -301,6 +301,12 @@ void connectOnline() {
     hooks.clearOnlineFlag = [] { MultiplayerSettings::getSingletonPtr()->sessionActive = false; };
     // A lost hub or arena link is told to the player by the on-line screens.
     VykOnline::setConnectionLostHandler(&tellConnectionLost);
+    // Told while the player's car is on the strip, the message took the driving keys and the car
+    // stayed in first gear: it waits for the run's slip (or the race's end).
+    VykOnline::setConnectionLostHold([] {
+        const HUDManager* hud = HUDManager::findInstance();
+        return hud != nullptr && hud->getMode() == HUDManager::kStrip;
+    });
     // The tuning hub's words to the arena and the hub during an on-line race: the player is
     // announced when the hub starts, staging asks the arena for the run (its ignition then moves
     // the player on), a lane choice goes to both.

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace VykOnline {
 
@@ -33,6 +35,8 @@ struct LobbyClientState {
     double lastKeepAlive = 0.0;
     int exitRegistrations = 0;  // stopLobbyClient's registrations to run at exit: one at most
     ConnectionLostHandler connectionLost;
+    std::function<bool()> holdConnectionLost;
+    std::vector<std::pair<int, std::string>> heldLosses;  // kind and reason, told once not held
     // The start in steps: the root address being fetched on a worker, and which one it is.
     std::unique_ptr<WebTask> rootTask;
     std::size_t rootIndex = 0;
@@ -229,6 +233,8 @@ void stopLobbyClient() {
 
 void setConnectionLostHandler(ConnectionLostHandler handler) { lobbyState().connectionLost = std::move(handler); }
 
+void setConnectionLostHold(std::function<bool()> hold) { lobbyState().holdConnectionLost = std::move(hold); }
+
 const std::string& lastCloseReason() { return lobbyState().lastCloseReason; }
 
 std::string connectionLostText(const std::string& gameReason) {
@@ -253,7 +259,24 @@ int closeStalledConnections(std::uint32_t nowMs) {
     return closed;
 }
 
+namespace {
+
+bool connectionLostHeld() {
+    const LobbyClientState& s = lobbyState();
+    return s.holdConnectionLost && s.holdConnectionLost();
+}
+
+} // namespace
+
 void updateOnlineClient() {
+    LobbyClientState& s = lobbyState();
+    if (!s.heldLosses.empty() && !connectionLostHeld()) {
+        const std::vector<std::pair<int, std::string>> held = std::move(s.heldLosses);
+        s.heldLosses.clear();
+        for (const auto& [kind, reason] : held)
+            if (s.connectionLost)
+                s.connectionLost(kind, reason);
+    }
     deliverFormReplies();
     endGameMessageTick();
     if (lobbyState().client)
@@ -362,7 +385,9 @@ void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error) {
     if (lobby.callback)
         lobby.callback(kind, message, protocolName.c_str(), lobby.context);
     // After the screen's own answer, which may say more (the log-in screen offers a retry).
-    if (lost)
+    if (lost && connectionLostHeld())
+        s.heldLosses.emplace_back(lostKind, s.lastCloseReason);
+    else if (lost)
         lost(lostKind, s.lastCloseReason);
 }
 

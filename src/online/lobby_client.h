@@ -72,6 +72,9 @@ int closeStalledConnections(std::uint32_t nowMs);
 // up, why (empty when the server closed it); the screens tell the player.
 using ConnectionLostHandler = std::function<void(int kind, const std::string& gameReason)>;
 void setConnectionLostHandler(ConnectionLostHandler handler);
+// While `hold` answers true (a car on the strip, whose driver's keys a message would take), a
+// lost link is kept and told by updateOnlineClient once it answers false, in the order lost.
+void setConnectionLostHold(std::function<bool()> hold);
 // Why the game gave up the last link lost (empty when the server closed it).
 const std::string& lastCloseReason();
 // What the player is told of a lost link: that the server closed it, or why the game did.

@@ -3,6 +3,7 @@
 // table, the reservation, the crew chief, the vehicle, and the event lobby until the peer moves
 // the player to a racing lane and the race begins; then the race against the peer's opponent to
 // both elapsed times in the speedcast, and the player's leaving from the results.
+#include "game_script.h"
 #include "golden_image.h"
 #include "linked_run_folder.h"
 #include "program_runner.h"
@@ -179,6 +180,21 @@ void expectBothLanesTimed(const std::string& output, std::string* own = nullptr,
         *rival = right;
 }
 
+// The seven cells of a results line after its name: reaction, 60, 330, 660 and 1000 ft, elapsed
+// time and speed; empty when the line has fewer number cells.
+std::vector<double> onlineCells(const std::string& line) {
+    std::vector<double> cells;
+    std::istringstream in(line.substr(line.find('|') + 1));
+    for (double cell = 0.0; in >> cell;)
+        cells.push_back(cell);
+    return cells.size() == 7 ? cells : std::vector<double>();
+}
+
+// Escape, then the question's answer key (N or Y) half a second later.
+std::string onlineEscapeAnswered(double at, const char* answer) {
+    return VykTest::scriptKey(at, "Escape") + VykTest::scriptKey(at + 0.5, answer);
+}
+
 } // namespace
 
 // A web site that takes the connection and never answers once froze the game for a minute, with
@@ -326,6 +342,11 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     EXPECT_TRUE(onlineHas(run.record, "stage lanes cleared")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "stage reservation refused")) << run.record;
     EXPECT_EQ(onlineCount(run.record, "hub RESERVE_ARENA=racer1,7\n"), 2u) << run.record;
+    // The vehicle went to the hub once, as the player came into the lobby (the lobby sent it a
+    // second time), and the way out through the lobby to the event selection chose none before
+    // the reservation was cancelled.
+    EXPECT_EQ(onlineCount(run.record, "hub VEHICLE_SELECTION="), 1u) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "hub CANCEL_RESERVATION")) << run.record;
     const std::string timeOut = "The hub did not answer the arena reservation";
     EXPECT_FALSE(onlineHas(run.game.standardError, timeOut)) << run.game.standardError;
     EXPECT_FALSE(onlineHas(run.clientLog, timeOut));
@@ -491,4 +512,83 @@ TEST(VeltharOnline, ASingleEventRaceKeepsEachTimeInItsLane) {
     EXPECT_GT(VykTest::countPixels(results, 640, 60, 800, 360, green), 1000) << "the greens of both lanes";
     EXPECT_LT(VykTest::countPixels(results, 640, 60, 800, 360, red), 50) << "a red lamp on the tree";
     EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
+}
+
+// Escape on the strip of an on-line race did nothing, whatever the player pressed. Pressed there
+// again and again through the staging and the run, and answered No, it leaves the race to run on:
+// both lanes are judged and timed on the results, the arena hears the player's elapsed time, and
+// the hub hears no leaving.
+TEST(VeltharOnline, EscapeAnsweredNoOnTheStripLetsTheRaceRunToItsResults) {
+    OnlineRunFolder folder;
+    std::string script;
+    for (int at = 35; at <= 50; at += 5)
+        script += onlineClick(at, 0.89, 0.085);
+    for (int at = 76; at <= 92; at += 4)
+        script += onlineEscapeAnswered(at, "N");
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(script + "125 close\n"));
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    expectBothLanesTimed(run.game.standardError);
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
+    EXPECT_FALSE(onlineHas(run.record, "hub CANCEL_RESERVATION")) << run.record;
+}
+
+// Escape on the strip asks, and Yes leaves the race as an on-line player leaves: the arena hears
+// that the car left the track, the player is back on the event selection, whose return cancels the
+// reservation with the hub; the vehicle went to the hub once, as the player came into the lobby,
+// and no vehicle is chosen on the way out.
+TEST(VeltharOnline, EscapeAnsweredYesOnTheStripLeavesForTheEventSelection) {
+    OnlineRunFolder folder;
+    std::string script;
+    for (int at = 35; at <= 50; at += 5)
+        script += onlineClick(at, 0.89, 0.085);
+    script += VykTest::scriptKey(85, "Escape") + VykTest::scriptShot(85.4, folder.path() + "/question.bmp") +
+              VykTest::scriptKey(86, "Y") + VykTest::scriptShot(92, folder.path() + "/left.bmp");
+    const OnlineRun run = runOnlineEvent(folder, "ignition", onlineScript(script + "95 close\n"));
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_EQ(onlineCount(run.record, "arena 2/11\n"), 1u) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "hub CANCEL_RESERVATION")) << run.record;
+    EXPECT_EQ(onlineCount(run.record, "hub VEHICLE_SELECTION="), 1u) << run.record;
+    // The question's dark panel stands over the middle of the strip; then the event selection, a
+    // dark blue screen.
+    const auto panel = [](const unsigned char* p) { return p[2] > p[0] + 10 && std::max({p[0], p[1], p[2]}) < 60; };
+    const VykTest::BmpPixels question = VykTest::readBmp(folder.read("question.bmp"));
+    ASSERT_EQ(question.width, 800) << "no screen shot of the question";
+    EXPECT_GT(VykTest::countPixels(question, 170, 190, 630, 410, panel), 60000) << "the exit question";
+    const auto navy = [](const unsigned char* p) { return p[2] > p[0] + 10 && std::max({p[0], p[1], p[2]}) < 110; };
+    const VykTest::BmpPixels left = VykTest::readBmp(folder.read("left.bmp"));
+    ASSERT_EQ(left.width, 800) << "no screen shot after Yes";
+    EXPECT_GT(VykTest::countPixels(left, 0, 0, 800, 600, navy), 300000) << "the event selection";
+}
+
+// The hub's link, lost while the player's car ran, was told at once over the strip, where the
+// message took the driving keys: the novice's car stayed in first gear (9.6 s at 102 mph where it
+// runs 7 s at 200 mph) and no click closed it. The run goes on to its slip in its usual time and
+// speed, and the message comes once the results show.
+TEST(VeltharOnline, AHubLostDuringTheRunIsToldOnceTheRunsResultsShow) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + "125 close\n"), {"--hub", "drops-in-run"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage hub dropped")) << run.record;
+    const std::string& output = run.game.standardError;
+    const std::string own = onlineLastLine(output, "HUDFullResultsUseCase: LEFT racer1|");
+    const std::vector<double> cells = onlineCells(own);
+    ASSERT_EQ(cells.size(), 7u) << own;
+    EXPECT_LT(cells[5], 8.0) << own;
+    EXPECT_GT(cells[6], 150.0) << own;
+    const std::size_t results = output.find("HUDFullResultsUseCase: LEFT racer1|");
+    const std::size_t told = output.find("Connection problem: The connection was closed by the server");
+    ASSERT_NE(told, std::string::npos) << output;
+    EXPECT_GT(told, results) << "told before the run's results";
 }

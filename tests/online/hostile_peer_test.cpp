@@ -401,6 +401,23 @@ TEST_F(HostileArena, AClosedAskedForByTheClientIsNotALostLink) {
     EXPECT_TRUE(told.empty());
 }
 
+// Told at once while the player's car ran, a lost link's message took the driving keys. Lost
+// while held, it is told by the first update of the client after the hold ends, once.
+TEST_F(HostileArena, ALinkLostWhileHeldIsToldOnceTheHoldEnds) {
+    std::vector<int> told;
+    bool held = true;
+    setConnectionLostHandler([&told](int kind, const std::string&) { told.push_back(kind); });
+    setConnectionLostHold([&held] { return held; });
+    dispatchSocketMessage(connection->sock, Net::FD_CLOSE, 0);
+    updateOnlineClient();
+    EXPECT_TRUE(told.empty());
+    held = false;
+    updateOnlineClient();
+    updateOnlineClient();
+    EXPECT_EQ(told, std::vector<int>{Wocket::kArenaTcp});
+    setConnectionLostHold(nullptr);
+}
+
 // A hub line that never ends stalls the hub link like a lying frame; a hub that closes the link
 // is a lost link the player hears of.
 TEST_F(HostileArena, AnEndlessHubLineTimesOutAndAClosedHubIsTold) {

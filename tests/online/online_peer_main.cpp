@@ -14,7 +14,7 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
-//                         [--web stalled|plain-auth] [--hub keeps-lanes]
+//                         [--web stalled|plain-auth] [--hub keeps-lanes|drops-in-run]
 //                         [--arena walks-clock|ignites-opponent] [--class 4|5|6] [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
@@ -28,7 +28,9 @@
 // ignition, exit-track, left). With --web stalled the web site takes connections and never
 // answers; the peer is then done once the game has given a held connection up; with --web
 // plain-auth the root reply names the account page by a plain http address. With --hub
-// keeps-lanes the hub never takes the players off the racing lanes after the race. With --arena
+// keeps-lanes the hub never takes the players off the racing lanes after the race; with --hub
+// drops-in-run it closes its connection to the game once the opponent has started (the arena
+// plays on, and the stages after the opponent's start need no hub). With --arena
 // walks-clock the arena follows its race session with forty packets, each stamped 0.5 s earlier
 // than the one before, before its true stamps return; with --arena ignites-opponent the arena also sends
 // the opponent's Ignition when the player's burnout is complete. With --event single the event is
@@ -81,6 +83,7 @@ struct Options {
     bool stalledWeb = false;
     bool plainAuthPage = false;  // the root reply's AuthenticateUrl is http, not https
     bool hubKeepsLanes = false;
+    bool hubDropsInRun = false;
     bool arenaWalksClock = false;
     bool arenaIgnitesOpponent = false;
     bool singleEvent = false;
@@ -125,6 +128,10 @@ bool parse(int argc, char** argv, Options& options) {
         }
         if (name == "--arena" && word == "ignites-opponent") {
             options.arenaIgnitesOpponent = true;
+            continue;
+        }
+        if (name == "--hub" && word == "drops-in-run") {
+            options.hubDropsInRun = true;
             continue;
         }
         if (name == "--web" && word == "plain-auth") {
@@ -247,7 +254,8 @@ public:
         // The client's commands in order; its enciphered password block is left out.
         static const char* const kCommands[] = {"Check Credit Record", "Request Arena List", "Ready For Arena List",
                                                 "Request Chat Reservation", "RESERVE_ARENA=", "VEHICLE_SELECTION=",
-                                                "STAGE=", "PITS=", "READY", "START_EVENT", "TUNING_COMPLETE"};
+                                                "STAGE=", "PITS=", "READY", "START_EVENT", "TUNING_COMPLETE",
+                                                "CANCEL_RESERVATION"};
         for (const std::string& line : _hub.lines)
             if (std::any_of(std::begin(kCommands), std::end(kCommands), [&line](const char* c) { return startsWith(line, c); }))
                 out << "hub " << line << "\n";
@@ -342,6 +350,10 @@ private:
         case 4:
             if (_arena.opponentStarted()) {
                 note("opponent started");
+                if (_options.hubDropsInRun) {
+                    _hub.closeAll();
+                    note("hub dropped");
+                }
                 ++_stage;
             }
             return;

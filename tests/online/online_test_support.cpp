@@ -102,6 +102,7 @@ void resetNetworkState() {
     VykOnline::NetworkRace::instance().setGame(nullptr);
     VykOnline::lobbySettingsHooks() = {};
     VykOnline::setConnectionLostHandler(nullptr);
+    VykOnline::setConnectionLostHold(nullptr);
     VykOnline::endGameMessageTick();
     VykOnline::ArenaListTable::getSingletonPtr()->clear();
     VykOnline::LaneListTable::getSingletonPtr()->clear();

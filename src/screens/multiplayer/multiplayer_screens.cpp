@@ -32,8 +32,9 @@ void registerMultiplayerScreens() {
 }
 
 void tellConnectionLost(int, const std::string& gameReason) {
-    ConfirmDialogUseCase::showConfirmDialog("Connection problem", VykOnline::connectionLostText(gameReason), "", "OK",
-                                            nullptr, 0, 0);
+    const std::string text = VykOnline::connectionLostText(gameReason);
+    FrontEndServices::serviceLog()("Connection problem: " + text + "\n");
+    ConfirmDialogUseCase::showConfirmDialog("Connection problem", text, "", "OK", nullptr, 0, 0);
 }
 
 } // namespace VykVORNX

@@ -238,6 +238,10 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
             _stateMachine.addTransition(TogglePause, Racing, &D::pauseRace, Paused);
             _stateMachine.addTransition(TogglePause, Paused, &D::resumeRace, Racing);
         }
+        if (VykUi::Widget* keys = addScreen(kOnlineKeysScreen, "Data\\Screens\\RaceKeys.sdf")) {
+            keys->removePointerMask(VykUi::PointerInputEvent::kPosition);
+            keys->addBinding(RaceKeys::kEscapeCode, RaceKeys::kEscapeClass, ExitToMainMenu, RaceKeys::kKeyDown);
+        }
         if (VykUi::Widget* paused = addScreen(kPausedScreen, "Data\\Screens\\Paused.sdf")) {
             paused->removePointerMask(VykUi::PointerInputEvent::kPosition);
             // Shown over the HUD, the notice takes the keys: without the key of its own, a
@@ -254,7 +258,7 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     RaceScreens::install(_ports.get());
     HUDManager::services().hideDragRaceHud = [] {
         if (s_instance != nullptr)
-            s_instance->hideHud();
+            s_instance->hideHudOnLine();
     };
     HUDManager::services().focusDragRaceHud = [] {
         if (s_instance != nullptr)
@@ -823,6 +827,8 @@ void DragRaceUseCase::askToExit() {
 }
 
 void DragRaceUseCase::exitToMainMenu() {
+    // On line the player's car gives its lane up first (once: the results may have said so).
+    HUDFullResultsUseCase::sendExitTrackOnLeaving();
     // Stops every use case above this screen (the question that asked, when it did, among them)
     // and then this one, whose onStop tears the race down; then the selection screens that led
     // here, down to the main menu (on line the event selection). Left on the stack, they put the
@@ -858,6 +864,15 @@ void DragRaceUseCase::resumeRace() {
 void DragRaceUseCase::hideHud() {
     _hudAwaitsFirstFrame = false;  // hidden before the race was first drawn, it stays hidden
     hideScreen(kHudScreen);
+}
+
+void DragRaceUseCase::hideHudOnLine() {
+    hideHud();
+    // Shown once, it keeps its place under the pages each mode starts: a page that takes keys
+    // (the tuning hub, the results' buttons) keeps them, and Escape reaches this screen where no
+    // page takes any (the strip's instruments).
+    if (VykUi::Widget* keys = getScreen(kOnlineKeysScreen); keys != nullptr && !keys->isVisible())
+        showScreen(kOnlineKeysScreen);
 }
 
 void DragRaceUseCase::focusHud() {
@@ -1128,6 +1143,7 @@ void DragRaceUseCase::tearDown() {
         view->leavePitView();
     hideScreen(kHudScreen);
     hideScreen(kPausedScreen);
+    hideScreen(kOnlineKeysScreen);
     if (auto* synth = VykSound::EngineSoundSynthesizer::getSingletonPtr(); synth != nullptr && synth->isPaused())
         synth->setGamePaused(false);
     // The strip hides the pointer; a race left from the strip must not leave the menus without it.

@@ -19,7 +19,10 @@
 //
 // Escape asks "Are you sure you want to exit?" (opening on No) before the race is left; only
 // its Yes abandons the event and stops every screen above the main menu (on line, above the
-// event selection the race came from). The season a saved game brought is handed on before
+// event selection the race came from, whose return cancels the reservation with the hub, after
+// the arena has heard that the player's car left the track). On line the HUD screen is hidden on
+// every HUD mode; an empty screen of the race's keys (Escape alone: an on-line race is never
+// paused) stands in for it, so Escape asks on the strip as it does off line. The season a saved game brought is handed on before
 // its event is abandoned, so the menu's Save Game keeps the results of the runs made.
 //
 // Replay: startReplay (the results' and the button row's REPLAY) hands the finished run to the
@@ -84,6 +87,7 @@ public:
     };
     static constexpr int kHudScreen = 1;
     static constexpr int kPausedScreen = 2;  // "PAUSED", shown while the race is paused
+    static constexpr int kOnlineKeysScreen = 3;  // nothing drawn: Escape on line, the HUD hidden
     static constexpr int kSetCurrentRpm = 23;
     static constexpr int kSetCurrentGear = 27;
     static constexpr int kSetCurrentGearUnit = 28;
@@ -102,6 +106,8 @@ public:
     void handleMessage(const VORNXMessage& message) override;
 
     void hideHud();
+    // On line, where the HUD screen is hidden on every HUD mode: the keys screen takes Escape.
+    void hideHudOnLine();
     // Gives the race's HUD screen the keyboard focus when it is shown.
     void focusHud();
     void clearRaceResources();

@@ -106,6 +106,13 @@ void HUDFullResultsUseCase::sendExitTrackOnce() {
     _exitTrackSent = true;
 }
 
+void HUDFullResultsUseCase::sendExitTrackOnLeaving() {
+    if (s_instance != nullptr)
+        s_instance->sendExitTrackOnce();
+    else if (sources().isOnline && sources().isOnline() && sources().sendExitTrack)
+        sources().sendExitTrack();
+}
+
 void HUDFullResultsUseCase::displayTimeSlip(const TimeSlip* slip) {
     sendExitTrackOnce();
     if (!isActive())

@@ -78,6 +78,10 @@ public:
     };
     // A slip written into a lane (a null slip is the blank slip of an empty lane).
     static Lane laneOf(const TimeSlip* slip, const std::string& name);
+    // On line: tells the arena once per run that the player's car left the track.
+    void sendExitTrackOnce();
+    // The same from the race's leaving, before any results were shown (no page made yet).
+    static void sendExitTrackOnLeaving();
     const Lane& getLane(int side) const { return _lanes[std::size_t(side)]; }
 
 private:
@@ -85,7 +89,6 @@ private:
     void writeLane(int side, const TimeSlip* slip);
     void paintLane(int side);
     void showInsensitiveScreen();
-    void sendExitTrackOnce();
     std::string competitorName(int id) const;
 
     inline static HUDFullResultsUseCase* s_instance = nullptr;
