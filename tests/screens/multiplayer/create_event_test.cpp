@@ -13,6 +13,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/multiplayer_create_event_use_case.h"
 #include "screens/multiplayer/multiplayer_local.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/text_line.h"
 
@@ -203,7 +204,7 @@ TEST_F(CreateEvent, AnErrorEndsTheWaitClearingTheCallbackAndOwnerFlagAndCreateWo
     EXPECT_FALSE(create->getScreen(0)->isSensitive());
     ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(widget<VykUi::TextLine>(dialog, "Message", dialog->getScreenId())->getText(), "Event Not Available");
+    EXPECT_EQ(widget<VykUi::TextBox>(dialog, "Message", dialog->getScreenId())->getText(), "Event Not Available");
     // A late report after the failure finishes nothing.
     Create::onLobbyStatus("Status Reason", "Lane List Update", "", create);
     update();

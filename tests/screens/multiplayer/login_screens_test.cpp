@@ -112,7 +112,7 @@ protected:
         ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
         if (dialog == nullptr || !dialog->isActive())
             return "(no dialog)";
-        auto* message = widget<VykUi::TextLine>(dialog, "Message", dialog->getScreenId());
+        auto* message = widget<VykUi::TextBox>(dialog, "Message", dialog->getScreenId());
         return message ? message->getText() : "(no message line)";
     }
 

@@ -14,6 +14,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/multiplayer_sync_use_case.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
@@ -73,7 +74,7 @@ protected:
         ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
         if (dialog == nullptr || !dialog->isActive())
             return "(no dialog)";
-        return widget<VykUi::TextLine>(dialog, "Message", dialog->getScreenId())->getText();
+        return widget<VykUi::TextBox>(dialog, "Message", dialog->getScreenId())->getText();
     }
     void closeDialog() {
         update();
