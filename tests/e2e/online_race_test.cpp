@@ -311,13 +311,14 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     std::string stage;
     for (int at = 35; at <= 50; at += 5)
         stage += onlineClick(at, 0.89, 0.085);
-    // Two shots of the run, after the tow to the line; one of the results (up by about 105 s),
-    // whose bar's Exit (window pixel 575, 431) is pressed at 125 s and its question answered Y; one 2 s later.
+    // Two shots of the run, after the tow to the line; one of the results (up by about 125 s, once
+    // race control has judged both lanes and ended the run), whose bar's Exit (window pixel 575,
+    // 431) is pressed at 131 s and its question answered Y; one 2 s later.
     const std::string shots = "55 screenshot " + folder.path() + "/staging.bmp\n65 screenshot " + folder.path() + "/run.bmp\n";
-    const std::string leave = "124 screenshot " + folder.path() + "/results.bmp\n125 mouse 575 431\n125.3 button left down\n"
-                              "125.4 button left up\n125.8 key Y down\n125.9 key Y up\n127 screenshot " + folder.path() +
+    const std::string leave = "130 screenshot " + folder.path() + "/results.bmp\n131 mouse 575 431\n131.3 button left down\n"
+                              "131.4 button left up\n131.8 key Y down\n131.9 key Y up\n133 screenshot " + folder.path() +
                               "/left.bmp\n";
-    const OnlineRun run = runOnlineEvent(folder, "left", onlineScript(stage + shots + leave + "135 close\n"));
+    const OnlineRun run = runOnlineEvent(folder, "left", onlineScript(stage + shots + leave + "141 close\n"));
     ASSERT_FALSE(run.password.empty());
     EXPECT_FALSE(run.game.timedOut);
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
