@@ -10,6 +10,7 @@
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/support/fake_car.h"
+#include "dynamics/support/lone_car_traffic.h"
 #include "dynamics/support/sample_car_file.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/vehicle/car_channel_ids.h"
@@ -44,20 +45,6 @@ QmTriShape* trackQuad(float x0, float y0, float x1, float y1, const std::functio
     return quad;
 }
 
-// The race's traffic for the drafting pass: this one car on no course.
-class LoneCarTraffic : public DraftingTraffic {
-public:
-    explicit LoneCarTraffic(BaseCarInterface* car) : _car(car) { install(this); }
-    ~LoneCarTraffic() override { install(nullptr); }
-    LoneCarTraffic(const LoneCarTraffic&) = delete;
-    LoneCarTraffic& operator=(const LoneCarTraffic&) = delete;
-    void getCars(std::vector<BaseCarInterface*>& cars) const override { cars = {_car}; }
-    bool getCourseLength(float&) const override { return false; }
-
-private:
-    BaseCarInterface* _car;
-};
-
 struct TrackGroundCase {
     const char* name;
     std::function<float(float, float)> height;  // ft, the ground under (x, y)
@@ -90,7 +77,7 @@ void standOnTrackGround(const TrackGroundCase& c) {
     const float start[3] = {0.0f, 0.0f, c.height(0.0f, 0.0f)};
     game.setPosition(start);
 
-    LoneCarTraffic traffic(&game);
+    VykDynamicsTest::LoneCarTraffic traffic(&game);
     VehicleDynamicsSimulator simulator(&clocks.master);
     simulator.setCollisionAnalyzer(&analyzer);
     simulator.addVehicle(&game, DRProStockCar::kDynamicsModel, false, DragRaceCarFactory::kFullMotion, false, false);

@@ -12,6 +12,7 @@
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/support/fake_car.h"
+#include "dynamics/support/lone_car_traffic.h"
 #include "dynamics/support/sample_car_file.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/support/thrown_text.h"
@@ -37,20 +38,6 @@ using namespace VykDynamics;
 
 constexpr float kWallTick = 1.0f / 60.0f;  // s, the game's tick
 constexpr float kHundredMph = 146.67f;     // ft/s
-
-// The race's traffic for the drafting pass: this one car on no course.
-class WallCarTraffic : public DraftingTraffic {
-public:
-    explicit WallCarTraffic(BaseCarInterface* car) : _car(car) { install(this); }
-    ~WallCarTraffic() override { install(nullptr); }
-    WallCarTraffic(const WallCarTraffic&) = delete;
-    WallCarTraffic& operator=(const WallCarTraffic&) = delete;
-    void getCars(std::vector<BaseCarInterface*>& cars) const override { cars = {_car}; }
-    bool getCourseLength(float&) const override { return false; }
-
-private:
-    BaseCarInterface* _car;
-};
 
 struct WallCase {
     const char* name;
@@ -115,7 +102,7 @@ WallRun runIntoWall(const WallCase& c) {
     const float start[3] = {40.0f * c.side, c.startY, 0.0f};
     game.setPosition(start);
 
-    WallCarTraffic traffic(&game);
+    VykDynamicsTest::LoneCarTraffic traffic(&game);
     VehicleDynamicsSimulator simulator(&clocks.master);
     if (c.strip)
         simulator.setCollisionAnalyzer(&analyzer);
