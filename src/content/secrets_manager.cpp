@@ -19,13 +19,11 @@ constexpr const char* kListMagic = "SCMF";
 constexpr const char* kSecretsVersion = "0010";
 constexpr const char* kListRoot = "SECRETLIST";
 constexpr const char* kSecretElement = "SECRET";
-constexpr int kSeasonMode = 4;
-constexpr int kSingleEventMode = 2;
 
 } // namespace
 
 Secret::Secret(std::string guidValue, std::string descriptionValue, std::string trackValue,
-               std::string opponentValue, int modeValue, int skillValue, int classValue, bool onlineValue,
+               std::string opponentValue, GameMode modeValue, int skillValue, int classValue, bool onlineValue,
                float runtimeValue)
     : opponent(std::move(opponentValue)), track(std::move(trackValue)), mode(modeValue), skill(skillValue),
       vehicleClass(classValue), online(onlineValue), runtime(runtimeValue), guid(std::move(guidValue)),
@@ -177,9 +175,9 @@ bool SecretsManager::isLocked(const std::string& guid) const {
     return found != _secrets.end() && !found->second.unlocked;
 }
 
-bool SecretsManager::checkUnlocks(const std::string& track, const std::string& opponent, int mode, int skill,
+bool SecretsManager::checkUnlocks(const std::string& track, const std::string& opponent, GameMode mode, int skill,
                                   int vehicleClass, bool online, float runtime, bool scheduleHoldsOneRace) {
-    if ((mode == kSeasonMode || mode == kSingleEventMode) && !scheduleHoldsOneRace) return false;
+    if (!isMatchMode(mode) && !scheduleHoldsOneRace) return false;
     const Secret achieved("", "", track, opponent, mode, skill, vehicleClass, online, runtime);
     bool matched = false;
     for (auto& [guid, secret] : _secrets) {

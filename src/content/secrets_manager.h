@@ -8,6 +8,8 @@
 // entry points exist only in developer builds (VYK_DEVELOPER_TOOLS): a player's build merges
 // no file it did not ship.
 
+#include "content/single_player_settings.h"
+
 #include <map>
 #include <string>
 
@@ -22,7 +24,7 @@ public:
     Secret() = default;
     // An achieved result (or a requirement) with every requirement flag and `unlocked` clear.
     Secret(std::string guidValue, std::string descriptionValue, std::string trackValue, std::string opponentValue,
-           int modeValue, int skillValue, int classValue, bool onlineValue, float runtimeValue);
+           GameMode modeValue, int skillValue, int classValue, bool onlineValue, float runtimeValue);
 
     // Reads the children of the current SECRET element (the document stands inside it).
     void readXml(VykFile::Xml& document);
@@ -34,7 +36,7 @@ public:
 
     std::string opponent;
     std::string track;
-    int mode = 1;           // game mode 1 to 4
+    GameMode mode = GameMode::TestRun;
     int skill = 3;          // skill 1 to 3
     int vehicleClass = 1;   // class 1 to 4
     bool online = false;
@@ -63,7 +65,7 @@ public:
     // Unlocks every secret the run meets; true when one matched. In Season and Single Event
     // modes only a schedule of exactly one race counts. The player's copy is saved at once
     // when something matched.
-    bool checkUnlocks(const std::string& track, const std::string& opponent, int mode, int skill, int vehicleClass,
+    bool checkUnlocks(const std::string& track, const std::string& opponent, GameMode mode, int skill, int vehicleClass,
                       bool online, float runtime, bool scheduleHoldsOneRace);
     // Throws Error when no secret has the GUID.
     std::string getUnlockRequirements(const std::string& guid) const;

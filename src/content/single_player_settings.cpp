@@ -73,21 +73,21 @@ int textToVehicleClass(const std::string& text) {
     return 1;
 }
 
-std::string modeToText(int mode) {
+std::string modeToText(GameMode mode) {
     switch (mode) {
-    case int(GameMode::TestRun): return "Test Run";
-    case int(GameMode::SingleEvent): return "Single Event";
-    case int(GameMode::MatchRace): return "Match Race";
-    case int(GameMode::Season): return "Season";
-    default: return "";
+    case GameMode::TestRun: return "Test Run";
+    case GameMode::SingleEvent: return "Single Event";
+    case GameMode::MatchRace: return "Match Race";
+    case GameMode::Season: return "Season";
     }
+    return "";
 }
 
-int textToMode(const std::string& text) {
-    if (text == "Test Run") return 1;
-    if (text == "Match Race") return 3;
-    if (text == "Season") return 4;
-    return 2;
+GameMode textToMode(const std::string& text) {
+    if (text == "Test Run") return GameMode::TestRun;
+    if (text == "Match Race") return GameMode::MatchRace;
+    if (text == "Season") return GameMode::Season;
+    return GameMode::SingleEvent;
 }
 
 SinglePlayerSettings* SinglePlayerSettings::_instance = nullptr;

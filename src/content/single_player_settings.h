@@ -11,9 +11,14 @@
 
 namespace VykVORNX {
 
-// The single-player game mode, stored as its number in SinglePlayer.set and in saved games; an
-// on-line race sets it too (a match race, or a test run without an opponent).
+// The single-player game mode, stored as its word in SinglePlayer.set, in saved games and in
+// the unlockables; an on-line race sets it too (a match race, or a test run without an
+// opponent).
 enum class GameMode : int { TestRun = 1, SingleEvent = 2, MatchRace = 3, Season = 4 };
+
+// Match Race and Test Run pair their competitors again and again and never reach the ladder;
+// Single Event and Season qualify and then run it.
+inline bool isMatchMode(GameMode mode) { return mode == GameMode::MatchRace || mode == GameMode::TestRun; }
 
 // Text conversions shared with the unlockables, the records and saved games (exact case).
 std::string skillToText(int skill);
@@ -22,8 +27,9 @@ std::string raceStyleToText(int style);
 int textToRaceStyle(const std::string& text);
 std::string vehicleClassToText(int vehicleClass);
 int textToVehicleClass(const std::string& text);
-std::string modeToText(int mode);
-int textToMode(const std::string& text);
+// An unknown word reads as Single Event, the mode a settings file without one starts in.
+std::string modeToText(GameMode mode);
+GameMode textToMode(const std::string& text);
 
 class SinglePlayerSettings {
 public:
@@ -40,9 +46,8 @@ public:
     void setSkill(int skill) { _skill = skill; }
     int getRaceStyle() const { return _raceStyle; }
     void setRaceStyle(int style) { _raceStyle = style; }
-    int getMode() const { return _mode; }
-    void setMode(int mode) { _mode = mode; }
-    void setMode(GameMode mode) { _mode = int(mode); }
+    GameMode getMode() const { return _mode; }
+    void setMode(GameMode mode) { _mode = mode; }
     std::string getCrewChief() const;
     void setCrewChief(const std::string& chief) { _crewChief = chief; }
     int getVehicleClass() const;
@@ -79,7 +84,7 @@ private:
 
     int _skill = 1;
     int _raceStyle = 1;
-    int _mode = 2;
+    GameMode _mode = GameMode::SingleEvent;
     std::string _crewChief;
     int _vehicleClass = 1;
     bool _secret = true;

@@ -8,6 +8,7 @@ namespace {
 using VykContentTest::ContentTest;
 using VykContentTest::gameFileBytes;
 using VykVORNX::MultiplayerSettings;
+using VykVORNX::GameMode;
 using VykVORNX::SinglePlayerSettings;
 
 std::string settingsBody(const std::string& children) {
@@ -18,8 +19,10 @@ TEST(SettingsTexts, ConversionTables) {
     using namespace VykVORNX;
     const std::pair<int, const char*> skills[] = {{1, "novice"}, {2, "arcade"}, {3, "professional"}, {5, "error"}, {0, "error"}};
     for (const auto& [n, text] : skills) EXPECT_EQ(skillToText(n), text);
-    const std::pair<int, const char*> modes[] = {{1, "Test Run"}, {2, "Single Event"}, {3, "Match Race"}, {4, "Season"}, {5, ""}};
-    for (const auto& [n, text] : modes) EXPECT_EQ(modeToText(n), text);
+    const std::pair<GameMode, const char*> modes[] = {{GameMode::TestRun, "Test Run"}, {GameMode::SingleEvent, "Single Event"},
+                                                      {GameMode::MatchRace, "Match Race"}, {GameMode::Season, "Season"},
+                                                      {GameMode(5), ""}};
+    for (const auto& [mode, text] : modes) EXPECT_EQ(modeToText(mode), text);
     const std::pair<int, const char*> classes[] = {{1, "Top Fuel Dragster"}, {2, "Top Fuel Funny Car"}, {3, "Pro Stock Car"},
                                                    {4, "Game Secrets"}, {0, "unknown"}};
     for (const auto& [n, text] : classes) EXPECT_EQ(vehicleClassToText(n), text);
@@ -27,8 +30,8 @@ TEST(SettingsTexts, ConversionTables) {
     EXPECT_EQ(raceStyleToText(3), "error");
     const std::pair<const char*, int> readClasses[] = {{"Pro Stock Car", 3}, {"pro stock car", 1}, {"Game Secrets", 4}, {"", 1}};
     for (const auto& [text, n] : readClasses) EXPECT_EQ(textToVehicleClass(text), n) << text;
-    EXPECT_EQ(textToMode("season"), 2);
-    EXPECT_EQ(textToMode(""), 2);
+    EXPECT_EQ(textToMode("season"), GameMode::SingleEvent);
+    EXPECT_EQ(textToMode(""), GameMode::SingleEvent);
     EXPECT_EQ(textToSkill("Arcade"), 1);
     EXPECT_EQ(textToRaceStyle("bracket"), 2);
 }
@@ -36,7 +39,7 @@ TEST(SettingsTexts, ConversionTables) {
 TEST_F(ContentTest, FreshSinglePlayerSettingsAndTheirSavedBody) {
     SinglePlayerSettings& settings = *SinglePlayerSettings::getSingletonPtr();
     EXPECT_EQ(settings.getSkill(), 1);
-    EXPECT_EQ(settings.getMode(), 2);
+    EXPECT_EQ(settings.getMode(), GameMode::SingleEvent);
     EXPECT_EQ(settings.getRaceStyle(), 1);
     EXPECT_EQ(settings.getVehicleClass(), 1);
     EXPECT_EQ(settings.getPlayerName(), "Player");
@@ -69,7 +72,7 @@ TEST_F(ContentTest, SinglePlayerFileIsReadInAnyOrderAndMissingTextsEmptyTheField
     EXPECT_EQ(settings.getPlayerName(), "Ann Lee");
     EXPECT_EQ(settings.getVehicleClass(), 3);
     EXPECT_EQ(settings.getSkill(), 2);
-    EXPECT_EQ(settings.getMode(), 4);
+    EXPECT_EQ(settings.getMode(), GameMode::Season);
     EXPECT_FALSE(settings.getSecret());
     EXPECT_EQ(settings.getTrack(), "Harbor Flats");
     EXPECT_EQ(settings.getPlayerVehicleGuid(), "") << "no PSCGUID element: the class's entry is emptied";

@@ -8,6 +8,7 @@ namespace {
 using VykContentTest::ContentTest;
 using VykContentTest::encipheredBody;
 using VykContentTest::gameFileBytes;
+using VykVORNX::GameMode;
 using VykVORNX::SecretsManager;
 namespace fs = std::filesystem;
 
@@ -61,17 +62,18 @@ TEST_F(SecretsTest, RunsMeetRequirementsExactly) {
     SecretsManager& manager = *SecretsManager::getSingletonPtr();
     const struct {
         const char* track;
-        int mode, vehicleClass;
+        GameMode mode;
+        int vehicleClass;
         bool online;
         float runtime;
         bool unlocks;
     } runs[] = {
-        {"Harbor Flats", 3, 3, false, 6.5f, false},   // not strictly below
-        {"Harbor Flats", 3, 3, false, -0.1f, false},  // negative time
-        {"harbor flats", 3, 3, false, 6.4f, false},   // exact text
-        {"Harbor Flats", 3, 1, false, 6.4f, false},
-        {"Harbor Flats", 3, 3, true, 6.4f, false},    // "TRUE" reads as off-line
-        {"Harbor Flats", 3, 3, false, 6.4f, true},
+        {"Harbor Flats", GameMode::MatchRace, 3, false, 6.5f, false},   // not strictly below
+        {"Harbor Flats", GameMode::MatchRace, 3, false, -0.1f, false},  // negative time
+        {"harbor flats", GameMode::MatchRace, 3, false, 6.4f, false},   // exact text
+        {"Harbor Flats", GameMode::MatchRace, 1, false, 6.4f, false},
+        {"Harbor Flats", GameMode::MatchRace, 3, true, 6.4f, false},    // "TRUE" reads as off-line
+        {"Harbor Flats", GameMode::MatchRace, 3, false, 6.4f, true},
     };
     for (const auto& run : runs) {
         EXPECT_EQ(manager.checkUnlocks(run.track, "", run.mode, 3, run.vehicleClass, run.online, run.runtime, true),
@@ -84,16 +86,16 @@ TEST_F(SecretsTest, RunsMeetRequirementsExactly) {
 TEST_F(SecretsTest, SeasonAndSingleEventCountOnlyWithOneRaceInTheSchedule) {
     writeList("SecretsFile.sff", secret(kCar, ""));
     SecretsManager& manager = *SecretsManager::getSingletonPtr();
-    EXPECT_FALSE(manager.checkUnlocks("T", "", 4, 1, 1, false, 5.0f, false));
-    EXPECT_FALSE(manager.checkUnlocks("T", "", 2, 1, 1, false, 5.0f, false));
+    EXPECT_FALSE(manager.checkUnlocks("T", "", GameMode::Season, 1, 1, false, 5.0f, false));
+    EXPECT_FALSE(manager.checkUnlocks("T", "", GameMode::SingleEvent, 1, 1, false, 5.0f, false));
     EXPECT_TRUE(manager.isLocked(kCar));
-    EXPECT_TRUE(manager.checkUnlocks("T", "", 3, 1, 1, false, 5.0f, false)) << "match race: no schedule";
+    EXPECT_TRUE(manager.checkUnlocks("T", "", GameMode::MatchRace, 1, 1, false, 5.0f, false)) << "match race: no schedule";
 }
 
 TEST_F(SecretsTest, UnlocksEarnedAfterTheLastVehicleSelectionScreenClosedAreSaved) {
     writeList("SecretsFile.sff", secret(kCar, "<CHEATCODE>abc</CHEATCODE>"));
     SecretsManager& manager = *SecretsManager::getSingletonPtr();
-    ASSERT_TRUE(manager.checkUnlocks("T", "", 1, 1, 1, false, 5.0f, true));
+    ASSERT_TRUE(manager.checkUnlocks("T", "", GameMode::TestRun, 1, 1, false, 5.0f, true));
     // The manager is never released (the game ends): the unlock is on disk already.
     EXPECT_EQ(playerList(), "<SECRETLIST>\r\n<SECRET>\r\n<GUID>" + kCar +
                                 "</GUID>\r\n<DESCRIPTION/>\r\n<UNLOCKED>TRUE</UNLOCKED>\r\n</SECRET>\r\n</SECRETLIST>\r\n");

@@ -29,6 +29,7 @@
 #include "track/tree.h"
 
 #include <climits>
+#include <optional>
 #include <sstream>
 
 namespace VykVORNX {
@@ -58,9 +59,10 @@ int singlePlayerClass() {
     return settings != nullptr ? settings->getVehicleClass() : 1;
 }
 
-int singlePlayerMode() {
+// Without settings no mode applies: the idle timer of a qualifying event stays off.
+std::optional<GameMode> singlePlayerMode() {
     SinglePlayerSettings* settings = SinglePlayerSettings::findSingletonPtr();
-    return settings != nullptr ? settings->getMode() : 0;
+    return settings != nullptr ? std::optional(settings->getMode()) : std::nullopt;
 }
 
 VykDynamics::VehicleDynamicsSimulator* simulator() {
@@ -682,8 +684,8 @@ void Competitor::raceStarted() {
         if (!multiplayerSession())
             RaceScreens::get().updateRoundTitle();
         stopAndRewind(_idleTimerPtr);
-        const int mode = singlePlayerMode();
-        if (_idleTimerPtr != nullptr && (mode == int(GameMode::Season) || mode == int(GameMode::SingleEvent)))
+        const std::optional<GameMode> mode = singlePlayerMode();
+        if (_idleTimerPtr != nullptr && mode.has_value() && !isMatchMode(*mode))
             _idleTimerPtr->start();
     }
 }

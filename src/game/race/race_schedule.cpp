@@ -89,8 +89,7 @@ void RaceSchedule::start() {
     for (Race* race : _races)
         if (race->needsDriving())
             race->prepareRun(slotCounter);
-    const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-    RaceScreens::get().showSkipQualifyingButton(!(_elimination != 0 || mode == int(GameMode::MatchRace) || mode == int(GameMode::TestRun)));
+    RaceScreens::get().showSkipQualifyingButton(_elimination == 0 && !isMatchMode(SinglePlayerSettings::getSingletonPtr()->getMode()));
     _startRace(getRace(0));
     _inProgress = true;
 }

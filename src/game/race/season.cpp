@@ -59,13 +59,13 @@ void Season::addCompetitor(Competitor* competitor) {
     _competitors.push_back(competitor);
     RaceView* view = RaceView::getInstance();
     const bool online = view != nullptr && view->isMultiplayerSession();
-    if (online && SinglePlayerSettings::getSingletonPtr()->getMode() == int(GameMode::MatchRace) && getCurrentEvent() != nullptr)
+    if (online && SinglePlayerSettings::getSingletonPtr()->getMode() == GameMode::MatchRace && getCurrentEvent() != nullptr)
         getCurrentEvent()->addCompetitor(competitor);
 }
 
 int Season::addEvent(const std::string& trackName, bool startWithEliminations) {
-    const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-    _events.push_back(std::make_unique<RaceEvent>(trackName, startWithEliminations, mode == int(GameMode::MatchRace) || mode == int(GameMode::TestRun)));
+    const bool matchMode = isMatchMode(SinglePlayerSettings::getSingletonPtr()->getMode());
+    _events.push_back(std::make_unique<RaceEvent>(trackName, startWithEliminations, matchMode));
     for (Competitor* c : _competitors)
         _events.back()->addCompetitor(c);
     if (Competitor* local = Competitor::findLocalCompetitor())

@@ -78,11 +78,10 @@ void PlayerVehicleSelectUseCase::startNextScreen() {
             reactivate();
         return;
     }
-    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
-    const int mode = settings != nullptr ? settings->getMode() : 1;
-    const char* next = mode == 3 ? "OpponentVehicleSelectUseCase" : mode == 4 ? "DragRaceUseCase" : "TrackSelectUseCase";
+    const GameMode mode = SinglePlayerSettings::getSingletonPtr()->getMode();
+    const char* next = mode == GameMode::MatchRace ? "OpponentVehicleSelectUseCase" : mode == GameMode::Season ? "DragRaceUseCase" : "TrackSelectUseCase";
     UseCase* target = ScreenRegistry::get(next);
-    const int reshow = mode == 4 ? kDragRaceReshow : mode == 3 ? kOpponentScreenReshow : kTrackScreenReshow;
+    const int reshow = mode == GameMode::Season ? kDragRaceReshow : mode == GameMode::MatchRace ? kOpponentScreenReshow : kTrackScreenReshow;
     startOrReshow(target, reshow);
 }
 

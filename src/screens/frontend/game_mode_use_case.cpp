@@ -14,6 +14,8 @@ namespace VykVORNX {
 namespace {
 
 constexpr const char* kGameModeLayout = "Data\\Screens\\GameMode.sdf";
+// In the order of the SET_ domain events.
+constexpr GameMode kModes[] = {GameMode::TestRun, GameMode::SingleEvent, GameMode::MatchRace, GameMode::Season};
 
 using namespace FrontEndKeys;
 
@@ -54,18 +56,18 @@ GameModeUseCase::~GameModeUseCase() {
     s_instance = nullptr;
 }
 
-void GameModeUseCase::mark(int mode, bool on) {
-    sendDomainEvent(0, VykUi::DomainBoolEvent(mode, on));  // SET_ ids 1 to 4 follow the modes
+void GameModeUseCase::mark(GameMode mode, bool on) {
+    sendDomainEvent(0, VykUi::DomainBoolEvent(int(mode), on));  // SET_ ids 1 to 4 follow the modes' numbers
 }
 
 void GameModeUseCase::onStart() {
     if (!_built)
         setDone(true);
     showScreen(0);  // a hidden layout takes no domain events
-    for (int mode = 1; mode <= 4; ++mode)
+    for (GameMode mode : kModes)
         mark(mode, false);
     _mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-    mark(_mode >= 2 && _mode <= 4 ? _mode : 1, true);
+    mark(_mode, true);
 }
 
 void GameModeUseCase::onStop() {
@@ -81,8 +83,8 @@ void GameModeUseCase::handleEvent(int id) {
     _stateMachine.event(static_cast<Events>(id), this);
 }
 
-void GameModeUseCase::selectMode(int mode) {
-    for (int other = 1; other <= 4; ++other)
+void GameModeUseCase::selectMode(GameMode mode) {
+    for (GameMode other : kModes)
         if (other != mode)
             mark(other, false);
     _mode = mode;

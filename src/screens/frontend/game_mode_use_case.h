@@ -10,6 +10,7 @@
 //   MODE_SEASON
 //   8 (re-show)            show screen 0
 
+#include "content/single_player_settings.h"
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
 
@@ -29,24 +30,24 @@ public:
     void onResume(UseCase* popped) override;
     void handleEvent(int id) override;
 
-    int getMode() const { return _mode; }
+    GameMode getMode() const { return _mode; }
 
 private:
     GameModeUseCase();
 
     void back() { stop(); }
     void nextScreen();
-    void selectMode(int mode);
-    void testRun() { selectMode(1); }
-    void singleEvent() { selectMode(2); }
-    void matchRace() { selectMode(3); }
-    void season() { selectMode(4); }
+    void selectMode(GameMode mode);
+    void testRun() { selectMode(GameMode::TestRun); }
+    void singleEvent() { selectMode(GameMode::SingleEvent); }
+    void matchRace() { selectMode(GameMode::MatchRace); }
+    void season() { selectMode(GameMode::Season); }
     void reshow() { showScreen(0); }
-    void mark(int mode, bool on);
+    void mark(GameMode mode, bool on);
 
     inline static GameModeUseCase* s_instance = nullptr;
 
-    int _mode = 1;
+    GameMode _mode = GameMode::TestRun;
     VykApplication::StateMachine<Events, 9, States, 1, GameModeUseCase> _stateMachine;
     bool _built = false;
 };

@@ -453,8 +453,8 @@ void DragRaceUseCase::setUpCompetitors() {
     if (player == nullptr) {
         player = new Competitor(std::uint32_t(vehicleClass), nullptr, settings->getPlayerName(), "", 0, true, false, std::nullopt);
         dressCompetitor(*player, mine);
-        const int mode = settings->getMode();
-        if (mode == int(GameMode::MatchRace)) {
+        const GameMode mode = settings->getMode();
+        if (mode == GameMode::MatchRace) {
             const std::string opponent = settings->getOpponentVehicleGuid();
             DriverInfo* owner = nullptr;
             for (DriverInfo* driver : drivers)
@@ -465,7 +465,7 @@ void DragRaceUseCase::setUpCompetitors() {
                 owner = drivers.back();
             if (owner != nullptr)
                 drivers = {owner};
-        } else if (mode == int(GameMode::TestRun)) {
+        } else if (mode == GameMode::TestRun) {
             drivers.clear();
         }
     }
@@ -476,7 +476,7 @@ void DragRaceUseCase::setUpCompetitors() {
         const VehicleInfo* vehicle = driver->cars.empty() ? nullptr : driver->cars.front().second;
         if (vehicle == nullptr)
             continue;
-        if (settings->getMode() != int(GameMode::MatchRace) && mine != nullptr && vehicle->guid == mine->guid)
+        if (settings->getMode() != GameMode::MatchRace && mine != nullptr && vehicle->guid == mine->guid)
             continue;
         const CrewChiefNumbers chief{driver->efficiency, driver->tireSmokeFraction, true};
         std::string name = driver->nickname.empty() ? driver->name : driver->nickname;
@@ -527,14 +527,13 @@ void DragRaceUseCase::setUpSeason() {
     _season = std::make_unique<Season>();
     for (Competitor* competitor : _competitors)
         _season->addCompetitor(competitor);
-    const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-    if (mode >= int(GameMode::TestRun) && mode <= int(GameMode::MatchRace)) {
+    if (SinglePlayerSettings::getSingletonPtr()->getMode() != GameMode::Season) {
         VykResource::TrackDescriptor* track = acquireTrack();
         if (track == nullptr)
             throw VykError::Error("No track to race on: " + SinglePlayerSettings::getSingletonPtr()->getTrack(), kClassName, "_loadRace");
         _season->addEvent(track->getDisplayName(), false);
         track->release();
-    } else if (mode == int(GameMode::Season)) {
+    } else {
         const SeasonFile file(SeasonFile::kDefaultPath);
         if (file.events.empty())
             return;
@@ -731,9 +730,9 @@ void DragRaceUseCase::beginRace() {
             if (track->getTrackDescriptorPtr() != nullptr)
                 nominal = track->getTrackDescriptorPtr()->getTrackData().nominalWeather;
         }
-        const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-        const bool random = mode != int(GameMode::TestRun);
-        const bool second = mode >= 1 && mode <= 3;
+        const GameMode mode = SinglePlayerSettings::getSingletonPtr()->getMode();
+        const bool random = mode != GameMode::TestRun;
+        const bool second = mode != GameMode::Season;
         weather->setSessionWeather(WeatherManager::facilityCodeByName(name), random, second, true, false, nominal.airTemp,
                                    nominal.corrAlt, nominal.relHumid, nominal.pSun, nominal.trackSurfaceFacilityID);
     }

@@ -29,8 +29,6 @@ namespace VykVORNX {
 
 namespace {
 
-constexpr int kRowSingleEvent = int(GameMode::SingleEvent);
-constexpr int kRowSeason = int(GameMode::Season);
 constexpr int kRowHudModeType = 1;
 constexpr int kRowPitsCode = 1;
 constexpr int kRowResultsCode = 4;
@@ -126,8 +124,7 @@ void HUDButtonRowUseCase::disableReplay() {
 }
 
 void HUDButtonRowUseCase::enableStandings() {
-    const int mode = services().gameMode ? services().gameMode() : 1;
-    if (mode == kRowSingleEvent || mode == kRowSeason)
+    if (!isMatchMode(services().gameMode ? services().gameMode() : GameMode::TestRun))
         setButton(kStandings, true);
 }
 
@@ -139,8 +136,7 @@ void HUDButtonRowUseCase::enterMode(int mode) {
 }
 
 void HUDButtonRowUseCase::applyButtonSet() {
-    const int gameMode = services().gameMode ? services().gameMode() : 1;
-    const bool eventOrSeason = gameMode == kRowSingleEvent || gameMode == kRowSeason;
+    const bool eventOrSeason = !isMatchMode(services().gameMode ? services().gameMode() : GameMode::TestRun);
     switch (_mode) {
     case 1: {
         disableReplay();

@@ -17,6 +17,7 @@
 // S course geometry; V drive paths; G gates; C vertex-colour lighting; D pit view; Pause pauses
 // the race clock in developer mode.
 
+#include "content/single_player_settings.h"
 #include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
@@ -84,7 +85,7 @@ public:
     // multiplayer session flag, and the hub through the lobby client. Unset, each does nothing
     // (the game mode is the single-player settings', multiplayer off).
     struct Services {
-        std::function<int()> gameMode;
+        std::function<GameMode()> gameMode;
         std::function<bool()> isMultiplayer;
         std::function<void()> sendPits;
         // The exit question, in the confirm dialog's own argument order: title, message, back

@@ -24,8 +24,6 @@ namespace {
 constexpr int kCountdownLetterClass = 1;
 constexpr int kKeyL = 11;
 constexpr int kKeyR = 17;
-constexpr int kCountdownSingleEvent = 2;
-constexpr int kCountdownSeason = 4;
 
 Race* countdownCurrentRace() {
     Season* season = Season::getCurrent();
@@ -114,10 +112,10 @@ void HUDRaceCountdownUseCase::onResume(UseCase*) {
     sendOffers();
 }
 
-std::string HUDRaceCountdownUseCase::tickText(bool online, int mode, bool hasLocal, float elapsed) {
+std::string HUDRaceCountdownUseCase::tickText(bool online, GameMode mode, bool hasLocal, float elapsed) {
     if (online)
         return "N/A";
-    if ((mode == kCountdownSeason || mode == kCountdownSingleEvent) && hasLocal)
+    if (!isMatchMode(mode) && hasLocal)
         return HudReadouts::countdownText(HudReadouts::kSinglePlayerTimeLimit - elapsed);
     return {};
 }

@@ -13,6 +13,7 @@
 //   7      "SKIP_QUAL"      off line: the local competitor skips qualification and the current
 //                           race begins; the skip button goes
 
+#include "content/single_player_settings.h"
 #include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
@@ -50,8 +51,8 @@ public:
     bool isSkipQualButtonShown() const { return _skipQualButtonShown; }
 
     // The text one tick sends, empty when it sends nothing: "N/A" on line; in a single event or
-    // season (mode 2 or 4) with a local competitor the time left of 500 s.
-    static std::string tickText(bool online, int mode, bool hasLocal, float elapsed);
+    // season with a local competitor the time left of 500 s.
+    static std::string tickText(bool online, GameMode mode, bool hasLocal, float elapsed);
 
     // What the page reaches of the game: by default the multiplayer settings, the hub through the
     // lobby client, the local competitor and the season's current race. Unset: off line, no

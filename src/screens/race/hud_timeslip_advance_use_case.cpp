@@ -20,10 +20,6 @@
 namespace VykVORNX {
 
 namespace {
-constexpr int kTestRun = int(GameMode::TestRun);
-constexpr int kSingleEvent = int(GameMode::SingleEvent);
-constexpr int kMatchRace = int(GameMode::MatchRace);
-constexpr int kSeason = int(GameMode::Season);
 } // namespace
 
 HUDTimeslipAdvanceUseCase::Services& HUDTimeslipAdvanceUseCase::services() {
@@ -147,10 +143,10 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
             _leaveRequested = true;
             break;
         }
-        const int mode = s.gameMode ? s.gameMode() : kTestRun;
-        if ((mode == kTestRun || mode == kMatchRace) && s.advanceLocalCompetitor)
+        const GameMode mode = s.gameMode ? s.gameMode() : GameMode::TestRun;
+        if (isMatchMode(mode) && s.advanceLocalCompetitor)
             s.advanceLocalCompetitor();
-        else if (mode == kSingleEvent || mode == kSeason) {
+        else if (!isMatchMode(mode)) {
             if (UseCase* standings = ScreenRegistry::get("StandingsUseCase"); standings != nullptr && !standings->isActive())
                 standings->start();
         }

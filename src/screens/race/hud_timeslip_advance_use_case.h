@@ -10,6 +10,7 @@
 // kLaneReleaseTimeout seconds after the request is not waited for any longer: the player is told
 // and goes to the new-event selection.
 
+#include "content/single_player_settings.h"
 #include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
@@ -40,11 +41,11 @@ public:
     bool isLeaveRequested() const { return _leaveRequested; }
 
     // What the page reaches of other screens: the main menu it returns to, the single-player
-    // game mode (1 test run, 2 single event, 3 match race, 4 season), the next run of the local
+    // game mode, the next run of the local
     // competitor, the replay (true when it started), and the chart viewer's start and state.
     struct Services {
         std::function<VykApplication::UseCase*()> mainMenu;
-        std::function<int()> gameMode;
+        std::function<GameMode()> gameMode;
         std::function<void()> advanceLocalCompetitor;
         ObjectHook<bool()> startReplay;  // installed by the race's replay hand-over for its own life
         std::function<void()> startKorvexChart;

@@ -13,8 +13,6 @@ namespace VykVORNX {
 
 namespace {
 constexpr const char* kNoTime = "--:--";
-constexpr int kSingleEvent = int(GameMode::SingleEvent);
-constexpr int kSeason = int(GameMode::Season);
 }
 
 TimerUseCase::Sources& TimerUseCase::sources() {
@@ -52,13 +50,13 @@ void TimerUseCase::tick() {
         send(text);
 }
 
-std::string TimerUseCase::tickText(bool online, int mode, const LocalTimer& local) {
+std::string TimerUseCase::tickText(bool online, GameMode mode, const LocalTimer& local) {
     if (online) {
         if (!local.hasCompetitor || local.state != 0)
             return kNoTime;
         return HudReadouts::countdownText(HudReadouts::kOnlineTimeLimit - local.elapsed);
     }
-    if ((mode == kSeason || mode == kSingleEvent) && local.hasCompetitor)
+    if (!isMatchMode(mode) && local.hasCompetitor)
         return HudReadouts::countdownText(HudReadouts::kSinglePlayerTimeLimit - local.elapsed);
     return std::string();
 }

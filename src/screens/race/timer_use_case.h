@@ -2,6 +2,7 @@
 // The countdown timer of the pits and results groups: the time left on the local competitor's
 // time-limit timer, 75 s on line and 500 s in a single event or season; "--:--" otherwise.
 
+#include "content/single_player_settings.h"
 #include "core/usecase/hook_table.h"
 #include "screens/race/hud_page.h"
 
@@ -24,8 +25,8 @@ public:
     void tick() override;
     void setScreenSensitive(bool sensitive);
 
-    // What the tick reads of the game: whether play is on line, the single-player mode (2 single
-    // event, 4 season), and the local competitor's state and time-limit timer. Race control and
+    // What the tick reads of the game: whether play is on line, the single-player mode (a single
+    // event or a season counts down), and the local competitor's state and time-limit timer. Race control and
     // the settings install them; by default there is no local competitor.
     struct LocalTimer {
         bool hasCompetitor = false;
@@ -34,7 +35,7 @@ public:
     };
     struct Sources {
         std::function<bool()> isOnline;
-        std::function<int()> singlePlayerMode;
+        std::function<GameMode()> singlePlayerMode;
         std::function<LocalTimer()> localTimer;
         template <class Visit>
         void forEachHook(Visit&& visit) {
@@ -45,7 +46,7 @@ public:
     };
     static Sources& sources();
     // The text one tick sends, or an empty text when it sends nothing.
-    static std::string tickText(bool online, int mode, const LocalTimer& local);
+    static std::string tickText(bool online, GameMode mode, const LocalTimer& local);
 
 private:
     void send(const std::string& text);

@@ -47,11 +47,6 @@ Race* currentRace() {
     return season != nullptr ? season->getCurrentRace() : nullptr;
 }
 
-int gameMode() {
-    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
-    return settings != nullptr ? settings->getMode() : 0;
-}
-
 bool sessionActive() {
     const auto& active = TuningBackgroundUseCase::network().sessionActive;
     return active && active();
@@ -141,9 +136,9 @@ void TuningBackgroundUseCase::handleEvent(int id) {
 }
 
 std::string TuningBackgroundUseCase::roundTitle() {
-    const int mode = gameMode();
-    if (mode == int(GameMode::MatchRace)) return "Match Race";
-    if (mode == int(GameMode::TestRun)) return "Time Trial";
+    const GameMode mode = SinglePlayerSettings::getSingletonPtr()->getMode();
+    if (mode == GameMode::MatchRace) return "Match Race";
+    if (mode == GameMode::TestRun) return "Time Trial";
     const RaceSchedule* schedule = currentSchedule();
     return schedule != nullptr && schedule->getElimination() != 0 ? "Elimination" : "Qualification";
 }

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)manager->isLocked(guid);
         (void)manager->getUnlockRequirements(guid);
     }
-    manager->checkUnlocks("Tarnwick", "Driver", 1, 1, 1, false, 7.5f, true);
+    manager->checkUnlocks("Tarnwick", "Driver", VykVORNX::GameMode::TestRun, 1, 1, false, 7.5f, true);
     if (!manager->getSecrets().empty()) {
         const auto& first = *manager->getSecrets().begin();
         manager->unlockWithCode(first.first, first.second.cheatCode);

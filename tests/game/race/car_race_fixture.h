@@ -189,10 +189,10 @@ protected:
         view.simulator = simulator.get();
 
         VykVORNX::SinglePlayerSettings* settings = VykVORNX::SinglePlayerSettings::getSingletonPtr();
-        saved[0] = settings->getMode();
+        savedMode = settings->getMode();
         saved[1] = settings->getSkill();
         saved[2] = settings->getVehicleClass();
-        settings->setMode(2);
+        settings->setMode(VykVORNX::GameMode::SingleEvent);
         settings->setSkill(1);  // a novice: the computer drives the player's car through the whole race
         settings->setVehicleClass(vehicleClass());
 
@@ -234,7 +234,7 @@ protected:
         sample.reset();
         resetWeather();
         VykVORNX::SinglePlayerSettings* settings = VykVORNX::SinglePlayerSettings::getSingletonPtr();
-        settings->setMode(saved[0]);
+        settings->setMode(savedMode);
         settings->setSkill(saved[1]);
         settings->setVehicleClass(saved[2]);
         VykPlatform::setWallClock(nullptr);
@@ -370,7 +370,9 @@ protected:
 
     VykPlatform::FakeWallClock wallClock{1797054780};  // Sat Dec 12 05:53:00 2026 UTC
     std::filesystem::path folder, previous;
-    int saved[3] = {};  // the settings' mode, skill and class before the test
+    // The settings' mode, skill and class before the test.
+    VykVORNX::GameMode savedMode = VykVORNX::GameMode::SingleEvent;
+    int saved[3] = {};
     std::unique_ptr<VykDynamicsTest::SampleDynamics> sample;
     std::unique_ptr<VykDynamicsTest::ClockFixture> clocks;
     VykTime::Clock* raceClock = nullptr;

@@ -178,7 +178,7 @@ protected:
         std::filesystem::create_directories(folder);
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::SingleEvent);
         VykVORNX::AiDriverFactory::install(&tuning);
         season = std::make_unique<VykVORNX::Season>();
     }

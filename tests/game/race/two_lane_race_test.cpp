@@ -62,7 +62,7 @@ protected:
         std::filesystem::create_directories(folder);
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::SingleEvent);
         season = std::make_unique<Season>();
         player = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
         rival = new Competitor(3, nullptr, "Rook Adair", "network car", 7, false, false, std::nullopt);

@@ -46,7 +46,7 @@ protected:
         VykFile::FileSubsystem::createSingleton();
         VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
-        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::SingleEvent);
         VykVORNX::AiDriverFactory::install(&runs);
         season = std::make_unique<VykVORNX::Season>();
         for (int k = 1; k <= 16; ++k) {

@@ -38,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using VykApplication::UseCase;
+using VykVORNX::GameMode;
 using VykVORNX::PlayerVehicleSelectUseCase;
 using VykVORNX::SinglePlayerSettings;
 using VykVORNX::TrackSelectUseCase;
@@ -73,7 +74,7 @@ protected:
         writeVehicle("4", kD, "Delta");
         writeSecrets(kB);
     }
-    PlayerVehicleSelectUseCase* startVehicles(const std::string& storedGuid, int mode = 2) {
+    PlayerVehicleSelectUseCase* startVehicles(const std::string& storedGuid, GameMode mode = GameMode::SingleEvent) {
         SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
         settings->setVehicleClass(1);
         settings->setMode(mode);
@@ -207,19 +208,19 @@ TEST_F(VehicleAndTrackScreens, AnEmptyClassLeavesBrowsingAndNextInert) {
 TEST_F(VehicleAndTrackScreens, NextStoresTheVehicleAndOpensTheScreenOfTheGameMode) {
     writeFourVehicles();
     const struct {
-        int mode;
+        GameMode mode;
         TargetStub* target;
         int reshow;
-    } cases[] = {{3, opponents, PlayerVehicleSelectUseCase::kOpponentScreenReshow},
-                 {4, drag, PlayerVehicleSelectUseCase::kDragRaceReshow}};
+    } cases[] = {{GameMode::MatchRace, opponents, PlayerVehicleSelectUseCase::kOpponentScreenReshow},
+                 {GameMode::Season, drag, PlayerVehicleSelectUseCase::kDragRaceReshow}};
     for (const auto& c : cases) {
         PlayerVehicleSelectUseCase* screen = startVehicles(kD, c.mode);
         screen->handleEvent(PlayerVehicleSelectUseCase::kNext);
-        EXPECT_EQ(c.target->starts, 1) << c.mode;
+        EXPECT_EQ(c.target->starts, 1) << int(c.mode);
         EXPECT_EQ(storedGuid(), kD);
         EXPECT_EQ(VykVORNX::VehicleList::getSingletonPtr()->playerVehicle->getGuidText(), kD);
         screen->handleEvent(PlayerVehicleSelectUseCase::kNext);  // the target is already on the stack
-        EXPECT_EQ(c.target->events, (std::vector<int>{c.reshow})) << c.mode;
+        EXPECT_EQ(c.target->events, (std::vector<int>{c.reshow})) << int(c.mode);
         screen->stop();
         c.target->stop();
     }
@@ -232,7 +233,7 @@ TEST_F(VehicleAndTrackScreens, TurntableShowsTheVehicleUnderTheCursorOrTheLock) 
     VykTest::ManualMasterClock time;
     time.clock.start();
     writeFourVehicles();
-    PlayerVehicleSelectUseCase* screen = startVehicles(kB, 3);
+    PlayerVehicleSelectUseCase* screen = startVehicles(kB, GameMode::MatchRace);
     auto* scene = dynamic_cast<VykUi::Scene*>(screen->getScreen(0)->findWidget("ClassRotation_Scene", false));
     ASSERT_NE(scene, nullptr);
     VykVORNX::UISpinningCar* lock = screen->shownTurntable();

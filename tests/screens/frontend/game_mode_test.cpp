@@ -18,6 +18,7 @@
 #include <vector>
 
 using VykApplication::UseCase;
+using VykVORNX::GameMode;
 using VykVORNX::GameModeUseCase;
 using VykVORNX::GameStyleUseCase;
 using VykVORNX::SinglePlayerSettings;
@@ -47,21 +48,16 @@ struct NextScreen : UseCase {
 } // namespace
 
 TEST_F(ChoiceScreens, GameModeShowsTheStoredModeAndStoresTheChoiceOnBackAndNext) {
-    SinglePlayerSettings::getSingletonPtr()->setMode(3);
+    SinglePlayerSettings::getSingletonPtr()->setMode(GameMode::MatchRace);
     GameModeUseCase* screen = GameModeUseCase::getInstance();
     screen->start();
     EXPECT_EQ(modeMarks(screen), (std::vector<bool>{false, false, true, false}));
     screen->handleEvent(GameModeUseCase::kSeason);
     EXPECT_EQ(modeMarks(screen), (std::vector<bool>{false, false, false, true}));
-    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), 3) << "stored when the screen is left";
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), GameMode::MatchRace) << "stored when the screen is left";
     key(0);  // Escape: BACK
     EXPECT_TRUE(screen->isStopped());
-    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), 4);
-
-    SinglePlayerSettings::getSingletonPtr()->setMode(9);
-    screen->start();
-    EXPECT_EQ(modeMarks(screen), (std::vector<bool>{true, false, false, false})) << "an unknown mode shows as Test Run";
-    EXPECT_EQ(screen->getMode(), 9);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), GameMode::Season);
 }
 
 TEST_F(ChoiceScreens, GameModeNextStartsTheVehicleClassOrGivesItsReshow) {
@@ -72,7 +68,7 @@ TEST_F(ChoiceScreens, GameModeNextStartsTheVehicleClassOrGivesItsReshow) {
     screen->start();
     screen->handleEvent(GameModeUseCase::kSingleEvent);
     screen->handleEvent(GameModeUseCase::kNext);
-    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), 2);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), GameMode::SingleEvent);
     EXPECT_EQ(next->starts, 1);
     EXPECT_FALSE(screen->getScreen(0)->isVisible());
     screen->handleEvent(GameModeUseCase::kNext);  // the vehicle class screen is active

@@ -193,7 +193,7 @@ TEST_F(EventLobby, ThePlayerInARacingLaneRacesTheOpponentOnTheTenthTick) {
     update();
     EXPECT_EQ(stubs["DragRaceUseCase"]->starts, 1);
     SinglePlayerSettings* single = SinglePlayerSettings::getSingletonPtr();
-    EXPECT_EQ(single->getMode(), 3);
+    EXPECT_EQ(single->getMode(), VykVORNX::GameMode::MatchRace);
     EXPECT_EQ(single->getOpponentName(), "q");
     EXPECT_EQ(single->getOpponentVehicleGuid(), LobbyPanels::kDefaultOpponentGuid);
     // Without a Slotnum the opponent races as slot 1, the slot the arena's messages name.
@@ -225,7 +225,7 @@ TEST_F(EventLobby, TheCountdownIsCancelledWhenThePlayerLeavesTheRacingLane) {
     for (int i = 0; i < 10; ++i)
         update();
     EXPECT_EQ(stubs["DragRaceUseCase"]->starts, 1);
-    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), 1);  // a bye: a test run
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), VykVORNX::GameMode::TestRun);  // a bye
 }
 
 TEST_F(EventLobby, YesOnTheExitDialogReturnsToTheEventSelectionAndNoRestoresTheLobby) {

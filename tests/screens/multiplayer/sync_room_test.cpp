@@ -184,12 +184,12 @@ TEST_F(SyncRoom, TheTuningDialogHandsTheRaceTheOpponentOfTheRacingLanes) {
     const struct {
         const char* name;
         std::vector<std::string> lanes;
-        int mode;
+        VykVORNX::GameMode mode;
         const char* opponent;
         int slot;
     } cases[] = {
-        {"paired", {"PITLANE ADD:quill", "LEFTRACINGLANE ADD:racer1", "RIGHTRACINGLANE ADD:rival Slotnum:4"}, 3, "rival", 4},
-        {"alone", {"PITLANE ADD:quill", "LEFTRACINGLANE ADD:racer1"}, 1, "", -1},
+        {"paired", {"PITLANE ADD:quill", "LEFTRACINGLANE ADD:racer1", "RIGHTRACINGLANE ADD:rival Slotnum:4"}, VykVORNX::GameMode::MatchRace, "rival", 4},
+        {"alone", {"PITLANE ADD:quill", "LEFTRACINGLANE ADD:racer1"}, VykVORNX::GameMode::TestRun, "", -1},
     };
     MultiplayerSettings::getSingletonPtr()->playerName = "racer1";
     VykVORNX::SinglePlayerSettings* single = VykVORNX::SinglePlayerSettings::getSingletonPtr();
@@ -198,7 +198,7 @@ TEST_F(SyncRoom, TheTuningDialogHandsTheRaceTheOpponentOfTheRacingLanes) {
         LaneListTable::getSingletonPtr()->clear();
         for (const std::string& line : c.lanes)
             ASSERT_TRUE(LaneListTable::getSingletonPtr()->update(line)) << line;
-        single->setMode(4);
+        single->setMode(VykVORNX::GameMode::Season);
         single->setOpponentName("");
         single->opponentSlot = -1;
         Sync* room = startRoom();

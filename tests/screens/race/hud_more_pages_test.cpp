@@ -338,13 +338,18 @@ TEST_F(MorePages, LapTimesWritesItsTenLinesAndThePlayersNameAtStart) {
 }
 
 TEST(RaceCountdown, TimeTextOfEachMode) {
-    const struct { bool online; int mode; bool local; float elapsed; const char* text; } rows[] = {
-        {true, 4, true, 0.0f, "N/A"},  {false, 4, true, 0.0f, "8:20"}, {false, 2, true, 434.5f, "1:05"},
-        {false, 2, true, 491.0f, "0:09"}, {false, 1, true, 0.0f, ""},   {false, 3, true, 0.0f, ""},
-        {false, 4, false, 0.0f, ""}};
+    using M = VykVORNX::GameMode;
+    const struct { bool online; M mode; bool local; float elapsed; const char* text; } rows[] = {
+        {true, M::Season, true, 0.0f, "N/A"},
+        {false, M::Season, true, 0.0f, "8:20"},
+        {false, M::SingleEvent, true, 434.5f, "1:05"},
+        {false, M::SingleEvent, true, 491.0f, "0:09"},
+        {false, M::TestRun, true, 0.0f, ""},
+        {false, M::MatchRace, true, 0.0f, ""},
+        {false, M::Season, false, 0.0f, ""}};
     for (const auto& r : rows)
         EXPECT_EQ(HUDRaceCountdownUseCase::tickText(r.online, r.mode, r.local, r.elapsed), r.text)
-            << r.mode << " at " << r.elapsed;
+            << int(r.mode) << " at " << r.elapsed;
 }
 
 TEST_F(MorePages, RaceCountdownLanesStagingAndSkipping) {
@@ -499,7 +504,7 @@ TEST_F(MorePages, BackOnlyPagesCloseOnBack) {
 
 TEST_F(MorePages, ButtonRowSetsAndItsExitQuestion) {
     HUDButtonRowUseCase::Services& s = HUDButtonRowUseCase::services();
-    int gameMode = 2;
+    VykVORNX::GameMode gameMode = VykVORNX::GameMode::SingleEvent;
     bool multiplayer = false;
     int asked = 0;
     s.gameMode = [&gameMode] { return gameMode; };
@@ -567,7 +572,7 @@ TEST_F(MorePages, ButtonRowSetsAndItsExitQuestion) {
 TEST_F(MorePages, ButtonRowsOwnOperationsMoveTheirButtonAlone) {
     using R = HUDButtonRowUseCase;
     HUDButtonRowUseCase::Services& s = HUDButtonRowUseCase::services();
-    int gameMode = 2;
+    VykVORNX::GameMode gameMode = VykVORNX::GameMode::SingleEvent;
     s.gameMode = [&gameMode] { return gameMode; };
     R* row = R::getInstance();
     row->start();
@@ -592,7 +597,7 @@ TEST_F(MorePages, ButtonRowsOwnOperationsMoveTheirButtonAlone) {
         for (int b = 1; b <= R::kButtons; ++b)
             EXPECT_EQ(row->isButtonEnabled(b), b == op.button ? op.enabled : before[b - 1]) << "button " << op.button << " to " << op.enabled << ", button " << b;
     }
-    gameMode = 1;  // a test run
+    gameMode = VykVORNX::GameMode::TestRun;
     row->enableStandings();
     EXPECT_FALSE(row->isButtonEnabled(R::kStandings));
     row->setButton(0, true);  // no such button: nothing

@@ -298,14 +298,16 @@ TEST_F(Pages, WhenBothLanesFoulOnlyTheLoserIsMarkedDisqualified) {
 
 TEST_F(Pages, TimerCountsDownOnlyWhereThereIsALimit) {
     TimerUseCase::LocalTimer local{true, 0, 425.0f};
-    EXPECT_EQ(TimerUseCase::tickText(false, 4, local), "1:15");
-    EXPECT_EQ(TimerUseCase::tickText(false, 2, local), "1:15");
-    EXPECT_EQ(TimerUseCase::tickText(false, 1, local), "") << "a test run sends nothing";
+    using M = VykVORNX::GameMode;
+    EXPECT_EQ(TimerUseCase::tickText(false, M::Season, local), "1:15");
+    EXPECT_EQ(TimerUseCase::tickText(false, M::SingleEvent, local), "1:15");
+    EXPECT_EQ(TimerUseCase::tickText(false, M::TestRun, local), "") << "a test run sends nothing";
+    EXPECT_EQ(TimerUseCase::tickText(false, M::MatchRace, local), "") << "nor does a match race";
     local.elapsed = 15.0f;
-    EXPECT_EQ(TimerUseCase::tickText(true, 0, local), "1:00");
+    EXPECT_EQ(TimerUseCase::tickText(true, M::MatchRace, local), "1:00");
     local.state = 2;
-    EXPECT_EQ(TimerUseCase::tickText(true, 0, local), "--:--") << "on line, out of the pits";
-    EXPECT_EQ(TimerUseCase::tickText(true, 0, TimerUseCase::LocalTimer()), "--:--");
+    EXPECT_EQ(TimerUseCase::tickText(true, M::MatchRace, local), "--:--") << "on line, out of the pits";
+    EXPECT_EQ(TimerUseCase::tickText(true, M::MatchRace, TimerUseCase::LocalTimer()), "--:--");
 }
 
 TEST_F(Pages, LoadingScreenRunsItsTasksOneStepATickThenStopsItself) {

@@ -66,7 +66,7 @@ protected:
                                  "GeneralError.sdf", "GeneralMessage.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / file, _folder.path() / "Data" / "Screens" / file);
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
-        settings().setMode(2);
+        settings().setMode(VykVORNX::GameMode::SingleEvent);
         // The hub's exit makes the HUD manager, which looks up the tuning pages by name.
         VykVORNX::registerTuningPages();
     }
@@ -186,14 +186,17 @@ TEST_F(TuningHub, BeforeAnyRunTheCurrentSlipIsShownAndWithoutAPlayerNothing) {
 
 TEST_F(TuningHub, RoundTitleFollowsTheModeAndShowsOnlyWhileStagingIsEnabled) {
     const struct {
-        int mode;
+        VykVORNX::GameMode mode;
         const char* title;
-    } modes[] = {{1, "Time Trial"}, {2, "Qualification"}, {3, "Match Race"}, {4, "Qualification"}};
+    } modes[] = {{VykVORNX::GameMode::TestRun, "Time Trial"},
+                 {VykVORNX::GameMode::SingleEvent, "Qualification"},
+                 {VykVORNX::GameMode::MatchRace, "Match Race"},
+                 {VykVORNX::GameMode::Season, "Qualification"}};
     for (const auto& m : modes) {
         settings().setMode(m.mode);
-        EXPECT_EQ(TuningBackgroundUseCase::roundTitle(), m.title) << m.mode;
+        EXPECT_EQ(TuningBackgroundUseCase::roundTitle(), m.title) << int(m.mode);
     }
-    settings().setMode(3);
+    settings().setMode(VykVORNX::GameMode::MatchRace);
     hub()->start();
     EXPECT_EQ(text(TuningBackgroundUseCase::kLanes, "RoundTitle"), "");
     hub()->clearStatusText();
