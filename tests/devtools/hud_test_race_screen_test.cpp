@@ -22,6 +22,7 @@
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/widget.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST_F(HudTestRaceScreen, SavedGameRoundTripRunsOnceAndTakesTheSeasonsEvent) {
         c->setActive(true);
         season->addCompetitor(c);
     }
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     season->getCurrentEvent()->begin();
     make();
     EXPECT_FALSE(screen->runSavedGameCheck()) << "no race event yet";

@@ -205,3 +205,28 @@ TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRac
     EXPECT_TRUE(two != cup) << "the second run is in the saved game";
     EXPECT_TRUE(folder.read("userdata/Game/three.gam") == two) << "saving again gives the same bytes";
 }
+
+// A saved season whose event is at a track no longer installed: its race is refused under LOAD
+// ERROR with the track's name, where the first installed track stood in and the event was
+// raced there under the missing track's name.
+TEST(VeltharSavedGame, AnEventAtATrackNoLongerInstalledIsRefusedNamingTheTrack) {
+    VykTest::LinkedRunFolder folder;
+    const std::string settings = "<SETTINGS>\n<SKILL>novice</SKILL>\n<MODE>Single Event</MODE>\n<CLASS>Pro Stock Car</CLASS>\n"
+                                 "<TRACK>Harbor Flats</TRACK>\n<NAME>Loaded</NAME>\n</SETTINGS>\n";
+    // Skill, no competitors, no slip tables, one event, the current event 0; then the event:
+    // no schedule, its tag, not running, no ladder, no sessions, round 0, its track's name.
+    std::string season;
+    for (std::uint32_t value : {2u, 0u, 0u, 1u, 0u})
+        putLittleEndian(season, value);
+    season += std::string(1, '\0') + "SGER" + std::string(2 + 8, '\0') + "Gone Dragway" + '\0';
+    folder.write("userdata/Game/gone.gam", savedGame(settings, season));
+    // Load Game on the main menu, the one saved game, Load; the load error box stays up.
+    const std::string script = "0.5 focus\n" + scriptClick(1.5, 400, 330) + scriptClick(2.5, 380, 135) + scriptClick(3.5, 180, 486) + "10 close\n";
+    folder.write("script.txt", script);
+
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("No track file for Gone Dragway"), std::string::npos) << run.standardError;
+    EXPECT_TRUE(folder.read("logs/TimeSlip.txt").empty()) << "no race was run";
+}

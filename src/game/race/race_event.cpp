@@ -1,10 +1,12 @@
 #include "game/race/race_event.h"
 
+#include "files/resources/track_descriptor.h"
 #include "game/race/competitor.h"
 #include "game/race/race.h"
 #include "game/race/race_schedule.h"
 #include "core/time/clock.h"
 #include "game/race/race_view.h"
+#include "game/race/resource_list.h"
 #include "game/race/saved_game_io.h"
 #include "game/race/slip_table.h"
 #include "track/traffic_control.h"
@@ -34,10 +36,21 @@ TimeSlip* judgedSlip(const Competitor* c, bool useCurrent) {
 
 } // namespace
 
-RaceEvent::RaceEvent(const std::string& name, bool startWithEliminations, bool matchMode)
-    : _name(name), _eliminationsStarted(startWithEliminations), _matchMode(matchMode) {}
+RaceEvent::RaceEvent(VykResource::TrackDescriptor* trackResource, bool startWithEliminations, bool matchMode)
+    : _trackResourcePtr(trackResource), _eliminationsStarted(startWithEliminations), _matchMode(matchMode) {
+    if (_trackResourcePtr != nullptr) {
+        _name = _trackResourcePtr->getDisplayName();
+        _trackResourcePtr->addRef();
+    }
+}
 
-RaceEvent::~RaceEvent() = default;
+RaceEvent::~RaceEvent() { _releaseTrack(); }
+
+void RaceEvent::_releaseTrack() {
+    if (_trackResourcePtr != nullptr)
+        _trackResourcePtr->release();
+    _trackResourcePtr = nullptr;
+}
 
 Race* RaceEvent::getCurrentRace() const { return _schedulePtr != nullptr ? _schedulePtr->getCurrentRace() : nullptr; }
 
@@ -59,6 +72,8 @@ void RaceEvent::begin() {
     }
     if (_schedulePtr != nullptr)
         _schedulePtr->start();
+    // The race screen has loaded the track by now and keeps its own reference.
+    _releaseTrack();
 }
 
 void RaceEvent::advance() {
@@ -433,6 +448,17 @@ void RaceEvent::writeRecord(std::uint8_t* buffer, std::size_t capacity, std::siz
 }
 
 void RaceEvent::readRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos) {
+    _readFields(buffer, length, pos);
+    _releaseTrack();
+    if (!_finished)
+        _trackResourcePtr = ResourceList::acquireTrack(_name, false);
+}
+
+void RaceEvent::skipRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos) {
+    RaceEvent(nullptr, false, false)._readFields(buffer, length, pos);
+}
+
+void RaceEvent::_readFields(const std::uint8_t* buffer, std::size_t length, std::size_t& pos) {
     SavedGameReader head(buffer, length, pos);
     const bool hasSchedule = head.flag();
     pos = head.position();

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace VykResource {
+class TrackDescriptor;
+}
+
 namespace VykVORNX {
 
 class Competitor;
@@ -34,7 +38,9 @@ public:
     // event qualified first.
     static constexpr int kSeedRow = 3;
 
-    RaceEvent(const std::string& name, bool startWithEliminations, bool matchMode);
+    // The event at a track (null: none): its name is the track's display name, and it holds a
+    // reference to the track until begin, or until it is destroyed.
+    RaceEvent(VykResource::TrackDescriptor* trackResource, bool startWithEliminations, bool matchMode);
     ~RaceEvent();
     RaceEvent(const RaceEvent&) = delete;
     RaceEvent& operator=(const RaceEvent&) = delete;
@@ -62,10 +68,19 @@ public:
     std::int32_t getQualifyingSessions() const { return _qualifyingSessions; }
     bool isEliminationsStarted() const { return _eliminationsStarted; }
     const std::string& getName() const { return _name; }
+    // The track the event holds: null once the event has begun, and for a loaded event whose
+    // track is not installed.
+    VykResource::TrackDescriptor* getTrackResource() const { return _trackResourcePtr; }
     const std::vector<Competitor*>& getCompetitors() const { return _competitors; }
 
     void writeRecord(std::uint8_t* buffer, std::size_t capacity, std::size_t& pos) const;
+    // Reads the event record, then takes a reference to the installed track of the record's
+    // name. No other track stands in for a missing one: the event would race there under the
+    // missing track's name.
     void readRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos);
+    // Reads past one event record as readRecord does, throwing where it throws, without
+    // looking for its track.
+    static void skipRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos);
     // A loaded event's ladder places, which the saved game does not hold: rebuilt, once the
     // competitors are back, from their qualifying times, the current schedule and the event's
     // time slips (`slips` may be null). Events outside the ladder get an empty table.
@@ -82,11 +97,14 @@ private:
     void _sortCompetitors();
     void _newSchedule(std::int32_t elimination);
     static int _winnersRow(std::size_t finishedRaceCount);
+    void _readFields(const std::uint8_t* buffer, std::size_t length, std::size_t& pos);
+    void _releaseTrack();
 
     std::string _name;
     std::vector<Competitor*> _competitors;
     std::unique_ptr<RaceSchedule> _schedulePtr;
     std::unique_ptr<RaceSchedule> _previousSchedulePtr;
+    VykResource::TrackDescriptor* _trackResourcePtr = nullptr;
     bool _running = false;
     bool _eliminationsStarted = false;
     bool _finished = false;

@@ -40,7 +40,7 @@ std::string nameBelowRoots(const std::string& path, const std::string& folder) {
 void ResourceList::loadFolder(const std::string& folder, const std::string& extension, const std::vector<std::string>& exclusions,
                               std::vector<std::string>* damaged, const std::string& kind) {
     const std::string path = folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
-    VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
     VykResource::ResourceSubsystem* resources = VykResource::ResourceSubsystem::getSingletonPtr();
     if (files == nullptr || resources == nullptr)
         return;

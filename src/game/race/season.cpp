@@ -63,9 +63,9 @@ void Season::addCompetitor(Competitor* competitor) {
         getCurrentEvent()->addCompetitor(competitor);
 }
 
-int Season::addEvent(const std::string& trackName, bool startWithEliminations) {
+int Season::addEvent(VykResource::TrackDescriptor* trackResource, bool startWithEliminations) {
     const bool matchMode = isMatchMode(SinglePlayerSettings::getSingletonPtr()->getMode());
-    _events.push_back(std::make_unique<RaceEvent>(trackName, startWithEliminations, matchMode));
+    _events.push_back(std::make_unique<RaceEvent>(trackResource, startWithEliminations, matchMode));
     for (Competitor* c : _competitors)
         _events.back()->addCompetitor(c);
     if (Competitor* local = Competitor::findLocalCompetitor())
@@ -321,7 +321,7 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
         // A dry pass over the event records: a damaged one is refused before anything changes.
         std::size_t dry = eventsAt;
         for (std::int32_t e = 0; e < eventCount; ++e)
-            RaceEvent("", false, false).readRecord(buffer, length, dry);
+            RaceEvent::skipRecord(buffer, length, dry);
     }
 
     // The competitors are replaced first, since the race records resolve their numbers.
@@ -359,7 +359,7 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
     std::vector<std::unique_ptr<RaceEvent>> events;
     std::size_t pos = eventsAt;
     for (std::int32_t e = 0; e < eventCount; ++e) {
-        auto event = std::make_unique<RaceEvent>("", false, false);
+        auto event = std::make_unique<RaceEvent>(nullptr, false, false);
         event->readRecord(buffer, length, pos);
         for (Competitor* c : made)
             event->restoreCompetitor(c);

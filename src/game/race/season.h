@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace VykResource {
+class TrackDescriptor;
+}
+
 namespace VykVORNX {
 
 class Competitor;
@@ -36,8 +40,8 @@ public:
     static Season* getCurrent() { return current(); }
 
     void addCompetitor(Competitor* competitor);
-    // The event at the track of that display name; returns its index.
-    int addEvent(const std::string& trackName, bool startWithEliminations);
+    // An event at the track, which the event holds a reference to; returns its index.
+    int addEvent(VykResource::TrackDescriptor* trackResource, bool startWithEliminations);
     int getEventCount() const { return int(_events.size()); }
     std::uint32_t getCurrentEventIndex() const { return _currentEvent; }
     void setCurrentEventIndex(std::uint32_t index) { _currentEvent = index; }

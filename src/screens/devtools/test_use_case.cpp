@@ -184,9 +184,8 @@ void TestUseCase::makeOwnRaceEvent() {
     VykResource::TrackDescriptor* first = acquireTrackOf("");
     if (first == nullptr)
         throw VykError::Error("No track in the track folder", kTestScreenName, "_loadRace");
-    const std::string trackName = first->getDisplayName();
-    first->release();
-    _ownEvent = std::make_unique<RaceEvent>(trackName, false, false);
+    _ownEvent = std::make_unique<RaceEvent>(first, false, false);
+    first->release();  // the event keeps its own reference
     // Dragsters in both lanes: the local driver and a computer driver.
     _ownCompetitors.push_back(std::make_unique<Competitor>(kDragsterClass, nullptr, "Developer", "Dragster", 0, true, false,
                                                            std::nullopt));

@@ -531,8 +531,8 @@ void DragRaceUseCase::setUpSeason() {
         VykResource::TrackDescriptor* track = acquireTrack();
         if (track == nullptr)
             throw VykError::Error("No track to race on: " + SinglePlayerSettings::getSingletonPtr()->getTrack(), kClassName, "_loadRace");
-        _season->addEvent(track->getDisplayName(), false);
-        track->release();
+        _season->addEvent(track, false);
+        track->release();  // the event keeps its own reference
     } else {
         const SeasonFile file(SeasonFile::kDefaultPath);
         if (file.events.empty())
@@ -540,9 +540,9 @@ void DragRaceUseCase::setUpSeason() {
         ResourceList tracks;
         tracks.loadFolder("Tracks\\", "trk", {});
         for (const std::string& name : file.events)
-            if (tracks.findTrack(name, false) != nullptr)
-                _season->addEvent(name, false);
-        tracks.releaseAll();
+            if (VykResource::TrackDescriptor* track = tracks.findTrack(name, false))
+                _season->addEvent(track, false);
+        tracks.releaseAll();  // each event keeps its own reference
     }
 }
 
@@ -684,8 +684,13 @@ void DragRaceUseCase::prepareLoad() {
         orders.push_back(std::move(order));
     }
 
-    // The track of the event: the descriptor whose display name the event carries.
-    VykResource::TrackDescriptor* track = trackName.empty() ? nullptr : acquireTrackNamed(trackName);
+    // The track of the event: the one it holds, or, for an event begun before (which gave its
+    // track back), the descriptor whose display name the event carries.
+    VykResource::TrackDescriptor* track = event->getTrackResource();
+    if (track != nullptr)
+        track->addRef();
+    else if (!trackName.empty())
+        track = acquireTrackNamed(trackName);
     if (track == nullptr)
         throw VykError::Error("No track to race on: " + trackName, kClassName, "_loadRace");
     try {

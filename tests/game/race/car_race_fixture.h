@@ -55,6 +55,7 @@
 #include "../../track/sample_strip_world.h"
 #include "../../track/track_fixture.h"
 #include "race_message_recorder.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -280,7 +281,7 @@ protected:
         season = std::make_unique<VykVORNX::Season>();
         for (Entrant& e : entrants)
             season->addCompetitor(e.competitor);
-        season->addEvent(VykTrackBuilder::kStripDisplayName, false);
+        season->addEvent(VykRaceTest::sampleTrack(VykTrackBuilder::kStripDisplayName), false);
     }
 
     // Begins the event as the race screen does (the player's car sent to its lane at once) and

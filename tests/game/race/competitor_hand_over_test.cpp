@@ -21,6 +21,7 @@
 #include "../../input/devices/input_test_support.h"
 #include "input/devices/win32_input_subsystem.h"
 #include "../../input/player/player_test_support.h"
+#include "game/race/sample_track.h"
 
 #include <unistd.h>
 
@@ -134,7 +135,7 @@ TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilI
         c->setActive(true);
         season->addCompetitor(c);
     }
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     VykVORNX::RaceEvent& event = *season->getCurrentEvent();
     event.begin();
     for (int tick = 0; tick < 10 && season->getCurrentRaceMarshall() == nullptr; ++tick)
@@ -248,7 +249,7 @@ TEST_F(CompetitorHandOverTest, OnlyTheThrottleHeldWithTheOwnLaneStagedTakesTheCa
         c->setActive(true);
         season->addCompetitor(c);
     }
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     season->getCurrentEvent()->begin();
     for (int tick = 0; tick < 10 && season->getCurrentRaceMarshall() == nullptr; ++tick)
         season->advanceEvent();

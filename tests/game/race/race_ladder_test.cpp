@@ -8,6 +8,7 @@
 #include "game/race/race_schedule.h"
 #include "game/race/season.h"
 #include "race_fixture.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_F(LadderTest, ALoadedEventShowsTheLadderItWasSavedWith) {
         // Best times quicker than any run stand through qualifying, so seeds and numbers differ.
         for (int k = 1; k <= 16; ++k)
             Competitor::findByNumber(k)->setQualifyingTime(3.0f + float((k * 7) % 16) / 10.0f);
-        season->addEvent("Sample Strip", false);
+        season->addEvent(VykRaceTest::sampleTrack(), false);
         event().begin();
         advanceUntil([&] { return atRace(at.races, at.current); });
         ASSERT_TRUE(atRace(at.races, at.current));
@@ -100,7 +101,7 @@ TEST_F(LadderTest, ALoadedEventShowsTheLadderItWasSavedWith) {
 // a qualified event's do, and a loaded event of this kind gets them back too.
 TEST_F(LadderTest, AnEventThatStartsWithTheLadderShowsItsSeedsAndWinners) {
     enter(12, [](int k) { return 1.0f - float(k - 1) / 100.0f; });
-    season->addEvent("Sample Strip", true);
+    season->addEvent(VykRaceTest::sampleTrack(), true);
     event().begin();
     // No qualifying: the seeds are in list order, and four top seeds race alone.
     for (int k = 1; k <= 12; ++k)

@@ -9,6 +9,10 @@
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/track_descriptor.h"
 #include "files/files_test_support.h"
+#include "game/race/race_event.h"
+
+#include <cstdint>
+#include <vector>
 
 using VykVORNX::ResourceList;
 
@@ -80,4 +84,47 @@ TEST_F(ResourceListFolder, AcquiresTracksByTheirNamesBelowTheRoots) {
     EXPECT_EQ(held->getDisplayName(), "Cinder Valley");
     held->release();
     EXPECT_EQ(ResourceList::acquireTrack("Nowhere", false), nullptr);
+}
+
+// A saved event record names its track by display name; reading it takes one reference to the
+// installed track of that name. A record whose track is no longer installed holds none, where the
+// first track listed stood in and the event raced there under the missing track's name.
+TEST_F(ResourceListFolder, AReadEventRecordHoldsTheInstalledTrackOfItsName) {
+    writeTrackNamed("Harbor", "Harbor Flats");
+    writeTrackNamed("Cinder", "Cinder Valley");
+    // The event record laid out by hand: no schedule, the tag "SGER", running, eliminations not
+    // started, qualifying sessions 2, round 2, the name and its closing 0.
+    auto record = [](const std::string& name) {
+        std::vector<std::uint8_t> bytes{0, 'S', 'G', 'E', 'R', 1, 0, 2, 0, 0, 0, 2, 0, 0, 0};
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        bytes.push_back(0);
+        return bytes;
+    };
+    VykResource::TrackDescriptor* cinder = nullptr;
+    {
+        const std::vector<std::uint8_t> bytes = record("Cinder Valley");
+        std::size_t pos = 0;
+        VykVORNX::RaceEvent event(nullptr, false, false);
+        event.readRecord(bytes.data(), bytes.size(), pos);
+        EXPECT_EQ(pos, bytes.size());
+        EXPECT_EQ(event.getName(), "Cinder Valley");
+        EXPECT_TRUE(event.isRunning());
+        EXPECT_EQ(event.getRound(), 2);
+        cinder = event.getTrackResource();
+        ASSERT_NE(cinder, nullptr);
+        EXPECT_EQ(cinder->getDisplayName(), "Cinder Valley");
+        EXPECT_EQ(cinder->getRefCount(), 1) << "the event's reference alone; the list gave its own back";
+    }
+    EXPECT_EQ(cinder->getRefCount(), 0) << "the event gives its track back when it goes";
+
+    const std::vector<std::uint8_t> gone = record("Gone Dragway");
+    std::size_t pos = 0;
+    VykVORNX::RaceEvent event(nullptr, false, false);
+    event.readRecord(gone.data(), gone.size(), pos);
+    EXPECT_EQ(event.getName(), "Gone Dragway");
+    EXPECT_EQ(event.getTrackResource(), nullptr) << "no other track stands in";
+
+    pos = 0;
+    VykVORNX::RaceEvent::skipRecord(gone.data(), gone.size(), pos);
+    EXPECT_EQ(pos, gone.size());
 }

@@ -12,6 +12,7 @@
 #include "game/race/race_schedule.h"
 #include "race_fixture.h"
 #include "support/error_text.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
 
 TEST_F(SeasonTest, SixteenCompetitorsQualifyFourTimesThenRaceTheLadderToTheFinal) {
     enter(16);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     RaceEvent& event = *season->getCurrentEvent();
     event.begin();
     const auto counts = runEvent();
@@ -101,7 +102,7 @@ TEST_F(SeasonTest, SixteenCompetitorsQualifyFourTimesThenRaceTheLadderToTheFinal
 // Equal qualifying times used to share one place, so only one of the pair scored.
 TEST_F(SeasonTest, EqualQualifyingTimesBothScoreInListOrder) {
     enter(4);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     RaceEvent& event = *season->getCurrentEvent();
     // Two competitors with the same crew chief run the same times.
     Competitor* twin = Competitor::findByNumber(3);
@@ -121,7 +122,7 @@ TEST_F(SeasonTest, EqualQualifyingTimesBothScoreInListOrder) {
 
 TEST_F(SeasonTest, ASimulatedRaceTakesItsSlipsFromThePredictedRuns) {
     enter(2);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     RaceEvent& event = *season->getCurrentEvent();
     event.begin();
     Race* race = event.getSchedule()->getRace(0);
@@ -141,7 +142,7 @@ TEST_F(SeasonTest, EqualSimulatedRunsGoToTheRightLane) {
     enter(2);
     Competitor* first = Competitor::findByNumber(1);
     *const_cast<std::optional<CrewChiefNumbers>*>(&first->getCrewChief()) = Competitor::findByNumber(2)->getCrewChief();
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     RaceEvent& event = *season->getCurrentEvent();
     event.begin();
     Race* race = event.getSchedule()->getRace(0);
@@ -152,7 +153,7 @@ TEST_F(SeasonTest, EqualSimulatedRunsGoToTheRightLane) {
 // the monitor still pointed at it; every slip now lives as long as its event.
 TEST_F(SeasonTest, ASecondSlipForACellLeavesTheFirstValid) {
     enter(2);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     RaceEvent& event = *season->getCurrentEvent();
     event.begin();
     TimeSlip* first = Competitor::findByNumber(1)->getCurrentTimeSlip();
@@ -167,7 +168,7 @@ TEST_F(SeasonTest, ASecondSlipForACellLeavesTheFirstValid) {
 
 TEST_F(SeasonTest, SavingMidwayThenLoadingAndSavingAgainGivesTheSameBytes) {
     enter(16);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     RaceEvent& event = *season->getCurrentEvent();
     event.begin();
     std::vector<std::uint8_t> first(Season::kBodyCapacity), second(Season::kBodyCapacity);
@@ -227,7 +228,7 @@ TEST_F(SeasonTest, ASavedSlipIsLaidOutFieldByFieldWithItsRaceBeforeItsRound) {
     auto* player = new Competitor(1, nullptr, "Player", "", 7, true, false, std::nullopt);
     player->setActive(true);
     season->addCompetitor(player);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     TimeSlip* slip = season->getSlipTable(0)->createSlip(2, 5, 7, 9);  // round 2, race 5
     ASSERT_NE(slip, nullptr);
     slip->dialTime = 1.0f;
@@ -283,7 +284,7 @@ TEST_F(SeasonTest, AWriterThatRunsOutOfRoomFailsInsteadOfWritingPast) {
 // the end. Each damage below is refused with the load screen's message and changes nothing.
 TEST_F(SeasonTest, ADamagedBodyIsRefusedAndLeavesTheSeasonAsItWas) {
     enter(2);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     season->getCurrentEvent()->begin();
     std::vector<std::uint8_t> body(Season::kBodyCapacity);
     std::string magic, version;
@@ -320,7 +321,7 @@ TEST_F(SeasonTest, AnEmptyCellReadsBackEmpty) {
     auto* player = new Competitor(1, nullptr, "Player", "", 0, true, false, std::nullopt);
     player->setActive(true);
     season->addCompetitor(player);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     std::vector<std::uint8_t> body(Season::kBodyCapacity);
     std::string magic, version;
     const std::size_t length = season->writeSavedGame(body.data(), body.size(), magic, version);
@@ -329,11 +330,35 @@ TEST_F(SeasonTest, AnEmptyCellReadsBackEmpty) {
     EXPECT_EQ(season->getSlipTable(0)->getSlipCount(), 0u);
 }
 
+// Each event holds its track from the season's addEvent until it begins (the race screen has
+// loaded it by then); an event the season drops unbegun gives its reference back.
+TEST_F(SeasonTest, AnEventHoldsItsTrackUntilItBegins) {
+    enter(2);
+    VykResource::TrackDescriptor* first = VykRaceTest::sampleTrack("First Strip");
+    VykResource::TrackDescriptor* second = VykRaceTest::sampleTrack("Second Strip");
+    const int firstHeld = first->getRefCount();
+    const int secondHeld = second->getRefCount();
+    season->addEvent(first, false);
+    season->addEvent(second, false);
+    RaceEvent& event = *season->getEvent(0);
+    EXPECT_EQ(event.getName(), "First Strip");
+    EXPECT_EQ(event.getTrackResource(), first);
+    EXPECT_EQ(first->getRefCount(), firstHeld + 1);
+    EXPECT_EQ(season->getEvent(1)->getName(), "Second Strip");
+    EXPECT_EQ(second->getRefCount(), secondHeld + 1);
+    event.begin();
+    EXPECT_EQ(event.getTrackResource(), nullptr);
+    EXPECT_EQ(first->getRefCount(), firstHeld);
+    season.reset();
+    EXPECT_EQ(first->getRefCount(), firstHeld) << "the begun event had given its track back";
+    EXPECT_EQ(second->getRefCount(), secondHeld);
+}
+
 // The lane lists of the HUD's location page, a late entrant's seat, the race of a competitor,
 // and an event left early.
 TEST_F(SeasonTest, LaneListsLateEntrantsAndAnAbandonedEvent) {
     enter(3);
-    season->addEvent("Sample Strip", false);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
     RaceEvent& event = *season->getCurrentEvent();
     event.begin();
     const auto& races = event.getSchedule()->getRaces();

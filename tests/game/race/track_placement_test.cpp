@@ -30,6 +30,7 @@
 
 #include "../../track/track_fixture.h"
 #include "race_fixture.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,7 @@ TEST_F(SampleStripPlacement, AnEventAndThePlayersResetToThePitsCloseTheStartArea
     VykVORNX::TrafficControl& control = *track->getTrafficControl();
     control.openZones();
     {
-        VykVORNX::RaceEvent event("strip", false, false);
+        VykVORNX::RaceEvent event(VykRaceTest::sampleTrack("strip"), false, false);
         event.begin();
         EXPECT_EQ(startAreaClosed(control), kRaceStartSet) << "event begun";
     }

@@ -16,6 +16,7 @@
 #include "race_fixture.h"
 #include "support/test_paths.h"
 #include "track/tree.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ protected:
             c->setActive(true);
             season->addCompetitor(c);
         }
-        season->addEvent("Sample Strip", false);
+        season->addEvent(VykRaceTest::sampleTrack(), false);
     }
     void TearDown() override {
         season.reset();

@@ -21,6 +21,7 @@
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
             c->setActive(true);
             season->addCompetitor(c);
         }
-        season->addEvent("Sample Strip", false);
+        season->addEvent(VykRaceTest::sampleTrack(), false);
     }
     void TearDown() override {
         useCases.reset();

@@ -17,6 +17,7 @@
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnn
     field[0]->setActive(true);
     auto season = std::make_unique<VykVORNX::Season>();
     for (auto& c : field) season->addCompetitor(c.get());
-    season->addEvent("Harbor Flats", false);
+    season->addEvent(VykRaceTest::sampleTrack("Harbor Flats"), false);
     field[0]->setMoney(1234567.0f);
     StandingsUseCase* screen = StandingsUseCase::getInstance();
     screen->start();
@@ -147,7 +148,7 @@ TEST(StandingsDump, OneRoundsPlacesGoToTheLogWithTheUnplacedLast) {
         auto season = std::make_unique<VykVORNX::Season>();
         for (auto& c : field) season->addCompetitor(c.get());
         EXPECT_FALSE(StandingsUseCase::_dumpCompetitorStandings(1));  // no event
-        season->addEvent("Harbor Flats", false);
+        season->addEvent(VykRaceTest::sampleTrack("Harbor Flats"), false);
         for (int round : {0, 6}) EXPECT_FALSE(StandingsUseCase::_dumpCompetitorStandings(round)) << round;
         EXPECT_FALSE(fs::exists(folder.path() / "Logs" / "Standings.txt"));
         ASSERT_TRUE(StandingsUseCase::_dumpCompetitorStandings(1));

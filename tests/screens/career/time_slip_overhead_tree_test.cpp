@@ -19,6 +19,7 @@
 #include "screens/career/time_slip_overhead_tree_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/ui_subsystem.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ TEST(TimeSlipOverheadTree, TheSeasonsRaceIsFollowedUntilItEnds) {
             competitor->setActive(true);
             season.addCompetitor(competitor);
         }
-        season.addEvent("Sample Strip", false);
+        season.addEvent(VykRaceTest::sampleTrack(), false);
         TimeSlipOverheadTreeUseCase::RaceId id;
         EXPECT_FALSE(TimeSlipOverheadTreeUseCase::sources().currentRace(id)) << "no race yet";
         season.getCurrentEvent()->begin();

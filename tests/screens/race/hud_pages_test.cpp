@@ -49,6 +49,7 @@
 #include "platform/clock/local_time.h"
 
 #include "support/restored.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -783,7 +784,7 @@ TEST_F(Pages, ClosingTheStandingsGoesOnWithTheNextEventOrEndsTheRace) {
     VykApplication::UseCase standings("StandingsUseCase");
     Season season;
     for (const char* track : {"First", "Second", "Third"})
-        season.addEvent(track, false);
+        season.addEvent(VykRaceTest::sampleTrack(track), false);
     menu.start();
     DragRaceUseCase* race = DragRaceUseCase::getInstance();
     _useCases->push(race);
@@ -876,7 +877,7 @@ TEST_F(Pages, ASavedGamesRunningEventKeepsItsQualifyingBestsWhenTheRaceTakesItOn
     auto season = std::make_unique<Season>();
     auto* driver = new Competitor(3, nullptr, "Computer", "", 1, false, true, std::nullopt);
     season->addCompetitor(driver);
-    season->addEvent("Loaded", false);
+    season->addEvent(VykRaceTest::sampleTrack("Loaded"), false);
     driver->setQualifyingTime(6.5f);
     season->getEvent(0)->begin();  // as read from the file: running
     ASSERT_TRUE(season->getEvent(0)->isRunning());

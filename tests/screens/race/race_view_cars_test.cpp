@@ -22,6 +22,7 @@
 #include "track/path.h"
 
 #include "../../track/sample_strip_world.h"
+#include "game/race/sample_track.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(RaceViewCars, ThePlayersCarIsReadyOnceItHasSettled) {
             c->setActive(true);
             season.addCompetitor(c);
         }
-        season.addEvent("Sample Strip", false);
+        season.addEvent(VykRaceTest::sampleTrack(), false);
         EXPECT_FALSE(screen->isPlayerCarReady()) << "no race yet";
         season.getCurrentEvent()->begin();
         ASSERT_NE(season.getCurrentRace(), nullptr);
