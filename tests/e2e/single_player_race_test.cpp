@@ -332,9 +332,16 @@ std::string professionalRunScript(const std::vector<TimedKey>& extra = {}) {
 
 TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
     VykTest::LinkedRunFolder folder;
-    folder.write("script.txt", professionalRunScript());
+    folder.write("script.txt", professionalRunScript() + VykTest::scriptShot(93, folder.path() + "/shutdown.bmp"));
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     VykTest::expectCleanEnd(run);
+
+    // In the shutdown area, the chute out, the staging coach's chute lamp right of its distance
+    // bar shows a green parachute (its unlit lamp there was a dark fuzzy disc in the sky).
+    const VykTest::BmpPixels shutdown = VykTest::readBmp(folder.read("shutdown.bmp"));
+    ASSERT_EQ(shutdown.width, 800) << "no shot of the shutdown area";
+    const VykTest::PixelTest chuteGreen = [](const unsigned char* p) { return p[1] > 170 && p[0] < 120 && p[2] < 120; };
+    EXPECT_GT(VykTest::countPixelsInWindowUnits(shutdown, 0.62f, 0.8f, 0.66f, 0.74667f, chuteGreen), 150) << "the chute lamp";
 
     // The marshal saw the player's car drive through its lane's beams after the burnout, back
     // out of them and stage.

@@ -139,7 +139,8 @@ std::uint8_t NeedleChannel(std::uint32_t y, std::uint32_t h, const std::uint8_t 
 }
 
 // Side views of the classes and a padlock, drawn in colour A on B for the class and vehicle
-// screens: u runs 0..1 left to right, v 0..1 top to bottom; the car faces left.
+// screens, and a parachute for the HUD's chute lamps: u runs 0..1 left to right, v 0..1 top to
+// bottom; the car faces left.
 bool InEllipse(double u, double v, double cu, double cv, double ru, double rv) {
     const double du = (u - cu) / ru, dv = (v - cv) / rv;
     return du * du + dv * dv <= 1.0;
@@ -186,6 +187,17 @@ bool SilhouetteInk(const std::string& kPattern, double u, double v) {
         return InBox(u, v, 0.08, 0.50, 0.92, 0.68) || InBox(u, v, 0.26, 0.30, 0.52, 0.50) ||
                InEllipse(u, v, 0.24, 0.70, 0.09, 0.11) || InEllipse(u, v, 0.76, 0.70, 0.09, 0.11);
     }
+    if (kPattern == "parachute") {  // a domed canopy, its shroud lines gathered to the riser below
+        if (InEllipse(u, v, 0.5, 0.46, 0.44, 0.38) && v <= 0.46) return true;
+        for (const double fEdge : {0.09, 0.3, 0.5, 0.7, 0.91}) {
+            // How far the point lies from the shroud line from (fEdge, 0.46) down to (0.5, 0.86).
+            const double du = 0.5 - fEdge, dv = 0.40;
+            const double t = std::clamp(((u - fEdge) * du + (v - 0.46) * dv) / (du * du + dv * dv), 0.0, 1.0);
+            const double eu = u - (fEdge + t * du), ev = v - (0.46 + t * dv);
+            if (eu * eu + ev * ev <= 0.022 * 0.022) return true;
+        }
+        return InBox(u, v, 0.44, 0.84, 0.56, 0.96);
+    }
     if (kPattern == "padlock") {  // a shackle over a body with a keyhole
         const bool bShackle = InEllipse(u, v, 0.5, 0.40, 0.24, 0.24) && !InEllipse(u, v, 0.5, 0.40, 0.15, 0.15) && v <= 0.45;
         const bool bBody = InBox(u, v, 0.22, 0.45, 0.78, 0.88) && !InEllipse(u, v, 0.5, 0.62, 0.05, 0.06) &&
@@ -197,7 +209,7 @@ bool SilhouetteInk(const std::string& kPattern, double u, double v) {
 
 bool IsSilhouette(const std::string& kPattern) {
     return kPattern == "rail" || kPattern == "funnycar" || kPattern == "stockcar" || kPattern == "truck" ||
-           kPattern == "padlock";
+           kPattern == "parachute" || kPattern == "padlock";
 }
 
 // ---- Portraits ----

@@ -291,6 +291,28 @@ TEST(TextureBuilder, EmblemIsAnOvalBadgeWithAChequeredFlag) {
     EXPECT_EQ(iLight + iDark, 28 * 10) << "only the flag's two colours in the cloth's middle";
 }
 
+// The HUD's chute lamp on 32 x 32 (row 0 the top): a domed canopy in colour A over the top half,
+// five thin shroud lines from its rim gathered to the riser at the bottom middle, and colour B
+// (clear) around it and between the lines, so the lamp reads as a parachute, not a disc.
+TEST(TextureBuilder, ParachuteIsACanopyOverShroudLinesGatheredToTheRiser) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("c.tga tga-rgba32 32 32 parachute 60,220,80,255 0,0,0,0\n", kLines, kError)) << kError;
+    const Image& kImage = kLines[0].m_kImage;
+    auto Inked = [&kImage](std::uint32_t x, std::uint32_t y) { return kImage.m_kRgba[(y * 32 + x) * 4 + 3] == 255; };
+    for (const auto& [x, y] : {std::pair{16u, 4u}, {3u, 14u}, {28u, 14u}, {16u, 12u}})
+        EXPECT_TRUE(Inked(x, y)) << "the canopy at " << x << "," << y;
+    // Halfway down the lines (row 20), the outer, inner and middle lines cross near columns 8, 12,
+    // 16, 19 and 23; the gaps between them and the sides are clear.
+    for (std::uint32_t x : {8u, 12u, 16u, 19u, 23u})
+        EXPECT_TRUE(Inked(x, 20)) << "a shroud line at column " << x;
+    for (std::uint32_t x : {2u, 10u, 14u, 21u, 29u})
+        EXPECT_FALSE(Inked(x, 20)) << "clear at column " << x;
+    EXPECT_TRUE(Inked(16, 29)) << "the riser";
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {31u, 0u}, {0u, 31u}, {31u, 31u}, {4u, 28u}})
+        EXPECT_FALSE(Inked(x, y)) << "clear at " << x << "," << y;
+}
+
 // A rev counter's face for a needle that turns counter-clockwise from straight down, half a
 // turn every 8,000 rpm, drawn on 200 x 200 (centre 100, 100; row 0 the top): the 0 rpm tick
 // straight below the centre, 4,000 to the right, 8,000 straight above, the red line at 10,000
