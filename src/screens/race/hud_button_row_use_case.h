@@ -6,12 +6,13 @@
 // "_VIS" name hidden, and disabled by the opposite pair.
 //
 //   mode  replay  standings  save   load   logger  pits  last run      exit
-//   1     off     2/4 only   (a)    (a)    on      off   with results  on
-//   2     off     2/4 only   off    off    off     off   off           on
+//   1     off     (b)        (a)    (a)    on      off   with results  on
+//   2     off     (b)        off    off    off     off   off           on
 //   3     (the set is left as it is, and the row is hidden)
 //   4     off     off        off    off    off     on    off           on
 //   (a) on line the load button is off and the save button unchanged; off line the load button
-//       is on and the save button on in a single event or season (game modes 2 and 4).
+//       is on and the save button on in a single event or a season.
+//   (b) on in a single event or a season.
 //
 // Keys: Escape asks to exit; P (the first of its two bindings wins) does nothing; W wireframe;
 // S course geometry; V drive paths; G gates; C vertex-colour lighting; D pit view; Pause pauses
