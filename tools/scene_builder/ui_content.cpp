@@ -81,8 +81,11 @@ void AddLights(QmNode* pkRoot) {
     pkRoot->LinkEffect(pkAmbient);
 }
 
-// A set in the class's colours: the stand, the wall behind it and the floor around.
-QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWall, float fRideHeight) {
+// A set in the class's colours: the stand, the wall behind it and the floor around. The camera
+// stands fCameraReach times kCameraPlace away, looking at the same point: a long car needs it
+// farther back, or its ends leave the picture as they swing towards the camera.
+QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWall, float fRideHeight,
+                     float fCameraReach = 1.0f) {
     QmNode* pkRoot = new QmNode;
     pkRoot->AssignName(pcName);
     pkRoot->AddProperty(new QmZBufferProperty);
@@ -142,7 +145,7 @@ QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWa
 
     QmCamera* pkCamera = new QmCamera;
     pkCamera->AssignName("Vyk_CameraUi1");
-    pkCamera->SetTranslate(kCameraPlace);
+    pkCamera->SetTranslate(kCameraPlace * fCameraReach);
     QmCamera::Frustum kFrustum;
     kFrustum.m_fNear = kNear;
     kFrustum.m_fFar = kFar;
@@ -163,8 +166,9 @@ QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWa
 
 QmNode* VykSceneBuilder::MakeVehicleSelectBackdrop(const std::string& kClass, float fRideHeight) {
     if (kClass == "dragster")
+        // The dragster, about 30 ft long with its wing high at the tail, from farther back.
         return UiContent::MakeBackdrop("Vyk_UIvehicleSelectDragster", {0.75f, 0.12f, 0.1f, 1}, {0.46f, 0.1f, 0.09f, 1},
-                                       fRideHeight);
+                                       fRideHeight, 1.2f);
     if (kClass == "fc")
         return UiContent::MakeBackdrop("Vyk_UIvehicleSelectFC", {0.1f, 0.35f, 0.8f, 1}, {0.09f, 0.19f, 0.52f, 1}, fRideHeight);
     if (kClass == "psc")

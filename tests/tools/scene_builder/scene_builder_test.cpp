@@ -495,3 +495,98 @@ TEST(TurntableSet, LightsKeepEveryFacingWithinItsPaintAndShadeTheFarSide) {
         EXPECT_GE(fFarSide, 0.3f);  // the far side still shows its colour
     }
 }
+
+namespace {
+
+// A shipped car as the turntable shows it: its body scene with its four tires in their places.
+QmRef<QmNode> ShippedCar(const std::string& kModel) {
+    const std::string kData = std::string(VYK_RUN_DIR) + "/Data";
+    auto Load = [](const std::string& kPath) -> QmRef<QmNode> {  // held before the stream lets go of it
+        QmStream kStream;
+        if (!kStream.LoadFromFile(kPath.c_str()) || kStream.TopObjectCount() == 0) return nullptr;
+        return QmDynamicCast<QmNode>(kStream.TopObjectAt(0));
+    };
+    QmRef<QmNode> spCar = Load(kData + "/cars/" + kModel + "/" + kModel + ".qmf");
+    VykSceneBuilder::CarWheels kWheels;
+    std::string kError;
+    if (spCar == nullptr || !VykSceneBuilder::ReadCarWheels(kData + "/cars/" + kModel + "/" + kModel + ".car", kWheels, kError))
+        return nullptr;
+    QmRef<QmNode> spWhole = new QmNode;
+    spWhole->AddChild(spCar);
+    for (int i = 0; i < 4; ++i) {
+        QmRef<QmNode> spTire = Load(kData + "/tires/" + kWheels.akTire[i] + ".qmf");
+        if (spTire == nullptr) return nullptr;
+        spTire->SetTranslate(kWheels.akPlace[i]);
+        spWhole->AddChild(spTire);
+    }
+    return spWhole;
+}
+
+void AddWorldPoints(QmAVObject* pkObject, std::vector<QmPoint3>& kPoints) {
+    if (auto* pkShape = QmDynamicCast<QmTriShape>(pkObject); pkShape != nullptr && pkShape->ModelData() != nullptr) {
+        const QmGeometryData* pkData = pkShape->ModelData();
+        for (std::uint16_t i = 0; i < pkData->GetVertexCount(); ++i)
+            kPoints.push_back(pkShape->GetWorldTransform().TransformPoint(pkData->GetVertices()[i]));
+    }
+    if (auto* pkNode = QmDynamicCast<QmNode>(pkObject))
+        for (std::uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            if (pkNode->GetAt(i) != nullptr) AddWorldPoints(pkNode->GetAt(i), kPoints);
+}
+
+}  // namespace
+
+// Each class's car turning on its set stays wholly in the picture all the way round, seen as the
+// vehicle screen sees it: the camera riding its mount with the 90-degree, 4:3 opening the display
+// gives it. The dragster's rear wing, nearest the camera as its tail swung round, once stood out
+// of the picture's top and right edges.
+TEST(TurntableSet, EachClassesCarStaysInThePictureAllTheWayRound) {
+    QmRegisterGeometryClasses();
+    QmRegisterRenderStateClasses();
+    const std::string kCars = std::string(VYK_RUN_DIR) + "/Data/cars/";
+    const struct {
+        const char* pcSet;
+        const char* pcModel;
+    } kSets[] = {{"uivehicleselectdragster", "Dragster"},
+                 {"uivehicleselectfc", "FunnyCar"},
+                 {"uivehicleselectpsc", "ProStockCar"},
+                 {"uivehicleselect", "ProStockTruck"}};
+    for (const auto& s : kSets) {
+        SCOPED_TRACE(s.pcSet);
+        float fRideHeight = 0.0f;
+        std::string kError;
+        ASSERT_TRUE(VykSceneBuilder::ReadRideHeight(kCars + s.pcModel + "/" + s.pcModel + ".car",
+                                                    std::string(VYK_RUN_DIR) + "/Data/tires", fRideHeight, kError))
+            << kError;
+        QmRef<QmNode> spSet = VykSceneBuilder::MakeVehicleSelectSet(s.pcSet, fRideHeight);
+        ASSERT_TRUE(spSet);
+        auto* pkPlace = QmDynamicCast<QmNode>(spSet->FindObjectByName("Vyk_CarPosition"));
+        auto* pkCamera = QmDynamicCast<QmCamera>(spSet->FindObjectByName("Vyk_CameraUi1"));
+        auto* pkMount = QmDynamicCast<QmNode>(spSet->FindObjectByName("Vyk_CameraUi"));
+        ASSERT_TRUE(pkPlace && pkCamera && pkMount);
+        QmRef<QmNode> spCar = ShippedCar(s.pcModel);
+        ASSERT_TRUE(spCar) << s.pcModel;
+        while (pkPlace->GetArrayCount() > 0) pkPlace->RemoveChildAt(pkPlace->GetArrayCount() - 1);
+        pkPlace->AddChild(spCar);
+        QmRef<QmCamera> spCamera = pkCamera;  // the display rides the camera on its mount
+        spSet->RemoveChild(pkCamera);
+        pkMount->AddChild(spCamera);
+        float fWidest = 0.0f, fHighest = 0.0f;  // of the opening's half width and half height
+        for (int iStep = 0; iStep < 96; ++iStep) {  // a whole turn of 12 s
+            spSet->UpdateBranch(0.125f * float(iStep), true);
+            std::vector<QmPoint3> kPoints;
+            AddWorldPoints(spCar, kPoints);
+            ASSERT_FALSE(kPoints.empty());
+            for (const QmPoint3& p : kPoints) {
+                const QmPoint3 v = p - spCamera->GetWorldTranslate();
+                const float fDepth = v.Dot(spCamera->GetWorldDirection());
+                ASSERT_GT(fDepth, 1.0f);
+                fWidest = std::max(fWidest, std::abs(v.Dot(spCamera->GetWorldRightVector())) / fDepth);
+                fHighest = std::max(fHighest, std::abs(v.Dot(spCamera->GetWorldUpVector())) / fDepth / 0.75f);
+            }
+        }
+        EXPECT_LT(fWidest, 0.97f);
+        EXPECT_LT(fHighest, 0.97f);
+        // And no smaller than it need be: the car fills a good part of the picture.
+        EXPECT_GT(std::max(fWidest, fHighest), 0.3f);
+    }
+}
