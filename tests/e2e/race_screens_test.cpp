@@ -208,3 +208,25 @@ TEST(VeltharRaceScreens, ResultsReplayBarAndSaveReplayDialogMatchTheirGoldenImag
     ASSERT_EQ(dialog.width, 800) << "no shot of the Save Replay dialog";
     EXPECT_EQ(VykTest::compareWithGolden(boxBmp(dialog, 40, 48, 760, 536), "dialog_save_replay", kTolerance), "");
 }
+
+// Escape a moment into the replay of a match race brings the results back over the race as it
+// ended: the player's gear and speed read-out (bottom left) shows what it showed under the slip
+// before the replay, where it showed the replay's first frames (first gear, 2 mph) with the cars
+// back on the line.
+TEST(VeltharRaceScreens, EscapeFromTheReplayBringsTheResultsBackOverTheRaceAsItEnded) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    std::string script = menusToTheRace() + scriptShot(83, shots + "results.bmp");
+    script += scriptClick(84, 358, 431);  // Replay on the results' bar
+    script += "86.5 key Escape down\n86.6 key Escape up\n" + scriptShot(88, shots + "back.bmp") + "89 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
+    VykTest::expectCleanEnd(run);
+    const BmpPixels results = VykTest::readBmp(folder.read("results.bmp"));
+    const BmpPixels back = VykTest::readBmp(folder.read("back.bmp"));
+    ASSERT_EQ(results.width, 800) << "no shot of the results";
+    ASSERT_EQ(back.width, 800) << "no shot after the replay";
+    EXPECT_EQ(VykTest::differingPixels(results, back, 16, 456, 240, 516), 0) << "the gear and speed read-out";
+    // The slip is up again over the race.
+    EXPECT_EQ(VykTest::differingPixels(results, back, 200, 96, 600, 360), 0) << "the time slip";
+}

@@ -34,6 +34,8 @@
 #include "ui/widgets/widget.h"
 
 #include <cfloat>
+#include <cstdint>
+#include <limits>
 #include <list>
 
 namespace VykVORNX {
@@ -371,6 +373,15 @@ void ViewReplayUseCase::onStop() {
     _closed = true;
     _replayLoaded = false;
     if (_showingRace) {
+        // The results come back over the run as it ended: each car at its last recorded pose,
+        // where playback left it wherever it stood (Escape early on left the slip over the cars
+        // on the line, the HUD reading the replay's first frames).
+        for (std::size_t i = 0; i < _cars.size(); ++i) {
+            _steppingFirstCar = i == 0;
+            _steppingSecondRaceCar = i == 2;
+            _cars[i]->replayStep(std::numeric_limits<std::uint32_t>::max(), false);
+        }
+        _steppingFirstCar = _steppingSecondRaceCar = false;
         for (Competitor* competitor : _competitors) {
             if (VORNCar* car = competitor->getRaceCar())
                 car->setClock(_savedRaceClock);

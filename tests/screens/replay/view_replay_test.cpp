@@ -1,6 +1,7 @@
 // The replay viewer in race mode, on its shipped layout: it borrows the run's cars, plays their
 // recordings from the earliest start (a car that began later waits at its first pose), answers
-// its playback triggers, ignores what belongs to the other mode, and hands the cars back.
+// its playback triggers, ignores what belongs to the other mode, and hands the cars back as the
+// run left them.
 #include "screens/replay/view_replay_use_case.h"
 
 #include "core/usecase/use_case_subsystem.h"
@@ -118,6 +119,10 @@ TEST_F(ViewReplay, ARaceIsPlayedFromTheEarliestStartAndItsCarsHandedBack) {
     EXPECT_NEAR(viewer->getPlayback().position, 10000.0f, 700.0f) << "four times speed";
     viewer->handleEvent(ViewReplayUseCase::kBack);
     EXPECT_TRUE(viewer->isClosed());
+    // The race comes back as it ended, not as playback left it a second in: each car stands at
+    // its last recorded pose (closed early, the results stood over the cars' first frames).
+    EXPECT_FLOAT_EQ(made->car->getPositionY(), 200.0f);
+    EXPECT_FLOAT_EQ(later->getPositionY(), 700.0f);
     EXPECT_EQ(made->car->getClock(), raceClock) << "the cars go back on the race clock";
     EXPECT_EQ(RaceWorldView::getInstance()->getRaceClock(), raceClock);
     EXPECT_TRUE(viewer->getCars().empty());
