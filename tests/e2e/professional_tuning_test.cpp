@@ -92,6 +92,12 @@ TEST(ProfessionalTuning, TheMainSlidersAndTheGearPageShowBesideTheRunAndTheHeadR
     ASSERT_GT(dragged.width, 0);
     EXPECT_GT(differingPixels(pressed, dragged, 481, 198, 505, 258), 20) << "the thumb";
     EXPECT_GT(differingPixels(pressed, dragged, 452, 150, 534, 171), 20) << "the value";
+
+    // The focused slider's hint, longer than the panel is wide, goes on over a second line below
+    // the first (window units) instead of running past the panel's right edge, cut.
+    const VykTest::PixelTest hintText = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] < 120; };
+    EXPECT_GT(countPixelsInWindowUnits(dragged, 0.565f, 0.243f, 0.97f, 0.215f, hintText), 50) << "the hint's first line";
+    EXPECT_GT(countPixelsInWindowUnits(dragged, 0.565f, 0.203f, 0.97f, 0.186f, hintText), 50) << "the hint's second line";
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "ui/widgets/container.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
 
@@ -78,6 +79,10 @@ protected:
     std::string text(TuningMainSlidersUseCase* page, const char* widget) {
         return static_cast<VykUi::TextLine*>(page->getScreen(10)->findWidget(widget, false))->getText();
     }
+    // The hint box's text as the page sent it, before the box broke it into its lines.
+    std::string hint(TuningMainSlidersUseCase* page) {
+        return static_cast<VykUi::TextBox*>(page->getScreen(10)->findWidget("Hint", false))->getText();
+    }
 
     VykUiTest::RecordingImplFactory factory;
     VykUi::UISubsystem ui;
@@ -105,9 +110,9 @@ TEST_F(TuningMainSliders, SlidersShowInvertedStepsAndAMovedSliderSetsTheStep) {
 TEST_F(TuningMainSliders, AFocusedSliderShowsItsHintAndOneWithoutAnEntryAnEmptyOne) {
     TuningMainSlidersUseCase* page = startPage();
     page->handleEvent(TuningMainSlidersUseCase::focusEvent(1));
-    EXPECT_NE(text(page, "Hint").find("clutch preload"), std::string::npos) << text(page, "Hint");
+    EXPECT_NE(hint(page).find("clutch preload"), std::string::npos) << hint(page);
     page->handleEvent(TuningMainSlidersUseCase::focusEvent(11));
-    EXPECT_EQ(text(page, "Hint"), "");
+    EXPECT_EQ(hint(page), "");
 }
 
 TEST_F(TuningMainSliders, TheAppliedTuneKeepsThePlayersEditsAfterThePageStopped) {
