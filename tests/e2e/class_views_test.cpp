@@ -69,10 +69,16 @@ TEST(ClassViews, EachClassScreensAndRaceViewsMatchTheirGoldenImages) {
 }
 
 // From the main menu, Teams and Drivers shows the first driver's portrait, then (after Escape)
-// Records shows the first track's picture beside its records.
+// Records shows the first track's picture beside its records, the player's pro-stock bests below
+// the national ones, each on a line of its own: the elapsed time, six figures, the name and the
+// date once broke before its year onto the line below.
 TEST(ClassViews, TeamsDriversAndRecordsScreensMatchTheirGoldenImages) {
     VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
+    const std::string best = "<DRIVER>Player</DRIVER>\n<DATE>Thu Dec 17,2026</DATE>\n";
+    folder.write("userdata/PlayerRecords.xml", "<?xml version=\"1.0\"?>\n<playerRecords>\n<track name=\"Cinder Valley\">\n"
+                                               "<PSELAPSED>\n<TIME>6.88123</TIME>\n" + best + "</PSELAPSED>\n"
+                                               "<PSMPH>\n<SPEED>201.347</SPEED>\n" + best + "</PSMPH>\n</track>\n</playerRecords>\n");
     folder.write("script.txt", "0.5 focus\n" + click(1.0, 400, 420) + "3 screenshot " + shots + "drivers.bmp\n" +
                                    key(3.5, "Escape") + click(5.0, 400, 240) + "7 screenshot " + shots + "records.bmp\n8 close\n");
     const ProgramRun run = VykTest::runScriptedGame(folder.path());
@@ -81,4 +87,16 @@ TEST(ClassViews, TeamsDriversAndRecordsScreensMatchTheirGoldenImages) {
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("drivers.bmp"), "screen_teams_and_drivers", kTolerance), "");
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("records.bmp"), "screen_records", kTolerance), "");
+    // The pro-stock box's nine lines, 0.02 high from 0.43 down: the player's time on the sixth,
+    // nothing on the seventh, the speed on the eighth.
+    const VykTest::BmpPixels shown = VykTest::readBmp(folder.read("records.bmp"));
+    ASSERT_GT(shown.width, 0) << "no shot of the records screen";
+    const VykTest::PixelTest white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    const auto line = [&](int index) {
+        const float top = 0.43f - 0.02f * float(index);
+        return VykTest::countPixelsInWindowUnits(shown, 0.675f, top, 0.985f, top - 0.02f, white);
+    };
+    EXPECT_GT(line(5), 20) << "the player's elapsed time";
+    EXPECT_EQ(line(6), 0) << "the elapsed time's line carried on below it";
+    EXPECT_GT(line(7), 20) << "the player's speed";
 }

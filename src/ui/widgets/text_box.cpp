@@ -121,7 +121,10 @@ void TextBox::breakIntoLines(const std::string& text, const ColorRgba* colour) {
         std::size_t b = lastSpace(rest.substr(0, window));
         if (b == 0)
             b = window;
-        const std::size_t feed = findLineFeed(rest.substr(0, b));
+        // A line feed where the line still fits ends the line there, also when it stands after the
+        // window's last space: looking for it only before that space broke a line that fitted at
+        // its last word ("... Thu Dec" / "17,2026") and kept a feed inside a rest that fitted whole.
+        const std::size_t feed = findLineFeed(rest.substr(0, std::min(window + 1, rest.size())));
         if (feed != std::string::npos) {
             addLine(rest.substr(0, feed), colour);
             rest.erase(0, feed + 1);

@@ -62,6 +62,11 @@ TEST_F(TextBoxes, BreaksTextAtSpacesWithinTheWidthAndAtLineFeeds) {
         {"ab\n", {"ab", ""}},
         {"  lead wordy next", {"  lead", "wordy next"}},  // leading spaces of a continuation dropped
         {"", {""}},
+        // A line that fits ends at its line feed, wherever the window's last space stands: once
+        // broken at its last word, and a rest that fitted whole kept its feed inside one line.
+        {"ab cd ef\ngh ij", {"ab cd ef", "gh ij"}},
+        {"ab cd efgh\nij", {"ab cd efgh", "ij"}},
+        {"ab cd\nef", {"ab cd", "ef"}},
     };
     for (const Case& c : cases) {
         TextBox* box = makeBox(10, 8);
