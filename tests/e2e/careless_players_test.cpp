@@ -1,9 +1,13 @@
 // Careless players, from the main menu into a single event against the class's computer driver:
 // each row plays the keys of a player who does the run wrong (a launch from the brake, the
-// throttle held too early as a novice, never moving at all) and checks, by the
+// throttle held too early as a novice, never moving at all, no burnout and a launch from past the
+// beams, the wheel turned hard at speed, Escape in the middle of the run) and checks, by the
 // scripted game's time, that race control still ends the race as its rules judge it: the
 // computer's lane is raced and timed, every lane ends judged and shown so on the results (won,
-// timed, or marked disqualified: fouled, timed out or out of its lane), and the results come up.
+// timed, or marked disqualified: fouled, timed out or out of its lane), and the results come up;
+// or, where the player chose to leave the race, that the main menu is up. The strip's staging
+// coach asks for the line lock where a pro stock car will not leave the line without it, and
+// nowhere else.
 // (The novice's early throttle once left the race with no end: the car taken over in reverse
 // stood unstaged, the computer stood staged until its car crept out of the beam, and there was
 // no slip and no results.)
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -24,17 +29,20 @@ using VykTest::ProgramRun;
 
 namespace {
 
-struct Hold {
-    double down, up;
-    const char* key;
-};
+using VykTest::TimedKey;
+
+// Where the player's keys lead: the race's results, or the main menu once the player has left
+// the race.
+enum class Ending { Results, MainMenu };
 
 struct CarelessCase {
     const char* name;
     bool professional;
     int classY;  // the class's button on the class screen: 304 pro stock, 198 top fuel
-    std::vector<Hold> keys;
-    double resultsBy;  // game time by which the results must be up
+    std::vector<TimedKey> keys;
+    double resultsBy;  // game time by which the results (or the main menu) must be up
+    Ending ending = Ending::Results;
+    const char* coachSays = nullptr;  // a text the strip's staging coach must have shown on the way
 };
 
 class CarelessPlayers : public ::testing::TestWithParam<CarelessCase> {};
@@ -47,16 +55,26 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     if (c.professional)
         script += VykTest::scriptClick(2, 400, 306);
     script += VykTest::scriptIntoSingleEvent(c.classY);
-    for (const Hold& hold : c.keys) {
-        std::ostringstream line;
-        line << hold.down << " key " << hold.key << " down\n" << hold.up << " key " << hold.key << " up\n";
-        script += line.str();
-    }
-    script += VykTest::scriptShot(c.resultsBy, shots + "results.bmp");
+    script += VykTest::scriptKeys(c.keys) + VykTest::scriptShot(c.resultsBy, shots + "results.bmp");
     script += std::to_string(c.resultsBy + 1.0) + " close\n";
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), {{"VYK_DEBUG_OUTPUT", "1"}});
     VykTest::expectCleanEnd(run);
+    // The coach's texts as it showed them; it asks for the line lock only where the car will not
+    // leave without it.
+    const auto coachSaid = [&run](const std::string& text) {
+        return run.standardError.find("HUDStagingIndicatorUseCase: " + text + "\n") != std::string::npos;
+    };
+    if (c.coachSays != nullptr)
+        EXPECT_TRUE(coachSaid(c.coachSays)) << "the coach said \"" << c.coachSays << "\": " << run.standardError;
+    else
+        EXPECT_FALSE(coachSaid("HOLD LINE LOCK")) << run.standardError;
+    if (c.ending == Ending::MainMenu) {
+        constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+        EXPECT_EQ(VykTest::compareWithGolden(folder.read("results.bmp"), "main_menu", kTolerance), "")
+            << "the main menu by " << c.resultsBy << " s";
+        return;
+    }
 
     // The results are up: the slip's cream paper fills the middle of the screen.
     const VykTest::BmpPixels shot = VykTest::readBmp(folder.read("results.bmp"));
@@ -106,8 +124,25 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
 }
 
 // The key times are the scripted game's: the race begins at 13 s; a novice's computer backs the
-// car up from about 44 s and stages it by 58.5 s; a Professional player's first gear and idle
-// roll the car to the burnout box by 25.5 s.
+// car up from about 44 s and stages it by 58.5 s (a top-fuel car, taken over by the throttle held,
+// leaves on the green near 60.7 s and is past 150 mph by 62 s); a Professional player's first gear
+// and idle roll the car to the burnout box by 25.5 s, and without a stop there on through the
+// beams, 65 ft past the line by 49 s; a Professional's clean run leaves the line near 78 s and
+// passes 330 ft near 81.5 s.
+std::vector<TimedKey> plus(std::vector<TimedKey> keys, std::initializer_list<TimedKey> more) {
+    keys.insert(keys.end(), more);
+    return keys;
+}
+
+// The keys up to `time`, all let go by then: a player who leaves the race lets go of the driving
+// keys (held on, the throttle key would move the main menu's focus).
+std::vector<TimedKey> lettingGoAt(std::vector<TimedKey> keys, double time) {
+    std::erase_if(keys, [time](const TimedKey& key) { return key.down >= time; });
+    for (TimedKey& key : keys)
+        key.up = std::min(key.up, time);
+    return keys;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SinglePlayerRace, CarelessPlayers,
     ::testing::Values(
@@ -116,25 +151,59 @@ INSTANTIATE_TEST_SUITE_P(
         CarelessCase{"novice_pro_stock_throttle_held_in_the_back_up", false, 304, {{44, 76, "Up"}}, 150},
         CarelessCase{"novice_top_fuel_throttle_held_in_the_back_up", false, 198, {{40, 90, "Up"}}, 150},
         // A Professional player stages on the brake and lets go of it with the throttle held,
-        // instead of launching from the line lock.
+        // instead of launching from the line lock: the clutch never takes up drive, the car crawls
+        // on it, and the coach tells the player to hold the line lock.
         CarelessCase{"professional_launches_from_the_brake",
                      true,
                      304,
-                     {{16, 16.1, "A"},
-                      {25.5, 27.5, "Down"},
-                      {28, 32.4, "L"},
-                      {28.2, 32.2, "Up"},
-                      {57.6, 58.8, "Down"},
-                      {59, 59.1, "Z"},
-                      {59.5, 59.6, "Z"},
-                      {63.4, 66, "Down"},
-                      {64.8, 64.9, "A"},
-                      {65.3, 65.4, "A"},
-                      {70.25, 78.2, "Down"},
-                      {71.4, 100, "Up"}},
-                     150},
+                     plus(VykTest::professionalProStockToTheBeams(), {{70.25, 78.2, "Down"}, {71.4, 100, "Up"}}),
+                     150,
+                     Ending::Results,
+                     "HOLD LINE LOCK"},
         // A Professional player who never moves: the lane is timed out in the pits.
-        CarelessCase{"professional_never_stages", true, 304, {}, 190}),
+        CarelessCase{"professional_never_stages", true, 304, {}, 190},
+        // A Professional player skips the burnout: the idle rolls the car through the beams and 65 ft
+        // past the line, where it is stopped, backed up only to about 40 ft, still past the beams,
+        // and driven off from there on the throttle, unstaged. The lane stays in its burnout until
+        // the marshal times it out or its car crosses the finish line unstaged; the computer, staged
+        // meanwhile, then races and is timed. (The computer once stood staged for good, and there
+        // was no slip and no results.)
+        CarelessCase{"professional_skips_the_burnout_and_drives_off_unstaged",
+                     true,
+                     304,
+                     {{16, 16.1, "A"},
+                      {49, 51, "Down"},
+                      {51.5, 51.6, "Z"},
+                      {52, 52.1, "Z"},
+                      {56.6, 58.5, "Down"},
+                      {57.5, 57.6, "A"},
+                      {58, 58.1, "A"},
+                      {59, 130, "Up"}},
+                     160},
+        // Steered hard at speed, into the wall or across the centre line: the car is held inside the
+        // strip's walls, its lane judged, and the computer's run timed.
+        CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},
+        CarelessCase{"professional_steers_right_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Right"}}), 150},
+        CarelessCase{"novice_top_fuel_steers_left_at_speed", false, 198, {{40, 90, "Up"}, {62, 64, "Left"}}, 150},
+        CarelessCase{"novice_top_fuel_steers_right_at_speed", false, 198, {{40, 90, "Up"}, {62, 64, "Right"}}, 150},
+        // Escape in the middle of the run asks whether to leave: No goes back to the race, which
+        // ends judged as ever; Yes leaves the race for the main menu.
+        CarelessCase{"professional_escape_mid_run_answered_no",
+                     true,
+                     304,
+                     plus(VykTest::professionalProStockRun(), {{82, 82.1, "Escape"}, {82.6, 82.7, "N"}}),
+                     150},
+        CarelessCase{"novice_top_fuel_escape_mid_run_answered_no",
+                     false,
+                     198,
+                     {{40, 90, "Up"}, {62, 62.1, "Escape"}, {62.6, 62.7, "N"}},
+                     150},
+        CarelessCase{"professional_escape_mid_run_answered_yes",
+                     true,
+                     304,
+                     plus(lettingGoAt(VykTest::professionalProStockRun(), 81.9), {{82, 82.1, "Escape"}, {82.6, 82.7, "Y"}}),
+                     92,
+                     Ending::MainMenu}),
     [](const ::testing::TestParamInfo<CarelessCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace VykTest {
 
@@ -42,6 +43,57 @@ inline std::string scriptShot(double at, const std::string& file) {
 inline std::string scriptIntoSingleEvent(int classButtonY = 304) {
     return scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, classButtonY) +
            scriptClick(8.5, 600, 466) + scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+}
+
+// A key held down from `down` to `up` seconds.
+struct TimedKey {
+    double down, up;
+    const char* key;
+};
+
+inline std::string scriptKeys(const std::vector<TimedKey>& keys) {
+    std::ostringstream out;
+    for (const TimedKey& key : keys)
+        out << key.down << " key " << key.key << " down\n" << key.up << " key " << key.key << " up\n";
+    return out.str();
+}
+
+// A Professional pro stock player's keys in a single event begun at 13 s, up to the car creeping
+// back into the beams after its burnout: the idle in first gear rolls the car to the burnout box,
+// where it burns out on its line lock, rolls through the beams and is stopped past the line,
+// reverse (Z twice) backs it out of the beams (which ends the burnout for the marshal, and readies
+// the automatic clutch for the launch: after the burnout only reverse keeps the throttle from
+// burning out again), and first gear (A twice) and the idle creep it back in; the brake at 70.25 s
+// stops it staged.
+inline std::vector<TimedKey> professionalProStockToTheBeams() {
+    return {
+        {16, 16.1, "A"},       // first gear: the idle rolls the car toward the burnout box
+        {25.5, 27.5, "Down"},  // stopped in the box
+        {28, 32.4, "L"},       // the burnout: the line lock held ...
+        {28.2, 32.2, "Up"},    // ... with the throttle
+        {57.6, 58.8, "Down"},  // rolled through the beams, stopped past the line
+        {59, 59.1, "Z"},       // neutral ...
+        {59.5, 59.6, "Z"},     // ... reverse: the idle backs the car out of the beams
+        {63.4, 66, "Down"},    // stopped behind them, and held while ...
+        {64.8, 64.9, "A"},     // ... neutral ...
+        {65.3, 65.4, "A"},     // ... and first gear go in; then the idle creeps it in
+    };
+}
+
+// The same player's whole clean run: staged by 71 s, it waits on the line lock at full throttle,
+// the engine on its staging limiter, and leaves when L is let go after the green (near 77.6 s),
+// shifting up four times; after the finish it lifts, puts out the chute (P) and brakes.
+inline std::vector<TimedKey> professionalProStockRun() {
+    std::vector<TimedKey> keys = professionalProStockToTheBeams();
+    keys.insert(keys.end(), {
+        {70.25, 71.2, "Down"}, // stopped staged
+        {71, 78.2, "L"},       // on the line lock ...
+        {71.4, 86.5, "Up"},    // ... at full throttle; L let go after the green launches
+        {79.4, 79.5, "A"},  {80.6, 80.7, "A"}, {81.8, 81.9, "A"}, {83, 83.1, "A"},
+        {86.7, 86.8, "P"},     // past the finish: the chute ...
+        {86.9, 100, "Down"},   // ... and the brakes
+    });
+    return keys;
 }
 
 // The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`, with

@@ -290,10 +290,7 @@ INSTANTIATE_TEST_SUITE_P(SinglePlayerRace, NoviceTakeOver,
 // green near 77.6 s.
 namespace {
 
-struct TimedKey {
-    double down, up;
-    const char* key;
-};
+using VykTest::TimedKey;
 
 // The script of the Professional pro stock run described above, from the main menu to the close
 // at 110 s, with `extra` keys pressed besides.
@@ -301,31 +298,9 @@ std::string professionalRunScript(const std::vector<TimedKey>& extra = {}) {
     // Professional at (400, 306) on the skill screen, then the single event with the pro stock car.
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2, 400, 306);
     script += VykTest::scriptIntoSingleEvent(304);
-    std::vector<TimedKey> keys = {
-        {16, 16.1, "A"},       // first gear: the idle rolls the car toward the burnout box
-        {25.5, 27.5, "Down"},  // stopped in the box
-        {28, 32.4, "L"},       // the burnout: the line lock held ...
-        {28.2, 32.2, "Up"},    // ... with the throttle
-        {57.6, 58.8, "Down"},  // rolled through the beams, stopped past the line
-        {59, 59.1, "Z"},       // neutral ...
-        {59.5, 59.6, "Z"},     // ... reverse: the idle backs the car out of the beams
-        {63.4, 66, "Down"},    // stopped behind them, and held while ...
-        {64.8, 64.9, "A"},     // ... neutral ...
-        {65.3, 65.4, "A"},     // ... and first gear go in; then the idle creeps it in
-        {70.25, 71.2, "Down"}, // stopped staged
-        {71, 78.2, "L"},       // on the line lock ...
-        {71.4, 86.5, "Up"},    // ... at full throttle; L let go after the green launches
-        {79.4, 79.5, "A"},  {80.6, 80.7, "A"}, {81.8, 81.9, "A"}, {83, 83.1, "A"},
-        {86.7, 86.8, "P"},     // past the finish: the chute ...
-        {86.9, 100, "Down"},   // ... and the brakes
-    };
+    std::vector<TimedKey> keys = VykTest::professionalProStockRun();
     keys.insert(keys.end(), extra.begin(), extra.end());
-    for (const TimedKey& key : keys) {
-        std::ostringstream line;
-        line << key.down << " key " << key.key << " down\n" << key.up << " key " << key.key << " up\n";
-        script += line.str();
-    }
-    return script + "110 close\n";
+    return script + VykTest::scriptKeys(keys) + "110 close\n";
 }
 
 } // namespace

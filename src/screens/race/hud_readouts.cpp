@@ -66,9 +66,18 @@ StagingFeedback staging(const StagingInputs& in) {
     return say(in.preStage ? "WAIT" : "PRE-STAGE");
 }
 
+// A pro stock car on the throttle whose clutch stays out because its line lock is off: the clutch
+// takes up drive only as the lock is let go with the throttle down, so the car would crawl on its
+// slipping clutch, untimed, however long the throttle is held.
+bool heldOffItsClutch(const StagingInputs& in) {
+    return in.launchesFromLineLock && !in.lineLockOn && in.throttle > 0.5f && clutchLampLit(in.clutch);
+}
+
 StagingFeedback running(const StagingInputs& in) {
     using namespace StagingColors;
     if (in.y < 1000.0f) {
+        if (heldOffItsClutch(in))
+            return say("HOLD LINE LOCK", kYellow);
         if (in.green)
             return say("GO", kGreen);
         if (in.red)

@@ -50,6 +50,13 @@ struct StagingInputs {
     int gear = 1;     // gear code, 0 reverse
     bool engineRunning = false;
     bool chuteOut = false, chuteFailed = false;
+    // A car whose clutch takes up drive only as its line lock is let go with the throttle down (a
+    // pro stock car), with its line lock, throttle (0..1) and clutch engagement (0..1): with the
+    // throttle down, the lock off and the clutch out, it does not leave the line.
+    bool launchesFromLineLock = false;
+    bool lineLockOn = false;
+    float throttle = 0.0f;
+    float clutch = 1.0f;
 };
 struct StagingFeedback {
     bool changes = false;  // false: a lane state above 5 keeps the previous text

@@ -5,6 +5,7 @@
 #include "game/race/competitor.h"
 #include "game/race/race_marshall.h"
 #include "game/race/season.h"
+#include "platform/dinput/dinput.h"
 #include "track/tree.h"
 #include "screens/race/hud_readout.h"
 #include "screens/race/local_car.h"
@@ -82,6 +83,7 @@ void HUDStagingIndicatorUseCase::tick() {
         return;
     HudReadouts::StagingInputs lane;
     const bool inRace = laneReader() && laneReader()(competitor->getLane(), lane);
+    lane.launchesFromLineLock = !car->isNitroCar();
     showCar(*car, inRace ? &lane : nullptr);
 }
 
@@ -93,6 +95,9 @@ void HUDStagingIndicatorUseCase::showCar(const VykDynamics::BaseCarInterface& ca
     in.engineRunning = car.isEngineRunning();
     in.chuteOut = car.isChuteDeployed();
     in.chuteFailed = car.isChuteFailed();
+    in.lineLockOn = car.isLineLockOn();
+    in.throttle = car.getThrottle();
+    in.clutch = car.getClutchEngagement();
     showIf(_chuteBackground, in.chuteOut || in.chuteFailed);
     showIf(_chuteFailedLamp, in.chuteFailed);
     if (_distanceBar != nullptr)
@@ -105,6 +110,9 @@ void HUDStagingIndicatorUseCase::showCar(const VykDynamics::BaseCarInterface& ca
     const HudReadouts::StagingFeedback feedback = HudReadouts::stagingFeedback(in);
     if (feedback.changes) {
         _feedbackText->setColor(feedback.color);
+        // The developer's trace of each new coaching text.
+        if (feedback.text != _feedbackText->getText())
+            VykDInput::OutputDebugStringA("HUDStagingIndicatorUseCase: " + feedback.text + "\n");
         _feedbackText->setText(feedback.text);
     }
     _feedbackText->show();

@@ -217,6 +217,17 @@ TEST_F(Pages, StagingCoachSpeaksOnlyInARaceButTheLampsFollowTheCarAlways) {
     place(car, 500.0f, 150.0f);
     page->showCar(car, &lane);
     EXPECT_EQ(page->getFeedbackText()->getText(), "GO");
+    // A pro stock car on the throttle with its clutch out and its line lock off is told to hold
+    // the lock, the one way its clutch takes up drive; on the lock the coach goes back to the tree.
+    lane.launchesFromLineLock = true;
+    place(car, 0.5f, 2.0f);
+    car.setThrottle(1.0f);
+    car.setClutchEngagement(0.016f);
+    page->showCar(car, &lane);
+    EXPECT_EQ(page->getFeedbackText()->getText(), "HOLD LINE LOCK");
+    car.setLineLockOn(true);
+    page->showCar(car, &lane);
+    EXPECT_EQ(page->getFeedbackText()->getText(), "GO");
     lane.laneState = 6;
     page->showCar(car, &lane);
     EXPECT_EQ(page->getFeedbackText()->getText(), "GO") << "an unknown lane state keeps the text";

@@ -88,6 +88,12 @@ TEST(HudReadouts, StagingFeedbackFollowsTheRun) {
         change(in);
         return in;
     };
+    auto stuck = [](StagingInputs in) {
+        in.launchesFromLineLock = true;
+        in.throttle = 1.0f;
+        in.clutch = 0.016f;
+        return in;
+    };
     const Case cases[] = {
         {"pits, engine off", at(0, -150.0f), "IGNITION", kGrey},
         {"pits, engine on", with(at(0, -150.0f), [](auto& i) { i.engineRunning = true; }), "PULL IT FORWARD", kGrey},
@@ -114,6 +120,15 @@ TEST(HudReadouts, StagingFeedbackFollowsTheRun) {
         {"no chute yet", at(4, 1400.0f, 200.0f), "CHUTES", kGrey},
         {"past the shut-down area", at(4, 2600.0f, 10.0f), "STOP", kGrey},
         {"disqualified", at(5, 500.0f, 200.0f), "DISQUALIFIED", kRed},
+        // A pro stock car on the throttle at the line whose clutch stays out, its line lock off:
+        // it will not leave, whatever the tree shows, until the lock is held and let go.
+        {"throttle down, lock off, clutch out", stuck(at(4, 0.5f, 2.0f)), "HOLD LINE LOCK", kYellow},
+        {"the same on the green", with(stuck(at(4, 3.0f, 3.0f)), [](auto& i) { i.green = true; }), "HOLD LINE LOCK", kYellow},
+        {"the same on the lock", with(stuck(at(4, 0.5f)), [](auto& i) { i.lineLockOn = i.green = true; }), "GO", kGreen},
+        {"the same, clutch in", with(stuck(at(4, 30.0f, 40.0f)), [](auto& i) { i.clutch = 1.0f; i.green = true; }), "GO", kGreen},
+        {"the same off the throttle", with(stuck(at(4, 0.5f)), [](auto& i) { i.throttle = 0.0f; }), "READY", kGreen},
+        {"a nitro car", with(stuck(at(4, 0.5f)), [](auto& i) { i.launchesFromLineLock = false; }), "READY", kGreen},
+        {"past 1000 ft", stuck(at(4, 1100.0f, 40.0f)), "READY CHUTES", kRed},
     };
     for (const Case& c : cases) {
         const StagingFeedback feedback = stagingFeedback(c.in);
