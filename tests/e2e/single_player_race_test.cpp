@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -56,6 +57,20 @@ LaneSlips playerAndComputerSlips(const std::string& log) {
 double slipValue(const std::string& slip, const std::string& label) {
     const std::size_t at = slip.find(label);
     return at == std::string::npos ? -1.0 : std::atof(slip.c_str() + at + label.size());
+}
+
+// The slips of a run in which both lanes were timed, each checked to be there and the player's
+// to have its reaction, 60 ft, 1000 ft, E/T and speed timed.
+LaneSlips timedRunSlips(const std::string& log) {
+    EXPECT_EQ(slipBlocks(log).size(), 2u) << log;
+    const LaneSlips lanes = playerAndComputerSlips(log);
+    EXPECT_FALSE(lanes.player.empty());
+    EXPECT_FALSE(lanes.computer.empty());
+    for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ",
+                             "Elapsed Time (E/T):   ", "Speed (MPH):          "})
+        EXPECT_EQ(lanes.player.find(std::string(line) + "INVALID"), std::string::npos)
+            << line << " timed: " << lanes.player;
+    return lanes;
 }
 
 } // namespace
@@ -176,7 +191,8 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
 // The novice's run taken over and driven by keys: the computer brings the player's pro stock car
 // through its burnout to the line and holds it staged on its line lock; the player holds the line
 // lock (L) and presses the throttle (Up), which hands the car over still locked, lets go of the
-// line lock well after the green to launch, shifts up four times (A), and after the finish lifts,
+// line lock well after the green to launch, presses A four times (a novice's car in the run
+// shifts itself, and leaves the key to its automatic shifter), and after the finish lifts,
 // puts out the chute (P) and brakes (Down). The player's slip is the player's run, not the computer's: its reaction is
 // the late let-go, far outside the computer drivers' window, and the car reached the speed of its
 // top gears (first gear alone tops out near 60 mph). (The driving keys once changed nothing: the
@@ -204,13 +220,8 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     VykTest::expectCleanEnd(run);
 
-    ASSERT_EQ(slipBlocks(folder.read("logs/TimeSlip.txt")).size(), 2u);
-    const auto [player, computer] = playerAndComputerSlips(folder.read("logs/TimeSlip.txt"));
-    ASSERT_FALSE(player.empty());
-    ASSERT_FALSE(computer.empty());
-    for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ",
-                             "Elapsed Time (E/T):   ", "Speed (MPH):          "})
-        EXPECT_EQ(player.find(std::string(line) + "INVALID"), std::string::npos) << line << " timed: " << player;
+    const auto [player, computer] = timedRunSlips(folder.read("logs/TimeSlip.txt"));
+    ASSERT_FALSE(player.empty() || computer.empty());
     const double reaction = slipValue(player, "Reaction Time:        ");
     const double computerReaction = slipValue(computer, "Reaction Time:        ");
     EXPECT_GT(reaction, 0.9) << "the player let go of the line lock well after the green: " << player;
@@ -226,10 +237,13 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
 // race, the player leaves the keys alone until the car stands staged (by 58.5 s of the scripted
 // game, on the line lock the computer set) and then presses the throttle (Up) and holds it. The
 // car is the player's from there: it stands on its lock until its lane's green and goes then, with
-// no foul, and its run is timed on the player's slip in logs/TimeSlip.txt. A player who shifts up
-// (A) runs a pro stock's time; one who never shifts stays in first gear, as no computer driver
-// does, and is slower by seconds. (The lock the computer had set stayed on after the take-over:
-// the car stood on the line past its green and the player's lane got no slip.)
+// no foul, and its run is timed on the player's slip in logs/TimeSlip.txt. Below Professional the
+// player's pro stock car shifts itself: the player who presses A in the run (which a car in a
+// forward gear leaves to its automatic shifter) and the one who never shifts both run a pro
+// stock's time. (The lock the computer had set stayed on after the take-over: the car stood on
+// the line past its green and the player's lane got no slip. Later the press that turns the
+// automatic shifting on was lost to the next tick's input: the player who never shifted stayed in
+// first gear, 8 to 14 s at 60 to 140 mph.)
 struct TakeOverCase {
     const char* name;
     bool shifts;
@@ -270,7 +284,7 @@ TEST_P(NoviceTakeOver, ThePlayerWhoPressesTheThrottleOnceStagedDrivesTheTimedRun
 
 INSTANTIATE_TEST_SUITE_P(SinglePlayerRace, NoviceTakeOver,
                          ::testing::Values(TakeOverCase{"shifting_up", true, 150.0, 250.0, 5.0, 8.0},
-                                           TakeOverCase{"never_shifting", false, 60.0, 140.0, 8.0, 14.0}),
+                                           TakeOverCase{"never_shifting", false, 150.0, 250.0, 5.0, 8.0}),
                          [](const ::testing::TestParamInfo<TakeOverCase>& info) { return std::string(info.param.name); });
 
 // A Professional pro stock run driven by keys alone from the main menu, as the race marshal
@@ -291,6 +305,18 @@ INSTANTIATE_TEST_SUITE_P(SinglePlayerRace, NoviceTakeOver,
 namespace {
 
 using VykTest::TimedKey;
+
+// The index of the telemetry's channel `name` (a failure and 0 when it has none).
+std::size_t telemetryChannel(const VykTelemetry::KorvexFileDataLoggerTmFile& telemetry, const char* name) {
+    for (int c = 0; c < telemetry.getChannelCount(); ++c) {
+        VykTelemetry::TmChannelRecord record;
+        telemetry.getChannelDefinition(c, record);
+        if (std::string(record.name) == name)
+            return std::size_t(c);
+    }
+    ADD_FAILURE() << "no channel " << name;
+    return 0;
+}
 
 // The script of the Professional pro stock run described above, from the main menu to the close
 // at 110 s, with `extra` keys pressed besides.
@@ -364,17 +390,7 @@ TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
     const std::string bytes = folder.read("logs/TM_User.tmf");
     std::unique_ptr<VykTelemetry::KorvexFileDataLoggerTmFile> telemetry;
     ASSERT_NO_THROW(telemetry = VykTelemetry::KorvexFileDataLoggerTmFile::fromBytes(bytes.data(), bytes.size()));
-    std::vector<std::string> names;
-    const auto channel = [&](const char* name) {
-        for (int c = 0; c < telemetry->getChannelCount(); ++c) {
-            VykTelemetry::TmChannelRecord record;
-            telemetry->getChannelDefinition(c, record);
-            if (std::string(record.name) == name)
-                return std::size_t(c);
-        }
-        ADD_FAILURE() << "no channel " << name;
-        return std::size_t(0);
-    };
+    const auto channel = [&](const char* name) { return telemetryChannel(*telemetry, name); };
     const std::size_t across = channel("CrossTrack"), along = channel("Distance"), steering = channel("Steering");
     const std::size_t throttle = channel("Throttle"), engine = channel("EngineRPM");
     std::vector<float> sample(static_cast<std::size_t>(telemetry->getChannelCount()));
@@ -404,6 +420,79 @@ TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
 }
 
 namespace {
+
+// An Arcade pro stock run driven by keys from the main menu, the same run as the Professional's
+// above with Arcade picked on the skill screen: below Professional the car runs on its crew
+// chief's tune and shifts itself. The burnout on the line lock (L) and the throttle (Up) takes the
+// car up through its gears at the shift light, so the player takes it out of gear (Z) and puts
+// first gear back in (A) before the idle rolls it through the beams; from there the keys are the
+// Professional's, a little later for the crew chief's taller first gear: stopped past the line,
+// backed out of the beams in reverse (Z twice), crept in again in first gear (A twice), stopped
+// staged, on the line lock at full throttle, and away when L is let go after the green. No key
+// shifts the car after the launch. It shifts itself as its engine passes the shift light, its
+// clutch locks up in every gear it drives in, and the run is as quick as the Professional's
+// (7.06 s at 191 mph; the crew chief's tune and the shift points make the difference). (The car
+// once never shifted itself: the press that turns the automatic shifting on was cleared by the
+// next tick's input before the car read it. Shifted by keys on the crew chief's tall gears, the
+// clutch never locked: the engine stayed at 7,691 rpm with the clutch slipping from the launch to
+// 174 mph in fifth, 7.87 s at 173 mph.) The key times are the scripted game's: the car stands
+// staged by 76.9 s and the tree goes green near 77.4 s.
+TEST(SinglePlayerRace, TheArcadePlayersCarShiftsItselfAndItsClutchLocksUpInEveryGear) {
+    VykTest::LinkedRunFolder folder;
+    // Arcade at (400, 252) on the skill screen, then the single event with the pro stock car.
+    std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2, 400, 252);
+    script += VykTest::scriptIntoSingleEvent(304);
+    script += VykTest::scriptKeys({
+        {16, 16.1, "A"},        // first gear: the idle rolls the car toward the burnout box
+        {25.5, 27.5, "Down"},   // stopped in the box
+        {28, 32.4, "L"},        // the burnout: the line lock held ...
+        {28.2, 32.2, "Up"},     // ... with the throttle, which shifts the car up
+        {33, 33.1, "Z"},        // out of gear ...
+        {33.5, 33.6, "A"},      // ... and first gear again
+        {62, 63.2, "Down"},     // rolled through the beams, stopped past the line
+        {63.4, 63.5, "Z"},      // neutral ...
+        {63.9, 64, "Z"},        // ... reverse: the idle backs the car out of the beams
+        {67.8, 70.4, "Down"},   // stopped behind them, and held while ...
+        {69.2, 69.3, "A"},      // ... neutral ...
+        {69.7, 69.8, "A"},      // ... and first gear go in; then the idle creeps it in
+        {75.85, 76.85, "Down"}, // stopped staged
+        {76.6, 78.2, "L"},      // on the line lock ...
+        {77, 86.5, "Up"},       // ... at full throttle; L let go after the green launches
+        {86.7, 86.8, "P"},      // past the finish: the chute ...
+        {86.9, 100, "Down"},    // ... and the brakes
+    });
+    folder.write("script.txt", script + "110 close\n");
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
+    VykTest::expectCleanEnd(run);
+
+    const auto [player, computer] = timedRunSlips(folder.read("logs/TimeSlip.txt"));
+    ASSERT_FALSE(player.empty() || computer.empty());
+    const double reaction = slipValue(player, "Reaction Time:        ");
+    EXPECT_GT(reaction, 0.0) << "no foul: " << player;
+    EXPECT_LT(reaction, 1.5) << player;
+    EXPECT_GT(slipValue(player, "Elapsed Time (E/T):   "), 6.2) << player;
+    EXPECT_LT(slipValue(player, "Elapsed Time (E/T):   "), 7.4) << "as quick as the Professional's run: " << player;
+    EXPECT_GT(slipValue(player, "Speed (MPH):          "), 185.0) << player;
+
+    // The player's telemetry down the strip: the gears the car drove in, each with its clutch
+    // locked up at some sample (a slip sign of 0).
+    const std::string bytes = folder.read("logs/TM_User.tmf");
+    std::unique_ptr<VykTelemetry::KorvexFileDataLoggerTmFile> telemetry;
+    ASSERT_NO_THROW(telemetry = VykTelemetry::KorvexFileDataLoggerTmFile::fromBytes(bytes.data(), bytes.size()));
+    const std::size_t along = telemetryChannel(*telemetry, "Distance"), gear = telemetryChannel(*telemetry, "Gear");
+    const std::size_t clutchSlip = telemetryChannel(*telemetry, "ClutchSlip");
+    std::vector<float> sample(static_cast<std::size_t>(telemetry->getChannelCount()));
+    std::map<long, bool> lockedInGear;  // forward gear: locked up at some sample
+    for (int i = 0; i < telemetry->getSampleCount(); ++i) {
+        telemetry->getSample(i, sample.data());
+        const long g = std::lround(sample[gear]);
+        if (sample[along] > 1.0f && sample[along] < 1320.0f && g >= 1)
+            lockedInGear[g] = lockedInGear[g] || std::fabs(sample[clutchSlip]) < 0.5f;
+    }
+    EXPECT_GE(lockedInGear.size(), 3u) << "shifted itself up through its gears";
+    for (const auto& [g, locked] : lockedInGear)
+        EXPECT_TRUE(locked) << "the clutch locked up in gear " << g;
+}
 
 // A single-player event whose results bar's Next Run sends the novice's car back to the pits for
 // its next run: the mode picked on the game-mode screen, whether the mode chooses an opponent on a

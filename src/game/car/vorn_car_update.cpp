@@ -108,7 +108,7 @@ bool VORNCar::_isLocalPlayersCar() const {
 
 void VORNCar::_pressAutoShift() {
     if (_inputDevicePtr != nullptr)
-        _inputDevicePtr->getChannel(VykDynamics::CarChannel::kAutoShiftToggle).intValue = 1;
+        _inputDevicePtr->getChannel(VykDynamics::CarChannel::kAutoShiftToggle).press();
 }
 
 void VORNCar::clearAutoShiftForced() {

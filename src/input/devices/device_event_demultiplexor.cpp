@@ -62,8 +62,10 @@ bool axisOn(const AxisFrame& f, float raw, bool split, float low, float high)
     return raw > kAxisSwitchFraction * f.range;
 }
 
+// A device's value takes the place of a press the game made.
 void setDigital(VirtualInputChannel& c, bool on)
 {
+    c.pressPending = false;
     if (c.kind == kSwitch) c.intValue = on ? 1 : 0;
     else if (c.kind == kEdge) c.intValue = on ? 1 : -1;
 }
@@ -104,9 +106,12 @@ void DeviceEventDemultiplexor::process()
 void DeviceEventDemultiplexor::ramp(EventProcessingRecord& r)
 {
     VirtualInputChannel& c = *r.channel;
-    if (c.kind != kSwitch && c.kind != kAnalog) {
+    // A press the game made that no reader has taken yet stays for its reader.
+    const bool pendingPress = c.pressPending && c.intValue != 0;
+    if (c.kind != kSwitch && c.kind != kAnalog && !pendingPress) {
         c.intValue = 0;
         c.setRawValue(0.0f);
+        c.pressPending = false;
     }
     c.updated = false;
     if (c.kind != kAnalog || !c.held) return;
@@ -140,6 +145,7 @@ bool DeviceEventDemultiplexor::apply(const DeviceEvent& event)
     switch (r.deviceChannel->type) {
     case kChannelRelativeAxis:
         c.intValue = c.updated ? addMovement(c.intValue, event.value) : event.value;
+        c.pressPending = false;
         c.updated = true;
         return true;
     case kChannelAbsoluteAxis:

@@ -13,6 +13,9 @@
 //   2     release           release       -1
 //   3     -                 -             0
 //
+// Pass 1 also clears the edge and relative channels it routes, all but a press the game made on
+// a channel itself (VirtualInputChannel::press) that no reader has taken yet.
+//
 // Ramps read the master clock's step; without a master clock a ramp throws its error.
 // Owned by its virtual device; must be destroyed before its input device.
 

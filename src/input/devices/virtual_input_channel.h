@@ -3,7 +3,7 @@
 //
 //   kind          value                                    cleared each tick
 //   0 switch      integer 1 while the button is down, 0    no
-//   1 edge        integer 1 on press, -1 on release, 0     yes
+//   1 edge        integer 1 on press, -1 on release, 0     yes (not a pending press())
 //   2 relative    integer sum of the tick's movements      yes
 //   3 analog      float through the response curve         no (button ramps move it)
 //
@@ -43,6 +43,17 @@ public:
     void disable() { enabled = false; }
     void setLinkedChannel(VirtualInputChannel* channel) { linkedChannel = channel; }
 
+    // A press the game makes itself on an edge channel, where a device's press comes through a
+    // demultiplexor: the value reads 1 until a reader takes the press by setting it back to 0.
+    // The demultiplexors' per-tick clearing leaves it, so a press made after a tick's input has
+    // been processed is still there when its reader comes in the next tick; cleared at the start
+    // of that tick, it was lost whenever the channel was mapped to a device.
+    void press()
+    {
+        intValue = 1;
+        pressPending = true;
+    }
+
     bool isIntegerKind() const { return kind >= kSwitch && kind <= kRelative; }
     // The value of the channel's kind as a float, neither linked nor clamped.
     float ownValue() const { return isIntegerKind() ? float(intValue) : floatValue; }
@@ -59,6 +70,7 @@ public:
     bool dual = false;       // driven by a "DualLow"/"DualHigh" pair of buttons
     bool pressed = false;    // the last button state applied
     bool held = false;       // a button drives this analog channel; the per-tick ramp runs
+    bool pressPending = false;  // a press() that no reader has taken yet
     int32_t kind = -1;       // ChannelKind
     std::vector<std::pair<float, float>> responseCurve;  // (x, y), sorted by x
     float minimum = 0.0f;    // range of an analog channel

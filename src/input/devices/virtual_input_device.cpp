@@ -39,6 +39,7 @@ void VirtualInputDevice::clearValues()
     // An integer kind's value is its stored integer; zeroing only the raw value would leave a
     // held switch reading 1.
     for (VirtualInputChannel& channel : channels) {
+        channel.pressPending = false;
         if (channel.isIntegerKind()) channel.intValue = 0;
         else channel.setRawValue(0.0f);
     }

@@ -15,6 +15,8 @@
 #include "graphics/dx8_graphics_subsystem.h"
 #include "graphics/spring_camera.h"
 #include "game/race/time_slip.h"
+#include "input/devices/device_event_demultiplexor.h"
+#include "../../input/devices/input_test_support.h"
 #include "platform/clock/fake_clock.h"
 #include "platform/clock/local_time.h"
 
@@ -943,7 +945,16 @@ TEST(VORNCar, NitroEngineSoundTakesTheIdleAboveTheSamplesOffLowSpeeds) {
 
 namespace {
 
+// The press goes through the player's mapping as in the game: the toggle is mapped to a key,
+// and each tick the input runs first (the demultiplexor clears the mapped edge channels), then
+// the car motion takes a press of the toggle, then the car updates and may press it. Each press
+// the car makes reaches the car motion once, in the next tick. (Cleared by the next tick's
+// input before the car motion read it, the press was lost: an Arcade or novice player's car
+// never shifted itself, and at Arcade the keys shifted it too early on the crew chief's tall
+// gears for the clutch ever to lock up.)
 TEST(VORNCar, LocalProStockCarTowedWithTheHumanDriverForcesAutomaticShiftingOnceAndGivesItBack) {
+    VykInputTest::FakeDevice keyboard("Keyboard");
+    const int32_t key = keyboard.add("T", VykInput::kChannelPushButton);
     SampleRaceCar made;
     VORNCar& car = *made.car;
     VORNCar tow(made.carFile.tunable(), "Tow", 0, nullptr);
@@ -956,24 +967,39 @@ TEST(VORNCar, LocalProStockCarTowedWithTheHumanDriverForcesAutomaticShiftingOnce
     season.lanes[0] = &local;
     SinglePlayerSettings::getSingletonPtr()->setSkill(2);
     auto& toggle = car.getInputDevice()->getChannel(VykDynamics::CarChannel::kAutoShiftToggle);
-    auto tick = [&] {
-        toggle.intValue = 0;  // an edge channel is cleared every tick
+    auto demux = std::make_unique<VykInput::DeviceEventDemultiplexor>(&keyboard);
+    VykInput::DeviceEventDemultiplexor& input = *demux;
+    input.getRecords()[std::size_t(key)] = VykInput::EventProcessingRecord(keyboard.findChannel(key), &toggle);
+    car.getInputDevice()->addDemultiplexor(std::move(demux));
+    auto tick = [&] {  // the presses the car motion took in the tick
+        input.process();
+        const int taken = toggle.intValue == 1 ? 1 : 0;
+        if (taken == 1)
+            toggle.intValue = 0;
         made.advance(1.0f / 60.0f);
         car.update();
-        return toggle.intValue;
+        return taken;
     };
     EXPECT_EQ(tick(), 0);  // not hitched
     car.setTowVehicle(&tow);
-    EXPECT_EQ(tick(), 1);
+    EXPECT_EQ(tick(), 0);  // pressed at the end of the tick ...
     EXPECT_TRUE(car.isAutoShiftForced());
+    EXPECT_EQ(tick(), 1);  // ... and taken in the next
     EXPECT_EQ(tick(), 0);  // pressed once only
     car.setTowVehicle(nullptr);
-    EXPECT_EQ(tick(), 1);  // given back when unhitched
+    EXPECT_EQ(tick(), 0);
     EXPECT_FALSE(car.isAutoShiftForced());
+    EXPECT_EQ(tick(), 1);  // given back when unhitched
+    // The player's own key still toggles for its one tick.
+    keyboard.send(key, 0x80);
+    EXPECT_EQ(tick(), 1);
+    EXPECT_EQ(tick(), 0);
     // A professional keeps the manual shifting.
     SinglePlayerSettings::getSingletonPtr()->setSkill(3);
     car.setTowVehicle(&tow);
     EXPECT_EQ(tick(), 0);
+    EXPECT_EQ(tick(), 0);
+    car.setTowVehicle(nullptr);
     SinglePlayerSettings::getSingletonPtr()->setSkill(1);
 }
 

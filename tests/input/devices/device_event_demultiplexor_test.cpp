@@ -79,6 +79,47 @@ TEST_F(Demux, EdgeChannelPressAndReleaseWithinOneTick)
     }
 }
 
+// A press the game makes on a mapped edge channel between two ticks (the car's automatic-shift
+// switch, pressed after the tick's input and read in the next tick) survives the next tick's
+// clearing and is cleared only once its reader has taken it; a device's press lasts its one
+// tick, as before. (Cleared at the start of the next tick, the press was lost whenever the
+// channel was mapped to a key, and the car never shifted itself.)
+TEST_F(Demux, AGamePressOnAnEdgeChannelWaitsForItsReader)
+{
+    route(button, TestDevice::kEdgeCh);
+    VirtualInputChannel& edge = ch(TestDevice::kEdgeCh);
+    edge.press();
+    tick();
+    EXPECT_EQ(edge.intValue, 1) << "kept for its reader";
+    tick();
+    EXPECT_EQ(edge.intValue, 1) << "still unread";
+    edge.intValue = 0;  // the reader takes it
+    tick();
+    EXPECT_EQ(edge.intValue, 0);
+    EXPECT_FALSE(edge.pressPending);
+    // The next key press is the device's own and lasts its tick.
+    device.send(button, kDown);
+    tick();
+    EXPECT_EQ(edge.intValue, 1);
+    tick();
+    EXPECT_EQ(edge.intValue, 0);
+}
+
+// A key event on the channel takes the place of a pending press: its release is not held for
+// good in place of the press.
+TEST_F(Demux, AKeyEventReplacesAPendingGamePress)
+{
+    route(button, TestDevice::kEdgeCh);
+    VirtualInputChannel& edge = ch(TestDevice::kEdgeCh);
+    edge.press();
+    device.send(button, kUp);
+    tick();
+    EXPECT_EQ(edge.intValue, -1);
+    tick();
+    EXPECT_EQ(edge.intValue, 0);
+    EXPECT_FALSE(edge.pressPending);
+}
+
 TEST_F(Demux, SwitchChannelHoldsBetweenEvents)
 {
     route(button, TestDevice::kSwitchCh);
