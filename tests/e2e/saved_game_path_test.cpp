@@ -15,6 +15,7 @@
 #include <cctype>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -163,6 +164,27 @@ int countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The first game of a fresh run folder: Single Player with the defaults and the pro-stock class
+// (the clicks of the career path), the event's first run, the standings, saved under `name`;
+// then the window closes. Returns the saved game's bytes.
+std::string firstRunSavedAs(const VykTest::LinkedRunFolder& folder, const std::string& name) {
+    std::string first = "0.5 focus\n" + scriptKey(1, "Return");
+    first += VykTest::scriptIntoSingleEvent();
+    first += scriptClick(86, 250, 432) + saveFromStandings(90, name) + "97 close\n";
+    folder.write("script.txt", first);
+    const ProgramRun played = VykTest::runScriptedGame(folder.path());
+    EXPECT_FALSE(played.timedOut);
+    EXPECT_EQ(played.exitCode, 0) << played.standardError;
+    return folder.read("userdata/Game/" + name + ".gam");
+}
+
+// Load Game on the main menu, the first listed game, Load; the race at 12 s shot as "loaded.bmp",
+// the standings after the run.
+std::string scriptLoadFirstGame(const std::string& shots) {
+    return "0.5 focus\n" + scriptClick(1.5, 400, 330) + scriptClick(2.5, 380, 135) + scriptClick(3.5, 180, 486) +
+           scriptShot(12, shots + "loaded.bmp") + scriptClick(86, 250, 432);
+}
+
 } // namespace
 
 // Every real saved game failed to load from the main menu ("LOAD ERROR"): its races made their
@@ -170,25 +192,16 @@ int countOf(const std::string& text, const std::string& part) {
 TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRacesItsNextRun) {
     VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
-    // The first game: Single Player with the defaults and the pro-stock class (the clicks of the
-    // career path), the event's first run, the standings, saved as "cup"; then the window closes.
-    std::string first = "0.5 focus\n" + scriptKey(1, "Return");
-    first += VykTest::scriptIntoSingleEvent();
-    first += scriptClick(86, 250, 432) + saveFromStandings(90, "cup") + "97 close\n";
-    folder.write("script.txt", first);
-    const ProgramRun played = VykTest::runScriptedGame(folder.path());
-    ASSERT_FALSE(played.timedOut);
-    ASSERT_EQ(played.exitCode, 0) << played.standardError;
-    const std::string cup = folder.read("userdata/Game/cup.gam");
+    // The first game, its first run saved as "cup".
+    const std::string cup = firstRunSavedAs(folder, "cup");
     ASSERT_GT(cup.size(), 16 + kSettingsBlock) << "the first game was not saved";
     const int slipsBefore = countOf(folder.read("logs/TimeSlip.txt"), "This Competitor's ID:");
     EXPECT_EQ(slipsBefore, 2) << "one run of two lanes";
 
     // The second game: Load Game on the main menu, "cup", and its race; after the run the
     // standings save the game twice.
-    std::string second = "0.5 focus\n" + scriptClick(1.5, 400, 330) + scriptClick(2.5, 380, 135) + scriptClick(3.5, 180, 486);
-    second += scriptShot(12, shots + "loaded.bmp");
-    second += scriptClick(86, 250, 432) + saveFromStandings(90, "two") + saveFromStandings(96, "three") + "102 close\n";
+    std::string second = scriptLoadFirstGame(shots);
+    second += saveFromStandings(90, "two") + saveFromStandings(96, "three") + "102 close\n";
     folder.write("script.txt", second);
     const ProgramRun loaded = VykTest::runScriptedGame(folder.path());
     ASSERT_FALSE(loaded.timedOut);
@@ -206,27 +219,47 @@ TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRac
     EXPECT_TRUE(folder.read("userdata/Game/three.gam") == two) << "saving again gives the same bytes";
 }
 
-// A saved season whose event is at a track no longer installed: its race is refused under LOAD
-// ERROR with the track's name, where the first installed track stood in and the event was
-// raced there under the missing track's name.
-TEST(VeltharSavedGame, AnEventAtATrackNoLongerInstalledIsRefusedNamingTheTrack) {
+// A saved season whose event is at a track no longer installed still loads and its next run is
+// raced, the first installed track standing in (the event keeps its saved name), where the race
+// was refused and the saved season could never be played again. Only with no track installed at
+// all is the race refused.
+TEST(VeltharSavedGame, AnEventAtATrackNoLongerInstalledIsRacedOnTheFirstInstalledTrack) {
     VykTest::LinkedRunFolder folder;
-    const std::string settings = "<SETTINGS>\n<SKILL>novice</SKILL>\n<MODE>Single Event</MODE>\n<CLASS>Pro Stock Car</CLASS>\n"
-                                 "<TRACK>Harbor Flats</TRACK>\n<NAME>Loaded</NAME>\n</SETTINGS>\n";
-    // Skill, no competitors, no slip tables, one event, the current event 0; then the event:
-    // no schedule, its tag, not running, no ladder, no sessions, round 0, its track's name.
-    std::string season;
-    for (std::uint32_t value : {2u, 0u, 0u, 1u, 0u})
-        putLittleEndian(season, value);
-    season += std::string(1, '\0') + "SGER" + std::string(2 + 8, '\0') + "Gone Dragway" + '\0';
-    folder.write("userdata/Game/gone.gam", savedGame(settings, season));
-    // Load Game on the main menu, the one saved game, Load; the load error box stays up.
-    const std::string script = "0.5 focus\n" + scriptClick(1.5, 400, 330) + scriptClick(2.5, 380, 135) + scriptClick(3.5, 180, 486) + "10 close\n";
-    folder.write("script.txt", script);
+    const std::string shots = folder.path() + "/";
+    std::string saved = firstRunSavedAs(folder, "cup");
+    ASSERT_GT(saved.size(), 16 + kSettingsBlock) << "the first game was not saved";
+    const int slipsBefore = countOf(folder.read("logs/TimeSlip.txt"), "This Competitor's ID:");
+    // The event's track name in the season body (the settings block before it names the track
+    // too) becomes one of the same length that no track has.
+    const std::size_t at = saved.find("Harbor Flats", 16 + kSettingsBlock);
+    ASSERT_NE(at, std::string::npos) << "the event is not at Harbor Flats";
+    ASSERT_EQ(saved.find("Harbor Flats", at + 1), std::string::npos);
+    saved.replace(at, 12, "Gone Dragway");
+    folder.write("userdata/Game/cup.gam", saved);
 
+    folder.write("script.txt", scriptLoadFirstGame(shots) + "92 close\n");
     const ProgramRun run = VykTest::runScriptedGame(folder.path());
     ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_NE(run.standardError.find("No track file for Gone Dragway"), std::string::npos) << run.standardError;
-    EXPECT_TRUE(folder.read("logs/TimeSlip.txt").empty()) << "no race was run";
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("No track"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("runtime error"), std::string::npos) << run.standardError;
+    EXPECT_GT(carPixels(VykTest::readBmp(folder.read("loaded.bmp"))), 5000) << "the loaded game's race, not the load error";
+    const std::string slips = folder.read("logs/TimeSlip.txt");
+    EXPECT_EQ(countOf(slips, "This Competitor's ID:"), slipsBefore + 2) << "the loaded event's next run was raced: " << slips;
+
+    // With no track installed at all the same game's race is refused under LOAD ERROR, naming
+    // the saved track, and the game goes on: the content folder again, its tracks left out.
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(folder.path()) / "Data";
+    fs::remove(data);
+    fs::create_directories(data / "Tracks");
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(VYK_RUN_DIR) / "Data"))
+        if (entry.path().filename() != "Tracks")
+            fs::create_symlink(entry.path(), data / entry.path().filename());
+    folder.write("script.txt", scriptLoadFirstGame(shots) + "14 close\n");
+    const ProgramRun refused = VykTest::runScriptedGame(folder.path());
+    ASSERT_FALSE(refused.timedOut);
+    EXPECT_EQ(refused.exitCode, 0) << refused.standardError;
+    EXPECT_NE(refused.standardError.find("No track file for Gone Dragway"), std::string::npos) << refused.standardError;
+    EXPECT_EQ(countOf(folder.read("logs/TimeSlip.txt"), "This Competitor's ID:"), slipsBefore + 2) << "no race was run";
 }

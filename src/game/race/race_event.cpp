@@ -450,8 +450,10 @@ void RaceEvent::writeRecord(std::uint8_t* buffer, std::size_t capacity, std::siz
 void RaceEvent::readRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos) {
     _readFields(buffer, length, pos);
     _releaseTrack();
+    // A track no longer installed: the first one listed stands in, so the saved season can still
+    // be raced. Null only when no track is installed at all (the race screen refuses the race).
     if (!_finished)
-        _trackResourcePtr = ResourceList::acquireTrack(_name, false);
+        _trackResourcePtr = ResourceList::acquireTrack(_name, true);
 }
 
 void RaceEvent::skipRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos) {

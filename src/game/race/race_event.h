@@ -68,15 +68,15 @@ public:
     std::int32_t getQualifyingSessions() const { return _qualifyingSessions; }
     bool isEliminationsStarted() const { return _eliminationsStarted; }
     const std::string& getName() const { return _name; }
-    // The track the event holds: null once the event has begun, and for a loaded event whose
-    // track is not installed.
+    // The track the event holds: null once the event has begun, and for a loaded event when no
+    // track is installed at all.
     VykResource::TrackDescriptor* getTrackResource() const { return _trackResourcePtr; }
     const std::vector<Competitor*>& getCompetitors() const { return _competitors; }
 
     void writeRecord(std::uint8_t* buffer, std::size_t capacity, std::size_t& pos) const;
-    // Reads the event record, then takes a reference to the installed track of the record's
-    // name. No other track stands in for a missing one: the event would race there under the
-    // missing track's name.
+    // Reads the event record, then, for an event not yet finished, takes a reference to the
+    // installed track of the record's name, or to the first installed track when that one is
+    // gone (the event keeps the name it was saved with).
     void readRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos);
     // Reads past one event record as readRecord does, throwing where it throws, without
     // looking for its track.

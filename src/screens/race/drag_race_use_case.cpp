@@ -355,17 +355,17 @@ VykResource::CarDescriptor* DragRaceUseCase::findCarDescriptor(const std::string
 
 VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const { return acquireTrackNamed(chosenTrackName()); }
 
-VykResource::TrackDescriptor* DragRaceUseCase::acquireTrackNamed(const std::string& displayName) {
+VykResource::TrackDescriptor* DragRaceUseCase::acquireTrackNamed(const std::string& displayName, bool firstWhenNone) {
     ResourceList tracks;
     std::vector<std::string> damaged;
     tracks.loadFolder("Tracks\\", "trk", {}, &damaged, "track file");
     VykResource::TrackDescriptor* result = tracks.findTrack(displayName, true);
-    const bool named = result != nullptr && (displayName.empty() || result->getDisplayName() == displayName);
-    if (named)
+    const bool taken = result != nullptr && (firstWhenNone || displayName.empty() || result->getDisplayName() == displayName);
+    if (taken)
         result->addRef();
     tracks.releaseAll();
-    if (named || (result == nullptr && damaged.empty()))
-        return named ? result : nullptr;
+    if (taken || (result == nullptr && damaged.empty() && !firstWhenNone))
+        return taken ? result : nullptr;
     std::string text = "No track file for " + displayName;
     for (const std::string& why : damaged)
         text += "; " + why;
@@ -685,12 +685,13 @@ void DragRaceUseCase::prepareLoad() {
     }
 
     // The track of the event: the one it holds, or, for an event begun before (which gave its
-    // track back), the descriptor whose display name the event carries.
+    // track back) or loaded when no track was installed, the descriptor whose display name the
+    // event carries, the first track standing in as when the event was loaded.
     VykResource::TrackDescriptor* track = event->getTrackResource();
     if (track != nullptr)
         track->addRef();
     else if (!trackName.empty())
-        track = acquireTrackNamed(trackName);
+        track = acquireTrackNamed(trackName, true);
     if (track == nullptr)
         throw VykError::Error("No track to race on: " + trackName, kClassName, "_loadRace");
     try {

@@ -220,8 +220,9 @@ private:
     // The descriptor of the track with that display name (the first track for ""), with one
     // reference for the caller; null when there is no track at all. Throws naming the track,
     // and each track file that could not be read, when no track has the name: the race would
-    // otherwise go on on other scenery.
-    static VykResource::TrackDescriptor* acquireTrackNamed(const std::string& displayName);
+    // otherwise go on on other scenery. With `firstWhenNone` (a saved event whose track is
+    // gone) the first track stands in, and only a folder without any track throws.
+    static VykResource::TrackDescriptor* acquireTrackNamed(const std::string& displayName, bool firstWhenNone = false);
     // Throws naming the first file of the car (car file, body, tires) that is missing or damaged.
     static void requireCarFiles(VykResource::CarDescriptor* car, const std::string& owner);
 

@@ -12,6 +12,7 @@
 #include "game/race/race_event.h"
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 using VykVORNX::ResourceList;
@@ -86,45 +87,78 @@ TEST_F(ResourceListFolder, AcquiresTracksByTheirNamesBelowTheRoots) {
     EXPECT_EQ(ResourceList::acquireTrack("Nowhere", false), nullptr);
 }
 
+namespace {
+
+// The event record laid out by hand: no schedule, the tag "SGER", running, eliminations not
+// started, qualifying sessions 2, round 2, the name and its closing 0.
+std::vector<std::uint8_t> eventRecord(const std::string& name) {
+    std::vector<std::uint8_t> bytes{0, 'S', 'G', 'E', 'R', 1, 0, 2, 0, 0, 0, 2, 0, 0, 0};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+} // namespace
+
 // A saved event record names its track by display name; reading it takes one reference to the
-// installed track of that name. A record whose track is no longer installed holds none, where the
-// first track listed stood in and the event raced there under the missing track's name.
+// installed track of that name, and to the first track the folder lists when that one is gone, so
+// the saved season can still be raced (under the name it was saved with). The folder's own
+// references all go back. Only a folder without any track leaves the event holding none.
 TEST_F(ResourceListFolder, AReadEventRecordHoldsTheInstalledTrackOfItsName) {
     writeTrackNamed("Harbor", "Harbor Flats");
     writeTrackNamed("Cinder", "Cinder Valley");
-    // The event record laid out by hand: no schedule, the tag "SGER", running, eliminations not
-    // started, qualifying sessions 2, round 2, the name and its closing 0.
-    auto record = [](const std::string& name) {
-        std::vector<std::uint8_t> bytes{0, 'S', 'G', 'E', 'R', 1, 0, 2, 0, 0, 0, 2, 0, 0, 0};
-        bytes.insert(bytes.end(), name.begin(), name.end());
-        bytes.push_back(0);
-        return bytes;
-    };
-    VykResource::TrackDescriptor* cinder = nullptr;
-    {
-        const std::vector<std::uint8_t> bytes = record("Cinder Valley");
-        std::size_t pos = 0;
-        VykVORNX::RaceEvent event(nullptr, false, false);
-        event.readRecord(bytes.data(), bytes.size(), pos);
-        EXPECT_EQ(pos, bytes.size());
-        EXPECT_EQ(event.getName(), "Cinder Valley");
-        EXPECT_TRUE(event.isRunning());
-        EXPECT_EQ(event.getRound(), 2);
-        cinder = event.getTrackResource();
-        ASSERT_NE(cinder, nullptr);
-        EXPECT_EQ(cinder->getDisplayName(), "Cinder Valley");
-        EXPECT_EQ(cinder->getRefCount(), 1) << "the event's reference alone; the list gave its own back";
-    }
-    EXPECT_EQ(cinder->getRefCount(), 0) << "the event gives its track back when it goes";
+    // The tracks in the order the folder lists them; this listing's references keep them alive
+    // while the events' references are counted.
+    ResourceList listed;
+    listed.loadFolder("Tracks\\", "trk", {});
+    ASSERT_EQ(listed.size(), 2u);
+    auto* first = dynamic_cast<VykResource::TrackDescriptor*>(*listed.begin());
+    auto* second = dynamic_cast<VykResource::TrackDescriptor*>(*std::next(listed.begin()));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const int firstHeld = first->getRefCount();
+    const int secondHeld = second->getRefCount();
 
-    const std::vector<std::uint8_t> gone = record("Gone Dragway");
+    const struct {
+        std::string name;
+        VykResource::TrackDescriptor* held;
+    } cases[] = {
+        {second->getDisplayName(), second},  // the named track, though another is listed first
+        {first->getDisplayName(), first},
+        {"Gone Dragway", first},  // no longer installed: the first listed stands in
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = eventRecord(c.name);
+        std::size_t pos = 0;
+        {
+            VykVORNX::RaceEvent event(nullptr, false, false);
+            event.readRecord(bytes.data(), bytes.size(), pos);
+            EXPECT_EQ(pos, bytes.size());
+            EXPECT_EQ(event.getName(), c.name) << "the event keeps the name it was saved with";
+            EXPECT_TRUE(event.isRunning());
+            EXPECT_EQ(event.getRound(), 2);
+            EXPECT_EQ(event.getTrackResource(), c.held);
+            EXPECT_EQ(first->getRefCount(), firstHeld + (c.held == first ? 1 : 0)) << "one reference, for the event alone";
+            EXPECT_EQ(second->getRefCount(), secondHeld + (c.held == second ? 1 : 0)) << "one reference, for the event alone";
+        }
+        EXPECT_EQ(first->getRefCount(), firstHeld) << "the event gives its track back when it goes";
+        EXPECT_EQ(second->getRefCount(), secondHeld);
+
+        pos = 0;
+        VykVORNX::RaceEvent::skipRecord(bytes.data(), bytes.size(), pos);
+        EXPECT_EQ(pos, bytes.size());
+    }
+    listed.releaseAll();
+}
+
+TEST_F(ResourceListFolder, AnEventReadWhenNoTrackIsInstalledHoldsNone) {
+    writeTrack("Broken", "<notATrack/>");
+    const std::vector<std::uint8_t> bytes = eventRecord("Gone Dragway");
     std::size_t pos = 0;
     VykVORNX::RaceEvent event(nullptr, false, false);
-    event.readRecord(gone.data(), gone.size(), pos);
+    event.readRecord(bytes.data(), bytes.size(), pos);
+    EXPECT_EQ(pos, bytes.size());
     EXPECT_EQ(event.getName(), "Gone Dragway");
-    EXPECT_EQ(event.getTrackResource(), nullptr) << "no other track stands in";
-
-    pos = 0;
-    VykVORNX::RaceEvent::skipRecord(gone.data(), gone.size(), pos);
-    EXPECT_EQ(pos, gone.size());
+    EXPECT_EQ(event.getTrackResource(), nullptr);
 }
