@@ -12,10 +12,23 @@
 //                     cleared, the strip, its scenery, sky and cars through the shown camera, the
 //                     HUD hidden) and presented, at the game's 800 x 600; with LP_NUM_THREADS=0
 //                     the software rasteriser draws on one thread
+//   proStockBurnout   a Professional pro stock single event from the main menu, driven by keys
+//                     as a player drives it, each tick timed: "burnout_*" the ticks of 29-34 s,
+//                     while the car burns out in place on its line lock and its smoke piles up
+//                     around the chase camera, "racing_*" those of 79-86 s, its run down the
+//                     strip. Per tick, in ms: cpu (all threads), thread (the game's), wall, the
+//                     worst tick's cpu and wall, and worst_half_s_cpu, the largest mean cpu of a
+//                     half second. Run with LP_NUM_THREADS=0 for the cost on one core, without
+//                     it for the driver's own threads. VYK_BENCH_SHOTS=<folder> adds a screen
+//                     shot every 2 s from 28 s (to look at the smoke; they cost their frames),
+//                     VYK_BENCH_TICKS=<file> writes every tick's seconds and costs.
 // Counters of the ticks: cpu_ms_per_frame (all threads; with LP_NUM_THREADS=0 or under taskset on
 // one core, the frame's cost on one core) and wall_ms_per_frame. Runs headless (SDL's
 // offscreen driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else
 // build/release/run). Run: build/release/bench/race_hud_bench (built with -DVYK_BUILD_BENCH=ON).
+#include "core/error.h"
+#include "core/shell_subsystems.h"
+#include "core/subsystem_factory.h"
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
@@ -23,6 +36,7 @@
 #include "content/single_player_settings.h"
 #include "game_app/vornx_application.h"
 #include "game_app/win32_subsystem_factory.h"
+#include "platform/window/message_pump.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_manager.h"
@@ -30,13 +44,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,6 +199,191 @@ void raceSceneFrame(benchmark::State& state) {
         game.application->paint();
 }
 BENCHMARK(raceSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One tick's cost: the game thread's CPU, every thread's CPU and the wall time, in seconds.
+struct TickCost {
+    double scriptSeconds = 0.0;
+    double threadCpu = 0.0, processCpu = 0.0, wall = 0.0;
+};
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A run folder of its own for a scripted game, made in a temporary folder and left with the
+// object: the run folder's content linked in place, its user data and logs fresh (the defaults
+// profile and the unlockables; no settings, saves or slips of earlier runs). The current folder
+// is the new one while the object lives.
+class OwnRunFolder {
+public:
+    OwnRunFolder() : _previous(std::filesystem::current_path()) {
+        namespace fs = std::filesystem;
+        char pattern[] = "/tmp/race_hud_bench.XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        _folder = pattern;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(_previous, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "userdata" && name != "logs" && name != "Logs" && name != "velthar")
+                fs::create_symlink(entry.path(), _folder / name, error);
+        }
+        fs::create_directories(_folder / "logs", error);
+        fs::create_directories(_folder / "userdata" / "Game", error);
+        for (const char* file : {"settings.cfg", "vid-car.vmp", "vid-camera.vmp"})
+            fs::copy_file(_previous / "userdata" / file, _folder / "userdata" / file, error);
+        fs::copy(_previous / "userdata" / "Secrets", _folder / "userdata" / "Secrets", fs::copy_options::recursive, error);
+        fs::current_path(_folder, error);
+    }
+    ~OwnRunFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(_previous, ignored);
+        if (!_folder.empty())
+            std::filesystem::remove_all(_folder, ignored);
+    }
+    const std::filesystem::path& path() const { return _folder; }
+
+private:
+    std::filesystem::path _previous, _folder;
+};
+
+// The game run on a script of window events as the program's loop runs a scripted game, in a run
+// folder of its own, until endSeconds of script time: every tick moves the game 17 ms and takes
+// the events due by then (one a tick). Each tick's cost is recorded.
+std::vector<TickCost> runScript(const std::string& script, double endSeconds) {
+    OwnRunFolder folder;
+    std::ofstream(folder.path() / "script.txt") << script;
+    setenv("VELTHAR_SCRIPT", (folder.path() / "script.txt").c_str(), 1);
+    VykApplication::SubsystemFactory::setMaker(&VykVORNX::Win32SubsystemFactory::make);
+    auto application = std::make_unique<VykVORNX::VORNXApplication>("Race", "RACE");
+    unsetenv("VELTHAR_SCRIPT");
+    std::vector<TickCost> ticks;
+    auto* shell = VykApplication::Win32ApplicationImplementation::getSingletonPtr();
+    shell->getWindow()->show();
+    // Set up as the program's loop sets up: sound (the game goes on without it), then input.
+    VykApplication::ShellSubsystems& subsystems = VykApplication::SubsystemFactory::getSingletonPtr()->getShellSubsystems();
+    try {
+        subsystems.initializeSound();
+    } catch (const VykError::Error&) {
+        subsystems.setSoundAvailable(false);
+    }
+    subsystems.initializeInput();
+    if (application->init()) {
+        constexpr float kTick = 0.017f;
+        double seconds = 0.0;
+        VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
+        clock->setFixedStep(kTick);
+        clock->setMinimumTickPeriod(0.0f);
+        clock->start();
+        VykPlatform::MessagePump& pump = shell->getMessagePump();
+        pump.restartScriptClock();
+        pump.paceScriptByTicks();
+        pump.setScriptTimeSource([&seconds] { return seconds; });
+        bool quit = false;
+        while (!quit && seconds < endSeconds) {
+            VykPlatform::WindowMessage message;
+            while (pump.peek(message)) {
+                if (message.id == VykPlatform::WindowMessageId::Quit)
+                    quit = true;
+                else
+                    shell->dispatch(message);
+            }
+            if (!clock->tick())
+                continue;
+            seconds += kTick;
+            TickCost cost{seconds, threadCpuSeconds(), processCpuSeconds(), 0.0};
+            const auto start = std::chrono::steady_clock::now();
+            application->update();
+            pump.tickDone();
+            cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            cost.threadCpu = threadCpuSeconds() - cost.threadCpu;
+            cost.processCpu = processCpuSeconds() - cost.processCpu;
+            ticks.push_back(cost);
+        }
+        subsystems.releaseInputDevices();
+        application->shutdown();
+    }
+    return ticks;
+}
+
+// The costs of the ticks between two script times, as counters "<name>_...", in ms: the mean
+// game-thread CPU, CPU of every thread and wall time of a tick; the largest CPU and wall time
+// of one tick; and the largest mean CPU of the ticks of one half second.
+void countTicks(benchmark::State& state, const std::vector<TickCost>& ticks, double from, double to, const std::string& name) {
+    double thread = 0.0, process = 0.0, wall = 0.0, worstProcess = 0.0, worstWall = 0.0;
+    std::map<int, std::pair<double, int>> halfSeconds;
+    int count = 0;
+    for (const TickCost& tick : ticks) {
+        if (tick.scriptSeconds < from || tick.scriptSeconds >= to)
+            continue;
+        ++count;
+        thread += tick.threadCpu;
+        process += tick.processCpu;
+        wall += tick.wall;
+        worstProcess = std::max(worstProcess, tick.processCpu);
+        worstWall = std::max(worstWall, tick.wall);
+        auto& [sum, ticksIn] = halfSeconds[int(tick.scriptSeconds * 2.0)];
+        sum += tick.processCpu;
+        ++ticksIn;
+    }
+    if (count == 0)
+        return state.SkipWithError("the run ended before the ticks to count");
+    double worstHalfSecond = 0.0;
+    for (const auto& [half, sumAndCount] : halfSeconds)
+        worstHalfSecond = std::max(worstHalfSecond, sumAndCount.first / sumAndCount.second);
+    state.counters[name + "_thread_ms"] = 1000.0 * thread / count;
+    state.counters[name + "_cpu_ms"] = 1000.0 * process / count;
+    state.counters[name + "_wall_ms"] = 1000.0 * wall / count;
+    state.counters[name + "_worst_cpu_ms"] = 1000.0 * worstProcess;
+    state.counters[name + "_worst_wall_ms"] = 1000.0 * worstWall;
+    state.counters[name + "_worst_half_s_cpu_ms"] = 1000.0 * worstHalfSecond;
+}
+
+// A Professional single event of the pro stock class from the main menu, the player's car driven
+// by keys: first gear rolls it to the burnout box, the brake stops it there and the line lock
+// with the throttle burns its rear slicks in place from 28 s (its smoke piles up around the
+// chase camera until about 34 s); it then rolls through the beams, backs up, stages and leaves
+// at the green, near 78 s, and runs down the strip, shifting up, to 86 s.
+std::string proStockScript() {
+    std::ostringstream script;
+    script << "0.5 focus\n1 key Return down\n1.1 key Return up\n";
+    // Professional, Next on the skill and game-mode screens, the pro stock class and Next, Next on
+    // the vehicle screen, Next and Race on the track screen.
+    const int clicks[][3] = {{20, 400, 306}, {25, 600, 466}, {45, 600, 496}, {65, 200, 304},
+                             {85, 600, 466}, {110, 600, 544}, {130, 600, 545}};  // tenths of a second
+    for (const auto& [at, x, y] : clicks)
+        script << at / 10.0 << " mouse " << x << " " << y << "\n"
+               << (at + 1) / 10.0 << " button left down\n" << (at + 2) / 10.0 << " button left up\n";
+    const struct {
+        double down, up;
+        const char* key;
+    } keys[] = {{16, 16.1, "A"}, {25.5, 27.5, "Down"}, {28, 32.4, "L"}, {28.2, 32.2, "Up"}, {57.6, 58.8, "Down"},
+                {59, 59.1, "Z"}, {59.5, 59.6, "Z"}, {63.4, 66, "Down"}, {64.8, 64.9, "A"}, {65.3, 65.4, "A"},
+                {70.25, 71.2, "Down"}, {71, 78.2, "L"}, {71.4, 86.5, "Up"}, {79.4, 79.5, "A"}, {80.6, 80.7, "A"},
+                {81.8, 81.9, "A"}, {83, 83.1, "A"}};
+    for (const auto& key : keys)
+        script << key.down << " key " << key.key << " down\n" << key.up << " key " << key.key << " up\n";
+    if (const char* shots = std::getenv("VYK_BENCH_SHOTS"))
+        for (int at = 28; at <= 86; at += 2)
+            script << at << " screenshot " << shots << "/shot" << at << ".bmp\n";
+    return script.str();
+}
+
+void proStockBurnout(benchmark::State& state) {
+    std::vector<TickCost> ticks;
+    for (auto _ : state)
+        ticks = runScript(proStockScript(), 86.0);
+    if (const char* dump = std::getenv("VYK_BENCH_TICKS")) {
+        std::ofstream out(dump);
+        for (const TickCost& tick : ticks)
+            out << tick.scriptSeconds << " " << 1000 * tick.threadCpu << " " << 1000 * tick.processCpu << " " << 1000 * tick.wall << "\n";
+    }
+    countTicks(state, ticks, 29.0, 34.0, "burnout");
+    countTicks(state, ticks, 79.0, 86.0, "racing");
+}
+BENCHMARK(proStockBurnout)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

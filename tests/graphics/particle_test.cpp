@@ -574,7 +574,7 @@ TEST_F(ParticleFolder, ShippedEffectsLoadWithTheirTextures) {
         ASSERT_TRUE(emitter);
         EXPECT_EQ(emitter->getType()->getRenderNode()->GetPropertyList().Count(), 4u) << "textured";
         emitter->setEmitting(true);
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 30; ++i)  // half a second: the slowest effect emits every 0.21 s
             tick(1.0f / 60);
         EXPECT_GT(liveCount(*emitter), 0);
     }
@@ -632,4 +632,72 @@ TEST_F(ParticleFolder, ParticlesOfAnEmitterHungAfterTheMeshAreDrawn) {
     EXPECT_EQ(renderer->drawnVertices, live) << "each frame's mesh is drawn with every live particle";
     EXPECT_EQ(scene->GetAt(scene->GetArrayCount() - 1), emitter->getType()->getRenderNode());
     camera->SetRenderer(nullptr);
+}
+
+// The shipped tire smoke of a burnout in place, seen from the chase camera: the two rear tires
+// of a car standing 20 ft ahead of the camera's eye, 4 ft below it, smoke at full intensity for
+// three seconds, and the quads drawn in one frame cover at most four screens in all (their areas
+// summed, unclipped: a bound on what the rasteriser fills). A burnout piles the particles of its
+// pools in one place; with 60 particles a tire, each growing to 24 ft, the smoke drew some
+// thirteen screens of blended quads a frame here, which cost a software rasteriser several
+// racing frames.
+TEST_F(ParticleFolder, TheTireSmokeOfABurnoutInPlaceFillsAtMostFourScreens) {
+    std::filesystem::create_directories(folder / "Data/particles");
+    for (const char* file : {"near_tire_smoke.xml", "smoke.tga"})
+        std::filesystem::copy_file(std::string(VYK_RUN_DIR) + "/Data/particles/" + file, folder / "Data/particles" / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    QmRef<QmNode> scene = new QmNode();
+    particles->setRootNode(scene);
+    // Looking down the x axis, z up, from 4 ft above the ground.
+    QmRef<QmCamera> camera = testCamera();
+    QmMatrix3x3 look;
+    look.SetColumns(QmPoint3(1.0f, 0.0f, 0.0f), QmPoint3(0.0f, 0.0f, 1.0f), QmPoint3(0.0f, -1.0f, 0.0f));
+    camera->SetRotate(look);
+    camera->SetTranslate(QmPoint3(0.0f, 0.0f, 4.0f));
+    camera->UpdateBranch(0.0f, false);
+    const QmPoint3 eye = camera->GetWorldLocation();
+    const QmPoint3 D = camera->GetWorldDirection();
+    const QmPoint3 R = camera->GetWorldRightVector();
+    const QmPoint3 U = camera->GetWorldUpVector();
+    ASSERT_NEAR(U.z, 1.0f, 1e-6f);
+    ASSERT_NEAR(D.x, 1.0f, 1e-6f);
+    std::vector<QmRef<ParticleEmitterNode>> tires;
+    for (float side : {-2.5f, 2.5f}) {
+        QmRef<ParticleEmitterNode> tire = particles->createEmitter("particles\\near_tire_smoke.xml", clock, "smoke");
+        ASSERT_TRUE(tire);
+        tire->SetTranslate(QmPoint3(20.0f, side, 0.0f));
+        scene->AddChild(tire);
+        tire->setIntensity(1.0f);
+        tire->setEmitting(true);
+        tires.push_back(tire);
+    }
+    scene->UpdateDown(0.0f, false);
+    for (int i = 0; i < 180; ++i)
+        tick(1.0f / 60);
+
+    ParticleType* type = tires.front()->getType();
+    for (const auto& tire : tires)
+        type->renderPool(camera, *tire->getPool());
+    // Each quad's area on the screen: its corners seen from the eye, in half-widths of the view
+    // (the view is 2 wide and 1.5 high: 4:3), the full screen 3.
+    const float tanH = camera->GetFrustum().m_fRight;
+    const QmPoint3* v = type->getGeometry()->GetVertices();
+    const int quads = type->getGeometry()->ActiveVertexCount() / 4;
+    EXPECT_GT(quads, 10) << "the burnout smokes";
+    double screens = 0.0;
+    for (int q = 0; q < quads; ++q) {
+        double x[4], y[4];
+        for (int c = 0; c < 4; ++c) {
+            const QmPoint3 to = v[4 * q + c] - eye;
+            const float depth = to.Dot(D);
+            ASSERT_GT(depth, 0.0f);
+            x[c] = to.Dot(R) / (depth * tanH);
+            y[c] = to.Dot(U) / (depth * tanH);
+        }
+        double twiceArea = 0.0;
+        for (int c = 0; c < 4; ++c)
+            twiceArea += x[c] * y[(c + 1) % 4] - x[(c + 1) % 4] * y[c];
+        screens += std::fabs(twiceArea) / 2.0 / 3.0;
+    }
+    EXPECT_LT(screens, 4.0) << quads << " quads";
 }
