@@ -2,21 +2,30 @@
 
 #include "content/multiplayer_settings.h"
 #include "content/player_records.h"
-#include "content/sound_settings.h"
 #include "content/single_player_settings.h"
+#include "content/sound_settings.h"
+#include "core/time/master_clock.h"
 #include "devtools/developer_tools.h"
 #include "devtools/net_test_manager.h"
 #include "devtools/quick_run_manager.h"
 #include "game/car/vorn_car.h"
-#include "game/race/developer_tool_hooks.h"
-#include "game_app/saved_game_connection.h"
 #include "game/race/competitor.h"
+#include "game/race/developer_tool_hooks.h"
+#include "game/race/race.h"
+#include "game/race/run_result_history.h"
+#include "game/race/season.h"
 #include "game/race/vornx_network_gv_motion.h"
+#include "game_app/saved_game_connection.h"
 #include "graphics/debug_text.h"
+#include "graphics/graphics_subsystem.h"
 #include "media/engine_sound_synthesizer.h"
 #include "online/lobby_client.h"
+#include "online/lobby_tables.h"
+#include "online/net_manager.h"
 #include "online/network_race.h"
 #include "online/race_control_game.h"
+#include "online/web_forms.h"
+#include "online/web_task.h"
 #include "screens/career/crew_chief_use_case.h"
 #include "screens/career/opponent_class_use_case.h"
 #include "screens/career/opponent_select_use_case.h"
@@ -27,6 +36,7 @@
 #include "screens/career/skill_level_use_case.h"
 #include "screens/career/standings_use_case.h"
 #include "screens/career/team_driver_info_use_case.h"
+#include "screens/career/time_slip_overhead_tree_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/devtools/spin_test_use_case.h"
@@ -43,13 +53,17 @@
 #include "screens/frontend/save_game_use_case.h"
 #include "screens/frontend/save_replay_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/frontend/video_display.h"
 #include "screens/frontend/video_use_case.h"
+#include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/multiplayer_screens.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
+#include "screens/race/hud_lap_times_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_page.h"
+#include "screens/race/hud_race_countdown_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/race_screen_ports.h"
 #include "screens/race/timer_use_case.h"
@@ -142,12 +156,25 @@ void connectReplayViewer() {
         return saved;
     };
     // REPLAY after a run plays it in the replay viewer and comes back to the results.
+    RaceReplayHandOver::Viewer& handOver = RaceReplayHandOver::viewer();
+    handOver.get = [] { return static_cast<VykApplication::UseCase*>(ViewReplayUseCase::getInstance()); };
+    handOver.prepare = [](const std::vector<Competitor*>& competitors, VykResource::TrackDescriptor* track) {
+        ViewReplayUseCase* replay = ViewReplayUseCase::getInstance();
+        replay->clearCompetitors();
+        for (Competitor* competitor : competitors)
+            replay->addCompetitor(competitor);
+        replay->setTrackDescriptor(track);
+        replay->setFromMainMenu(false);
+    };
     RaceReplayHandOver::install();
 }
 
 void connectRaceScreens() {
     // The HUD button row asks before leaving the race with the front end's confirm dialog.
     HUDButtonRowUseCase::services().showConfirmDialog = &ConfirmDialogUseCase::showConfirmDialog;
+    // Race control asks the race screens through their ports, for the program's life.
+    static RaceScreenPorts ports;
+    RaceScreens::install(&ports);
     // Race control puts the player's working tune on the car as it goes to the line, and asks
     // the class screen which class was chosen.
     RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
@@ -225,6 +252,204 @@ void connectRaceScreens() {
     // On line, the hub's answer to the new arena reservation chooses between these two.
     advance.eventLobby = [] { return ScreenRegistry::get("EventLobbyBackgroundUseCase"); };
     advance.newEventSelection = [] { return ScreenRegistry::get("MultiplayerNewEventSelectUseCase"); };
+}
+
+// The results page's on-line part: the session, the player's lane-list location, the hub and
+// the arena reservation, and the clock of its waits on the hub.
+void connectTimeSlipAdvance() {
+    HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
+    advance.isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
+    advance.playerLocation = [] {
+        const std::string& name = MultiplayerSettings::getSingletonPtr()->playerName;
+        if (name.empty())
+            return std::string();
+        const VykOnline::LobbyRow* row = VykOnline::LaneListTable::getSingletonPtr()->findRow("CUSTID", name);
+        const char* location = row != nullptr ? row->getString("LOCATION") : nullptr;
+        return std::string(location != nullptr ? location : "");
+    };
+    advance.hubConnected = [] { return VykOnline::isHubConnected(); };
+    advance.reserveArena = [] {
+        return VykOnline::sendReserveArena(MultiplayerSettings::getSingletonPtr()->sessionId.c_str(), nullptr, nullptr);
+    };
+    advance.setHubReplyCallback = [](void (*callback)(const char*, const char*, void*), void* page) {
+        VykOnline::setHubStatusCallback(callback, page);
+    };
+    advance.clearHubReplyCallback = [] { VykOnline::clearHubStatusCallback(); };
+    // The game's own time, which the player sees pass: a loaded machine that runs fewer ticks a
+    // second does not cut the wait on the hub short of the race's 30 s.
+    advance.seconds = [] {
+        const VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
+        return clock != nullptr ? static_cast<double>(clock->getElapsed()) : 0.0;
+    };
+}
+
+// The HUD's pages read the player's settings, the session and the program's run list.
+void connectHudPages() {
+    HUDLapTimesUseCase::Sources& lapTimes = HUDLapTimesUseCase::sources();
+    lapTimes.runList = &HUDLapTimesUseCase::programRunList;
+    lapTimes.playerName = [] {
+        if (const MultiplayerSettings* online = MultiplayerSettings::getSingletonPtr(); online != nullptr && online->sessionActive)
+            return online->playerName;
+        return SinglePlayerSettings::getSingletonPtr()->getPlayerName();
+    };
+    // Each shown local run joins the program's run list, which the lap-times page reads.
+    HUDFullResultsUseCase::sources().appendToRunList = &addRunResult;
+    HUDButtonRowUseCase::Services& row = HUDButtonRowUseCase::services();
+    row.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
+    row.isMultiplayer = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
+    // "PITS=" with the player's session, to the hub through the lobby client.
+    row.sendPits = [] { VykOnline::sendPits(MultiplayerSettings::getSingletonPtr()->sessionId.c_str()); };
+    HUDManager::Services& hud = HUDManager::services();
+    hud.vehicleClass = [] { return SinglePlayerSettings::getSingletonPtr()->getVehicleClass(); };
+    hud.skillLevel = [] { return SinglePlayerSettings::getSingletonPtr()->getSkill(); };
+    TimeSlipOverheadTreeUseCase::Sources& tree = TimeSlipOverheadTreeUseCase::sources();
+    tree.currentRace = &TimeSlipOverheadTreeUseCase::seasonRace;
+    tree.lamp = &TimeSlipOverheadTreeUseCase::trackLamp;
+}
+
+// The race countdown's hub commands, the local competitor's timer and flags, and the season's
+// current race.
+void connectRaceCountdown() {
+    HUDRaceCountdownUseCase::Services& countdown = HUDRaceCountdownUseCase::services();
+    countdown.isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
+    countdown.isEventMode = [] { return MultiplayerSettings::getSingletonPtr()->lobbyEventMode; };
+    countdown.sendStage = [] { VykOnline::sendStage(MultiplayerSettings::getSingletonPtr()->sessionId.c_str()); };
+    countdown.sendTuningComplete = [] { VykOnline::sendTuningComplete(); };
+    countdown.sendLaneSelection = [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); };
+    countdown.localTimerElapsed = [](float& elapsed) {
+        const TimerUseCase::LocalTimer local = TimerUseCase::sources().localTimer();
+        elapsed = local.elapsed;
+        return local.hasCompetitor;
+    };
+    countdown.stopLocalTimerAndReset = [] {
+        if (Competitor* local = Competitor::findLocalCompetitor())
+            local->stopTimerAndReset();
+    };
+    countdown.skipQualification = [] {
+        if (Competitor* local = Competitor::findLocalCompetitor())
+            local->setSkipQualification(true);
+    };
+    const auto currentRace = []() -> Race* {
+        Season* season = Season::getCurrent();
+        return season != nullptr ? season->getCurrentRace() : nullptr;
+    };
+    countdown.localLaneInCurrentRace = [currentRace]() -> int {
+        const Race* race = currentRace();
+        const Competitor* local = Competitor::findLocalCompetitor();
+        if (race == nullptr || local == nullptr)
+            return -1;
+        return race->getLeft() == local ? 0 : race->getRight() == local ? 1 : -1;
+    };
+    countdown.swapCurrentRaceLanes = [currentRace] {
+        if (Race* race = currentRace())
+            race->swapLanes();
+    };
+    countdown.beginCurrentRace = [currentRace] {
+        if (Race* race = currentRace())
+            race->begin();
+    };
+}
+
+// The video option screens reach the graphics subsystem; without one there is no device and
+// every switch fails.
+void connectVideoDisplay() {
+    const auto graphics = [] { return VykGraphics::GraphicsSubsystem::getSingletonPtr(); };
+    VideoDisplay& display = VideoDisplay::get();
+    display.devices = [graphics] {
+        std::vector<VykGraphics::DisplayDevice*> list;
+        if (graphics() != nullptr)
+            for (VykGraphics::DisplayDevice* device : graphics()->getDisplayDevices())
+                list.push_back(device);
+        return list;
+    };
+    display.currentDevice = [graphics] { return graphics() ? graphics()->getCurrentDisplayDevice() : nullptr; };
+    display.isWindowed = [graphics] { return graphics() ? graphics()->isWindowed() : true; };
+    display.fullScreenMode = [graphics] { return graphics() ? graphics()->getFullScreenMode() : VykGraphics::DisplayMode(); };
+    display.windowMode = [graphics] { return graphics() ? graphics()->getWindowedMode() : VykGraphics::DisplayMode(); };
+    display.setDisplayMode = [graphics](const VykGraphics::DisplayMode& mode) {
+        return graphics() != nullptr && graphics()->setDisplayMode(mode);
+    };
+    display.fullScreenAntiAliasing = [graphics] { return graphics() != nullptr && graphics()->getFullScreenAA(); };
+    display.setFullScreenAntiAliasing = [graphics](bool on) {
+        if (graphics() != nullptr)
+            graphics()->setFullScreenAA(on);
+    };
+}
+
+// The multiplayer screens' calls that leave the process: the on-line client's start, the web
+// forms (run on a worker with copies of what they need), the account key and the hub's commands.
+void connectOnlinePorts() {
+    Multiplayer::OnlinePorts& ports = Multiplayer::OnlinePorts::get();
+    ports.startLobbyClient = [] { return VykOnline::stepLobbyClientStart(); };
+    ports.cancelWebExchange = [] {
+        VykOnline::cancelLobbyClientStart();
+        VykOnline::cancelForm();
+    };
+    ports.retrieveAccount = [](const std::string& name, const std::string& password, VykOnline::FormReplyCallback callback,
+                         void* context) {
+        VykOnline::runFormInBackground(
+            [name, password, address = VykOnline::NetManager::gAuthenticateUrl](VykOnline::FormReplyCallback reply,
+                                                                                 void* items) {
+                VykOnline::AccountRetrieveForm form("VORNX", address);
+                if (!name.empty())
+                    form.customerId = name;
+                if (!password.empty())
+                    form.password = password;
+                form.run(reply, items);
+            },
+            callback, context);
+    };
+    ports.acceptAccountKey = [](const std::string& key) {
+        using VykOnline::NetManager;
+        if (!NetManager::SetProperties(NetManager::gCustomerId.c_str(), NetManager::gPassword.c_str(), key.c_str(),
+                                       NetManager::gRememberPassword))
+            return false;
+        NetManager::SaveProperties("Client.ini");
+        VykOnline::beginHubConnection(nullptr, nullptr);
+        return true;
+    };
+    ports.createAccount = [](const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback callback,
+                       void* context) {
+        VykOnline::runFormInBackground(
+            [fields, address = VykOnline::NetManager::gNewAccountUrl](VykOnline::FormReplyCallback reply, void* items) {
+                VykOnline::AccountCreationForm form("VORNX", address);
+                for (const auto& [name, value] : fields)
+                    form.setField(name, value);
+                form.submit(reply, items);
+            },
+            callback, context);
+    };
+    ports.createEvent = [](const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback callback,
+                     void* context) {
+        VykOnline::runFormInBackground(
+            [fields, agent = VykOnline::NetManager::gApplicationName,
+             address = VykOnline::NetManager::gEventCreationUrl](VykOnline::FormReplyCallback reply, void* items) {
+                VykOnline::EventCreationForm form(agent, address);
+                for (const auto& [name, value] : fields)
+                    form.setField(name, value);
+                form.submit(reply, items);
+            },
+            callback, context);
+    };
+    ports.sendLobbyCommand = [](const std::string& command, const std::string& argument) {
+        if (command == "VEHICLE_SELECTION") return VykOnline::sendVehicleSelection(argument.c_str());
+        if (command == "READY") return VykOnline::sendReady();
+        if (command == "START_EVENT") return VykOnline::sendStartEvent();
+        if (command == "EJECT_COMPETITOR") return VykOnline::sendEjectCompetitor(argument.c_str());
+        if (command == "STAGE") return VykOnline::sendStage(argument.c_str());
+        if (command == "PITS") return VykOnline::sendPits(argument.c_str());
+        if (command == "TUNING_COMPLETE") return VykOnline::sendTuningComplete();
+        if (command == "CANCEL_EVENT_CREATION") return VykOnline::sendCancelEventCreation(argument.c_str());
+        return false;
+    };
+    ports.storeNewAccount = [](const std::string& name, const std::string& password, const std::string& key) {
+        using VykOnline::NetManager;
+        // The password stays out of Client.ini: the remember flag stays the player's choice.
+        if (!NetManager::SetProperties(name.c_str(), password.c_str(), key.c_str(), NetManager::gRememberPassword))
+            return false;
+        NetManager::SaveProperties("Client.ini");
+        return true;
+    };
 }
 
 // The sound settings reach the engine-sound synthesizer.
@@ -311,11 +536,20 @@ void connectOnline() {
     // announced when the hub starts, staging asks the arena for the run (its ignition then moves
     // the player on), a lane choice goes to both.
     TuningBackgroundUseCase::Network& hub = TuningBackgroundUseCase::network();
+    hub.sessionActive = [] {
+        const MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
+        return settings != nullptr && settings->sessionActive;
+    };
     // Announcing the player also marks its competitor active and names it after the customer id.
     hub.sendNewPlayer = [](Competitor*) { VykOnline::NetworkRace::instance().SendNewPlayer(); };
     hub.sendStaged = [] { VykOnline::NetworkRace::instance().SendEnterTrack(); };
     hub.sendLaneSelection = [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); };
     hub.sendArenaLane = [](int lane) { VykOnline::NetworkRace::instance().SendLaneSelection(lane); };
+    // A network event's vehicle choice reaches the hub.
+    PlayerVehicleSelectUseCase::network().sendVehicleSelection = [](const std::string& guid) {
+        VykOnline::sendVehicleSelection(guid.c_str());
+    };
+    connectOnlinePorts();
 }
 
 // The developer test tools: the quick-run harness in place of the replay viewer when the
@@ -357,8 +591,12 @@ void connectDebugText() {
 void wireGame() {
     registerScreens();
     connectFrontEnd();
+    connectVideoDisplay();
     connectReplayViewer();
     connectRaceScreens();
+    connectTimeSlipAdvance();
+    connectHudPages();
+    connectRaceCountdown();
     connectTuningHub();
     connectPlayerRecords();
     connectEngineSound();

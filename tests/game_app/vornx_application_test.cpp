@@ -19,7 +19,9 @@
 #include "game_app/wiring_check.h"
 #include "core/usecase/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
+#include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_manager.h"
+#include "screens/race/hud_race_countdown_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/timer_use_case.h"
 #include "content/player_records.h"
@@ -40,16 +42,23 @@
 #include "ui/widgets/widget.h"
 #include "content/multiplayer_settings.h"
 #include "media/engine_sound_synthesizer.h"
+#include "online/arena_client_protocol.h"
+#include "online/net_manager.h"
+#include "online/online_test_support.h"
+#include "online/wocket.h"
+#include "support/online_peer/peer_socket.h"
 #include "support/sound_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -240,8 +249,6 @@ TEST_F(Game, TheSoundSettingsReachTheEngineSoundSynthesizer) {
 TEST_F(Game, RaceControlReachesTheTuningHubThroughTheRaceScreenPorts) {
     ASSERT_TRUE(application->init());
     delete TuningBackgroundUseCase::findInstance();
-    RaceScreenPorts ports;
-    RaceScreens::install(&ports);
     RaceScreens& race = RaceScreens::get();
     race.showSkipQualifyingButton(true);
     TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance();
@@ -256,7 +263,6 @@ TEST_F(Game, RaceControlReachesTheTuningHubThroughTheRaceScreenPorts) {
     race.showSkipQualifyingButton(true);
     race.forceRunAction();  // a forced stage moves the player on and drops the skip button
     EXPECT_FALSE(hub->isSkipQualificationShown());
-    RaceScreens::install(nullptr);
 }
 
 // SAVE_GAME and LOAD_GAME shrink the standings to nothing and make them deaf while the dialog is
@@ -334,7 +340,8 @@ TEST(WiringCheck, ATableRegisteredBesideItsAccessorIsChecked) {
 // registered, fails the check with an error naming it; a lookup of a name nobody registered is
 // an error naming it too, not a silent no-op.
 // Members that once answered a constant of their own (the countdown's, the HUD manager's on-line
-// flag, the standings' question) and hooks outside the tables fail it as well when unwired.
+// flag, the standings' question), hooks outside the tables and the race screens fail it as well
+// when unwired.
 TEST_F(Game, TheStartUpCheckNamesAnUnsetHookAndAMissingScreen) {
     ASSERT_TRUE(application->init());
     const auto unwired = [](const char* name, auto& hook) {
@@ -358,6 +365,13 @@ TEST_F(Game, TheStartUpCheckNamesAnUnsetHookAndAMissingScreen) {
     unwired("Widget.soundHook", VykUi::Widget::soundHook());
     unwired("VideoSettings.applyDetailLevelsHook", VideoSettings::applyDetailLevelsHook());
     unwired("SoundSettings.uiVolumeHook", SoundSettings::uiVolumeHook());
+    // Race control's screens are installed by the root too; none installed fails the check, and
+    // a race that asked them then would meet an error, not a screen that silently does nothing.
+    unwired("RaceScreens", RaceScreens::installed());
+    RaceScreens* const installed = RaceScreens::installed();
+    RaceScreens::install(nullptr);
+    EXPECT_THROW(RaceScreens::get(), VykError::Error);
+    RaceScreens::install(installed);
 
     ScreenRegistry::remove("SaveGameUseCase");
     const std::vector<std::string> gaps = wiringGaps();
@@ -381,15 +395,12 @@ TEST_F(Game, TheRaceCloseHooksSaveTheNetworkReplayThroughTheViewer) {
     Competitor remote(3, nullptr, "rival", "Pro Stock", 7, false, false, std::nullopt);
     local._vehicleGuid = "{6A1C5D3E-0B7F-4E21-9C44-1D2E3F405161}";
     remote._vehicleGuid = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
-    RaceScreenPorts ports;
-    RaceScreens::install(&ports);
     RaceScreens& screens = RaceScreens::get();
     screens.addCompetitor(&local);
     screens.addCompetitor(&remote);
     screens.setTrackDescriptor(nullptr);
     screens.saveReplay("userData\\Replay", "NetworkReplay", ".rpl");
     screens.clearCompetitors();
-    RaceScreens::install(nullptr);
     fs::path replay;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file() && entry.path().filename() == "NetworkReplay.rpl")
@@ -402,6 +413,76 @@ TEST_F(Game, TheRaceCloseHooksSaveTheNetworkReplayThroughTheViewer) {
     EXPECT_TRUE(ViewReplayUseCase::getInstance()->saveReplay("Empty", ".rpl"));
     EXPECT_LT(fs::file_size(replay.parent_path() / "Empty.rpl"), fs::file_size(replay))
         << "the viewer kept the race's competitors";
+}
+
+// The results page's wait on the hub counts the game's own time: its clock follows the master
+// clock's game seconds, however little real time passes (a wall clock read here ended or
+// stretched the wait at a loaded or paused machine's whim).
+TEST_F(Game, TheResultsPageWaitsOnGameTime) {
+    ASSERT_TRUE(application->init());
+    const auto& seconds = HUDTimeslipAdvanceUseCase::services().seconds;
+    const double before = seconds();
+    VykTime::MasterClock::getSingletonPtr()->advance(0.25f);
+    VykTime::MasterClock::getSingletonPtr()->advance(0.25f);
+    EXPECT_NEAR(seconds() - before, 0.5, 1e-4);
+}
+
+namespace {
+
+// The hub's end of a hub connection on a loopback port: what the game sent it, up to a whole line.
+std::string hubHears(const std::function<void()>& command) {
+    using VykOnline::NetManager;
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* hub = new VykOnline::Wocket(VykPlatform::Net::kStream, "127.0.0.1", listener.port(), true);
+    hub->protocol = new VykOnline::ArenaClientProtocol("hub");
+    hub->kind = VykOnline::Wocket::kHub;
+    NetManager::gHubSocket = hub->sock;
+    NetManager::gCustomerId = "abc";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    command();
+    std::string received;
+    while (std::chrono::steady_clock::now() < deadline) {
+        listener.poll(5);
+        received = listener.connections().empty() ? "" : listener.connections()[0].received;
+        if (!received.empty() && received.back() == '\n')
+            break;
+    }
+    VykTest::Online::resetNetworkState();
+    return received;
+}
+
+} // namespace
+
+// The countdown's and the button row's connections as the game makes them: the local
+// competitor's idle time-out stopped (which moves it on to its tow) and its skip flag; on line the
+// hub hears the player through the lobby client: "STAGE=" with the session, "TUNING_COMPLETE",
+// the lane word and the row's "PITS=".
+TEST_F(Game, TheCountdownAndTheButtonRowReachTheCompetitorAndTheHub) {
+    ASSERT_TRUE(application->init());
+    const HUDRaceCountdownUseCase::Services& countdown = HUDRaceCountdownUseCase::services();
+    auto local = std::make_unique<Competitor>(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+    local->setActive(true);
+    ASSERT_EQ(local->getState(), Competitor::IN_PIT_LANE);
+    countdown.stopLocalTimerAndReset();
+    EXPECT_EQ(local->getState(), Competitor::TOWING);
+    EXPECT_FALSE(local->skipsQualification());
+    countdown.skipQualification();
+    EXPECT_TRUE(local->skipsQualification());
+
+    MultiplayerSettings* multiplayer = MultiplayerSettings::getSingletonPtr();
+    multiplayer->sessionActive = true;
+    multiplayer->sessionId = "12";
+    multiplayer->lobbyEventMode = true;
+    EXPECT_TRUE(countdown.isOnline());
+    EXPECT_TRUE(countdown.isEventMode());
+    EXPECT_EQ(hubHears(countdown.sendStage), "STAGE=abc,12\n");
+    EXPECT_EQ(hubHears(countdown.sendTuningComplete), "TUNING_COMPLETE\n");
+    EXPECT_EQ(hubHears([&countdown] { countdown.sendLaneSelection("Right"); }), "LANE_SELECTION=Right\n");
+    EXPECT_EQ(hubHears(HUDButtonRowUseCase::services().sendPits), "PITS=abc,12\n");
+    multiplayer->sessionActive = false;
+    multiplayer->lobbyEventMode = false;
 }
 
 // The HUD button row's SAVE_GAME and LOAD_GAME open the game dialogs: they are found in the one

@@ -20,6 +20,7 @@
 #include "content/multiplayer_settings.h"
 #include "game/race/competitor.h"
 #include "game/race/race_screens.h"
+#include "support/quiet_race_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -1006,7 +1007,7 @@ TEST(RaceControlGame, WithoutARaceNothingAnswersForASlot) {
 }
 
 // The tuning hub as race control reaches it: what the arena's lane words ask of it.
-struct LaneWordsHub : VykVORNX::RaceScreens {
+struct LaneWordsHub : VykTest::QuietRaceScreens {
     void updateRoundTitle() override { ++titles; }
     void clearStatusText() override { ++cleared; }
     void forceRunAction() override { ++forcedRuns; }

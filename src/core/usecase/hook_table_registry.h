@@ -55,6 +55,12 @@ HookTable describeHookTable(const std::string& name, ObjectHook<Signature>& hook
     return {name, sizeof(hook), {{"", hookIsWired(hook), 0, sizeof(hook)}}};
 }
 
+// An interface a root installs (a pointer to its implementation) is wired once installed.
+template <class Interface>
+HookTable describeHookTable(const std::string& name, Interface*& installed) {
+    return {name, sizeof(installed), {{"", installed != nullptr, 0, sizeof(installed)}}};
+}
+
 // Every registered table, each read through its accessor, in no set order.
 inline std::vector<std::function<HookTable()>>& registeredHookTables() {
     static std::vector<std::function<HookTable()>> tables;

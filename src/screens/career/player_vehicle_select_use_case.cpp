@@ -52,7 +52,7 @@ void PlayerVehicleSelectUseCase::storeSelection() {
 }
 
 PlayerVehicleSelectUseCase::Network& PlayerVehicleSelectUseCase::network() {
-    static Network table{[](const std::string& guid) { VykOnline::sendVehicleSelection(guid.c_str()); }};
+    static Network table;
     return table;
 }
 
@@ -67,9 +67,7 @@ void PlayerVehicleSelectUseCase::startNextScreen() {
         const char* next = "MultiplayerSyncUseCase";
         if (MultiplayerSettings::getSingletonPtr()->lobbyEventMode) {
             // Only a well-formed GUID goes to the hub; anything else is sent as no choice.
-            if (network().sendVehicleSelection)
-                network().sendVehicleSelection(Career::isGuidText(_selectedVehicleGuid) ? _selectedVehicleGuid
-                                                                                         : std::string());
+            network().sendVehicleSelection(Career::isGuidText(_selectedVehicleGuid) ? _selectedVehicleGuid : std::string());
             next = "EventLobbyBackgroundUseCase";
         }
         if (UseCase* target = ScreenRegistry::get(next))

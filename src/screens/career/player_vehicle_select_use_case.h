@@ -21,7 +21,7 @@ public:
     static constexpr int kTrackScreenReshow = CareerTriggers::kTrackSelectReshow;
     static constexpr int kDragRaceReshow = 3;
 
-    // How the choice reaches the hub in a network event (the lobby client by default).
+    // How the choice reaches the hub in a network event.
     struct Network {
         std::function<void(const std::string& guid)> sendVehicleSelection;
         template <class Visit>

@@ -258,7 +258,7 @@ void StandingsUseCase::onStop() {
 void StandingsUseCase::onResume(UseCase*) {
     showScreen(0);
     _hideUnfilledPlaces();  // shown again, the layout's places all come back
-    if (services().newEventPending && services().newEventPending()) {
+    if (services().newEventPending()) {
         stop();
         return;
     }

@@ -29,26 +29,31 @@ std::string imageName(int lamp, bool on) {
 
 } // namespace
 
+bool TimeSlipOverheadTreeUseCase::seasonRace(RaceId& id) {
+    const Season* season = Season::getCurrent();
+    const RaceEvent* event = season != nullptr ? season->getCurrentEvent() : nullptr;
+    const Race* race = season != nullptr ? season->getCurrentRace() : nullptr;
+    // A race that has ended let its marshal go, and the light tree with it, whose lamps went
+    // out: the tree the track shows from then on is no longer the race's (a replay played over
+    // it, the next staging).
+    if (event == nullptr || race == nullptr || race->getMarshall() == nullptr)
+        return false;
+    id = {int(season->getCurrentEventIndex()), event->getRound(), race->getKey()};
+    return true;
+}
+
+bool TimeSlipOverheadTreeUseCase::trackLamp(int lamp, bool& lit) {
+    const Track* track = Track::getSingletonPtr();
+    const VORNXMassTree* tree = track != nullptr ? track->getTreeModel() : nullptr;
+    if (tree == nullptr || lamp < 0 || lamp >= kLamps)
+        return false;
+    const TreeLampSet& lane = lamp < 7 ? tree->frontLeft : tree->frontRight;
+    lit = lane.lamps[std::size_t(lamp % 7)].isLit();
+    return true;
+}
+
 TimeSlipOverheadTreeUseCase::Sources& TimeSlipOverheadTreeUseCase::sources() {
-    static Sources table{[](RaceId& id) {
-                             const Season* season = Season::getCurrent();
-                             const RaceEvent* event = season != nullptr ? season->getCurrentEvent() : nullptr;
-                             const Race* race = season != nullptr ? season->getCurrentRace() : nullptr;
-                             // A race that has ended let its marshal go, and the light tree with
-                             // it, whose lamps went out: the tree the track shows from then on is
-                             // no longer the race's (a replay played over it, the next staging).
-                             if (event == nullptr || race == nullptr || race->getMarshall() == nullptr) return false;
-                             id = {int(season->getCurrentEventIndex()), event->getRound(), race->getKey()};
-                             return true;
-                         },
-                         [](int lamp, bool& lit) {
-                             const Track* track = Track::getSingletonPtr();
-                             const VORNXMassTree* tree = track != nullptr ? track->getTreeModel() : nullptr;
-                             if (tree == nullptr || lamp < 0 || lamp >= kLamps) return false;
-                             const TreeLampSet& lane = lamp < 7 ? tree->frontLeft : tree->frontRight;
-                             lit = lane.lamps[std::size_t(lamp % 7)].isLit();
-                             return true;
-                         }};
+    static Sources table;
     return table;
 }
 
@@ -104,16 +109,16 @@ void TimeSlipOverheadTreeUseCase::onStart() {
         _showLamps(_shownLamps);
         return;
     }
-    _following = sources().currentRace && sources().currentRace(_race);
+    _following = sources().currentRace(_race);
     tick();
 }
 
 void TimeSlipOverheadTreeUseCase::tick() {
     RaceId now;
-    if (!_following || !sources().currentRace || !sources().currentRace(now) || !(now == _race)) return;
+    if (!_following || !sources().currentRace(now) || !(now == _race)) return;
     std::array<bool, kLamps> lit{};
     for (int lamp = 0; lamp < kLamps; ++lamp)
-        if (!sources().lamp || !sources().lamp(lamp, lit[std::size_t(lamp)])) return;
+        if (!sources().lamp(lamp, lit[std::size_t(lamp)])) return;
     _showLamps(lit);
 }
 

@@ -35,8 +35,11 @@ public:
             return event == other.event && round == other.round && key == other.key;
         }
     };
-    // What the page reads: the current race (false without one, or when it has ended) and a lamp
-    // of the track's tree (false without a track or tree). By default the season and the track.
+    // The season's current race (false without one, or when it has ended) and a lamp of the
+    // track's tree (false without a track or tree): what the game gives the page to read.
+    static bool seasonRace(RaceId& id);
+    static bool trackLamp(int lamp, bool& lit);
+    // What the page reads: the current race and a lamp of the tree.
     struct Sources {
         std::function<bool(RaceId&)> currentRace;
         std::function<bool(int lamp, bool& lit)> lamp;

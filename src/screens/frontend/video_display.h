@@ -1,8 +1,8 @@
 #pragma once
 // What the video option screens ask of the graphics subsystem: its display devices, the one in
 // use, the current full-screen and window modes, a mode switch and the full-screen
-// anti-aliasing flag. Replaceable hooks (tests give a scripted display); by default they reach
-// the graphics subsystem, and without one there is no device and every switch fails.
+// anti-aliasing flag. The game's composition root reaches the graphics subsystem through them;
+// tests give a scripted display.
 
 #include "core/usecase/hook_table.h"
 #include "graphics/display_device.h"
@@ -23,7 +23,6 @@ struct VideoDisplay {
     std::function<bool()> fullScreenAntiAliasing;
     std::function<void(bool)> setFullScreenAntiAliasing;
 
-    // The hooks in use; reset() brings back the graphics subsystem's.
     template <class Visit>
     void forEachHook(Visit&& visit) {
         visit("devices", devices);
@@ -36,7 +35,6 @@ struct VideoDisplay {
         visit("setFullScreenAntiAliasing", setFullScreenAntiAliasing);
     }
     static VideoDisplay& get();
-    static void reset();
 };
 
 } // namespace VykVORNX

@@ -47,8 +47,8 @@ VykUi::ChatItem* createChatPane(VykApplication::UseCase* owner, VykUi::Widget* s
                                 const char* outputFrame);
 void deleteChatPane(VykUi::ChatItem*& pane);
 
-// The services of on-line play that leave the process. Each starts as the real call; tests put
-// their own in its place and restore it with reset().
+// The services of on-line play that leave the process, set by the game's composition root to
+// the on-line client's calls; tests put their own in their place.
 struct OnlinePorts {
     // Starts the on-line client a step at a time (one call a tick, kStarting until it is over),
     // or reports whether the running one has its network.
@@ -93,7 +93,6 @@ struct OnlinePorts {
         visit("sendLobbyCommand", sendLobbyCommand);
     }
     static OnlinePorts& get();
-    void reset();
 };
 
 } // namespace VykVORNX::Multiplayer

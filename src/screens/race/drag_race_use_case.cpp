@@ -254,8 +254,6 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     VORNXMessageRouter* router = VORNXMessageRouter::getSingletonPtr();
     router->subscribe(this, VORNXMessage::kRace, 31);
     router->subscribe(this, VORNXMessage::kApplication, 1);
-    _ports = std::make_unique<RaceScreenPorts>();
-    RaceScreens::install(_ports.get());
     HUDManager::services().hideDragRaceHud = [] {
         if (s_instance != nullptr)
             s_instance->hideHudOnLine();
@@ -285,7 +283,6 @@ DragRaceUseCase::~DragRaceUseCase() {
     if (clock != nullptr)
         VykTime::TimerFactory::destroyClock(clock);
     removeAllScreens();
-    RaceScreens::install(nullptr);
     s_instance = nullptr;
 }
 

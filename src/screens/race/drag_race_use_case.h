@@ -73,7 +73,6 @@ class RaceUseCaseTrackFactory;
 class Competitor;
 class Race;
 class RaceEvent;
-class RaceScreenPorts;
 class Season;
 class TestRunCompetitor;
 
@@ -243,7 +242,6 @@ private:
     // The event this screen began; only it is abandoned when the race is left. A saved game's
     // event arrives marked running and is begun again with its qualifying bests.
     const RaceEvent* _begunEvent = nullptr;
-    std::unique_ptr<RaceScreenPorts> _ports;
     Race* _finishedRace = nullptr;          // named by the last race-finished message
     const VykResource::TrackDescriptor* _finishedTrack = nullptr;  // its track descriptor
     bool _continueSeason = false;

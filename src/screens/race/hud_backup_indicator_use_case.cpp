@@ -60,7 +60,7 @@ float HUDBackupIndicatorUseCase::imageRotation(const VykDynamics::BaseCarInterfa
 }
 
 void HUDBackupIndicatorUseCase::selectAndShow() {
-    const int vehicleClass = HUDManager::services().vehicleClass ? HUDManager::services().vehicleClass() : 1;
+    const int vehicleClass = HUDManager::services().vehicleClass();
     _selected = _images[std::size_t(imageOfClass(vehicleClass))];
     showInsensitive();
     _running = true;

@@ -1,7 +1,6 @@
 #include "screens/race/hud_button_row_use_case.h"
 #include "core/usecase/hook_table_registry.h"
 
-#include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "core/developer_mode.h"
 #include "core/events/vornx_message_router.h"
@@ -11,7 +10,6 @@
 #include "engine/scene/qm_node.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
-#include "online/lobby_client.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_race_countdown_use_case.h"
@@ -70,10 +68,7 @@ void rowSetTuningScreensEnabled(bool enabled) {
 } // namespace
 
 HUDButtonRowUseCase::Services& HUDButtonRowUseCase::services() {
-    static Services table{[] { return SinglePlayerSettings::getSingletonPtr()->getMode(); },
-                          [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; },
-                          // "PITS=" with the player's session, to the hub through the lobby client.
-                          [] { VykOnline::sendPits(MultiplayerSettings::getSingletonPtr()->sessionId.c_str()); }, nullptr};
+    static Services table;
     return table;
 }
 
@@ -124,7 +119,7 @@ void HUDButtonRowUseCase::disableReplay() {
 }
 
 void HUDButtonRowUseCase::enableStandings() {
-    if (!isMatchMode(services().gameMode ? services().gameMode() : GameMode::TestRun))
+    if (!isMatchMode(services().gameMode()))
         setButton(kStandings, true);
 }
 
@@ -136,13 +131,13 @@ void HUDButtonRowUseCase::enterMode(int mode) {
 }
 
 void HUDButtonRowUseCase::applyButtonSet() {
-    const bool eventOrSeason = !isMatchMode(services().gameMode ? services().gameMode() : GameMode::TestRun);
+    const bool eventOrSeason = !isMatchMode(services().gameMode());
     switch (_mode) {
     case 1: {
         disableReplay();
         setButton(kStandings, eventOrSeason);
         // The load button before the save button; on line the save button stays as it was.
-        if (services().isMultiplayer && services().isMultiplayer()) {
+        if (services().isMultiplayer()) {
             setButton(kLoadGameButton, false);
         } else {
             setButton(kLoadGameButton, true);
@@ -229,9 +224,8 @@ void HUDButtonRowUseCase::tick() {
     _pendingChildStops.clear();
     if (_chartRunning) {
         const HUDTimeslipAdvanceUseCase::Services& chart = HUDTimeslipAdvanceUseCase::services();
-        if (chart.restoreAfterKorvexChart)
-            chart.restoreAfterKorvexChart();
-        _chartRunning = chart.isKorvexChartRunning && chart.isKorvexChartRunning();
+        chart.restoreAfterKorvexChart();
+        _chartRunning = chart.isKorvexChartRunning();
     }
     for (UseCase* page : _childPages)
         if (!page->isStopped())
@@ -281,8 +275,7 @@ void HUDButtonRowUseCase::handleEvent(int id) {
             startPage("LoadGameUseCase");
         break;
     case kKorvex:
-        if (HUDTimeslipAdvanceUseCase::services().startKorvexChart)
-            HUDTimeslipAdvanceUseCase::services().startKorvexChart();
+        HUDTimeslipAdvanceUseCase::services().startKorvexChart();
         _chartRunning = true;
         break;
     case kPits: goToPits(); break;
@@ -358,9 +351,8 @@ void HUDButtonRowUseCase::goToPits() {
         return;  // nobody to send to the pits
     if (local->getState() == Competitor::IN_PIT_LANE)
         postRowHudMode(kRowPitsCode);
-    else if (services().isMultiplayer && services().isMultiplayer()) {
-        if (services().sendPits)
-            services().sendPits();
+    else if (services().isMultiplayer()) {
+        services().sendPits();
     } else {
         local->postEvent(Competitor::GO_TO_PIT_LANE);
     }
@@ -371,8 +363,7 @@ void HUDButtonRowUseCase::askToExit() {
     for (const char* name : {"TuningClutchUseCase", "TuningFuelPowerUseCase", "TuningGearUseCase"})
         if (UseCase* page = ScreenRegistry::get(name); page != nullptr && page->isActive())
             page->stop();
-    if (services().showConfirmDialog)
-        services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this, kExitAnswer, 0);
+    services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this, kExitAnswer, 0);
 }
 
 } // namespace VykVORNX

@@ -82,9 +82,8 @@ public:
     void setSensitiveAndRefresh(bool sensitive);
     bool setScreenSensitive(bool sensitive);
 
-    // What the row reaches beyond the race screens: by default the single-player game mode, the
-    // multiplayer session flag, and the hub through the lobby client. Unset, each does nothing
-    // (the game mode is the single-player settings', multiplayer off).
+    // What the row reaches beyond the race screens: the single-player game mode, the multiplayer
+    // session flag, the hub's PITS command, and the confirm dialog.
     struct Services {
         std::function<GameMode()> gameMode;
         std::function<bool()> isMultiplayer;

@@ -3,7 +3,6 @@
 
 #include "core/events/domain_string_event.h"
 #include "game/race/competitor.h"
-#include "game/race/run_result_history.h"
 #include "game/race/time_slip.h"
 #include "platform/dinput/dinput.h"
 #include "screens/race/hud_readouts.h"
@@ -27,13 +26,7 @@ const char* const kCells[HUDFullResultsUseCase::kColumns] = {"RT", "60", "330", 
 } // namespace
 
 HUDFullResultsUseCase::Sources& HUDFullResultsUseCase::sources() {
-    // Each shown local run joins the program's run list, which the lap-times page reads. Whether
-    // play is on line and the notice to the arena are the composition root's to give.
-    static Sources table = [] {
-        Sources made;
-        made.appendToRunList = [](const TimeSlip& slip) { addRunResult(slip); };
-        return made;
-    }();
+    static Sources table;
     return table;
 }
 
@@ -88,7 +81,7 @@ void HUDFullResultsUseCase::showResults() {
             showInsensitiveScreen();
             writeResults(local->getCurrentTimeSlip());
         }
-        if (const TimeSlip* slip = local->getCurrentTimeSlip(); slip != nullptr && sources().appendToRunList && !_runAppended) {
+        if (const TimeSlip* slip = local->getCurrentTimeSlip(); slip != nullptr && !_runAppended) {
             sources().appendToRunList(*slip);
             _runAppended = true;
         }
@@ -100,7 +93,7 @@ void HUDFullResultsUseCase::showResults() {
 }
 
 void HUDFullResultsUseCase::sendExitTrackOnce() {
-    if (_exitTrackSent || !sources().isOnline || !sources().isOnline() || !sources().sendExitTrack)
+    if (_exitTrackSent || !sources().isOnline())
         return;
     sources().sendExitTrack();
     _exitTrackSent = true;
@@ -109,7 +102,7 @@ void HUDFullResultsUseCase::sendExitTrackOnce() {
 void HUDFullResultsUseCase::sendExitTrackOnLeaving() {
     if (s_instance != nullptr)
         s_instance->sendExitTrackOnce();
-    else if (sources().isOnline && sources().isOnline() && sources().sendExitTrack)
+    else if (sources().isOnline())
         sources().sendExitTrack();
 }
 

@@ -47,8 +47,7 @@ public:
 
     // What the page reads of race control: the competitor of an id (null when none), whether
     // play is on line, the run-finished notice sent on line, and the run list of the developer
-    // tools that each shown local run joins. Whether play is on line and the notice are the
-    // composition root's (game_app/game_wiring.h); unset, nothing is sent.
+    // tools that each shown local run joins.
     struct Sources {
         // Installed by the drag-race screen for each race it loads, and uninstalled when it
         // stops: between races no competitor is found and the local one counts as in the pits.

@@ -1,8 +1,6 @@
 #include "screens/race/hud_lap_times_use_case.h"
 #include "core/usecase/hook_table_registry.h"
 
-#include "content/multiplayer_settings.h"
-#include "content/single_player_settings.h"
 #include "core/events/domain_string_event.h"
 #include "game/race/run_result_history.h"
 #include "ui/widgets/widget.h"
@@ -17,24 +15,17 @@ namespace {
 constexpr const char* kLapNoRun = "-----";
 constexpr const char* kLapNotRecorded = "--DQ--";
 
-std::string lapTimesPlayerName() {
-    if (MultiplayerSettings* online = MultiplayerSettings::getSingletonPtr(); online != nullptr && online->sessionActive)
-        return online->playerName;
-    return SinglePlayerSettings::getSingletonPtr()->getPlayerName();
-}
+} // namespace
 
-// A copy of the program's run list, newest run first.
-std::vector<HUDLapTimesUseCase::RunRecord> lapTimesRunList() {
-    std::vector<HUDLapTimesUseCase::RunRecord> runs;
+std::vector<HUDLapTimesUseCase::RunRecord> HUDLapTimesUseCase::programRunList() {
+    std::vector<RunRecord> runs;
     for (const auto& run : getRunResults())
         runs.push_back({run->speed, run->elapsedTime, run->reactionTime});
     return runs;
 }
 
-} // namespace
-
 HUDLapTimesUseCase::Sources& HUDLapTimesUseCase::sources() {
-    static Sources table{&lapTimesRunList, &lapTimesPlayerName};
+    static Sources table;
     return table;
 }
 
@@ -78,10 +69,10 @@ std::string HUDLapTimesUseCase::lineText(const std::vector<RunRecord>& runs, int
 
 void HUDLapTimesUseCase::onStart() {
     showScreen(0);
-    const std::vector<RunRecord> runs = sources().runList ? sources().runList() : std::vector<RunRecord>();
+    const std::vector<RunRecord> runs = sources().runList();
     for (int n = 1; n <= kLines; ++n)
         sendDomainEvent(0, VykUi::DomainStringEvent(n, lineText(runs, n)));
-    const std::string name = sources().playerName ? sources().playerName() : std::string();
+    const std::string name = sources().playerName();
     sendDomainEvent(0, VykUi::DomainStringEvent(kForCompetitor, "For " + name));
 }
 

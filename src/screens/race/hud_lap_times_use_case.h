@@ -45,8 +45,10 @@ public:
     // The line of run n (1-based) of the list.
     static std::string lineText(const std::vector<RunRecord>& runs, int n);
 
-    // The run list and the player's name; by default a copy of the program's run list and the
-    // single-player name (the multiplayer name on line).
+    // A copy of the program's run list (game/race/run_result_history.h), newest run first.
+    static std::vector<RunRecord> programRunList();
+
+    // The run list (newest run first) and the player's name (the multiplayer name on line).
     struct Sources {
         std::function<std::vector<RunRecord>()> runList;
         std::function<std::string()> playerName;

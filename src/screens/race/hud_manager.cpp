@@ -4,7 +4,6 @@
 #include "core/usecase/use_case_subsystem.h"
 
 #include "content/game_settings.h"
-#include "content/single_player_settings.h"
 #include "core/events/vornx_message_router.h"
 #include "core/usecase/use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
@@ -58,12 +57,7 @@ GameSettings& gameSettings() {
 } // namespace
 
 HUDManager::Services& HUDManager::services() {
-    static Services table = [] {
-        Services made;
-        made.vehicleClass = [] { return SinglePlayerSettings::getSingletonPtr()->getVehicleClass(); };
-        made.skillLevel = [] { return SinglePlayerSettings::getSingletonPtr()->getSkill(); };
-        return made;
-    }();
+    static Services table;
     return table;
 }
 
@@ -246,15 +240,13 @@ void HUDManager::setTuningScreensEnabled(bool enabled) {
         timer->setScreenSensitive(enabled);
     if (HUDFullResultsUseCase* results = HUDFullResultsUseCase::findInstance())
         results->setScreenSensitive(enabled);
-    if (services().setTuningSensitive)
-        services().setTuningSensitive(enabled);
+    services().setTuningSensitive(enabled);
     if (_mode == kPits && enabled)
         applyOpenTuningPage();
 }
 
 void HUDManager::applyOpenTuningPage() {
-    if (services().refreshOpenTuningPage)
-        services().refreshOpenTuningPage();
+    services().refreshOpenTuningPage();
 }
 
 // The pages of one group, stopped in the stop-all order.

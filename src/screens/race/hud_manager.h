@@ -68,17 +68,16 @@ public:
     void startTuningStylePage();
     void stopTuningStylePage();
 
-    // Where the manager learns what it needs of the game; each has a plain default.
+    // Where the manager learns what it needs of the game.
     struct Services {
         std::function<bool()> isOnline;
-        std::function<int()> vehicleClass;          // default: the single-player settings'
-        std::function<int()> skillLevel;            // default: the single-player settings'
+        std::function<int()> vehicleClass;          // the single-player settings'
+        std::function<int()> skillLevel;            // the single-player settings'
         // Installed by the drag-race screen when it is made: hides its own HUD screen, and gives
         // that screen the keys when shown.
         ObjectHook<void()> hideDragRaceHud;
         ObjectHook<void()> focusDragRaceHud;
-        // The tuning pages' part of setTuningScreensEnabled and applyOpenTuningPage, set by
-        // the tuning screens; nothing while unset.
+        // The tuning pages' part of setTuningScreensEnabled and applyOpenTuningPage.
         std::function<void(bool)> setTuningSensitive;
         std::function<void()> refreshOpenTuningPage;
         template <class Visit>

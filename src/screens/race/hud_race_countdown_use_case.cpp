@@ -1,19 +1,14 @@
 #include "screens/race/hud_race_countdown_use_case.h"
 #include "core/usecase/hook_table_registry.h"
 
-#include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "core/events/domain_string_event.h"
 #include "game/race/competitor.h"
-#include "game/race/race.h"
-#include "game/race/season.h"
-#include "online/lobby_client.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_readouts.h"
 #include "screens/race/local_car.h"
 #include "screens/race/race_keys.h"
-#include "screens/race/timer_use_case.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"
 
@@ -25,50 +20,10 @@ constexpr int kCountdownLetterClass = 1;
 constexpr int kKeyL = 11;
 constexpr int kKeyR = 17;
 
-Race* countdownCurrentRace() {
-    Season* season = Season::getCurrent();
-    return season != nullptr ? season->getCurrentRace() : nullptr;
-}
-
 } // namespace
 
 HUDRaceCountdownUseCase::Services& HUDRaceCountdownUseCase::services() {
-    static Services table{
-        [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; },
-        [] { return MultiplayerSettings::getSingletonPtr()->lobbyEventMode; },
-        // The hub hears the player through the lobby client's commands.
-        [] { VykOnline::sendStage(MultiplayerSettings::getSingletonPtr()->sessionId.c_str()); },
-        [] { VykOnline::sendTuningComplete(); },
-        [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); },
-        [](float& elapsed) {
-            const TimerUseCase::Sources& timer = TimerUseCase::sources();
-            const TimerUseCase::LocalTimer local = timer.localTimer ? timer.localTimer() : TimerUseCase::LocalTimer();
-            elapsed = local.elapsed;
-            return local.hasCompetitor;
-        },
-        [] {
-            if (Competitor* local = findLocalCompetitor())
-                local->stopTimerAndReset();
-        },
-        [] {
-            if (Competitor* local = findLocalCompetitor())
-                local->setSkipQualification(true);
-        },
-        []() -> int {
-            const Race* race = countdownCurrentRace();
-            const Competitor* local = findLocalCompetitor();
-            if (race == nullptr || local == nullptr)
-                return -1;
-            return race->getLeft() == local ? 0 : race->getRight() == local ? 1 : -1;
-        },
-        [] {
-            if (Race* race = countdownCurrentRace())
-                race->swapLanes();
-        },
-        [] {
-            if (Race* race = countdownCurrentRace())
-                race->begin();
-        }};
+    static Services table;
     return table;
 }
 
@@ -123,27 +78,25 @@ std::string HUDRaceCountdownUseCase::tickText(bool online, GameMode mode, bool h
 void HUDRaceCountdownUseCase::tick() {
     Services& s = services();
     float elapsed = 0.0f;
-    const bool hasLocal = s.localTimerElapsed && s.localTimerElapsed(elapsed);
-    const std::string text = tickText(s.isOnline && s.isOnline(), SinglePlayerSettings::getSingletonPtr()->getMode(), hasLocal, elapsed);
+    const bool hasLocal = s.localTimerElapsed(elapsed);
+    const std::string text = tickText(s.isOnline(), SinglePlayerSettings::getSingletonPtr()->getMode(), hasLocal, elapsed);
     if (!text.empty())
         sendDomainEvent(0, VykUi::DomainStringEvent(kTimeString, text));
 }
 
 void HUDRaceCountdownUseCase::handleEvent(int id) {
     Services& s = services();
-    const bool online = s.isOnline && s.isOnline();
+    const bool online = s.isOnline();
     switch (id) {
     case kStop: stop(); break;
     case kStaging:
         if (online) {
-            const bool eventMode = s.isEventMode && s.isEventMode();
-            if (eventMode && s.sendStage)
+            if (s.isEventMode())
                 s.sendStage();
-            else if (!eventMode && s.sendTuningComplete)
+            else
                 s.sendTuningComplete();
         }
-        if (s.stopLocalTimerAndReset)
-            s.stopLocalTimerAndReset();
+        s.stopLocalTimerAndReset();
         if (_skipQualButtonShown)
             hideSkipQualButton();
         break;
@@ -152,10 +105,8 @@ void HUDRaceCountdownUseCase::handleEvent(int id) {
     case kSkipQual:
         // Without a local competitor or a current race there is nothing to skip or begin.
         if (!online && findLocalCompetitor() != nullptr) {
-            if (s.skipQualification)
-                s.skipQualification();
-            if (s.beginCurrentRace)
-                s.beginCurrentRace();
+            s.skipQualification();
+            s.beginCurrentRace();
         }
         if (_skipQualButtonShown)
             hideSkipQualButton();
@@ -166,14 +117,13 @@ void HUDRaceCountdownUseCase::handleEvent(int id) {
 
 void HUDRaceCountdownUseCase::chooseLane(int lane) {
     Services& s = services();
-    if (s.isOnline && s.isOnline()) {
-        if (s.sendLaneSelection)
-            s.sendLaneSelection(lane == 0 ? "Left" : "Right");
+    if (s.isOnline()) {
+        s.sendLaneSelection(lane == 0 ? "Left" : "Right");
         return;
     }
-    const int current = s.localLaneInCurrentRace ? s.localLaneInCurrentRace() : -1;
+    const int current = s.localLaneInCurrentRace();
     // No race, or the local competitor not in it: nothing to swap.
-    if (current >= 0 && current != lane && s.swapCurrentRaceLanes)
+    if (current >= 0 && current != lane)
         s.swapCurrentRaceLanes();
 }
 

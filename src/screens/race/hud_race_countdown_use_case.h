@@ -54,9 +54,8 @@ public:
     // season with a local competitor the time left of 500 s.
     static std::string tickText(bool online, GameMode mode, bool hasLocal, float elapsed);
 
-    // What the page reaches of the game: by default the multiplayer settings, the hub through the
-    // lobby client, the local competitor and the season's current race. Unset: off line, no
-    // hub, no local competitor's timer.
+    // What the page reaches of the game: the multiplayer session, the hub's commands, the local
+    // competitor and the season's current race.
     struct Services {
         std::function<bool()> isOnline;
         std::function<bool()> isEventMode;  // the on-line event's own staging

@@ -2,11 +2,7 @@
 #include "content/single_player_settings.h"
 #include "core/usecase/hook_table_registry.h"
 
-#include "content/multiplayer_settings.h"
-#include "core/time/master_clock.h"
 #include "online/client_log.h"
-#include "online/lobby_client.h"
-#include "online/lobby_tables.h"
 #include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
@@ -23,33 +19,7 @@ namespace {
 } // namespace
 
 HUDTimeslipAdvanceUseCase::Services& HUDTimeslipAdvanceUseCase::services() {
-    static Services table = [] {
-        Services made;
-        made.isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
-        made.playerLocation = [] {
-            const std::string& name = MultiplayerSettings::getSingletonPtr()->playerName;
-            if (name.empty())
-                return std::string();
-            const VykOnline::LobbyRow* row = VykOnline::LaneListTable::getSingletonPtr()->findRow("CUSTID", name);
-            const char* location = row != nullptr ? row->getString("LOCATION") : nullptr;
-            return std::string(location != nullptr ? location : "");
-        };
-        made.hubConnected = [] { return VykOnline::isHubConnected(); };
-        made.reserveArena = [] {
-            return VykOnline::sendReserveArena(MultiplayerSettings::getSingletonPtr()->sessionId.c_str(), nullptr, nullptr);
-        };
-        made.setHubReplyCallback = [](void (*callback)(const char*, const char*, void*), void* page) {
-            VykOnline::setHubStatusCallback(callback, page);
-        };
-        made.clearHubReplyCallback = [] { VykOnline::clearHubStatusCallback(); };
-        // The game's own time, which the player sees pass: a loaded machine that runs fewer ticks
-        // a second does not cut the wait on the hub short of the race's 30 s.
-        made.seconds = [] {
-            const VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
-            return clock != nullptr ? static_cast<double>(clock->getElapsed()) : 0.0;
-        };
-        return made;
-    }();
+    static Services table;
     return table;
 }
 
@@ -83,8 +53,7 @@ void HUDTimeslipAdvanceUseCase::onStart() {
     HUDManagerUseCase::notePageStarted(this);
     _reservationRequested = _reservationAccepted = _reservationFailed = false;
     _started = true;
-    if (services().setHubReplyCallback)
-        services().setHubReplyCallback(&HUDTimeslipAdvanceUseCase::onHubReply, this);
+    services().setHubReplyCallback(&HUDTimeslipAdvanceUseCase::onHubReply, this);
 }
 
 void HUDTimeslipAdvanceUseCase::onStop() {
@@ -93,8 +62,7 @@ void HUDTimeslipAdvanceUseCase::onStop() {
     HUDManagerUseCase::notePageStopped(this);
     hideScreen(0);
     // The hub's answers no longer concern a stopped page (they reached it after it was gone).
-    if (services().clearHubReplyCallback)
-        services().clearHubReplyCallback();
+    services().clearHubReplyCallback();
 }
 
 void HUDTimeslipAdvanceUseCase::onHubReply(const char* kind, const char* message, void* page) {
@@ -139,12 +107,12 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
     case kNext: {
         hideScreen(0);
         // On line the next run is the event lobby's: the player leaves the track.
-        if (s.isOnline && s.isOnline()) {
+        if (s.isOnline()) {
             _leaveRequested = true;
             break;
         }
-        const GameMode mode = s.gameMode ? s.gameMode() : GameMode::TestRun;
-        if (isMatchMode(mode) && s.advanceLocalCompetitor)
+        const GameMode mode = s.gameMode();
+        if (isMatchMode(mode))
             s.advanceLocalCompetitor();
         else if (!isMatchMode(mode)) {
             if (UseCase* standings = ScreenRegistry::get("StandingsUseCase"); standings != nullptr && !standings->isActive())
@@ -154,10 +122,8 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
     }
     case kExit:
         // Leaving ends the event: asked first, as Escape during the race asks.
-        if (const auto& ask = HUDButtonRowUseCase::services().showConfirmDialog)
-            ask("exit", "Are you sure you want to exit?", "No", "Yes", this, kExitConfirmed, 0);
-        else
-            _leaveRequested = true;
+        HUDButtonRowUseCase::services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this,
+                                                          kExitConfirmed, 0);
         break;
     case kExitConfirmed: _leaveRequested = true; break;
     case kReplay:
@@ -166,10 +132,8 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
             hideAllScreens();
         break;
     case kKorvex:
-        if (s.startKorvexChart) {
-            s.startKorvexChart();
-            _viewerRunning = true;
-        }
+        s.startKorvexChart();
+        _viewerRunning = true;
         break;
     default: break;
     }
@@ -178,29 +142,29 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
 void HUDTimeslipAdvanceUseCase::tick() {
     Services& s = services();
     if (_viewerRunning) {
-        const bool running = s.isKorvexChartRunning && s.isKorvexChartRunning();
-        if (!running && s.restoreAfterKorvexChart)
+        const bool running = s.isKorvexChartRunning();
+        if (!running)
             s.restoreAfterKorvexChart();
         _viewerRunning = running;
     }
     if (!_leaveRequested)
         return;
-    if (s.isOnline && s.isOnline()) {
+    if (s.isOnline()) {
         leaveOnLine();
         return;
     }
-    leaveTo(s.mainMenu ? s.mainMenu() : nullptr);
+    leaveTo(s.mainMenu());
 }
 
 void HUDTimeslipAdvanceUseCase::leaveOnLine() {
     Services& s = services();
-    const double now = s.seconds ? s.seconds() : 0.0;
+    const double now = s.seconds();
     if (!_reservationRequested) {
         // The hub gives the arena back only once the player has left the racing lanes. A hub
         // whose link has closed moves nobody any more (its lane list stays as it last was, the
         // player in a racing lane), so without it there is nothing to wait for.
-        const bool hub = s.hubConnected && s.hubConnected();
-        const std::string location = hub && s.playerLocation ? s.playerLocation() : std::string();
+        const bool hub = s.hubConnected();
+        const std::string location = hub ? s.playerLocation() : std::string();
         if (location == "LEFTRACINGLANE" || location == "RIGHTRACINGLANE") {
             if (!_laneWaiting) {
                 _laneWaiting = true;
@@ -213,9 +177,8 @@ void HUDTimeslipAdvanceUseCase::leaveOnLine() {
             VykOnline::LogStampedMessage("The hub did not move the player out of the racing lane in 30 s; back to the event selection",
                                          VykOnline::LogLevel::kReservation);
             std::clog << text << "\n";
-            leaveTo(s.newEventSelection ? s.newEventSelection() : nullptr);
-            if (s.tellPlayer)
-                s.tellPlayer(text);
+            leaveTo(s.newEventSelection());
+            s.tellPlayer(text);
             return;
         }
         _laneWaiting = false;
@@ -225,7 +188,7 @@ void HUDTimeslipAdvanceUseCase::leaveOnLine() {
         // A reservation that never reached the hub (its link is gone, or there is no session to
         // go back to) has no answer to wait for: the player goes to the event selection at once
         // instead of after the time-out.
-        _reservationFailed = !(s.reserveArena && s.reserveArena());
+        _reservationFailed = !s.reserveArena();
         if (!_reservationFailed)
             return;
     }
@@ -237,9 +200,9 @@ void HUDTimeslipAdvanceUseCase::leaveOnLine() {
         _reservationFailed = true;
     }
     if (_reservationAccepted)
-        leaveTo(s.eventLobby ? s.eventLobby() : nullptr);
+        leaveTo(s.eventLobby());
     else if (_reservationFailed)
-        leaveTo(s.newEventSelection ? s.newEventSelection() : nullptr);
+        leaveTo(s.newEventSelection());
 }
 
 void HUDTimeslipAdvanceUseCase::leaveTo(UseCase* target) {
@@ -248,7 +211,7 @@ void HUDTimeslipAdvanceUseCase::leaveTo(UseCase* target) {
     _reservationRequested = false;
     _laneWaiting = false;
     HUDManager::getInstance()->disable();
-    if (target == nullptr && s.mainMenu)
+    if (target == nullptr)
         target = s.mainMenu();
     if (target != nullptr)
         UseCase::stopUntil(target);

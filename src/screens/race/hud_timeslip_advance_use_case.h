@@ -51,12 +51,11 @@ public:
         std::function<void()> startKorvexChart;
         std::function<bool()> isKorvexChartRunning;
         std::function<void()> restoreAfterKorvexChart;
-        // On line. Defaults: the multiplayer settings' session flag; the LOCATION of the
-        // player's row in the lobby's lane list ("" when not listed); whether the hub connection
-        // is open; the arena reservation of the player's session (true when it went to the hub);
-        // the hub's reply callback set and cleared through the lobby client; the master clock's
-        // game seconds. The event lobby and the new-event selection are the multiplayer screens'
-        // (unset: the main menu is the way out).
+        // On line: the multiplayer session flag; the LOCATION of the player's row in the lobby's
+        // lane list ("" when not listed); whether the hub connection is open; the arena
+        // reservation of the player's session (true when it went to the hub); the hub's reply
+        // callback set and cleared; the game's seconds; the event lobby and the new-event
+        // selection.
         std::function<bool()> isOnline;
         std::function<std::string()> playerLocation;
         std::function<bool()> hubConnected;

@@ -1,11 +1,10 @@
 #pragma once
 // What race control asks of the race screens, answered by them: whether the current round
-// qualifies, the full results of a competitor's slip, and the advance bar's buttons. Installed
-// by the drag-race screen while it lives. What belongs to screens above the race screens (the
-// tuning page's apply, the class screen's choice, the tuning hub, the replay viewer that saves
-// an on-line race's replay when the race closes) goes through hooks the game's composition root
-// sets (game_app/game_wiring.h); unset, a call does nothing and the class is the single-player
-// settings'.
+// qualifies, the full results of a competitor's slip, and the advance bar's buttons. The game's
+// composition root (game_app/game_wiring.h) installs one for the program's life. What belongs to
+// screens above the race screens (the tuning page's apply, the class screen's choice, the tuning
+// hub, the replay viewer that saves an on-line race's replay when the race closes) goes through
+// the hooks below, which the root sets too.
 
 #include "core/usecase/hook_table.h"
 #include "game/race/race_screens.h"

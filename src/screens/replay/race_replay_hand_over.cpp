@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/events/vornx_message_router.h"
+#include "core/usecase/hook_table_registry.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/track_descriptor.h"
 #include "game/race/competitor.h"
@@ -37,18 +38,12 @@ VykResource::TrackDescriptor* currentTrackDescriptor() {
 } // namespace
 
 RaceReplayHandOver::Viewer& RaceReplayHandOver::viewer() {
-    static Viewer installed{
-        [] { return static_cast<VykApplication::UseCase*>(ViewReplayUseCase::getInstance()); },
-        [](const std::vector<Competitor*>& competitors, VykResource::TrackDescriptor* track) {
-            ViewReplayUseCase* replay = ViewReplayUseCase::getInstance();
-            replay->clearCompetitors();
-            for (Competitor* competitor : competitors)
-                replay->addCompetitor(competitor);
-            replay->setTrackDescriptor(track);
-            replay->setFromMainMenu(false);
-        }};
+    static Viewer installed;
     return installed;
 }
+
+// The start-up check walks this table.
+const VykVORNX::HookTableRegistration registeredRaceReplayHandOverViewer{"RaceReplayHandOver.viewer", &RaceReplayHandOver::viewer};
 
 RaceReplayHandOver* RaceReplayHandOver::install() {
     if (s_instance == nullptr) {
@@ -60,7 +55,7 @@ RaceReplayHandOver* RaceReplayHandOver::install() {
     race.hasRun = [] { return s_instance != nullptr && s_instance->hasRunToPlay(); };
     race.play = [] { return s_instance != nullptr && s_instance->startReplay(); };
     race.isClosed = [] {
-        VykApplication::UseCase* replay = viewer().get ? viewer().get() : nullptr;
+        VykApplication::UseCase* replay = viewer().get();
         return replay == nullptr || !replay->isActive();
     };
     // REPLAY on the results and on the button row: the race screen's replay, or the hand-over's
@@ -124,7 +119,7 @@ bool RaceReplayHandOver::collectRun(std::vector<Competitor*>& competitors, VykRe
         if (Competitor* local = findLocalCompetitor(); local != nullptr && local->getRaceCar() != nullptr)
             competitors.push_back(local);
     }
-    VykApplication::UseCase* replay = viewer().get ? viewer().get() : nullptr;
+    VykApplication::UseCase* replay = viewer().get();
     return !competitors.empty() && replay != nullptr;
 }
 

@@ -51,11 +51,17 @@ public:
     void handleMessage(const VORNXMessage& message) override;
     void tick() override;
 
-    // What the hand-over reaches of the replay viewer; by default the viewer itself. Tests put a
+    // What the hand-over reaches of the replay viewer: the viewer, and its preparation for a run
+    // (the run's competitors and track, opened from the race, not the main menu). Tests put a
     // stand-in here.
     struct Viewer {
         std::function<VykApplication::UseCase*()> get;
         std::function<void(const std::vector<Competitor*>&, VykResource::TrackDescriptor*)> prepare;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("get", get);
+            visit("prepare", prepare);
+        }
     };
     static Viewer& viewer();
 

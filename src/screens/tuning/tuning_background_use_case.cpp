@@ -48,8 +48,7 @@ Race* currentRace() {
 }
 
 bool sessionActive() {
-    const auto& active = TuningBackgroundUseCase::network().sessionActive;
-    return active && active();
+    return TuningBackgroundUseCase::network().sessionActive();
 }
 
 // The player holds the left lane of the current race; `otherwise` without a race.
@@ -63,11 +62,7 @@ bool playerInLeftLane(bool otherwise) {
 } // namespace
 
 TuningBackgroundUseCase::Network& TuningBackgroundUseCase::network() {
-    static Network table{[] {
-                             const MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
-                             return settings != nullptr && settings->sessionActive;
-                         },
-                         nullptr, nullptr, nullptr, nullptr};
+    static Network table;
     return table;
 }
 
@@ -175,7 +170,7 @@ void TuningBackgroundUseCase::onStart() {
         showLaneChoice();
     else
         hideLaneChoice(playerInLeftLane(true));
-    if (sessionActive() && network().sendNewPlayer) network().sendNewPlayer(Competitor::findLocalCompetitor());
+    if (sessionActive()) network().sendNewPlayer(Competitor::findLocalCompetitor());
 }
 
 void TuningBackgroundUseCase::onStop() {
@@ -278,7 +273,7 @@ void TuningBackgroundUseCase::stage() {
     if (!_stagingEnabled) return;
     _stagingEnabled = false;
     _sendVisible(kButtons, kEnableStagingButton, false);
-    if (network().sendStaged) network().sendStaged();
+    network().sendStaged();
 }
 
 void TuningBackgroundUseCase::requestStage() {
@@ -288,8 +283,8 @@ void TuningBackgroundUseCase::requestStage() {
 
 void TuningBackgroundUseCase::_chooseLane(bool left) {
     if (sessionActive()) {
-        if (network().sendLaneSelection) network().sendLaneSelection(left ? "Left" : "Right");
-        if (network().sendArenaLane) network().sendArenaLane(left ? 0 : 1);
+        network().sendLaneSelection(left ? "Left" : "Right");
+        network().sendArenaLane(left ? 0 : 1);
     }
     Race* race = currentRace();
     if (race == nullptr) return;

@@ -41,9 +41,9 @@ public:
     };
     static constexpr int kResultLines = 7;
 
-    // What the hub asks of the network race and the arena; off line by default.
+    // What the hub asks of the network race and the arena.
     struct Network {
-        std::function<bool()> sessionActive;  // default: the multiplayer settings' session flag
+        std::function<bool()> sessionActive;  // a multiplayer session is active
         std::function<void(Competitor*)> sendNewPlayer;
         std::function<void()> sendStaged;
         std::function<void(const std::string& lane)> sendLaneSelection;  // "Left" or "Right"

@@ -26,6 +26,7 @@
 #include "files/resources/sectors_descriptor.h"
 #include "files/resources/track_descriptor.h"
 #include "files/xml.h"
+#include "support/quiet_race_screens.h"
 #include "game/ai/ai_drag_car_driver.h"
 #include "game/ai/ai_driver_factory_impl.h"
 #include "game/ai/ai_subsystem.h"
@@ -149,6 +150,8 @@ struct RunRecord {
 
 class CarRaceFixture : public ::testing::Test {
 protected:
+    // Race control asks these unless a test installs its own; made first, put back last.
+    VykTest::QuietRaceScreensInstalled quietScreens;
     static constexpr int kMaxTicks = 60 * 150;  // 2.5 min of race clock at most
     static constexpr int kProStock = 3;         // the vehicle class of both cars, unless a test races another
 

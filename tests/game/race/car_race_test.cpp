@@ -141,7 +141,7 @@ TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged
 
 // The tuning hub's part in a race below the top skill: the player's crew chief builds the tune
 // that goes on the player's car as it is sent to its lane.
-class CrewChiefTuningHub : public VykVORNX::RaceScreens {
+class CrewChiefTuningHub : public VykTest::QuietRaceScreens {
 public:
     void applyTuningToPlayerVehicle() override {
         Competitor* local = Competitor::findLocalCompetitor();
@@ -262,7 +262,7 @@ TEST_F(CarRace, ADriverSteersACarAimedOffItsLaneBackIntoIt) {
 // its class's figures (Safe's chief errs less often, which these draws do not show). (A car
 // without the adjustments the class's tune works with, the pro stock car's head gear and final
 // drive or the nitro cars' compression, got the same tune from either end and ran the same slip.)
-struct StyledTuningHub : public VykVORNX::RaceScreens {
+struct StyledTuningHub : public VykTest::QuietRaceScreens {
     StyledTuningHub(float style, int raceClass) : style(style), raceClass(raceClass) {}
     void applyTuningToPlayerVehicle() override {
         Competitor* local = Competitor::findLocalCompetitor();
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 // At Professional the player's own tune goes on the car (no crew chief): the parameters the pro
 // stock car's sliders move, first gear and both rear tire pressures (the tire slider moves the
 // two together), each change the next run's elapsed time from the car file's tune.
-struct PlayersTuningHub : public VykVORNX::RaceScreens {
+struct PlayersTuningHub : public VykTest::QuietRaceScreens {
     explicit PlayersTuningHub(std::vector<std::pair<const char*, int>> steps) : steps(std::move(steps)) {}
     void applyTuningToPlayerVehicle() override {
         Competitor* local = Competitor::findLocalCompetitor();
@@ -836,7 +836,7 @@ INSTANTIATE_TEST_SUITE_P(
 // both cars, so the player's 60-ft and elapsed times are the computer's within 0.05 s. (Reported:
 // a keyboard launch lost 0.25 s of elapsed time to the computer; the two cars were on different
 // tunes, the player's on the car file's and the computer's on its crew chief's.)
-struct SameTuneHub : public VykVORNX::RaceScreens {
+struct SameTuneHub : public VykTest::QuietRaceScreens {
     explicit SameTuneHub(int raceClass) : raceClass(raceClass) {}
     void applyTuningToPlayerVehicle() override {
         Competitor* local = Competitor::findLocalCompetitor();

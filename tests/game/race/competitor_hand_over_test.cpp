@@ -16,6 +16,7 @@
 #include "game/race/season.h"
 #include "input/player/input_car_driver.h"
 #include "race_fixture.h"
+#include "support/quiet_race_screens.h"
 #include "track/tree.h"
 
 #include "../../input/devices/input_test_support.h"
@@ -69,6 +70,7 @@ struct HandOverFactory : VykVORNX::AiDriverFactory {
 
 class CompetitorHandOverTest : public ::testing::Test {
 protected:
+    VykTest::QuietRaceScreensInstalled quietScreens;  // race control asks them; made first, put back last
     void SetUp() override {
         VykVORNX::AiDriverFactory::install(&factory);
         view.clock = made.raceClock;

@@ -17,6 +17,7 @@
 #include "game/race/replay_recorder.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "race_fixture.h"
+#include "support/quiet_race_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ struct RecorderInstalled {
 
 class CompetitorNetworkCar : public ::testing::Test {
 protected:
+    VykTest::QuietRaceScreensInstalled quietScreens;  // race control asks them; made first, put back last
     void SetUp() override {
         VykDynamics::VehicleFactory::install(&factory);
         simulator = std::make_unique<VykDynamics::VehicleDynamicsSimulator>(made.raceClock);

@@ -3,6 +3,7 @@
 // start its tow, which must then take the player to the racing lane.
 #include "game/race/competitor.h"
 #include "game/race/race_screens.h"
+#include "support/quiet_race_screens.h"
 #include "race_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using VykVORNX::Competitor;
 
 // A tuning hub that stages the local player when the multiplayer wait ends, and counts the
 // calls it gets.
-struct StagingHub : VykVORNX::RaceScreens {
+struct StagingHub : VykTest::QuietRaceScreens {
     void forceRunAction() override {
         ++forcedRuns;
         if (Competitor* local = Competitor::findLocalCompetitor())

@@ -8,6 +8,7 @@
 #include "game/car/sample_race_car.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
+#include "support/quiet_race_screens.h"
 #include "track/track.h"
 
 #include "loaded_strip.h"
@@ -27,6 +28,7 @@ using VykVORNX::VORNCar;
 
 class CompetitorOnTheTrack : public ::testing::Test {
 protected:
+    VykTest::QuietRaceScreensInstalled quietScreens;  // race control asks them; made first, put back last
     void SetUp() override {
         view.clock = made.raceClock;
         player = enter("Player", 0, false);

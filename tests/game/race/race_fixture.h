@@ -16,6 +16,7 @@
 #include "game/race/race_view.h"
 #include "game/race/season.h"
 #include "race_message_recorder.h"
+#include "support/quiet_race_screens.h"
 #include "track/car_driver.h"
 #include "track/tree_host.h"
 
@@ -114,6 +115,8 @@ struct RecordingNetworkRace : VykVORNX::INetworkRace {
 
 class RaceControlTest : public TimerTreeTest {
 protected:
+    // Race control asks these unless a test installs its own; made first, put back last.
+    VykTest::QuietRaceScreensInstalled quietScreens;
     void SetUp() override {
         TimerTreeTest::SetUp();
         raceClock = VykTime::TimerFactory::createClock(master.get());

@@ -22,6 +22,7 @@
 #include "game/race/competitor.h"
 #include "game/race/race_event.h"
 #include "game/race/track_placement.h"
+#include "support/quiet_race_screens.h"
 #include "track/authority_to_proceed_token.h"
 #include "track/path.h"
 #include "track/traffic_control.h"
@@ -53,6 +54,7 @@ constexpr float kQuietRadius = 360.0f;   // ft around the pit spot where the eng
 
 class SampleStripPlacement : public ::testing::Test {
 protected:
+    VykTest::QuietRaceScreensInstalled quietScreens;  // race control asks them; made first, put back last
     void SetUp() override {
         VykCollision::CollisionSubsystem::createSingleton();
         VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&analyzer);

@@ -13,6 +13,8 @@
 #include "game/race/competitor.h"
 #include "game/race/season.h"
 #include "screens/career/standings_use_case.h"
+#include "support/faked_hooks.h"
+#include "support/quiet_race_screens.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/text_line.h"
@@ -58,6 +60,8 @@ TEST(StandingsMoney, MoneyInTheMillionsShowsInFixedNotationNotExponentForm) {
 }
 
 TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnnamed) {
+    VykTest::QuietRaceScreensInstalled quietScreens;  // race control asks them
+    VykTest::FakedHooks<StandingsUseCase::Services> services{StandingsUseCase::services()};
     VykCareerTest::ShippedLayoutRig rig("StandingsHUD.sdf");
     std::vector<std::unique_ptr<Competitor>> field;
     field.emplace_back(new Competitor(1, nullptr, "Tessa North", "", 701, true, false, std::nullopt));

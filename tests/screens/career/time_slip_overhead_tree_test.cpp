@@ -17,6 +17,7 @@
 #include "files/files_test_support.h"
 #include "files/resources/resource_subsystem.h"
 #include "screens/career/time_slip_overhead_tree_use_case.h"
+#include "support/quiet_race_screens.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "game/race/sample_track.h"
@@ -44,14 +45,15 @@ protected:
         VykFile::FileSubsystem::getSingletonPtr()->addRoot(_folder.path().string());
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         _saved = TimeSlipOverheadTreeUseCase::sources();
-        TimeSlipOverheadTreeUseCase::sources() = {[this](TimeSlipOverheadTreeUseCase::RaceId& id) {
-                                                      id = current;
-                                                      return true;
-                                                  },
-                                                  [this](int lamp, bool& lit) {
-                                                      lit = lamps[std::size_t(lamp)];
-                                                      return true;
-                                                  }};
+        TimeSlipOverheadTreeUseCase::Sources& sources = TimeSlipOverheadTreeUseCase::sources();
+        sources.currentRace = [this](TimeSlipOverheadTreeUseCase::RaceId& id) {
+            id = current;
+            return true;
+        };
+        sources.lamp = [this](int lamp, bool& lit) {
+            lit = lamps[std::size_t(lamp)];
+            return true;
+        };
         _factory = std::make_unique<VykUiTest::RecordingImplFactory>();
         _ui = std::make_unique<VykUi::UISubsystem>();
         _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
@@ -133,6 +135,7 @@ TEST_F(TimeSlipOverheadTreePage, BackFromAReplayTheLampsTheRunLeftStay) {
 // the track's tree): the results after a replay showed the tree dark where the run had left its
 // greens lit, so the page no longer follows an ended race.
 TEST(TimeSlipOverheadTree, TheSeasonsRaceIsFollowedUntilItEnds) {
+    VykTest::QuietRaceScreensInstalled quietScreens;  // race control asks them
     VykDynamicsTest::ClockFixture clocks;
     VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
     raceClock->start();
@@ -146,14 +149,14 @@ TEST(TimeSlipOverheadTree, TheSeasonsRaceIsFollowedUntilItEnds) {
         }
         season.addEvent(VykRaceTest::sampleTrack(), false);
         TimeSlipOverheadTreeUseCase::RaceId id;
-        EXPECT_FALSE(TimeSlipOverheadTreeUseCase::sources().currentRace(id)) << "no race yet";
+        EXPECT_FALSE(TimeSlipOverheadTreeUseCase::seasonRace(id)) << "no race yet";
         season.getCurrentEvent()->begin();
         VykVORNX::Race* race = season.getCurrentRace();
         ASSERT_NE(race, nullptr);
         ASSERT_NE(race->getMarshall(), nullptr);
-        EXPECT_TRUE(TimeSlipOverheadTreeUseCase::sources().currentRace(id));
+        EXPECT_TRUE(TimeSlipOverheadTreeUseCase::seasonRace(id));
         race->end();
-        EXPECT_FALSE(TimeSlipOverheadTreeUseCase::sources().currentRace(id)) << "the ended race's tree is no longer its own";
+        EXPECT_FALSE(TimeSlipOverheadTreeUseCase::seasonRace(id)) << "the ended race's tree is no longer its own";
     }
     VykVORNX::Competitor::deleteAll();
     VykVORNX::RaceWorldView::destroyInstance();

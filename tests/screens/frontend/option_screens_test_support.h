@@ -9,6 +9,8 @@
 #include "core/events/trigger_event.h"
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "screens/frontend/video_display.h"
+#include "support/faked_hooks.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/widget.h"
 
@@ -30,6 +32,9 @@ struct LayoutNames {
 
 class ScreenTest : public ::testing::Test {
 protected:
+    // The display the video screens ask: a fake answering no device until a test sets its own.
+    VykTest::FakedHooks<VykVORNX::VideoDisplay> _display{VykVORNX::VideoDisplay::get()};
+
     void SetUp() override;
     void TearDown() override;
 

@@ -111,10 +111,6 @@ protected:
         display.windowMode = DisplayMode(800, 600, 16, false, display.current, true);
         display.install();
     }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        VykVORNX::VideoDisplay::reset();
-    }
     std::string shown(VykApplication::UseCase* screen, const char* name) {
         auto* line = widget<VykUi::TextLine>(screen, name);
         return line ? line->getText() : "(none)";

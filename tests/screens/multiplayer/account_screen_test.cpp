@@ -10,6 +10,7 @@
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/multiplayer_login_use_case.h"
 #include "screens/multiplayer/terms_of_service_use_case.h"
+#include "support/faked_hooks.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/text_line.h"
 
@@ -28,6 +29,8 @@ using Account = MultiplayerCreateAccountUseCase;
 
 class AccountScreen : public VykFrontEndTest::ScreenTest {
 protected:
+    // The on-line calls the screens make, fakes unless the test sets its own.
+    VykTest::FakedHooks<OnlinePorts> onlinePorts{OnlinePorts::get()};
     void SetUp() override {
         ScreenTest::SetUp();
         OnlinePorts& ports = OnlinePorts::get();
@@ -59,7 +62,6 @@ protected:
         delete Account::findInstance();
         delete TermsOfServiceUseCase::findInstance();
         delete MultiplayerLoginUseCase::findInstance();
-        OnlinePorts::get().reset();
         ScreenTest::TearDown();
     }
     void fill(int screen, const std::map<std::string, std::string>& boxes) {

@@ -13,6 +13,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/multiplayer_create_event_use_case.h"
 #include "screens/multiplayer/multiplayer_local.h"
+#include "support/faked_hooks.h"
 #include "ui/widgets/text_box.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/text_line.h"
@@ -34,6 +35,8 @@ using Create = VykVORNX::MultiplayerCreateEventUseCase;
 
 class CreateEvent : public VykFrontEndTest::ScreenTest {
 protected:
+    // The on-line calls the screens make, fakes unless the test sets its own.
+    VykTest::FakedHooks<OnlinePorts> onlinePorts{OnlinePorts::get()};
     void SetUp() override {
         ScreenTest::SetUp();
         ArenaListTable::getSingletonPtr()->clear();
@@ -65,7 +68,6 @@ protected:
         delete ConfirmDialogUseCase::findInstance();
         VykComm::ChatManager::deleteSingleton();
         ArenaListTable::getSingletonPtr()->clear();
-        OnlinePorts::get().reset();
         NetManager::gCustomerId.clear();
         NetManager::gPassword.clear();
         NetManager::gEventCreationUrl.clear();

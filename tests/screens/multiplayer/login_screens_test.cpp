@@ -15,6 +15,7 @@
 #include "screens/multiplayer/multiplayer_login_use_case.h"
 #include "screens/multiplayer/multiplayer_screens.h"
 #include "screens/multiplayer/terms_of_service_use_case.h"
+#include "support/faked_hooks.h"
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/progress_bar.h"
@@ -37,6 +38,8 @@ using VykVORNX::Multiplayer::OnlinePorts;
 
 class LoginScreens : public VykFrontEndTest::ScreenTest {
 protected:
+    // The on-line calls the screens make, fakes unless the test sets its own.
+    VykTest::FakedHooks<OnlinePorts> onlinePorts{OnlinePorts::get()};
     void SetUp() override {
         ScreenTest::SetUp();
         NetManager::gCustomerId.clear();
@@ -70,7 +73,6 @@ protected:
         delete MultiplayerLoginUseCase::findInstance();
         delete TermsOfServiceUseCase::findInstance();
         delete ConfirmDialogUseCase::findInstance();
-        OnlinePorts::get().reset();
         NetManager::gCustomerId.clear();
         NetManager::gPassword.clear();
         NetManager::gRememberPassword = false;

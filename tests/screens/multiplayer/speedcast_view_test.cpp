@@ -17,6 +17,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/multiplayer/hud_speedcast_use_case.h"
 #include "screens/multiplayer/multiplayer_local.h"
+#include "support/faked_hooks.h"
 #include "track/weather_manager.h"
 #include "ui/widgets/text_line.h"
 
@@ -33,6 +34,8 @@ using View = VykVORNX::HUDSpeedcastUseCase;
 
 class SpeedcastView : public VykFrontEndTest::ScreenTest {
 protected:
+    // The on-line calls the screens make, fakes unless the test sets its own.
+    VykTest::FakedHooks<OnlinePorts> onlinePorts{OnlinePorts::get()};
     void SetUp() override {
         ScreenTest::SetUp();
         SpeedcastListTable::getSingletonPtr()->clear();
@@ -51,7 +54,6 @@ protected:
         delete VykVORNX::ConfirmDialogUseCase::findInstance();
         VykComm::ChatManager::deleteSingleton();
         SpeedcastListTable::getSingletonPtr()->clear();
-        OnlinePorts::get().reset();
         ScreenTest::TearDown();
     }
     View* startView() {

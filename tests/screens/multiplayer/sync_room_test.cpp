@@ -14,6 +14,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/multiplayer_sync_use_case.h"
+#include "support/faked_hooks.h"
 #include "ui/widgets/text_box.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
@@ -35,6 +36,8 @@ using Sync = VykVORNX::MultiplayerSyncUseCase;
 
 class SyncRoom : public VykFrontEndTest::ScreenTest {
 protected:
+    // The on-line calls the screens make, fakes unless the test sets its own.
+    VykTest::FakedHooks<OnlinePorts> onlinePorts{OnlinePorts::get()};
     void SetUp() override {
         ScreenTest::SetUp();
         LaneListTable::getSingletonPtr()->clear();
@@ -57,7 +60,6 @@ protected:
         VykComm::ChatManager::deleteSingleton();
         LaneListTable::getSingletonPtr()->clear();
         ArenaListTable::getSingletonPtr()->clear();
-        OnlinePorts::get().reset();
         ScreenTest::TearDown();
     }
     Sync* startRoom() {

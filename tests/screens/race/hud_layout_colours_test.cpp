@@ -6,6 +6,7 @@
 
 #include "../../files/files_test_support.h"
 #include "absent_pages.h"
+#include "race_hook_fakes.h"
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
@@ -54,6 +55,8 @@ void collect(const VykUi::Widget* w, const std::string& path, Alphas& out) {
 
 class LayoutColours : public ::testing::Test {
 protected:
+    // The hook tables the pages call: fakes until a test sets its own; made first, put back last.
+    VykRaceTest::RaceHookFakes _hooks;
     static constexpr const char* kLayouts[] = {
         "HUDAnalogCluster.sdf", "HUDDigitalCluster.sdf", "HUDBackupIndicator.sdf", "HUDLinelocIndicator.sdf",
         "HUDOverheadTree.sdf", "HUDSlipMeter.sdf", "HUDStagingIndicator.sdf", "TimeSlip.sdf",
@@ -90,7 +93,6 @@ protected:
     VykUiTest::RecordingImplFactory factory;
     VykUi::UISubsystem ui;
     std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
-    VykTest::Restored<VykVORNX::HUDManager::Services> _managerServices{VykVORNX::HUDManager::services()};
 };
 
 using Boxes = std::vector<std::pair<std::string, VykUi::ActiveRegion>>;

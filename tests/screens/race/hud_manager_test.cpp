@@ -1,6 +1,7 @@
 // The HUD root screen and the HUD manager with recording stand-in pages: which pages each
 // HUD-mode message starts, in which order, and how the root screen's tick list follows starts
 // and stops queued during a tick.
+#include "race_hook_fakes.h"
 #include "core/events/vornx_message_router.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "content/game_settings.h"
@@ -54,6 +55,8 @@ const char* const kStubNames[] = {
 
 class Hud : public ::testing::Test {
 protected:
+    // The hook tables the pages call: fakes until a test sets its own; made first, put back last.
+    VykRaceTest::RaceHookFakes _hooks;
     void SetUp() override {
         g_log.clear();
         for (const char* name : kStubNames) {
@@ -95,7 +98,6 @@ protected:
     }
     void update() { _useCases->update(false); }
 
-    VykTest::Restored<HUDManager::Services> _services{HUDManager::services()};
     std::unique_ptr<UseCaseSubsystem> _useCases = std::make_unique<UseCaseSubsystem>();
     std::map<std::string, StubPage*> pages;
     int vehicleClass = 3;

@@ -7,18 +7,13 @@
 #include "../../dynamics/support/fake_car.h"
 #include "../../files/files_test_support.h"
 #include "absent_pages.h"
+#include "race_hook_fakes.h"
 #include "core/events/domain_string_event.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
-#include "content/multiplayer_settings.h"
 #include "game/race/competitor.h"
-#include "online/arena_client_protocol.h"
-#include "online/net_manager.h"
-#include "online/online_test_support.h"
-#include "online/wocket.h"
 #include "screens/race/hud_back_only_pages.h"
-#include "support/online_peer/peer_socket.h"
 #include "screens/race/hud_backup_indicator_use_case.h"
 #include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_lap_times_use_case.h"
@@ -36,12 +31,12 @@
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
 
+#include "support/faked_hooks.h"
 #include "support/restored.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <cfloat>
 #include <filesystem>
@@ -55,6 +50,8 @@ namespace {
 
 class MorePages : public ::testing::Test {
 protected:
+    // The hook tables the pages call: fakes until a test sets its own; made first, put back last.
+    VykRaceTest::RaceHookFakes _hooks;
     void SetUp() override {
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* layout : {"HUDBackupIndicator.sdf", "HUDOverheadTree.sdf", "HUDLinelocIndicator.sdf",
@@ -87,11 +84,6 @@ protected:
     std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
     VykDynamicsTest::FakeCar car;
     int vehicleClass = 3;
-    // The hook tables the pages call, as the program set them up.
-    VykTest::Restored<HUDManager::Services> _managerServices{HUDManager::services()};
-    VykTest::Restored<HUDRaceCountdownUseCase::Services> _countdownServices{HUDRaceCountdownUseCase::services()};
-    VykTest::Restored<HUDButtonRowUseCase::Services> _buttonRowServices{HUDButtonRowUseCase::services()};
-    VykTest::Restored<HUDTimeslipAdvanceUseCase::Services> _advanceServices{HUDTimeslipAdvanceUseCase::services()};
 };
 
 void placeCar(VykDynamicsTest::FakeCar& car, float x, float y) {
@@ -395,71 +387,65 @@ TEST_F(MorePages, RaceCountdownLanesStagingAndSkipping) {
     EXPECT_FALSE(left->isVisible());
 }
 
-namespace {
+// What the countdown and the button row ask of the game, each on its event. Off line STAGING
+// stops the local competitor's idle time-out (and so moves it on to its tow), SKIP_QUAL sets its
+// skip flag and begins the race; a lane choice swaps the current race's lanes when the local
+// competitor holds the other lane. On line the hub hears the player: STAGE in an event's staging,
+// else TUNING_COMPLETE, the lane word, and the row's PITS. (How the game answers each is held in
+// the game's own tests: TheCountdownAndTheButtonRowReachTheCompetitorAndTheHub.)
+TEST_F(MorePages, RaceCountdownAndButtonRowAskTheGameOnTheirEvents) {
+    VykTest::FakedHooks<HUDRaceCountdownUseCase::Services> faked{HUDRaceCountdownUseCase::services()};
+    VykTest::FakedHooks<HUDButtonRowUseCase::Services> fakedRow{HUDButtonRowUseCase::services()};
+    std::vector<std::string> asked;
+    bool online = false, eventMode = false;
+    int lane = 0;
+    HUDRaceCountdownUseCase::Services& s = HUDRaceCountdownUseCase::services();
+    s.isOnline = [&online] { return online; };
+    s.isEventMode = [&eventMode] { return eventMode; };
+    s.sendStage = [&asked] { asked.push_back("STAGE"); };
+    s.sendTuningComplete = [&asked] { asked.push_back("TUNING_COMPLETE"); };
+    s.sendLaneSelection = [&asked](const std::string& word) { asked.push_back("LANE " + word); };
+    s.stopLocalTimerAndReset = [&asked] { asked.push_back("stop timer"); };
+    s.skipQualification = [&asked] { asked.push_back("skip"); };
+    s.beginCurrentRace = [&asked] { asked.push_back("begin"); };
+    s.localLaneInCurrentRace = [&lane] { return lane; };
+    s.swapCurrentRaceLanes = [&asked] { asked.push_back("swap"); };
+    HUDButtonRowUseCase::services().sendPits = [&asked] { asked.push_back("PITS"); };
+    const auto asks = [&asked](const std::function<void()>& act) {
+        asked.clear();
+        act();
+        std::string all;
+        for (const std::string& one : asked)
+            all += (all.empty() ? "" : ", ") + one;
+        return all;
+    };
 
-// The hub's end of a hub connection on a loopback port: what the game sent it, up to a whole line.
-std::string hubHears(const std::function<void()>& command) {
-    using VykOnline::NetManager;
-    VykTest::OnlinePeer::PeerListener listener;
-    auto* hub = new VykOnline::Wocket(VykPlatform::Net::kStream, "127.0.0.1", listener.port(), true);
-    hub->protocol = new VykOnline::ArenaClientProtocol("hub");
-    hub->kind = VykOnline::Wocket::kHub;
-    NetManager::gHubSocket = hub->sock;
-    NetManager::gCustomerId = "abc";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
-        listener.poll(5);
-    command();
-    std::string received;
-    while (std::chrono::steady_clock::now() < deadline) {
-        listener.poll(5);
-        received = listener.connections().empty() ? "" : listener.connections()[0].received;
-        if (!received.empty() && received.back() == '\n')
-            break;
-    }
-    VykTest::Online::resetNetworkState();
-    return received;
-}
-
-} // namespace
-
-// The countdown's and the button row's own connections. Off line STAGING stops the local
-// competitor's idle time-out and moves it on to its tow at once, and SKIP_QUAL sets its skip
-// flag. On line the hub hears the player through the lobby client: "STAGE=" with the session (or
-// "TUNING_COMPLETE" outside an event's staging), the lane word, and the row's "PITS=" for a
-// competitor out of the pits.
-TEST_F(MorePages, RaceCountdownAndButtonRowReachTheCompetitorAndTheHub) {
     auto* local = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
     local->setActive(true);
     HUDRaceCountdownUseCase* countdown = HUDRaceCountdownUseCase::getInstance();
     countdown->start();
-    ASSERT_EQ(local->getState(), Competitor::IN_PIT_LANE);
-    countdown->handleEvent(HUDRaceCountdownUseCase::kStaging);
-    EXPECT_EQ(local->getState(), Competitor::TOWING) << "the time-out step was taken at once";
-    EXPECT_FALSE(local->skipsQualification());
-    countdown->handleEvent(HUDRaceCountdownUseCase::kSkipQual);
-    EXPECT_TRUE(local->skipsQualification());
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kStaging); }), "stop timer");
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kSkipQual); }), "skip, begin");
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kChooseLeft); }), "") << "already left";
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kChooseRight); }), "swap");
+    lane = -1;
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kChooseRight); }), "") << "not in the race";
 
-    MultiplayerSettings* multiplayer = MultiplayerSettings::getSingletonPtr();
-    const bool keptActive = multiplayer->sessionActive, keptEventMode = multiplayer->lobbyEventMode;
-    const std::string keptSession = multiplayer->sessionId;
-    multiplayer->sessionActive = true;
-    multiplayer->sessionId = "12";
-    multiplayer->lobbyEventMode = true;
-    EXPECT_EQ(hubHears([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kStaging); }), "STAGE=abc,12\n");
-    multiplayer->lobbyEventMode = false;
-    EXPECT_EQ(hubHears([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kStaging); }), "TUNING_COMPLETE\n");
-    EXPECT_EQ(hubHears([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kChooseRight); }),
-              "LANE_SELECTION=Right\n");
+    online = eventMode = true;
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kStaging); }), "STAGE, stop timer");
+    eventMode = false;
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kStaging); }), "TUNING_COMPLETE, stop timer");
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kChooseRight); }), "LANE Right");
+    EXPECT_EQ(asks([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kSkipQual); }), "") << "on line";
     countdown->stop();
 
+    HUDButtonRowUseCase::services().isMultiplayer = [] { return true; };
+    local->stopTimerAndReset();  // out of the pits, on its tow
+    ASSERT_NE(local->getState(), Competitor::IN_PIT_LANE);
     HUDButtonRowUseCase* row = HUDButtonRowUseCase::getInstance();
     row->start();
-    EXPECT_EQ(hubHears([row] { row->handleEvent(HUDButtonRowUseCase::kPits); }), "PITS=abc,12\n");
+    EXPECT_EQ(asks([row] { row->handleEvent(HUDButtonRowUseCase::kPits); }), "PITS");
     row->stop();
-    multiplayer->sessionActive = keptActive;
-    multiplayer->lobbyEventMode = keptEventMode;
-    multiplayer->sessionId = keptSession;
     delete local;
 }
 

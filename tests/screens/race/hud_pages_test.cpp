@@ -2,6 +2,7 @@
 // implementation factory: what each page's widgets show for a car's values, the results page's
 // lanes for hand-made time slips, and the loading screen's tasks run one step a tick.
 #include "absent_pages.h"
+#include "race_hook_fakes.h"
 #include "sounding_engines.h"
 #include "ui/widgets/recording_impl_factory.h"
 
@@ -65,6 +66,8 @@ namespace {
 
 class Pages : public ::testing::Test {
 protected:
+    // The hook tables the pages call: fakes until a test sets its own; made first, put back last.
+    VykRaceTest::RaceHookFakes _hooks;
     void SetUp() override {
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* layout : {"HUD.sdf", "Loading.sdf", "Timer.sdf", "TimeSlip.sdf", "HUDAnalogCluster.sdf",
@@ -91,9 +94,6 @@ protected:
     VykUi::UISubsystem ui;
     std::unique_ptr<UseCaseSubsystem> _useCases = std::make_unique<UseCaseSubsystem>();
     VykDynamicsTest::FakeCar car;
-    // The hook tables the pages call, as the program set them up.
-    VykTest::Restored<HUDManager::Services> _managerServices{HUDManager::services()};
-    VykTest::Restored<HUDTimeslipAdvanceUseCase::Services> _advanceServices{HUDTimeslipAdvanceUseCase::services()};
 };
 
 void place(VykDynamicsTest::FakeCar& car, float y, float vy) {
@@ -629,7 +629,9 @@ TEST_F(Pages, OnLineTheWaitForTheHubRunsOnGameTime) {
     VykApplication::UseCase menu("MainMenuUseCase");
     VykApplication::UseCase selection("MultiplayerNewEventSelectUseCase");
     HUDTimeslipAdvanceUseCase::Services& s = HUDTimeslipAdvanceUseCase::services();
-    ASSERT_TRUE(s.seconds) << "the shipped clock of the page";
+    // The game's own clock, as the game connects it (TheResultsPageWaitsOnGameTime in the game's
+    // tests holds the game to it).
+    s.seconds = [&clocks] { return double(clocks.master.getElapsed()); };
     s.isOnline = [] { return true; };
     s.hubConnected = [] { return true; };
     s.playerLocation = [] { return std::string("RIGHTRACINGLANE"); };  // the hub never moves the player
@@ -641,7 +643,7 @@ TEST_F(Pages, OnLineTheWaitForTheHubRunsOnGameTime) {
     HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
     bar->start();
     bar->enableAdvance();
-    bar->handleEvent(HUDTimeslipAdvanceUseCase::kExit);
+    bar->handleEvent(HUDTimeslipAdvanceUseCase::kNext);  // on line the next run is the lobby's
     bar->tick();
     const float step = 0.5f;
     float waited = 0.0f;
@@ -677,21 +679,16 @@ TEST_F(Pages, RaceControlsPortsReachTheAdvanceBarAndTheResults) {
 }
 
 // The tuning page's apply and the class screen's choice, which the race screens cannot reach
-// themselves, go through the program's hooks; unset, the class is the single-player settings'.
+// themselves, go through the program's hooks.
 TEST(DragRace, TuningApplyAndChosenClassGoThroughTheProgramsHooks) {
     const VykTest::Restored<RaceScreenPorts::Hooks> hooks{RaceScreenPorts::hooks()};
     RaceScreenPorts ports;
-    const int kept = SinglePlayerSettings::getSingletonPtr()->getVehicleClass();
-    SinglePlayerSettings::getSingletonPtr()->setVehicleClass(2);
-    EXPECT_EQ(ports.getChosenVehicleClass(), 2);
-    ports.applyTuningToPlayerVehicle();  // nothing to apply to, and nothing fails
     int applied = 0;
     RaceScreenPorts::hooks().applyTuningToPlayerVehicle = [&applied] { ++applied; };
     RaceScreenPorts::hooks().chosenVehicleClass = [] { return 4; };
     ports.applyTuningToPlayerVehicle();
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(ports.getChosenVehicleClass(), 4);
-    SinglePlayerSettings::getSingletonPtr()->setVehicleClass(kept);
 }
 
 // REPLAY takes the race screen through ViewingReplay: the state is set directly (again while the
@@ -954,6 +951,8 @@ TEST_F(Pages, FinishedRunsJoinTheRunListOnceTheLapTimesListThemAndTheRaceScreenC
     const HUDFullResultsUseCase::Sources savedResults = HUDFullResultsUseCase::sources();
     const HUDLapTimesUseCase::Sources savedLaps = HUDLapTimesUseCase::sources();
     HUDFullResultsUseCase::sources().localCompetitorState = [] { return 3; };
+    HUDFullResultsUseCase::sources().appendToRunList = &addRunResult;  // as the game connects them
+    HUDLapTimesUseCase::sources().runList = &HUDLapTimesUseCase::programRunList;
     HUDLapTimesUseCase::sources().playerName = [] { return std::string("Tessa North"); };
     {
         TestRunCompetitor player("Tessa North");

@@ -4,6 +4,7 @@
 // race silences its engines and gives back the track's tokens; and a race view filters its
 // scene's textures as the player's video settings choose.
 #include "game/car/sample_race_car.h"
+#include "race_hook_fakes.h"
 
 #include "engine/render/dx8_test_device.h"
 #include "engine/scene/qm_texturing_property.h"
@@ -75,6 +76,7 @@ TEST(RaceViewCars, RemovedCarsLeaveTheirListAndTheCameraTargets) {
 // (half a second); not while it settles, not without a car, not without a player in the race
 // and not without a race.
 TEST(RaceViewCars, ThePlayersCarIsReadyOnceItHasSettled) {
+    VykRaceTest::RaceHookFakes hooks;
     DragRaceUseCase* screen = DragRaceUseCase::getInstance();
     EXPECT_FALSE(screen->isPlayerCarReady()) << "no season";
     RaceCarTest::SampleRaceCar made;

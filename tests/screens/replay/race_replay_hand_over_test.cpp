@@ -2,6 +2,7 @@
 // just raced in a stand-in viewer, the HUD goes down meanwhile, and closing the viewer brings the
 // results back with the advance buttons offered, the run reported (run list, network) once.
 #include "../race/absent_pages.h"
+#include "../race/race_hook_fakes.h"
 #include "screens/replay/race_replay_hand_over.h"
 
 #include "core/events/vornx_message_router.h"
@@ -35,6 +36,8 @@ public:
 
 class HandOver : public ::testing::Test {
 protected:
+    // The race screens' tables: fakes until the test sets its own; made first, put back last.
+    VykRaceTest::RaceHookFakes hooks;
     void SetUp() override {
         local.localHuman = true;
         local.raceCar = made.car.get();
@@ -61,8 +64,6 @@ protected:
     void TearDown() override {
         RaceReplayHandOver::uninstall();
         HUDManager::destroyInstance();
-        HUDManager::services().isOnline = nullptr;
-        HUDFullResultsUseCase::sources() = savedSources;
         RaceReplayHandOver::viewer() = {};
         useCases.reset();
     }
@@ -75,7 +76,6 @@ protected:
     }
     bool replay() { return HUDTimeslipAdvanceUseCase::services().startReplay(); }
 
-    const HUDFullResultsUseCase::Sources savedSources = HUDFullResultsUseCase::sources();
     std::unique_ptr<VykApplication::UseCaseSubsystem> useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
     VykApplication::UseCase base{"MainMenuUseCase"};
     RaceCarTest::SampleRaceCar made;

@@ -3,6 +3,7 @@
 // tune refused with the tune left as it was.
 
 #include "../frontend/option_screens_test_support.h"
+#include "tuning_hook_fakes.h"
 
 #include "cardata/tuning_descriptor.h"
 #include "content/game_file_store.h"
@@ -37,6 +38,7 @@ TEST(TuneFiles, EachClassHasItsOwnExtension) {
 
 class TuneDialogs : public VykFrontEndTest::ScreenTest {
 protected:
+    TuningTest::TuningHookFakes _hooks;  // made first, put back last
     void SetUp() override {
         ScreenTest::SetUp();
         carTune.addParameter(TuningTest::continuous("clutchPreload", 3, 11, 0.0f, 100.0f));

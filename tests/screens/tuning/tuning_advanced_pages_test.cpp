@@ -4,6 +4,7 @@
 // the moves between the pages.
 
 #include "ui/widgets/recording_impl_factory.h"
+#include "tuning_hook_fakes.h"
 
 #include "../../content/content_test_support.h"
 #include "../../files/files_test_support.h"
@@ -55,6 +56,7 @@ TEST(TuningLabelText, GeneralNotationRightAlignedInItsField) {
 
 class AdvancedPages : public VykContentTest::ContentTest {
 protected:
+    TuningTest::TuningHookFakes _hooks;  // made first, put back last
     void SetUp() override {
         ContentTest::SetUp();
         fs::create_directories(_folder.path() / "Data" / "Screens");

@@ -2,6 +2,7 @@
 // the round's title, the staging and skip buttons, the lanes and the exit confirmation.
 
 #include "ui/widgets/recording_impl_factory.h"
+#include "tuning_hook_fakes.h"
 
 #include "../../content/content_test_support.h"
 #include "content/single_player_settings.h"
@@ -59,6 +60,7 @@ TEST(TuningHubResultText, LinesNotCrossedShowTheBlankTextAndOthersTheirWidth) {
 
 class TuningHub : public VykContentTest::ContentTest {
 protected:
+    TuningTest::TuningHookFakes _hooks;  // made first, put back last
     void SetUp() override {
         ContentTest::SetUp();
         fs::create_directories(_folder.path() / "Data" / "Screens");

@@ -1,4 +1,5 @@
 #include "screens/tuning/tuning_layout.h"
+#include "tuning_hook_fakes.h"
 
 #include "screens/tuning/tuning_test_support.h"
 
@@ -87,6 +88,7 @@ TEST(TuningLayout, ClassesChooseTheirLayoutFile) {
 // The run folder's layouts, read through the file subsystem as the tuning page reads them.
 class ShippedLayouts : public VykContentTest::ContentTest {
 protected:
+    TuningTest::TuningHookFakes _hooks;  // made first, put back last
     void SetUp() override {
         std::filesystem::copy(std::filesystem::path(VYK_RUN_DIR) / "Data", _folder.path() / "Data",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

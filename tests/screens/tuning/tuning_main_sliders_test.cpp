@@ -4,6 +4,7 @@
 // takes the car's tune again.
 
 #include "ui/widgets/recording_impl_factory.h"
+#include "tuning_hook_fakes.h"
 
 #include "../../content/content_test_support.h"
 #include "cardata/tuning_descriptor.h"
@@ -40,6 +41,7 @@ using VykVORNX::TuningMainSlidersUseCase;
 
 class TuningMainSliders : public VykContentTest::ContentTest {
 protected:
+    TuningTest::TuningHookFakes _hooks;  // made first, put back last
     void SetUp() override {
         ContentTest::SetUp();
         fs::create_directories(_folder.path() / "Data" / "Screens");

@@ -2,6 +2,7 @@
 // chief, every start goes back to the middle, and a hired chief is shown, not replaced.
 
 #include "ui/widgets/recording_impl_factory.h"
+#include "tuning_hook_fakes.h"
 
 #include "../../content/content_test_support.h"
 #include "content/crew_chief.h"
@@ -27,6 +28,7 @@ using VykVORNX::playerCrewChief;
 
 class TuningStyle : public VykContentTest::ContentTest {
 protected:
+    TuningTest::TuningHookFakes _hooks;  // made first, put back last
     void SetUp() override {
         ContentTest::SetUp();
         VykVORNX::resetCrewChiefValues();

@@ -2,6 +2,7 @@
 // race fixed onto the weather manager.
 
 #include "online/lobby_table.h"
+#include "tuning_hook_fakes.h"
 #include "screens/tuning/tuning_weather_box_use_case.h"
 #include "track/weather_manager.h"
 
@@ -18,6 +19,7 @@ using VykVORNX::WeatherManager;
 
 class WeatherBox : public ::testing::Test {
 protected:
+    TuningTest::TuningHookFakes _hooks;  // made first, put back last
     void TearDown() override { WeatherManager::destroySingleton(); }
     WeatherManager& weather(float airC, float humidity, float sun, float pressure, float altitude) {
         WeatherManager& w = *WeatherManager::getSingletonPtr();
