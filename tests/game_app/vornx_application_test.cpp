@@ -429,26 +429,11 @@ TEST_F(Game, TheResultsPageWaitsOnGameTime) {
 
 namespace {
 
-// The hub's end of a hub connection on a loopback port: what the game sent it, up to a whole line.
+// What the hub hears from the game's session "abc", up to a whole line; the network state is put
+// back after each.
 std::string hubHears(const std::function<void()>& command) {
-    using VykOnline::NetManager;
-    VykTest::OnlinePeer::PeerListener listener;
-    auto* hub = new VykOnline::Wocket(VykPlatform::Net::kStream, "127.0.0.1", listener.port(), true);
-    hub->protocol = new VykOnline::ArenaClientProtocol("hub");
-    hub->kind = VykOnline::Wocket::kHub;
-    NetManager::gHubSocket = hub->sock;
-    NetManager::gCustomerId = "abc";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
-        listener.poll(5);
-    command();
-    std::string received;
-    while (std::chrono::steady_clock::now() < deadline) {
-        listener.poll(5);
-        received = listener.connections().empty() ? "" : listener.connections()[0].received;
-        if (!received.empty() && received.back() == '\n')
-            break;
-    }
+    VykOnline::NetManager::gCustomerId = "abc";
+    const std::string received = VykTest::Online::hubHears(command);
     VykTest::Online::resetNetworkState();
     return received;
 }

@@ -356,26 +356,6 @@ protected:
     }
     void TearDown() override { VykTest::Online::resetNetworkState(); }
 
-    // A hub connection to a loopback listener; returns what the listener received.
-    std::string hubReceives(const std::function<void()>& command) {
-        VykTest::OnlinePeer::PeerListener listener;
-        auto* hub = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
-        hub->protocol = new ArenaClientProtocol("hub");
-        hub->kind = Wocket::kHub;
-        NetManager::gHubSocket = hub->sock;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
-            listener.poll(5);
-        command();
-        std::string received;
-        while (std::chrono::steady_clock::now() < deadline) {
-            listener.poll(5);
-            received = listener.connections().empty() ? "" : listener.connections()[0].received;
-            if (!received.empty() && received.back() == '\n')
-                break;
-        }
-        return received;
-    }
     Heard heard;
 };
 
@@ -434,16 +414,16 @@ TEST_F(LobbyClient, EveryStatusCodeHasItsKindAndText) {
 
 TEST_F(LobbyClient, TheOtherCommandsAndTheReservationsEnd) {
     NetManager::gCustomerId = "abc";
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendStartEvent()); }), "START_EVENT\n");
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendEjectCompetitor("rival")); }), "EJECT_COMPETITOR=rival\n");
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendLaneSelection("Left")); }), "LANE_SELECTION=Left\n");
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendTuningComplete()); }), "TUNING_COMPLETE\n");
-    EXPECT_EQ(hubReceives([] {
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendStartEvent()); }), "START_EVENT\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendEjectCompetitor("rival")); }), "EJECT_COMPETITOR=rival\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendLaneSelection("Left")); }), "LANE_SELECTION=Left\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendTuningComplete()); }), "TUNING_COMPLETE\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] {
                   EXPECT_FALSE(sendChangeOwner("a", nullptr));
                   EXPECT_TRUE(sendChangeOwner("a", "b"));
               }),
               "CHANGE_OWNER=a,b\n");
-    EXPECT_EQ(hubReceives([] {
+    EXPECT_EQ(VykTest::Online::hubHears([] {
                   EXPECT_FALSE(sendCancelEventCreation(nullptr));
                   EXPECT_TRUE(sendCancelEventCreation("9"));
               }),
@@ -452,7 +432,7 @@ TEST_F(LobbyClient, TheOtherCommandsAndTheReservationsEnd) {
     // A reservation made by the event creation screen is kept at 64 characters and cancelled once.
     std::vector<std::string> settings;
     lobbySettingsHooks().setReservedSession = [&settings](const std::string& s) { settings.push_back(s); };
-    EXPECT_EQ(hubReceives([] {
+    EXPECT_EQ(VykTest::Online::hubHears([] {
                   setReservedSession(std::string(70, '5').c_str());
                   EXPECT_EQ(NetManager::gReservedSessionId, std::string(64, '5'));
                   setArenaStatusCallback(connectionHeard, nullptr);
@@ -500,17 +480,17 @@ TEST_F(LobbyClient, AnErrorWordBecomesAClose) {
 
 TEST_F(LobbyClient, CommandsAreSingleLines) {
     NetManager::gCustomerId = "abc";
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendPits("12")); }), "PITS=abc,12\n");
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendStage("4")); }), "STAGE=abc,4\n");
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendVehicleSelection("00000040-0202")); }), "VEHICLE_SELECTION=00000040-0202\n");
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendReserveArena("7", connectionHeard, nullptr)); }), "RESERVE_ARENA=abc,7\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendPits("12")); }), "PITS=abc,12\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendStage("4")); }), "STAGE=abc,4\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendVehicleSelection("00000040-0202")); }), "VEHICLE_SELECTION=00000040-0202\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendReserveArena("7", connectionHeard, nullptr)); }), "RESERVE_ARENA=abc,7\n");
     EXPECT_EQ(NetManager::gReservedSessionId, "7");
-    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendKeepAlive(10.0)); EXPECT_FALSE(sendKeepAlive(13.0)); }), "OK\n");
+    EXPECT_EQ(VykTest::Online::hubHears([] { EXPECT_TRUE(sendKeepAlive(10.0)); EXPECT_FALSE(sendKeepAlive(13.0)); }), "OK\n");
 }
 
 TEST_F(LobbyClient, CommandArgumentsThatWouldChangeTheLineAreRefused) {
     NetManager::gCustomerId = "abc";
-    EXPECT_EQ(hubReceives([] {
+    EXPECT_EQ(VykTest::Online::hubHears([] {
                   EXPECT_FALSE(sendPits("12\nREADY"));
                   EXPECT_FALSE(sendEjectCompetitor("x,y"));
                   EXPECT_FALSE(sendLaneSelection("Left=1"));
@@ -522,7 +502,7 @@ TEST_F(LobbyClient, CommandArgumentsThatWouldChangeTheLineAreRefused) {
 
 TEST_F(LobbyClient, ReservingSessionZeroClearsNoCallback) {
     NetManager::gCustomerId = "abc";
-    EXPECT_EQ(hubReceives([] {
+    EXPECT_EQ(VykTest::Online::hubHears([] {
                   EXPECT_FALSE(sendReserveArena("0", connectionHeard, nullptr)) << "nothing to reserve";
                   sendReady();
               }),

@@ -8,6 +8,8 @@
 #include "online/network_race.h"
 #include "online/prot_svc.h"
 #include "online/wocket.h"
+#include "online/arena_client_protocol.h"
+#include "support/online_peer/peer_socket.h"
 
 #include <unistd.h>
 
@@ -148,5 +150,25 @@ std::string hex(const std::string& bytes) {
 }
 
 std::string hex(const std::vector<std::uint8_t>& bytes) { return hex(std::string(bytes.begin(), bytes.end())); }
+
+std::string hubHears(const std::function<void()>& command) {
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* hub = new VykOnline::Wocket(VykPlatform::Net::kStream, "127.0.0.1", listener.port(), true);
+    hub->protocol = new VykOnline::ArenaClientProtocol("hub");
+    hub->kind = VykOnline::Wocket::kHub;
+    VykOnline::NetManager::gHubSocket = hub->sock;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    command();
+    std::string received;
+    while (std::chrono::steady_clock::now() < deadline) {
+        listener.poll(5);
+        received = listener.connections().empty() ? "" : listener.connections()[0].received;
+        if (!received.empty() && received.back() == '\n')
+            break;
+    }
+    return received;
+}
 
 } // namespace VykTest::Online

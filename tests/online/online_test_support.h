@@ -51,6 +51,11 @@ public:
 // true when `done` held.
 bool pollUntil(const std::function<bool()>& done, int maxAsks = 30000);
 
+// The hub's end of a hub connection on a loopback port: connects the game's hub socket to a
+// listener, runs `command` and returns what the listener received, up to a whole line (empty when
+// nothing came within two seconds).
+std::string hubHears(const std::function<void()>& command);
+
 std::string hex(const std::string& bytes);
 std::string hex(const std::vector<std::uint8_t>& bytes);
 

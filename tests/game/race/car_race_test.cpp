@@ -161,7 +161,7 @@ TEST_F(CarRace, BothCarsOnTheirCrewChiefsTunesStageLaunchAndAreTimed) {
     CrewChiefTuningHub hub;
     VykVORNX::RaceScreens::install(&hub);
     const RunRecord r = runRace();
-    VykVORNX::RaceScreens::install(nullptr);
+    VykVORNX::RaceScreens::install(&quietScreens.screens);  // the fixture's own again
     ASSERT_TRUE(r.closed);
     EXPECT_EQ(hub.applied, 1);
     EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
@@ -204,7 +204,7 @@ TEST_F(CarRace, TheEventsFirstRunIsOnTheCrewChiefsTuneLikeTheNext) {
         ASSERT_NE(slip, nullptr);
         elapsed[run] = slip->elapsedTime;
     }
-    VykVORNX::RaceScreens::install(nullptr);
+    VykVORNX::RaceScreens::install(&quietScreens.screens);  // the fixture's own again
     std::printf("the player's runs on the crew chief's tune: %.3f s, %.3f s\n", elapsed[0], elapsed[1]);
     EXPECT_NEAR(elapsed[1], elapsed[0], 0.05f);
 }
@@ -291,7 +291,7 @@ protected:
         StyledTuningHub hub(style, GetParam().vehicleClass - 1);
         VykVORNX::RaceScreens::install(&hub);
         const RunRecord r = runRace();
-        VykVORNX::RaceScreens::install(nullptr);
+        VykVORNX::RaceScreens::install(&quietScreens.screens);  // the fixture's own again
         EXPECT_TRUE(r.closed);
         const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
         return slip != nullptr ? slip->elapsedTime : VykVORNX::INVALID_TIME;
@@ -347,7 +347,7 @@ VykVORNX::TimeSlip CarRace::playersSlipOnTheTune(std::vector<std::pair<const cha
     PlayersTuningHub hub(std::move(steps));
     VykVORNX::RaceScreens::install(&hub);
     const RunRecord r = runRace();
-    VykVORNX::RaceScreens::install(nullptr);
+    VykVORNX::RaceScreens::install(&quietScreens.screens);  // the fixture's own again
     EXPECT_TRUE(r.closed);
     const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
     const VykVORNX::TimeSlip kept = slip != nullptr ? *slip : VykVORNX::TimeSlip(0, 0, 0, 0);
@@ -881,7 +881,7 @@ TEST_P(CarRaceKeyboardLaunch, APerfectLaunchByKeysRunsTheComputersTimesOnTheSame
         if (!nitro)
             device.getChannel(kLineLock).intValue = go ? 0 : 1;
     });
-    VykVORNX::RaceScreens::install(nullptr);
+    VykVORNX::RaceScreens::install(&quietScreens.screens);  // the fixture's own again
     ASSERT_TRUE(r.closed);
     EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
     const VykVORNX::TimeSlip* keyboard = player->getCurrentTimeSlip();
