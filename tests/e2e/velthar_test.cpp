@@ -214,6 +214,28 @@ TEST(Velthar, UnreadableProfileIsLoggedAndTheGameRunsOnTheFallbackModes) {
         << run.standardError;
 }
 
+// A profile that does not parse is told over the main menu as it comes up, and the player's
+// Return on the note's OK gives the menu back: the menu beneath took the keys while the note
+// showed, so that Return also pressed Single Player and the skill screen opened over the note.
+TEST(Velthar, ADamagedProfileIsToldOverTheMenuAndItsOkGivesTheMenuBack) {
+    const VykTest::LinkedRunFolder folder;
+    std::filesystem::create_directories(folder.path() + "/userdata/profile");
+    folder.write("userdata/profile/settings.cfg", "VideoSystem = {\n");
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n2 screenshot " + shots + "note.bmp\n2.5 key Return down\n2.6 key Return up\n"
+                               "3.5 screenshot " + shots + "menu.bmp\n5 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    const VykTest::BmpPixels note = VykTest::readBmp(folder.read("note.bmp"));
+    ASSERT_EQ(note.width, 800) << "no shot of the note";
+    EXPECT_EQ(VykTest::compareWithGolden(VykTest::writeBmp(VykTest::boxOf(note, 160, 180, 640, 420)), "dialog_damaged_settings",
+                                         kTolerance),
+              "");
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("menu.bmp"), "main_menu", kTolerance), "") << "OK gave the menu back";
+}
+
 TEST(Velthar, SecondInstanceEndsWithMinusTwoAndTheMessage) {
     GameFolder folder;
     folder.write("first.txt", "# runs until the test closes it\n");

@@ -114,7 +114,9 @@ void MainMenuUseCase::tick() {
 }
 
 // A settings file that did not parse was set aside and the defaults taken: the player is told
-// once the menu is up, or would find the options changed with no word why.
+// once the menu is up, or would find the options changed with no word why. The menu beneath
+// takes no keys while the note shows (its return brings them back), or the Return that closes
+// the note also pressed the menu's focused button.
 void MainMenuUseCase::tellDamagedSettings() {
     const std::vector<std::string> notes = VykResource::ProfileDescriptor::takeDamagedNotes();
     if (notes.empty())
@@ -122,6 +124,7 @@ void MainMenuUseCase::tellDamagedSettings() {
     std::string reason;
     for (const std::string& note : notes)
         reason += (reason.empty() ? "" : "\n") + note;
+    setMenuSensitive(false);
     ConfirmDialogUseCase::showFailure("Settings", "Your settings could not be read; the defaults are used.", reason);
 }
 

@@ -475,9 +475,13 @@ TEST_F(FrontEnd, ADamagedProfileIsToldOnTheMenuOnce) {
     EXPECT_EQ(reason.rfind("userdata\\profile\\settings.cfg was not read: ", 0), 0u) << reason;
     EXPECT_NE(reason.find("kept as userdata\\profile\\settings.cfg.damaged"), std::string::npos) << reason;
     EXPECT_TRUE(fs::exists(_folder.path() / "userdata" / "profile" / "settings.cfg.damaged"));
+    // The menu beneath takes no keys while the note shows: the Return that closed it also
+    // pressed the menu's focused Single Player.
+    EXPECT_FALSE(menu->getScreen(0)->isSensitive());
     dialog->handleEvent(ConfirmDialogUseCase::kConfirm);
     update();
     EXPECT_EQ(top(), menu);
+    EXPECT_TRUE(menu->getScreen(0)->isSensitive());
     update();
     EXPECT_EQ(top(), menu) << "told once";
 }
