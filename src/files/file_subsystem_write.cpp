@@ -5,11 +5,21 @@
 #include "files/resources/resource_subsystem.h"
 #include "platform/fs/file_system.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace VykFile {
 
 namespace {
+
+// The message and the system's cause of the failure just seen ("Permission denied", "No space
+// left on device"), so the player can tell a locked folder from a full disk.
+std::string withCause(std::string message, int error) {
+    if (error != 0)
+        message += std::string(": ") + std::strerror(error);
+    return message;
+}
 
 bool writeAll(std::FILE* stream, const std::string& bytes) {
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
@@ -47,31 +57,35 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
     if (append) {
         // A record cut short by a full disk is taken back off, so the file ends as it was.
         const VykPlatform::FileStatus before = VykPlatform::getFileStatus(path);
+        errno = 0;
         std::FILE* stream = VykPlatform::openStream(path, "ab");
         const bool written = stream != nullptr && writeAll(stream, bytes);
         if (stream == nullptr || !VykPlatform::flushAndClose(stream) || !written) {
+            const int error = errno;
             if (stream != nullptr)
                 VykPlatform::undoAppend(path, before);
-            _lastError = "File " + VykPlatform::toNativePath(path) + " could not be appended to";
+            _lastError = withCause("File " + VykPlatform::toNativePath(path) + " could not be appended to", error);
             return false;
         }
     } else {
         const std::string temporary = path + kTemporarySuffix;
+        errno = 0;
         std::FILE* stream = VykPlatform::openStream(temporary, "wb");
         if (stream == nullptr) {
-            _lastError = "File " + VykPlatform::toNativePath(temporary) + " cannot be created";
+            _lastError = withCause("File " + VykPlatform::toNativePath(temporary) + " cannot be created", errno);
             return false;
         }
         // The temporary file replaces the old one only when every byte, the flush and the sync
         // got to the disk: a write that fails (a full disk) leaves the old file as it was.
         if (!writeAll(stream, bytes)) {
+            const int error = errno;
             std::fclose(stream);
             VykPlatform::removeFile(temporary);
-            _lastError = "File " + VykPlatform::toNativePath(path) + " could not be written";
+            _lastError = withCause("File " + VykPlatform::toNativePath(path) + " could not be written", error);
             return false;
         }
         if (!VykPlatform::finishSafeSave(stream, temporary, path)) {
-            _lastError = "File " + VykPlatform::toNativePath(path) + " could not be written";
+            _lastError = withCause("File " + VykPlatform::toNativePath(path) + " could not be written", errno);
             return false;
         }
     }

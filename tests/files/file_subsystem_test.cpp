@@ -280,7 +280,9 @@ TEST_F(FileSubsystemTest, WriteFailureLeavesTheOldFileIntact) {
     fs::create_directories("Data/k.cfg.~tmp");  // the temporary file cannot be made
     EXPECT_FALSE(_files->writeFile("k.cfg", "new", false));
     EXPECT_EQ(readBytes("Data/k.cfg"), "old");
-    EXPECT_FALSE(_files->getLastError().empty());
+    // The error says why, as the SAVE ERROR box shows it.
+    const std::string error = _files->getLastError();
+    EXPECT_NE(error.find("k.cfg.~tmp cannot be created: Is a directory"), std::string::npos) << error;
 }
 
 // On a full disk (here: files may not grow past 16 KiB) a save larger than the stream's buffer
@@ -302,7 +304,8 @@ TEST_F(FileSubsystemTest, FullDiskLeavesTheOldFileIntact) {
     };
     for (const Case& c : cases) {
         const int result = VykTest::runWithFileSizeLimit(16 * 1024, [&] {
-            return _files->writeFile(c.name, big, c.append) || _files->getLastError().empty();
+            // Failed, and saying why.
+            return _files->writeFile(c.name, big, c.append) || _files->getLastError().find(": File too large") == std::string::npos;
         });
         EXPECT_EQ(result, 0) << c.name;
         if (c.expected != nullptr)
