@@ -121,9 +121,19 @@ std::string folderOrInCurrent(const std::string& configured, const char* name) {
 std::string toolFolder() { return folderOrInCurrent(state().settings.toolFolder, "Korvex"); }
 std::string logFolder() { return folderOrInCurrent(state().settings.logFolder, "logs"); }
 
-std::string viewerLog() {
+// A tool's log in the log folder, the folder made; "" when the folder cannot be told.
+std::string toolLog(const char* name) {
     const std::string folder = logFolder();
-    return folder.empty() ? std::string() : withSlash(folder) + kViewerLogName;
+    if (folder.empty())
+        return std::string();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return withSlash(folder) + name;
+}
+
+// The log as the player is pointed to it: relative to the game's folder when it is the default.
+std::string shownLog(const std::string& log, const char* name) {
+    return state().settings.logFolder.empty() ? std::string("logs/") + name : log;
 }
 
 long long now() {
@@ -178,12 +188,12 @@ void viewerEnded() {
     // A viewer that dies as it starts fails at its first complaint (no display, say); one that
     // ran a while, at its last.
     const bool atStart = now() - s.viewerStartedAt < kViewerStartMilliseconds;
-    const std::string log = viewerLog();
+    const std::string log = toolLog(kViewerLogName);
     const std::string message = logMessage(log, atStart);
     std::string text = atStart ? kViewerDied : kViewerEndedBadly;
     text += message.empty() ? "it ended with code " + std::to_string(code) : message;
     if (!log.empty())
-        text += " (see " + (state().settings.logFolder.empty() ? std::string("logs/") + kViewerLogName : log) + ")";
+        text += " (see " + shownLog(log, kViewerLogName) + ")";
     report(text);
 }
 
@@ -264,9 +274,11 @@ std::string runTesmar(const std::string& telemetryFile, const std::string& class
     const std::string runFile = korvexRunFile(className);
     const long long before = modifiedNs(runFile);
     const std::string converter = installFolder() + state().settings.converterName;
+    // Its output goes to its log, out of the game's terminal; a failure is told with its last line.
+    const std::string log = toolLog(kConverterLogName);
     VykPlatform::ChildProcess child;
     if (!child.start(converter, {converter, "..\\" + telemetryFile, className, "5", className == "TopFuel" ? "5" : "3"},
-                     folder))
+                     folder, log.empty() ? "/dev/null" : log))
         return "the converter " + converter + " could not be started";
     // Waited for while it works: a converter stuck on a file that never delivers, or one that
     // never ends, would hold the game minimised for good.
@@ -285,8 +297,13 @@ std::string runTesmar(const std::string& telemetryFile, const std::string& class
                        : "the converter ran for more than " + std::to_string(waited / 1000) + " s and was closed";
         }
     }
-    if (child.getExitCode() != 0)
-        return "the converter ended with code " + std::to_string(child.getExitCode());
+    if (child.getExitCode() != 0) {
+        const std::string message = logMessage(log, false);
+        std::string text = "the converter ended with code " + std::to_string(child.getExitCode());
+        if (!message.empty())
+            text += ": " + message;
+        return log.empty() ? text : text + " (see " + shownLog(log, kConverterLogName) + ")";
+    }
     // A fresh first-lap run file, or the viewer would show an older run.
     const long long after = modifiedNs(runFile);
     if (after < 0 || after == before)
@@ -308,11 +325,7 @@ int launchKorvexChart(const std::string& runFile) {
         arguments.push_back(runFile);
     arguments.emplace_back(kViewerShowMaximized);
     // Its output goes to its log, out of the game's terminal.
-    const std::string log = viewerLog();
-    if (!log.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(logFolder(), ignored);
-    }
+    const std::string log = toolLog(kViewerLogName);
     if (!isDirectory(folder) || !state().viewer.start(viewer, arguments, folder, log.empty() ? "/dev/null" : log)) {
         window().restore();
         report(kViewerFailed);

@@ -67,6 +67,8 @@ struct HandOffSettings {
 // The viewer's standard output and error, in the log folder (emptied at each start): its
 // messages stay out of the game's terminal, and a viewer that fails says why there.
 inline constexpr const char* kViewerLogName = "korvexchart.log";
+// The converter's likewise: a conversion that fails is told with its last message.
+inline constexpr const char* kConverterLogName = "tesmar.log";
 // A viewer that ends with an error within this time of its start never came up: the player is
 // told it could not be started (later, that it ended with an error).
 inline constexpr long long kViewerStartMilliseconds = 10000;

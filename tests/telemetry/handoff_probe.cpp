@@ -2,7 +2,8 @@
 // to the file named by HANDOFF_PROBE_LOG: its own name, its pid, its working folder and its
 // arguments, separated by '|'.
 //   as "tesmar": writes the file named by HANDOFF_PROBE_TOUCH (when set) and ends with the
-//     code in HANDOFF_PROBE_TESMAR_EXIT (default 0); with HANDOFF_PROBE_TESMAR_HANG set it
+//     code in HANDOFF_PROBE_TESMAR_EXIT (default 0), saying why on its standard error when
+//     that is not 0; with HANDOFF_PROBE_TESMAR_HANG set it
 //     waits for a signal instead, doing nothing, as a converter stuck in an open would;
 //   as "korvexchart": runs until signalled (HANDOFF_PROBE_VIEWER_MS bounds it); with
 //     HANDOFF_PROBE_IGNORE_TERM set it notes SIGTERM in the log and keeps running; with
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
             }
         }
         const char* code = std::getenv("HANDOFF_PROBE_TESMAR_EXIT");
+        if (code != nullptr && std::atoi(code) != 0)
+            std::fputs("tesmar: ..\\logs\\TM_User.tmf cannot be opened\n", stderr);
         return code != nullptr ? std::atoi(code) : 0;
     }
     if (const char* fail = std::getenv("HANDOFF_PROBE_VIEWER_FAIL")) {

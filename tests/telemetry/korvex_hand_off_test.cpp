@@ -162,7 +162,9 @@ TEST_F(HandOff, FailedConversionIsToldAndRestoresTheGame) {
         std::function<void()> arrange;
         std::string reason;
     } rows[] = {
-        {"non-zero exit", [] { setenv("HANDOFF_PROBE_TESMAR_EXIT", "255", 1); }, "the converter ended with code 255"},
+        // Its message goes to its log, not the game's terminal, and its last line to the player.
+        {"non-zero exit", [] { setenv("HANDOFF_PROBE_TESMAR_EXIT", "255", 1); },
+         "the converter ended with code 255: tesmar: ..\\logs\\TM_User.tmf cannot be opened (see " + (root / "logs/tesmar.log") + ")"},
         {"no fresh run file", [] { unsetenv("HANDOFF_PROBE_TOUCH"); },
          "the converter wrote no new run file " + data + "Tarnwick/TopFuel/TopFuel_L000.kvx"},
         {"hangs", [] { setenv("HANDOFF_PROBE_TESMAR_HANG", "1", 1); }, "the converter stopped working for 20 s and was closed"},
