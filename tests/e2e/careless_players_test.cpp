@@ -1,5 +1,5 @@
-// Careless players, from the main menu into a single event against the class's computer driver:
-// each row plays the keys of a player who does the run wrong (a launch from the brake, the
+// Careless players, from the main menu into a single event against the class's computer driver,
+// in the pro stock and nitro classes, at Professional and as a novice: each row plays the keys of a player who does the run wrong (a launch from the brake, the
 // throttle held too early as a novice, never moving at all, no burnout and a launch from past the
 // beams, the wheel turned hard at speed, Escape in the middle of the run) and checks, by the
 // scripted game's time, that race control still ends the race as its rules judge it: the
@@ -38,7 +38,7 @@ enum class Ending { Results, MainMenu };
 struct CarelessCase {
     const char* name;
     bool professional;
-    int classY;  // the class's button on the class screen: 304 pro stock, 198 top fuel
+    int classY;  // the class's button on the class screen: 304 pro stock, 198 top fuel, 252 funny car
     std::vector<TimedKey> keys;
     double resultsBy;  // game time by which the results (or the main menu) must be up
     Ending ending = Ending::Results;
@@ -128,7 +128,9 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
 // leaves on the green near 60.7 s and is past 150 mph by 62 s); a Professional player's first gear
 // and idle roll the car to the burnout box by 25.5 s, and without a stop there on through the
 // beams, 65 ft past the line by 49 s; a Professional's clean run leaves the line near 78 s and
-// passes 330 ft near 81.5 s.
+// passes 330 ft near 81.5 s. A Professional's dragster leaves on its green near 60 s and is at
+// about 150 mph by 61.5 s, his funny car leaves near 53 s and is at about 200 mph by 54.5 s;
+// without its burnout the dragster's idle rolls it from the burnout box into the beams near 44 s.
 std::vector<TimedKey> plus(std::vector<TimedKey> keys, std::initializer_list<TimedKey> more) {
     keys.insert(keys.end(), more);
     return keys;
@@ -162,6 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "HOLD LINE LOCK"},
         // A Professional player who never moves: the lane is timed out in the pits.
         CarelessCase{"professional_never_stages", true, 304, {}, 190},
+        CarelessCase{"professional_top_fuel_never_stages", true, 198, {}, 140},
+        CarelessCase{"professional_funny_car_never_stages", true, 252, {}, 140},
+        // A Professional dragster player skips the burnout: first gear and the idle roll the car
+        // on from the burnout box, and the brake stops it short of the beams and then staged. Never
+        // backed out of the beams after a burnout, the lane is still in its burnout for race
+        // control, so the coach asks for reverse; the lane is timed out while the computer stages,
+        // and the player's launch from the line at 100 s runs down the strip disqualified, the
+        // computer racing its own lane beside it.
+        CarelessCase{"professional_top_fuel_stages_without_a_burnout",
+                     true,
+                     198,
+                     {{16, 16.1, "A"}, {25.5, 27.5, "Down"}, {43.8, 45, "Down"}, {45.9, 100, "Down"}, {100, 106, "Up"}},
+                     140,
+                     Ending::Results,
+                     "REVERSE"},
         // A Professional player skips the burnout: the idle rolls the car through the beams and 65 ft
         // past the line, where it is stopped, backed up only to about 40 ft, still past the beams,
         // and driven off from there on the throttle, unstaged. The lane stays in its burnout until
@@ -186,6 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
         CarelessCase{"professional_steers_right_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Right"}}), 150},
         CarelessCase{"novice_top_fuel_steers_left_at_speed", false, 198, {{40, 90, "Up"}, {62, 64, "Left"}}, 150},
         CarelessCase{"novice_top_fuel_steers_right_at_speed", false, 198, {{40, 90, "Up"}, {62, 64, "Right"}}, 150},
+        CarelessCase{"professional_top_fuel_steers_left_at_speed",
+                     true,
+                     198,
+                     plus(VykTest::professionalNitroRun(VykTest::professionalDragsterToTheLine(), VykTest::kDragsterGreen),
+                          {{61.5, 62.5, "Left"}}),
+                     95},
+        CarelessCase{"professional_funny_car_steers_right_at_speed",
+                     true,
+                     252,
+                     plus(VykTest::professionalNitroRun(VykTest::professionalFunnyCarToTheLine(), VykTest::kFunnyCarGreen),
+                          {{54.5, 55.5, "Right"}}),
+                     85},
         // Escape in the middle of the run asks whether to leave: No goes back to the race, which
         // ends judged as ever; Yes leaves the race for the main menu.
         CarelessCase{"professional_escape_mid_run_answered_no",

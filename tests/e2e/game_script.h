@@ -96,6 +96,31 @@ inline std::vector<TimedKey> professionalProStockRun() {
     return keys;
 }
 
+// A Professional nitro player's keys in a single event begun at 13 s, up to the car held staged
+// on the brake: first gear (A) and the idle roll the car to the burnout box, where the brake
+// stops it; a second of throttle burns the slicks and the car rolls on through the beams and
+// past the line, where the brake stops it; reverse (Z twice) backs it out of the beams, which
+// ends the burnout for the marshal and readies the clutch for the launch; first gear (A twice)
+// and the idle creep it back in, and the brake holds it staged until just after its lane's green
+// (kDragsterGreen, kFunnyCarGreen). Each class's car rolls and creeps at its own pace, so each has
+// its own times.
+inline std::vector<TimedKey> professionalDragsterToTheLine() {
+    return {{16, 16.1, "A"},    {25.5, 27.5, "Down"}, {28, 29, "Up"},       {33, 35, "Down"},   {35.5, 35.6, "Z"},
+            {36, 36.1, "Z"},    {39.5, 43, "Down"},   {41.5, 41.6, "A"},    {42, 42.1, "A"},    {46.9, 60.0, "Down"}};
+}
+inline std::vector<TimedKey> professionalFunnyCarToTheLine() {
+    return {{16, 16.1, "A"},    {25.5, 27.5, "Down"}, {28, 29, "Up"},       {34.5, 36.5, "Down"}, {37, 37.1, "Z"},
+            {37.5, 37.6, "Z"},  {41, 44.5, "Down"},   {43, 43.1, "A"},      {43.5, 43.6, "A"},    {49.3, 53.0, "Down"}};
+}
+constexpr double kDragsterGreen = 60.0, kFunnyCarGreen = 53.0;
+
+// The nitro player's whole run from the line: the throttle from `go` as the brake is let go,
+// lifted after the finish, the chute (P) and the brakes.
+inline std::vector<TimedKey> professionalNitroRun(std::vector<TimedKey> toTheLine, double go) {
+    toTheLine.insert(toTheLine.end(), {{go, go + 5.8, "Up"}, {go + 6.0, go + 6.1, "P"}, {go + 6.3, go + 14.0, "Down"}});
+    return toTheLine;
+}
+
 // The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`, with
 // `extra` added to its environment; killed only once it stops making progress. Its ticks wait
 // for no real time (a test whose game meets another program that keeps real time sets

@@ -40,16 +40,11 @@ namespace KeyboardLaunchTest {
 
 namespace {
 
-struct Hold {
-    double down, up;
-    const char* key;
-};
-
 struct NitroClass {
     const char* name;
-    int classButtonY;        // window row of its button on the vehicle class screen
-    std::vector<Hold> keys;  // to the car held staged on the brake
-    double stagedUntil;      // the brake let go and the throttle pressed: just after the green
+    int classButtonY;                     // window row of its button on the vehicle class screen
+    std::vector<VykTest::TimedKey> keys;  // to the car held staged on the brake
+    double stagedUntil;                   // the brake let go and the throttle pressed: just after the green
     double sixtyFootBelow;   // s, a launched car of the class
     double elapsedLow, elapsedHigh;  // s, the class's band
 };
@@ -70,14 +65,8 @@ TEST_P(KeyboardNitroLaunch, TheProfessionalLaunchesByKeysOnTheGreenAndRunsTheCla
     // Professional at (400, 306) on the skill screen, then the single event with the class.
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2, 400, 306);
     script += VykTest::scriptIntoSingleEvent(c.classButtonY);
-    std::vector<Hold> keys = c.keys;
     const double go = c.stagedUntil;
-    keys.insert(keys.end(), {{go, go + 5.8, "Up"}, {go + 6.0, go + 6.1, "P"}, {go + 6.3, go + 14.0, "Down"}});
-    for (const Hold& hold : keys) {
-        std::ostringstream line;
-        line << hold.down << " key " << hold.key << " down\n" << hold.up << " key " << hold.key << " up\n";
-        script += line.str();
-    }
+    script += VykTest::scriptKeys(VykTest::professionalNitroRun(c.keys, go));
     script += std::to_string(go + 20.0) + " close\n";
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), {{"VYK_DEBUG_OUTPUT", "1"}});
@@ -112,43 +101,12 @@ TEST_P(KeyboardNitroLaunch, TheProfessionalLaunchesByKeysOnTheGreenAndRunsTheCla
     EXPECT_EQ(marks.rfind("LEFT - ", 0), 0u) << "the player's start judged clean: " << marks;
 }
 
-// Keys to the car held staged on the brake: the burnout box, the burnout, through the beams,
-// backed out, crept in. Each class's car rolls and creeps at its own pace, so each has its own
-// times; the green then comes about 0.4 s after the ambers, which light once both cars have
-// stood staged for 0.8 s and the tree's second has run.
+// The green comes about 0.4 s after the ambers, which light once both cars have stood staged for
+// 0.8 s and the tree's second has run.
 INSTANTIATE_TEST_SUITE_P(
     EachNitroClass, KeyboardNitroLaunch,
-    ::testing::Values(NitroClass{"dragster",
-                                 198,
-                                 {{16, 16.1, "A"},
-                                  {25.5, 27.5, "Down"},
-                                  {28, 29, "Up"},
-                                  {33, 35, "Down"},
-                                  {35.5, 35.6, "Z"},
-                                  {36, 36.1, "Z"},
-                                  {39.5, 43, "Down"},
-                                  {41.5, 41.6, "A"},
-                                  {42, 42.1, "A"},
-                                  {46.9, 60.0, "Down"}},
-                                 60.0,
-                                 1.0,
-                                 4.14,
-                                 5.06},
-                      NitroClass{"funny_car",
-                                 252,
-                                 {{16, 16.1, "A"},
-                                  {25.5, 27.5, "Down"},
-                                  {28, 29, "Up"},
-                                  {34.5, 36.5, "Down"},
-                                  {37, 37.1, "Z"},
-                                  {37.5, 37.6, "Z"},
-                                  {41, 44.5, "Down"},
-                                  {43, 43.1, "A"},
-                                  {43.5, 43.6, "A"},
-                                  {49.3, 53.0, "Down"}},
-                                 53.0,
-                                 1.05,
-                                 4.45,
+    ::testing::Values(NitroClass{"dragster", 198, VykTest::professionalDragsterToTheLine(), VykTest::kDragsterGreen, 1.0, 4.14, 5.06},
+                      NitroClass{"funny_car", 252, VykTest::professionalFunnyCarToTheLine(), VykTest::kFunnyCarGreen, 1.05, 4.45,
                                  5.45}),
     [](const ::testing::TestParamInfo<NitroClass>& info) { return std::string(info.param.name); });
 
