@@ -130,7 +130,8 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
 // beams, 65 ft past the line by 49 s; a Professional's clean run leaves the line near 78 s and
 // passes 330 ft near 81.5 s. A Professional's dragster leaves on its green near 60 s and is at
 // about 150 mph by 61.5 s, his funny car leaves near 53 s and is at about 200 mph by 54.5 s;
-// without its burnout the dragster's idle rolls it from the burnout box into the beams near 44 s.
+// without its burnout the idle rolls the dragster from the burnout box into the beams near 44 s,
+// the funny car near 46.5 s.
 std::vector<TimedKey> plus(std::vector<TimedKey> keys, std::initializer_list<TimedKey> more) {
     keys.insert(keys.end(), more);
     return keys;
@@ -166,17 +167,26 @@ INSTANTIATE_TEST_SUITE_P(
         CarelessCase{"professional_never_stages", true, 304, {}, 190},
         CarelessCase{"professional_top_fuel_never_stages", true, 198, {}, 140},
         CarelessCase{"professional_funny_car_never_stages", true, 252, {}, 140},
-        // A Professional dragster player skips the burnout: first gear and the idle roll the car
-        // on from the burnout box, and the brake stops it short of the beams and then staged. Never
+        // A Professional nitro player skips the burnout: first gear and the idle roll the car on
+        // from the burnout box, and the brake stops it short of the beams and then staged. Never
         // backed out of the beams after a burnout, the lane is still in its burnout for race
         // control, so the coach asks for reverse; the lane is timed out while the computer stages,
-        // and the player's launch from the line at 100 s runs down the strip disqualified, the
-        // computer racing its own lane beside it.
+        // and the player's launch from the line at 100 s runs down the strip disqualified beside
+        // the computer's run. Lifted, the car rolls on at idle in first gear (60 mph) past the
+        // finish, and its run ends as it reaches the sand trap at the end of the shut-down area,
+        // where the results come up.
         CarelessCase{"professional_top_fuel_stages_without_a_burnout",
                      true,
                      198,
                      {{16, 16.1, "A"}, {25.5, 27.5, "Down"}, {43.8, 45, "Down"}, {45.9, 100, "Down"}, {100, 106, "Up"}},
                      140,
+                     Ending::Results,
+                     "REVERSE"},
+        CarelessCase{"professional_funny_car_stages_without_a_burnout",
+                     true,
+                     252,
+                     {{16, 16.1, "A"}, {25.5, 27.5, "Down"}, {46.2, 47.5, "Down"}, {50.65, 100, "Down"}, {100, 106, "Up"}},
+                     145,
                      Ending::Results,
                      "REVERSE"},
         // A Professional player skips the burnout: the idle rolls the car through the beams and 65 ft
