@@ -72,7 +72,8 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
         errno = 0;
         std::FILE* stream = VykPlatform::openStream(temporary, "wb");
         if (stream == nullptr) {
-            _lastError = withCause("File " + VykPlatform::toNativePath(temporary) + " cannot be created", errno);
+            const int error = errno;  // before the name's lookup for the message
+            _lastError = withCause("File " + VykPlatform::toNativePath(temporary) + " cannot be created", error);
             return false;
         }
         // The temporary file replaces the old one only when every byte, the flush and the sync
@@ -85,7 +86,8 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
             return false;
         }
         if (!VykPlatform::finishSafeSave(stream, temporary, path)) {
-            _lastError = withCause("File " + VykPlatform::toNativePath(path) + " could not be written", errno);
+            const int error = errno;
+            _lastError = withCause("File " + VykPlatform::toNativePath(path) + " could not be written", error);
             return false;
         }
     }

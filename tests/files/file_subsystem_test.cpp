@@ -285,6 +285,27 @@ TEST_F(FileSubsystemTest, WriteFailureLeavesTheOldFileIntact) {
     EXPECT_NE(error.find("k.cfg.~tmp cannot be created: Is a directory"), std::string::npos) << error;
 }
 
+// A new file that cannot be created for want of a file descriptor is told with that cause: the
+// message's name lookup (which fails for the file not there) once replaced it by "No such file
+// or directory", sending the player after a folder that is there.
+TEST_F(FileSubsystemTest, ANewFileThatCannotBeCreatedSaysTheSystemsCause) {
+    addGameRoots();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit none{0, 0};  // no descriptor left for the temporary file
+        if (::setrlimit(RLIMIT_NOFILE, &none) != 0)
+            ::_exit(3);
+        const bool written = _files->writeFile("fresh.cfg", "new", false);
+        const std::string& error = _files->getLastError();
+        ::_exit(!written && error.find(".~tmp cannot be created: Too many open files") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the error did not give the cause";
+    EXPECT_FALSE(fs::exists("Data/fresh.cfg"));
+}
+
 // On a full disk (here: files may not grow past 16 KiB) a save larger than the stream's buffer
 // fails in its write: the old saved game stays whole and the failure is reported; an append cut
 // short is taken back off, so the log keeps only whole records.
