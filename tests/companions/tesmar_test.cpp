@@ -364,7 +364,7 @@ TEST(Tesmar, AFailingLapAmongManyKeepsOnlyTheLapsBeforeIt) {
     std::filesystem::create_directories(blocked);
     std::string errors;
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
-    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.root + "Tarnwick/TopFuel/TopFuel_L017.kvx: File exists\n");
+    EXPECT_EQ(errors, "tesmar: Could not open file " + blocked + ": File exists\n");
     for (int key : keys) {
         SCOPED_TRACE(key);
         EXPECT_EQ(std::filesystem::exists(folders.run("TopFuel", key)), key < 17);
@@ -470,7 +470,8 @@ TEST(Tesmar, ATakenTemporaryNameIsRefusedNotOpened) {
     ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
     std::string errors;
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
-    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.run("TopFuel", 1) + ": File exists\n");
+    // The message names the file in the way, not the run file, which is not there.
+    EXPECT_EQ(errors, "tesmar: Could not open file " + temporary + ": File exists\n");
     struct stat status {};
     ASSERT_EQ(::lstat(temporary.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));

@@ -91,7 +91,9 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
                 ::close(descriptor);
                 removeTemporary();
             }
-            throw CUData_Error(CUData_Error::kCouldNotOpen, shownName(), std::strerror(error));
+            // A name already taken is the temporary's, which is then the file to name.
+            throw CUData_Error(CUData_Error::kCouldNotOpen, error == EEXIST ? m_temporaryName : shownName(),
+                               std::strerror(error));
         }
         // A run file goes to the system in a few large writes rather than one per 4 KiB. The
         // buffer is the archive's own: given none, the C library keeps its 4 KiB one.
