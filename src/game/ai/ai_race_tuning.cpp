@@ -43,7 +43,8 @@ void setStep(TuningParameter* p, int step) {
         p->setStepClamped(step);
 }
 
-// The day's track and air deviations: h from the traction factor, l from the air factor.
+// The day's track and air deviations: h from the traction factor (the track's temperature
+// response times its grip factor), l from the air factor.
 struct Deviations {
     float traction = 1.0f;
     float air = 1.0f;
@@ -54,7 +55,7 @@ Deviations readDeviations() {
     Deviations d;
     const VykTrack::EnvironmentalConditions* weather = VykTrack::EnvironmentalConditions::getSingletonPtr();
     if (const VykTrack::TrackSurfaceProfile* profile = weather->getTrackProfile()) {
-        d.traction = profile->evaluateTemperatureResponse(profile->trackTemperature);
+        d.traction = profile->evaluateTemperatureResponse(profile->trackTemperature) * profile->responseScale;
         d.hasProfile = true;
     }
     if (weather->powerCorrectionFactor != 0.0f)

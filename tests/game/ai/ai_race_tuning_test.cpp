@@ -177,6 +177,63 @@ TEST(AiRaceTuning, ProStockGearPairsAreTabledPerGearLists) {
     EXPECT_GT(product, 0.0f);
 }
 
+// The pro stock car's final drive as the crew chief sets it: the base set-up's 4.88 times the
+// day's desired power factor (the track's traction, its temperature response times its grip
+// factor, over the air factor), and, when the chief detunes the car, times the gear-cost fit's
+// factor q for the seconds he loses: q is 0.9214 for 0.05 s and 0.8695 for 0.1 s. The day's
+// figures are worked by hand and q comes from the fit's own figures, not from the builder. A
+// track whose grip factor was left out of its traction gave the grippy and the slick day one
+// final drive.
+struct FinalDriveCase {
+    const char* name;
+    float gripFactor;         // the track profile's; 0: no profile
+    float powerCorrection;    // the air's; its air factor is the reciprocal
+    float lostSeconds;        // the chief's detune; below 0: none
+    float finalDrive;
+};
+
+TEST(AiRaceTuning, ProStockFinalDriveFollowsTheDayAndTheChiefsDetune) {
+    const FinalDriveCase cases[] = {
+        {"standard day", 0.0f, 1.0f, -1.0f, 4.88f},
+        {"a slick track, grip 0.9", 0.9f, 1.0f, -1.0f, 0.9f * 4.88f},
+        {"thin air, correction 0.961", 1.0f, 0.961f, -1.0f, 0.961f * 4.88f},
+        {"a detune of 0.05 s", 0.0f, 1.0f, 0.05f, 0.9214f * 4.88f},
+        {"a detune of 0.1 s", 0.0f, 1.0f, 0.1f, 0.8695f * 4.88f},
+        {"thin air and a detune of 0.1 s", 1.0f, 0.961f, 0.1f, 0.8695f * 0.961f * 4.88f},
+    };
+    for (const FinalDriveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandardDay day;
+        day.weather->powerCorrectionFactor = c.powerCorrection;
+        if (c.gripFactor > 0.0f) {
+            // A track at its neutral temperature: its temperature response is 1.
+            auto profile = std::make_unique<VykTrack::TrackSurfaceProfile>();
+            profile->neutralTemperature = profile->trackTemperature = 100.0f;
+            profile->scaleTemperature = 140.0f;
+            profile->responseLimit = 0.1f;
+            profile->responseGain = 1.0f;
+            profile->responseScale = c.gripFactor;
+            day.weather->trackProfile = std::move(profile);
+        }
+        TuningDescriptor current;
+        current.addParameter(stepped("finalDriveRatio", 0, 4001, 2.0f, 6.0f));  // 0.001 a step
+        current.addParameter(discrete("headGearRatio", {1.0f, 1.1f, 1.2f, 1.3f, 1.4f}, 0));
+        current.addParameter(discrete("firstGearRatio", {1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f, 5.0f, 5.5f, 6.0f, 6.5f}, 0));
+        for (const char* g : {"secondGearRatio", "thirdGearRatio", "fourthGearRatio"})
+            current.addParameter(stepped(g, 0, 21, 1.0f, 3.0f));
+        // No mistake (its chance 0); the first draw decides that, the second the seconds lost,
+        // r2 x (2 - efficiency) x 0.1: the efficiency is chosen to lose the case's seconds.
+        const bool detune = c.lostSeconds >= 0.0f;
+        const float r2 = nextDraws(2)[1];
+        ASSERT_GT(r2, 0.0f);
+        const float efficiency = detune ? 2.0f - c.lostSeconds / (0.1f * r2) : 1.0f;
+        AiRaceTuning tuning = makeTuning();
+        std::unique_ptr<TuningDescriptor> tune(tuning.buildTuningFrom(current, efficiency, 0.0f, 2, 1.0f, detune));
+        ASSERT_NE(tune, nullptr);
+        EXPECT_NEAR(tune->getParameter("finalDriveRatio")->getValue(), c.finalDrive, 0.002f);
+    }
+}
+
 TEST(AiRaceTuning, WriteFitTableReportsAFileItCannotWrite) {
     StandardDay day;
     AiRaceTuning tuning = makeTuning();
