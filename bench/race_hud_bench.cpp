@@ -16,12 +16,21 @@
 //                     as a player drives it, each tick timed: "burnout_*" the ticks of 29-34 s,
 //                     while the car burns out in place on its line lock and its smoke piles up
 //                     around the chase camera, "racing_*" those of 79-86 s, its run down the
-//                     strip. Per tick, in ms: cpu (all threads), thread (the game's), wall, the
-//                     worst tick's cpu and wall, and worst_half_s_cpu, the largest mean cpu of a
-//                     half second. Run with LP_NUM_THREADS=0 for the cost on one core, without
-//                     it for the driver's own threads. VYK_BENCH_SHOTS=<folder> adds a screen
-//                     shot every 2 s from 28 s (to look at the smoke; they cost their frames),
-//                     VYK_BENCH_TICKS=<file> writes every tick's seconds and costs.
+//                     strip, and "race_*" those of 20-86 s, the whole race after its loading.
+//                     Per tick, in ms: cpu (all threads, until the next tick, as the driver's
+//                     threads may draw a frame after its tick returns), thread (the game's),
+//                     wall, the worst tick's cpu and wall, and worst_half_s_cpu, the largest
+//                     mean cpu of a half second; burnout_racing_cpu_ratio and _wall_ratio, a
+//                     burnout tick's mean over a racing tick's. Run four times: one_gl_thread:1 with the software
+//                     rasteriser on the game's thread (LP_NUM_THREADS=0, the cost on one core),
+//                     one_gl_thread:0 with the driver's own threads, its default on a machine
+//                     without a graphics card (LP_NUM_THREADS unset), gl_threads counting the
+//                     driver's rasteriser threads seen in the run; each paced:1 at most 60
+//                     ticks a second as the game plays (the driver's threads idle between
+//                     frames) and paced:0 tick after tick. VYK_BENCH_SHOTS=<folder>
+//                     adds a screen shot every 2 s from 28 s (to look at the smoke; they cost
+//                     their frames), VYK_BENCH_TICKS=<file> writes every tick's seconds and
+//                     costs (the last case run's).
 // Counters of the ticks: cpu_ms_per_frame (all threads; with LP_NUM_THREADS=0 or under taskset on
 // one core, the frame's cost on one core) and wall_ms_per_frame. Runs headless (SDL's
 // offscreen driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else
@@ -52,6 +61,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,7 +210,8 @@ void raceSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(raceSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// One tick's cost: the game thread's CPU, every thread's CPU and the wall time, in seconds.
+// One tick's cost: the game thread's CPU, every thread's CPU (from the tick's start to the
+// next's) and the tick's wall time, in seconds.
 struct TickCost {
     double scriptSeconds = 0.0;
     double threadCpu = 0.0, processCpu = 0.0, wall = 0.0;
@@ -249,10 +260,26 @@ private:
     std::filesystem::path _previous, _folder;
 };
 
+// The software GL driver's rasteriser threads in this process (Mesa's llvmpipe names them
+// "llvmpipe-<n>"); none while it draws on the calling thread.
+int rasteriserThreads() {
+    int count = 0;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::string name;
+        if (std::ifstream comm(task.path() / "comm"); std::getline(comm, name) && name.rfind("llvmpipe", 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
 // The game run on a script of window events as the program's loop runs a scripted game, in a run
 // folder of its own, until endSeconds of script time: every tick moves the game 17 ms and takes
-// the events due by then (one a tick). Each tick's cost is recorded.
-std::vector<TickCost> runScript(const std::string& script, double endSeconds) {
+// the events due by then (one a tick). Paced, the ticks come at most 60 a second and the loop
+// sleeps between them, as in a scripted run of the program and in play; unpaced, they follow
+// one another at once. Each tick's cost is recorded, and the driver's rasteriser threads are
+// counted at the end.
+std::vector<TickCost> runScript(const std::string& script, double endSeconds, bool paced, int& glThreads) {
     OwnRunFolder folder;
     std::ofstream(folder.path() / "script.txt") << script;
     setenv("VELTHAR_SCRIPT", (folder.path() / "script.txt").c_str(), 1);
@@ -275,7 +302,7 @@ std::vector<TickCost> runScript(const std::string& script, double endSeconds) {
         double seconds = 0.0;
         VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
         clock->setFixedStep(kTick);
-        clock->setMinimumTickPeriod(0.0f);
+        clock->setMinimumTickPeriod(paced ? 1.0f / 60.0f : 0.0f);  // paced: the clock's own default
         clock->start();
         VykPlatform::MessagePump& pump = shell->getMessagePump();
         pump.restartScriptClock();
@@ -290,18 +317,29 @@ std::vector<TickCost> runScript(const std::string& script, double endSeconds) {
                 else
                     shell->dispatch(message);
             }
-            if (!clock->tick())
+            if (!clock->tick()) {
+                if (paced)
+                    pump.wait(std::chrono::microseconds(clock->microsecondsToNextTick()));
                 continue;
+            }
             seconds += kTick;
-            TickCost cost{seconds, threadCpuSeconds(), processCpuSeconds(), 0.0};
+            // The driver's threads may still draw a tick's frame after the tick returns: a
+            // tick's process CPU runs until the next tick starts (its processCpu holds its
+            // start until then).
+            const double processCpu = processCpuSeconds();
+            if (!ticks.empty())
+                ticks.back().processCpu = processCpu - ticks.back().processCpu;
+            TickCost cost{seconds, threadCpuSeconds(), processCpu, 0.0};
             const auto start = std::chrono::steady_clock::now();
             application->update();
             pump.tickDone();
             cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             cost.threadCpu = threadCpuSeconds() - cost.threadCpu;
-            cost.processCpu = processCpuSeconds() - cost.processCpu;
             ticks.push_back(cost);
         }
+        if (!ticks.empty())
+            ticks.back().processCpu = processCpuSeconds() - ticks.back().processCpu;
+        glThreads = rasteriserThreads();
         subsystems.releaseInputDevices();
         application->shutdown();
     }
@@ -371,10 +409,38 @@ std::string proStockScript() {
     return script.str();
 }
 
+// LP_NUM_THREADS, which the software GL driver reads as it starts, set for the object's life
+// (nullptr: unset, the driver's default) and put back after.
+class GlThreadsSetting {
+public:
+    explicit GlThreadsSetting(const char* value) {
+        if (const char* previous = std::getenv(kVariable))
+            _previous = previous;
+        if (value != nullptr)
+            setenv(kVariable, value, 1);
+        else
+            unsetenv(kVariable);
+    }
+    ~GlThreadsSetting() {
+        if (_previous)
+            setenv(kVariable, _previous->c_str(), 1);
+        else
+            unsetenv(kVariable);
+    }
+
+private:
+    static constexpr const char* kVariable = "LP_NUM_THREADS";
+    std::optional<std::string> _previous;
+};
+
 void proStockBurnout(benchmark::State& state) {
     std::vector<TickCost> ticks;
-    for (auto _ : state)
-        ticks = runScript(proStockScript(), 86.0);
+    int glThreads = 0;
+    {
+        const GlThreadsSetting setting(state.range(0) != 0 ? "0" : nullptr);
+        for (auto _ : state)
+            ticks = runScript(proStockScript(), 86.0, state.range(1) != 0, glThreads);
+    }
     if (const char* dump = std::getenv("VYK_BENCH_TICKS")) {
         std::ofstream out(dump);
         for (const TickCost& tick : ticks)
@@ -382,8 +448,19 @@ void proStockBurnout(benchmark::State& state) {
     }
     countTicks(state, ticks, 29.0, 34.0, "burnout");
     countTicks(state, ticks, 79.0, 86.0, "racing");
+    countTicks(state, ticks, 20.0, 86.0, "race");
+    if (state.counters.count("racing_cpu_ms") != 0 && state.counters.count("burnout_cpu_ms") != 0) {
+        state.counters["burnout_racing_cpu_ratio"] = state.counters["burnout_cpu_ms"] / state.counters["racing_cpu_ms"];
+        state.counters["burnout_racing_wall_ratio"] = state.counters["burnout_wall_ms"] / state.counters["racing_wall_ms"];
+    }
+    state.counters["gl_threads"] = glThreads;
 }
-BENCHMARK(proStockBurnout)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(proStockBurnout)
+    ->ArgNames({"one_gl_thread", "paced"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 
