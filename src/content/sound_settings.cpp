@@ -55,7 +55,7 @@ void SoundSettings::readValues(VykFile::Xml& document) {
 
 SoundSettings::~SoundSettings() {
     save();
-    if (highQuality && getEngineSoundHooks().shutdown) getEngineSoundHooks().shutdown();
+    if (highQuality) getEngineSoundHooks().shutdown();
 }
 
 bool SoundSettings::save() const {
@@ -84,14 +84,14 @@ std::function<void(float)>& SoundSettings::uiVolumeHook() {
 const VykVORNX::HookTableRegistration registeredSoundSettingsuiVolumeHook{"SoundSettings.uiVolumeHook", &SoundSettings::uiVolumeHook};
 
 void SoundSettings::applyUiVolume() const {
-    if (uiVolumeHook()) uiVolumeHook()(getUiVolume());
+    uiVolumeHook()(getUiVolume());
 }
 
 void SoundSettings::setProvider(const std::string& name) {
     provider = name;
     const bool vendorMixing = name.find("Miles") != std::string::npos || name.find("RAD") != std::string::npos ||
                               name.find("Dolby") != std::string::npos;
-    if (getEngineSoundHooks().setPositionsUnchanged) getEngineSoundHooks().setPositionsUnchanged(!vendorMixing);
+    getEngineSoundHooks().setPositionsUnchanged(!vendorMixing);
 }
 
 bool SoundSettings::restoreDefaults() {
@@ -104,14 +104,14 @@ bool SoundSettings::restoreDefaults() {
 
 bool SoundSettings::startEngineSound() {
     EngineSoundHooks& hooks = getEngineSoundHooks();
-    highQuality = hooks.initialize ? hooks.initialize() : false;
+    highQuality = hooks.initialize();
     if (!highQuality)
         return false;
-    return hooks.setMasterVolume ? hooks.setMasterVolume(masterVolume * fxVolume) : false;
+    return hooks.setMasterVolume(masterVolume * fxVolume);
 }
 
 void SoundSettings::stopEngineSound() {
-    if (highQuality && getEngineSoundHooks().shutdown)
+    if (highQuality)
         getEngineSoundHooks().shutdown();
     highQuality = false;
 }
@@ -121,7 +121,7 @@ bool SoundSettings::setEngineSoundVolume(float volume) {
     if (!highQuality)
         return false;
     EngineSoundHooks& hooks = getEngineSoundHooks();
-    return hooks.setMasterVolume ? hooks.setMasterVolume(masterVolume * fxVolume) : false;
+    return hooks.setMasterVolume(masterVolume * fxVolume);
 }
 
 } // namespace VykVORNX

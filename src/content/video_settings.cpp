@@ -111,7 +111,7 @@ void VideoSettings::setTrackDetail(const std::string& word) {
 }
 
 void VideoSettings::applyLevels() const {
-    if (applyDetailLevelsHook()) applyDetailLevelsHook()(trackDetailLevel, carDetailLevel);
+    applyDetailLevelsHook()(trackDetailLevel, carDetailLevel);
 }
 
 void VideoSettings::setCarDetailAndApply(const std::string& word) {

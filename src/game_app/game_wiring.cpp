@@ -4,6 +4,7 @@
 #include "content/player_records.h"
 #include "content/single_player_settings.h"
 #include "content/sound_settings.h"
+#include "content/video_settings.h"
 #include "core/time/master_clock.h"
 #include "devtools/developer_tools.h"
 #include "devtools/net_test_manager.h"
@@ -16,6 +17,8 @@
 #include "game/race/season.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "game_app/saved_game_connection.h"
+#include "game_app/subsystem_types.h"
+#include "game_app/vornx_application.h"
 #include "graphics/debug_text.h"
 #include "graphics/graphics_subsystem.h"
 #include "media/engine_sound_synthesizer.h"
@@ -50,6 +53,7 @@
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/replay_viewer_hooks.h"
+#include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/save_game_use_case.h"
 #include "screens/frontend/save_replay_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -76,6 +80,8 @@
 #include "telemetry/korvex_hand_off.h"
 #include "track/track.h"
 #include "ui/widgets/root_window.h"
+#include "ui/widgets/ui_subsystem.h"
+#include "ui/widgets/widget.h"
 
 #include <cstdio>
 #include <string>
@@ -132,8 +138,7 @@ void connectFrontEnd() {
     };
     services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
     services.setReplayFromMainMenu = [](bool fromMenu) { ViewReplayUseCase::getInstance()->setFromMainMenu(fromMenu); };
-    connectSavedGames();
-    connectRunCost();
+    wireSavedGames();
 }
 
 // The replay load and save dialogs load and save through the viewer. The dialogs name the
@@ -183,7 +188,7 @@ void connectRaceScreens() {
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     // After an on-line race, leaving goes back to the event selection the race came from.
     advance.mainMenu = []() -> VykApplication::UseCase* {
-        VykApplication::UseCase* selection = ScreenRegistry::get("MultiplayerNewEventSelectUseCase");
+        VykApplication::UseCase* selection = ScreenRegistry::get(screenName<"MultiplayerNewEventSelectUseCase">);
         if (MultiplayerSettings::getSingletonPtr()->sessionActive && selection != nullptr && selection->isActive())
             return selection;
         return MainMenuUseCase::getInstance();
@@ -250,8 +255,8 @@ void connectRaceScreens() {
     };
     race.clearReplayCompetitors = [] { ViewReplayUseCase::getInstance()->clearCompetitors(); };
     // On line, the hub's answer to the new arena reservation chooses between these two.
-    advance.eventLobby = [] { return ScreenRegistry::get("EventLobbyBackgroundUseCase"); };
-    advance.newEventSelection = [] { return ScreenRegistry::get("MultiplayerNewEventSelectUseCase"); };
+    advance.eventLobby = [] { return ScreenRegistry::get(screenName<"EventLobbyBackgroundUseCase">); };
+    advance.newEventSelection = [] { return ScreenRegistry::get(screenName<"MultiplayerNewEventSelectUseCase">); };
 }
 
 // The results page's on-line part: the session, the player's lane-list location, the hub and
@@ -588,6 +593,36 @@ void connectDebugText() {
 
 } // namespace
 
+// The game dialogs save and load through race control's current season; a load before any
+// season exists makes a new season from the file and starts the drag race on the loaded
+// settings. The run cost screen shows the local player's balance.
+void wireSavedGames() {
+    SavedGameSeason& season = SavedGameSeason::get();
+    season.exists = &SavedGames::exists;
+    season.write = &SavedGames::write;
+    season.readIntoCurrent = &SavedGames::readIntoCurrent;
+    season.readIntoNew = &SavedGames::readIntoNew;
+    season.startLoaded = &SavedGames::startLoaded;
+    season.continueLoaded = &SavedGames::continueLoaded;
+    DragRaceUseCase::seasonLeft() = &SavedGames::keepLeft;
+    BudgetUseCase::localMoney() = &SavedGames::localMoney;
+}
+
+// The interface's own settings and sounds: a widget's state sound plays once through the sound
+// subsystem, the interface volume reaches the UI subsystem, each while it exists; a texture detail
+// chosen in the options changes the engine's and the cars' texture folders.
+void wireInterface() {
+    VykUi::Widget::soundHook() = [](const std::string& sound, float volume) {
+        if (Win32SoundSubsystem* subsystem = Win32SoundSubsystem::getSingletonPtr())
+            subsystem->playOneShot(sound, volume);
+    };
+    SoundSettings::uiVolumeHook() = [](float volume) {
+        if (VykUi::UISubsystem* ui = VykUi::UISubsystem::getInstanceOrNull())
+            ui->setSoundVolume(volume);
+    };
+    VideoSettings::applyDetailLevelsHook() = &VORNXApplication::setTextureDetail;
+}
+
 void wireGame() {
     registerScreens();
     connectFrontEnd();
@@ -603,6 +638,7 @@ void wireGame() {
     connectOnline();
     connectDeveloperTools();
     connectDebugText();
+    wireInterface();
 }
 
 } // namespace VykVORNX

@@ -88,79 +88,81 @@ void startLoadedRace(VykApplication::UseCase* race) {
 
 } // namespace
 
-// The game dialogs save and load through race control's current season. A load before any
-// season exists makes a new season from the file and starts the drag race on the loaded
-// settings.
-void connectSavedGames() {
-    SavedGameSeason& season = SavedGameSeason::get();
-    season.exists = [] {
-        return Season::getCurrent() != nullptr || loadedSeason() != nullptr || !leftSeasonBody().empty();
-    };
-    season.write = [](std::vector<std::uint8_t>& out, std::size_t limit) {
-        if (const Season* current = Season::getCurrent())
-            return writeSeason(*current, out, limit);
-        if (loadedSeason())
-            return writeSeason(*loadedSeason(), out, limit);
-        if (leftSeasonBody().empty() || leftSeasonBody().size() > limit)
-            return false;
-        out.insert(out.end(), leftSeasonBody().begin(), leftSeasonBody().end());
-        return true;
-    };
-    DragRaceUseCase::seasonLeft() = [](const Season& left) {
-        std::vector<std::uint8_t> body;
-        if (writeSeason(left, body, kSeasonBodyLimit))
-            leftSeasonBody() = std::move(body);
-    };
-    season.readIntoCurrent = [](const std::uint8_t* body, std::size_t length, std::string& error) {
-        Season* current = Season::getCurrent();
-        if (current == nullptr)
-            return readLoadedSeason(body, length, error);  // the game loaded earlier, its race over
-        try {
-            current->readSavedGame(body, length);
-            return true;
-        } catch (const VykError::Error& refused) {
-            error = reasonOf(refused);
-            return false;  // the season is left as it was
-        }
-    };
-    season.readIntoNew = readLoadedSeason;
-    season.startLoaded = [] {
-        if (VykApplication::UseCase* race = ScreenRegistry::get("DragRaceUseCase"))
-            startLoadedRace(race);
-    };
-    // A race in progress goes on with the season when it is next on top; with none on the stack
-    // (a game loaded over the last loaded game's) the race is started as for a first load.
-    season.continueLoaded = [] {
-        VykApplication::UseCase* race = ScreenRegistry::get("DragRaceUseCase");
-        if (race == nullptr)
-            return;
-        // Loaded from the standings during a race: the race's next tick loads the loaded
-        // season's event. Without the flag the standings sent the player back to the pits of the
-        // event that was left, and the loaded game never ran.
-        if (race->isActive()) {
-            if (auto* drag = dynamic_cast<DragRaceUseCase*>(race))
-                drag->setContinueSeason(true);
-            return;
-        }
-        MainMenuUseCase::getInstance()->hideAllScreens();
-        startLoadedRace(race);
-    };
+namespace SavedGames {
+
+bool exists() {
+    return Season::getCurrent() != nullptr || loadedSeason() != nullptr || !leftSeasonBody().empty();
 }
 
-void releaseLoadedSeason() {
+bool write(std::vector<std::uint8_t>& out, std::size_t limit) {
+    if (const Season* current = Season::getCurrent())
+        return writeSeason(*current, out, limit);
+    if (loadedSeason())
+        return writeSeason(*loadedSeason(), out, limit);
+    if (leftSeasonBody().empty() || leftSeasonBody().size() > limit)
+        return false;
+    out.insert(out.end(), leftSeasonBody().begin(), leftSeasonBody().end());
+    return true;
+}
+
+void keepLeft(const Season& left) {
+    std::vector<std::uint8_t> body;
+    if (writeSeason(left, body, kSeasonBodyLimit))
+        leftSeasonBody() = std::move(body);
+}
+
+bool readIntoCurrent(const std::uint8_t* body, std::size_t length, std::string& error) {
+    Season* current = Season::getCurrent();
+    if (current == nullptr)
+        return readLoadedSeason(body, length, error);  // the game loaded earlier, its race over
+    try {
+        current->readSavedGame(body, length);
+        return true;
+    } catch (const VykError::Error& refused) {
+        error = reasonOf(refused);
+        return false;  // the season is left as it was
+    }
+}
+
+bool readIntoNew(const std::uint8_t* body, std::size_t length, std::string& error) {
+    return readLoadedSeason(body, length, error);
+}
+
+void startLoaded() {
+    if (VykApplication::UseCase* race = ScreenRegistry::get(screenName<"DragRaceUseCase">))
+        startLoadedRace(race);
+}
+
+// A race in progress goes on with the season when it is next on top; with none on the stack
+// (a game loaded over the last loaded game's) the race is started as for a first load.
+void continueLoaded() {
+    VykApplication::UseCase* race = ScreenRegistry::get(screenName<"DragRaceUseCase">);
+    if (race == nullptr)
+        return;
+    // Loaded from the standings during a race: the race's next tick loads the loaded
+    // season's event. Without the flag the standings sent the player back to the pits of the
+    // event that was left, and the loaded game never ran.
+    if (race->isActive()) {
+        if (auto* drag = dynamic_cast<DragRaceUseCase*>(race))
+            drag->setContinueSeason(true);
+        return;
+    }
+    MainMenuUseCase::getInstance()->hideAllScreens();
+    startLoadedRace(race);
+}
+
+void release() {
     loadedSeason().reset();
     leftSeasonBody().clear();
     leftSeasonBody().shrink_to_fit();
 }
 
-// The run cost screen shows the local player's balance: race control's local competitor, and
-// blanks while there is none.
-void connectRunCost() {
-    BudgetUseCase::localMoney() = []() -> std::optional<float> {
-        if (const Competitor* me = Competitor::findLocalCompetitor())
-            return me->getMoney();
-        return std::nullopt;
-    };
+std::optional<float> localMoney() {
+    if (const Competitor* me = Competitor::findLocalCompetitor())
+        return me->getMoney();
+    return std::nullopt;
 }
+
+} // namespace SavedGames
 
 } // namespace VykVORNX

@@ -218,9 +218,6 @@ bool VORNXApplication::init() {
     VideoSettings* video = VideoSettings::getSingletonPtr();
     // The settings' first texture detail, for the engine's look-up and the cars alike.
     setTextureDetail(video->trackDetailLevel, video->trackDetailLevel);
-    VideoSettings::applyDetailLevelsHook() = [this](int trackLevel, int carLevel) {
-        setTextureDetail(trackLevel, carLevel);
-    };
     const float grey[3] = {kRendererGrey, kRendererGrey, kRendererGrey};
     DX8GraphicsSubsystem::getSingletonPtr()->setBackgroundColour(grey);
 
@@ -230,6 +227,8 @@ bool VORNXApplication::init() {
     // A hook or screen name left out stops the start here, naming it, instead of a button that
     // does nothing later.
     checkGameWiring();
+    // The interface's sounds at the player's volume, through the hook the root has just filled.
+    SoundSettings::getSingletonPtr()->applyUiVolume();
     MainMenuUseCase::getInstance()->start();
     if (QmRenderer* renderer = DX8GraphicsSubsystem::getSingletonPtr()->getRenderer())
         renderer->ClearTarget(nullptr, kClearColour);
@@ -305,7 +304,7 @@ void VORNXApplication::unhookScreenshots() {
 }
 
 void VORNXApplication::startScriptedUseCase(const std::string& name) {
-    VykApplication::UseCase* useCase = ScreenRegistry::get(name);
+    VykApplication::UseCase* useCase = ScreenRegistry::getByOutsideName(name);
     if (useCase == nullptr) {
         std::fprintf(stderr, "Script: no use case named \"%s\"\n", name.c_str());
         return;
@@ -321,7 +320,6 @@ void VORNXApplication::startScriptedUseCase(const std::string& name) {
 void VORNXApplication::createSubsystems() {
     factory().createFontServer();
     factory().createUISubsystem();
-    SoundSettings::getSingletonPtr()->applyUiVolume();
     factory().createTelemetrySubsystem();
     factory().createCollisionSubsystem();
     factory().createDynamicsSubsystem();
@@ -515,7 +513,7 @@ void VORNXApplication::shutdown() {
     if (isForceFeedbackEnabled())
         setForceFeedbackEnabled(false);
     factory().destroyUseCaseSubsystem();
-    releaseLoadedSeason();
+    SavedGames::release();
     SoundSettings::releaseSingleton();
     factory().destroyVideoSubsystem();
     factory().destroyAiSubsystem();
@@ -532,7 +530,6 @@ void VORNXApplication::shutdown() {
     GameSettings::releaseSingleton();
     // Written like the game and sound settings, so a change made without the video options
     // screen is not lost.
-    VideoSettings::applyDetailLevelsHook() = nullptr;
     VideoSettings::releaseSingleton();
     VehicleList::releaseSingleton();
     TrackList::releaseSingleton();

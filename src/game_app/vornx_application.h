@@ -47,7 +47,9 @@ public:
     // Texture detail (1 low .. 4 ultra) to texture folder: 4 -> 0, 3 -> 1, 2 -> 2, 1 -> 3, else 2.
     static int textureFolderIndex(int detail);
     static const std::vector<std::string>& textureFolders();
-    void setTextureDetail(int engineDetail, int gameDetail);
+    // The engine's texture folder for the track and scenery, and the cars' own, at these details;
+    // the video settings reach it through their hook (game_wiring.h) whenever a detail changes.
+    static void setTextureDetail(int engineDetail, int gameDetail);
     void mapControllersToUi();
     // The graphics and UI steps of a tick (repaint false) or of a repaint: draw and present.
     void drawFrame(bool repaint);

@@ -66,18 +66,8 @@ void Win32SubsystemFactory::destroyAiSubsystem() {
 void Win32SubsystemFactory::createGraphicsSubsystem() { new DX8GraphicsSubsystem(); }
 void Win32SubsystemFactory::destroyGraphicsSubsystem() { delete DX8GraphicsSubsystem::getSingletonPtr(); }
 
-// The sound settings' interface volume reaches the widgets' state sounds while the UI exists.
-void Win32SubsystemFactory::createUISubsystem() {
-    VykUi::UISubsystem::createSingleton(0);
-    SoundSettings::uiVolumeHook() = [](float volume) {
-        if (VykUi::UISubsystem* ui = VykUi::UISubsystem::getSingletonPtr())
-            ui->setSoundVolume(volume);
-    };
-}
-void Win32SubsystemFactory::destroyUISubsystem() {
-    SoundSettings::uiVolumeHook() = nullptr;
-    VykUi::UISubsystem::deleteSingleton();
-}
+void Win32SubsystemFactory::createUISubsystem() { VykUi::UISubsystem::createSingleton(0); }
+void Win32SubsystemFactory::destroyUISubsystem() { VykUi::UISubsystem::deleteSingleton(); }
 
 void Win32SubsystemFactory::createResourceSubsystem() { ResourceSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroyResourceSubsystem() { ResourceSubsystem::destroySingleton(); }
@@ -88,18 +78,8 @@ void Win32SubsystemFactory::destroyFontServer() { FontServer::destroyInstance();
 void Win32SubsystemFactory::createInputSubsystem() { Win32InputSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroyInputSubsystem() { Win32InputSubsystem::deleteSingleton(); }
 
-// Widgets play their state sounds once through the sound subsystem, while it exists.
-void Win32SubsystemFactory::createSoundSubsystem() {
-    Win32SoundSubsystem::createSingleton();
-    VykUi::Widget::soundHook() = [](const std::string& sound, float volume) {
-        if (Win32SoundSubsystem* subsystem = Win32SoundSubsystem::getSingletonPtr())
-            subsystem->playOneShot(sound, volume);
-    };
-}
-void Win32SubsystemFactory::destroySoundSubsystem() {
-    VykUi::Widget::soundHook() = nullptr;
-    Win32SoundSubsystem::deleteSingleton();
-}
+void Win32SubsystemFactory::createSoundSubsystem() { Win32SoundSubsystem::createSingleton(); }
+void Win32SubsystemFactory::destroySoundSubsystem() { Win32SoundSubsystem::deleteSingleton(); }
 
 // The new subsystem acquires "dynamics\dynamics.ddf" from the registry and holds it.
 // Every race car made from now on records its replay.

@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "core/usecase/screen_registry.h"
 
+#include <algorithm>
+
 namespace VykVORNX {
 
 // Every table whose accessor's file is linked registers itself beside the accessor
@@ -22,26 +24,12 @@ std::vector<HookState> gameHookStates() {
     return states;
 }
 
-const std::vector<std::string>& screenNamesLookedUp() {
-    static const std::vector<std::string> names = {
-        // the front end and the single-player chain
-        "VideoUseCase", "OptionsMenuUseCase", "GameModeUseCase", "BudgetUseCase", "GameStyleUseCase",
-        "SaveGameUseCase", "LoadGameUseCase", "LoadReplayUseCase", "SaveReplayUseCase", "ViewReplayUseCase",
-        "DragRaceUseCase", "SkillLevelUseCase", "CrewChiefUseCase", "VehicleClassUseCase",
-        "PlayerVehicleSelectUseCase", "OpponentVehicleSelectUseCase", "OpponentClassUseCase", "OpponentSelectUseCase",
-        "TrackSelectUseCase", "PointsUseCase", "RecordsUseCase", "TeamDriverInfoUseCase",
-        // on line
-        "EventLobbyBackgroundUseCase", "MultiplayerCreateEventUseCase", "MultiplayerEventSelectUseCase",
-        "MultiplayerLoginUseCase", "MultiplayerCreateAccountUseCase", "MultiplayerNewEventSelectUseCase",
-        "MultiplayerSyncUseCase", "TermsOfServiceUseCase",
-        // the HUD manager's pages and the button row's
-        "TuningMiscUseCase", "TuningFuelPowerUseCase", "TuningClutchUseCase", "TuningGearUseCase", "HUDManagerUseCase",
-        "HUDSlipMeterUseCase", "HUDOverheadTreeUseCase", "HUDStagingIndicatorUseCase", "HUDBackupIndicatorUseCase",
-        "HUDDigitalClusterUseCase", "HUDAnalogClusterUseCase", "HUDLinelocIndicatorUseCase", "TimerUseCase",
-        "TuningWeatherBoxUseCase", "TuningStyleUseCase", "TuningMainSlidersUseCase", "TuningBackgroundUseCase",
-        "HUDFullResultsUseCase", "TimeSlipOverheadTreeUseCase", "TimeSlipAdvanceUseCase", "StandingsUseCase",
-        // the developer screens a script starts
-        "SpinTestUseCase", "TestUseCase"};
+// Every name a lookup in the linked code can ask for entered itself at its lookup
+// (core/usecase/screen_registry.h), so no list here can leave one out.
+std::vector<std::string> screenNamesLookedUp() {
+    std::vector<std::string> names = askedScreenNames();
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 

@@ -29,8 +29,7 @@ DebugTextHook& debugTextHook() {
 const VykVORNX::HookTableRegistration registeredVykGraphicsdebugTextHook{"VykGraphics.debugTextHook", &debugTextHook};
 
 void drawDebugText(float x, float y, const std::string& text) {
-    if (debugTextHook())
-        debugTextHook()(x, y, text);
+    debugTextHook()(x, y, text);
 }
 
 InputCameraVirtualInputDevice::InputCameraVirtualInputDevice() : VirtualInputDevice("Helicopter VID", 8) {

@@ -368,8 +368,7 @@ void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error) {
     }
     case 176: NetManager::ConnectToHubServer(); break;
     case 179:
-        if (lobbySettingsHooks().setReservedSession)
-            lobbySettingsHooks().setReservedSession("0");
+        lobbySettingsHooks().setReservedSession("0");
         break;
     default: break;
     }
@@ -409,8 +408,7 @@ void beginHubConnection(ConnectionStatusCallback callback, void* context) {
 }
 
 void disconnectFromHub() {
-    if (lobbySettingsHooks().clearOnlineFlag)
-        lobbySettingsHooks().clearOnlineFlag();
+    lobbySettingsHooks().clearOnlineFlag();
     if (Wocket* hub = NetManager::gHubSocket != 0 ? FindWocket(NetManager::gHubSocket) : nullptr) {
         hub->closeRequested = true;
         PostNetworkMessage(NetManager::gHubSocket, Net::FD_CLOSE);
@@ -489,8 +487,7 @@ void setReservedSession(const char* session) {
 }
 
 void cancelReservation() {
-    if (lobbySettingsHooks().setReservedSession)
-        lobbySettingsHooks().setReservedSession("0");
+    lobbySettingsHooks().setReservedSession("0");
     if (NetManager::gHubSocket == 0 || !FindWocket(NetManager::gHubSocket) || NetManager::gReservedSessionId.empty())
         return;
     NetManager::gReservedSessionId.clear();

@@ -3,6 +3,9 @@
 // the settings singletons are dropped afterwards without writing.
 
 #include "content/game_file_store.h"
+#include "content/sound_settings.h"
+#include "content/video_settings.h"
+#include "support/faked_hooks.h"
 #include "files/file_subsystem.h"
 #include "files/files_test_support.h"
 
@@ -28,6 +31,10 @@ protected:
     VykVORNX::GameFileStore& store() { return VykVORNX::getGameFileStore(); }
 
     VykFilesTest::TempFolder _folder;
+    // What the game's root connects the settings to: fakes unless a test sets its own.
+    VykTest::FakedHooks<VykVORNX::EngineSoundHooks> _engineSound{VykVORNX::getEngineSoundHooks()};
+    VykTest::FakedHooks<std::function<void(float)>> _uiVolume{VykVORNX::SoundSettings::uiVolumeHook()};
+    VykTest::FakedHooks<std::function<void(int, int)>> _detailLevels{VykVORNX::VideoSettings::applyDetailLevelsHook()};
 };
 
 // A game file laid out field by field: magic, version, eight blanks, body.

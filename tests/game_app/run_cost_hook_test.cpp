@@ -1,6 +1,6 @@
-// The run cost screen's balance as the game connects it: the money of race control's local
+// The run cost screen's balance as the game's root connects it: the money of race control's local
 // competitor, and nothing while there is none (the screen then leaves the balances blank).
-#include "game_app/saved_game_connection.h"
+#include "game_app/game_wiring.h"
 #include "game/race/competitor.h"
 #include "screens/frontend/budget_use_case.h"
 
@@ -9,7 +9,7 @@
 #include <optional>
 
 TEST(RunCostHook, TheBalanceIsTheLocalCompetitorsMoneyAndNoneWithoutOne) {
-    VykVORNX::connectRunCost();
+    VykVORNX::wireSavedGames();
     const auto& money = VykVORNX::BudgetUseCase::localMoney();
     ASSERT_TRUE(money) << "the screen is told where the local player's money is";
     EXPECT_EQ(money(), std::nullopt);
@@ -24,5 +24,4 @@ TEST(RunCostHook, TheBalanceIsTheLocalCompetitorsMoneyAndNoneWithoutOne) {
         EXPECT_EQ(money(), std::optional<float>(-1500.75f));
     }
     EXPECT_EQ(money(), std::nullopt);
-    VykVORNX::BudgetUseCase::localMoney() = nullptr;
 }

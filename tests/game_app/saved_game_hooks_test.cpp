@@ -2,6 +2,7 @@
 // exists becomes the game the player is in, can be written again, and survives a damaged file
 // loaded over it.
 #include "content/single_player_settings.h"
+#include "game_app/game_wiring.h"
 #include "game_app/saved_game_connection.h"
 #include "game/race/season.h"
 #include "screens/frontend/saved_game_season.h"
@@ -33,10 +34,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         _folder = pattern;
         fs::current_path(_folder);  // the settings write themselves where the game runs
-        VykVORNX::connectSavedGames();
+        VykVORNX::wireSavedGames();  // the root's part that fills the dialogs' season
     }
     void TearDown() override {
-        VykVORNX::releaseLoadedSeason();
+        VykVORNX::SavedGames::release();
         VykVORNX::SavedGameSeason::get() = VykVORNX::SavedGameSeason();
         VykVORNX::SinglePlayerSettings::destroySingleton();
         fs::current_path(_previousFolder);
@@ -79,6 +80,6 @@ TEST_F(SavedGameHooks, ADamagedFileLoadedOverTheLoadedGameLeavesThatGame) {
     ASSERT_TRUE(hooks.write(written, VykVORNX::Season::kBodyCapacity));
     EXPECT_EQ(written, second) << "a good file replaces the loaded game";
 
-    VykVORNX::releaseLoadedSeason();
+    VykVORNX::SavedGames::release();
     EXPECT_FALSE(hooks.hasSeason());
 }

@@ -11,6 +11,7 @@
 #include "files/resources/sectors_descriptor.h"
 #include "files/resources/track_descriptor.h"
 #include "files/resources/vid_mapping_descriptor.h"
+#include "game_app/game_wiring.h"
 #include "game_app/subsystem_types.h"
 #include "graphics/font_data.h"
 #include "graphics/qm_resources.h"
@@ -283,13 +284,13 @@ TEST_F(Game, AGameDialogClosingOverTheStandingsGivesThemBackTheirPlaceAndInput) 
     ASSERT_TRUE(fullScreen(*screen));
     screen->setBounds(QmPoint2D(0, 0), QmPoint2D(0, 0));
     screen->setSensitive(false, false);
-    FrontEndServices::call(FrontEndServices::get().reactivateStandings);
+    FrontEndServices::get().reactivateStandings();
     EXPECT_TRUE(fullScreen(*screen));
     EXPECT_TRUE(screen->isSensitive());
     // A dialog closing while the standings are not up (opened from the main menu) leaves them be.
     standings->stop();
     screen->setBounds(QmPoint2D(0, 0), QmPoint2D(0, 0));
-    FrontEndServices::call(FrontEndServices::get().reactivateStandings);
+    FrontEndServices::get().reactivateStandings();
     EXPECT_FALSE(fullScreen(*screen));
     EXPECT_FALSE(StandingsUseCase::services().newEventPending());
 }
@@ -336,6 +337,33 @@ TEST(WiringCheck, ATableRegisteredBesideItsAccessorIsChecked) {
     EXPECT_EQ(gaps, before);
 }
 
+// A screen name looked up anywhere in the linked code is one the check asks the registry for,
+// though the check's own file names none: the name this test looks up below is checked the moment
+// the test is linked, and a name the game's screens look up is found the same way. Entered, it
+// passes; not entered, it is a gap and its lookup an error naming it. A hand-kept list of the
+// names let a lookup added without its line through to the player.
+const bool enteredWiringFixtureScreen = (ScreenRegistry::add("WiringFixtureScreen", nullptr), true);
+
+TEST(WiringCheck, EveryScreenNameTheCodeLooksUpIsChecked) {
+    ASSERT_TRUE(enteredWiringFixtureScreen);
+    const std::vector<std::string> looked = screenNamesLookedUp();
+    for (const char* name : {"WiringFixtureScreen", "StandingsUseCase", "TuningMiscUseCase",
+                             "MultiplayerNewEventSelectUseCase", "HUDFullResultsUseCase", "SaveReplayUseCase"})
+        EXPECT_NE(std::find(looked.begin(), looked.end(), name), looked.end()) << name << " is looked up but not checked";
+    EXPECT_TRUE(std::is_sorted(looked.begin(), looked.end()));
+    EXPECT_EQ(std::adjacent_find(looked.begin(), looked.end()), looked.end()) << "each name once";
+
+    const std::vector<std::string> before = wiringGaps();
+    ScreenRegistry::remove("WiringFixtureScreen");
+    std::vector<std::string> gaps = wiringGaps();
+    EXPECT_THROW(ScreenRegistry::get(screenName<"WiringFixtureScreen">), VykError::Error);
+    ScreenRegistry::add("WiringFixtureScreen", nullptr);
+    EXPECT_NE(std::find(gaps.begin(), gaps.end(), "screen WiringFixtureScreen"), gaps.end());
+    gaps.erase(std::remove(gaps.begin(), gaps.end(), "screen WiringFixtureScreen"), gaps.end());
+    EXPECT_EQ(gaps, before);
+    EXPECT_EQ(ScreenRegistry::get(screenName<"WiringFixtureScreen">), nullptr) << "entered again, it answers";
+}
+
 // A copy of the shipped wiring with one hook member left unset, or one looked-up screen name not
 // registered, fails the check with an error naming it; a lookup of a name nobody registered is
 // an error naming it too, not a silent no-op.
@@ -377,7 +405,7 @@ TEST_F(Game, TheStartUpCheckNamesAnUnsetHookAndAMissingScreen) {
     const std::vector<std::string> gaps = wiringGaps();
     EXPECT_EQ(gaps, std::vector<std::string>{"screen SaveGameUseCase"});
     try {
-        ScreenRegistry::get("SaveGameUseCase");
+        ScreenRegistry::get(screenName<"SaveGameUseCase">);
         ADD_FAILURE() << "an unregistered name answered";
     } catch (const VykError::Error& error) {
         EXPECT_NE(error.getMessage().find("\"SaveGameUseCase\""), std::string::npos) << error.getMessage();
@@ -474,9 +502,9 @@ TEST_F(Game, TheCountdownAndTheButtonRowReachTheCompetitorAndTheHub) {
 // screen registry where the front end registers them.
 TEST_F(Game, TheHudRowFindsTheGameDialogsInTheOneRegistry) {
     ASSERT_TRUE(application->init());
-    EXPECT_EQ(ScreenRegistry::get("SaveGameUseCase"), SaveGameUseCase::getInstance());
-    EXPECT_EQ(ScreenRegistry::get("LoadGameUseCase"), LoadGameUseCase::getInstance());
-    EXPECT_EQ(ScreenRegistry::get("TimerUseCase")->getName(), "TimerUseCase") << "HUD pages live in the same registry";
+    EXPECT_EQ(ScreenRegistry::get(screenName<"SaveGameUseCase">), SaveGameUseCase::getInstance());
+    EXPECT_EQ(ScreenRegistry::get(screenName<"LoadGameUseCase">), LoadGameUseCase::getInstance());
+    EXPECT_EQ(ScreenRegistry::get(screenName<"TimerUseCase">)->getName(), "TimerUseCase") << "HUD pages live in the same registry";
 }
 
 // The saved interface volume is what the widgets' state sounds play at, kept within 0..1.
@@ -1126,8 +1154,9 @@ std::string describe(const std::function<void()>& call) {
 }
 } // namespace
 
-// Widgets' state sounds reach the sound subsystem's play-once list while it exists; without this
-// link no interface sound is ever heard.
+// Widgets' state sounds reach the sound subsystem's play-once list while it exists, as the root
+// connects them; without this link no interface sound is ever heard. Once the subsystem is gone
+// a state sound plays nothing and harms nothing.
 TEST(Win32SubsystemFactory, WidgetStateSoundsPlayOnceThroughTheSoundSubsystem) {
     VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
     VykApplication::SubsystemFactory::createSingleton();
@@ -1135,6 +1164,7 @@ TEST(Win32SubsystemFactory, WidgetStateSoundsPlayOnceThroughTheSoundSubsystem) {
     const bool available = Win32SoundSubsystem::soundAvailable;
     Win32SoundSubsystem::soundAvailable = true;
     factory.createSoundSubsystem();
+    wireInterface();
     ASSERT_TRUE(static_cast<bool>(VykUi::Widget::soundHook()));
     VykTest::TempFolder folder;
     VykTest::writeBytes(folder.file("click.wav"), VykTest::pcmWave(22050, 0.1));
@@ -1145,7 +1175,7 @@ TEST(Win32SubsystemFactory, WidgetStateSoundsPlayOnceThroughTheSoundSubsystem) {
     sound->destroySound(sound->getOneShots()[0]);
     factory.destroySoundSubsystem();
     Win32SoundSubsystem::soundAvailable = available;
-    EXPECT_FALSE(static_cast<bool>(VykUi::Widget::soundHook()));
+    VykUi::Widget::soundHook()(folder.file("click.wav"), 0.5f);
     VykApplication::SubsystemFactory::deleteSingleton();
 }
 

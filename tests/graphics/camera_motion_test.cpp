@@ -9,6 +9,7 @@
 #include "graphics/input_camera.h"
 #include "graphics/orbital_camera.h"
 #include "graphics/spring_camera.h"
+#include "support/faked_hooks.h"
 
 namespace {
 
@@ -291,6 +292,8 @@ struct FixedTarget : VykGraphics::Target {
 };
 
 struct FlyingCamera {
+    // The game's root draws the camera's debug line; here it goes nowhere unless a test watches it.
+    VykTest::FakedHooks<VykGraphics::DebugTextHook> debugText{VykGraphics::debugTextHook()};
     InputCameraVirtualInputDevice device;
     InputCamera camera;
     FixedTarget target;

@@ -2,6 +2,7 @@
 // networked race's session record and race messages, and the chat protocol's ring.
 #include "online/online_test_support.h"
 #include "support/online_peer/fake_servers.h"
+#include "support/faked_hooks.h"
 #include "support/online_peer/peer_socket.h"
 
 #include "online/arena_client_chat_protocol.h"
@@ -467,6 +468,7 @@ TEST_F(LobbyClient, TheOtherCommandsAndTheReservationsEnd) {
     EXPECT_EQ(static_cast<SocketHandle>(n.socket), hub->sock);
     EXPECT_EQ(n.event, Net::FD_CLOSE);
     lobbySettingsHooks() = {};
+    VykTest::fakeEmptyHooks(lobbySettingsHooks());
 }
 
 TEST_F(LobbyClient, AnErrorWordBecomesAClose) {

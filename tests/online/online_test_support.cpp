@@ -9,6 +9,7 @@
 #include "online/prot_svc.h"
 #include "online/wocket.h"
 #include "online/arena_client_protocol.h"
+#include "support/faked_hooks.h"
 #include "support/online_peer/peer_socket.h"
 
 #include <unistd.h>
@@ -102,7 +103,9 @@ void resetNetworkState() {
     VykOnline::resetHubParameterFlags();
     VykOnline::NetworkRace::instance().reset();
     VykOnline::NetworkRace::instance().setGame(nullptr);
+    // The game's root fills the settings the lobby client changes; here they change nothing.
     VykOnline::lobbySettingsHooks() = {};
+    VykTest::fakeEmptyHooks(VykOnline::lobbySettingsHooks());
     VykOnline::setConnectionLostHandler(nullptr);
     VykOnline::setConnectionLostHold(nullptr);
     VykOnline::endGameMessageTick();

@@ -28,12 +28,20 @@ void fakeIfEmpty(std::function<R(Args...)>& hook) {
 
 } // namespace Detail
 
+// Fills every empty member of the table (or the hook that stands alone) with a fake, for good.
+template <class Table>
+void fakeEmptyHooks(Table& table) {
+    if constexpr (requires { table.forEachHook([](const char*, auto&) {}); })
+        table.forEachHook([](const char*, auto& member) { Detail::fakeIfEmpty(member); });
+    else
+        Detail::fakeIfEmpty(table);
+}
+
+// A table (or a hook that stands alone) faked while this lives.
 template <class Table>
 class FakedHooks {
 public:
-    explicit FakedHooks(Table& table) : _kept(table) {
-        table.forEachHook([](const char*, auto& member) { Detail::fakeIfEmpty(member); });
-    }
+    explicit FakedHooks(Table& table) : _kept(table) { fakeEmptyHooks(table); }
 
 private:
     Restored<Table> _kept;

@@ -396,7 +396,7 @@ void Player::setUiVolume(float volume)
 {
     soundSettings().uiVolume = volume;
     if (auto* sound = VykSound::SoundSubsystem::getSingletonPtr()) sound->setVolume(0, volume);
-    if (SoundSettings::uiVolumeHook()) SoundSettings::uiVolumeHook()(volume);
+    SoundSettings::uiVolumeHook()(volume);
 }
 
 void Player::setFxVolume(float volume)

@@ -96,13 +96,13 @@ void CrewChiefUseCase::next() {
     hideAllScreens();
     if (multiplayerSession()) {
         // Nothing sets the multiplayer class flag, so the player's vehicle screen follows.
-        if (UseCase* vehicles = ScreenRegistry::get("PlayerVehicleSelectUseCase"))
+        if (UseCase* vehicles = ScreenRegistry::get(screenName<"PlayerVehicleSelectUseCase">))
             vehicles->start();
         else
             showScreen(0);
         return;
     }
-    UseCase* classes = ScreenRegistry::get("VehicleClassUseCase");
+    UseCase* classes = ScreenRegistry::get(screenName<"VehicleClassUseCase">);
     if (classes == nullptr) {
         showScreen(0);
         return;

@@ -89,7 +89,7 @@ void OpponentClassUseCase::handleEvent(int id) {
 void OpponentClassUseCase::next() {
     storeClass();
     hideAllScreens();
-    startOrReshow(ScreenRegistry::get("OpponentVehicleSelectUseCase"), kVehicleScreenReshow);
+    startOrReshow(ScreenRegistry::get(screenName<"OpponentVehicleSelectUseCase">), kVehicleScreenReshow);
 }
 
 void OpponentClassUseCase::select(int opponentClass, int indicator) {

@@ -67,7 +67,7 @@ void OpponentSelectUseCase::handleEvent(int id) {
 void OpponentSelectUseCase::next() {
     storeOpponent();
     hideAllScreens();
-    startOrReshow(ScreenRegistry::get("TrackSelectUseCase"), kTrackScreenReshow);
+    startOrReshow(ScreenRegistry::get(screenName<"TrackSelectUseCase">), kTrackScreenReshow);
 }
 
 void OpponentSelectUseCase::storeOpponent() const {

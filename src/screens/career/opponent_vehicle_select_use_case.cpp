@@ -74,7 +74,7 @@ void OpponentVehicleSelectUseCase::storeSelection() {
 void OpponentVehicleSelectUseCase::startNextScreen() {
     _turntablePtr = nullptr;
     UISpinningCarRegistry::destroyInstance();
-    startOrReshow(ScreenRegistry::get("TrackSelectUseCase"), kTrackScreenReshow);
+    startOrReshow(ScreenRegistry::get(screenName<"TrackSelectUseCase">), kTrackScreenReshow);
 }
 
 void OpponentVehicleSelectUseCase::updateVehicleInfo() {

@@ -64,20 +64,22 @@ void PlayerVehicleSelectUseCase::startNextScreen() {
     _turntablePtr = nullptr;
     UISpinningCarRegistry::destroyInstance();
     if (Career::multiplayerSession()) {
-        const char* next = "MultiplayerSyncUseCase";
+        const ScreenName* next = &screenName<"MultiplayerSyncUseCase">;
         if (MultiplayerSettings::getSingletonPtr()->lobbyEventMode) {
             // Only a well-formed GUID goes to the hub; anything else is sent as no choice.
             network().sendVehicleSelection(Career::isGuidText(_selectedVehicleGuid) ? _selectedVehicleGuid : std::string());
-            next = "EventLobbyBackgroundUseCase";
+            next = &screenName<"EventLobbyBackgroundUseCase">;
         }
-        if (UseCase* target = ScreenRegistry::get(next))
+        if (UseCase* target = ScreenRegistry::get(*next))
             target->start();
         else
             reactivate();
         return;
     }
     const GameMode mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-    const char* next = mode == GameMode::MatchRace ? "OpponentVehicleSelectUseCase" : mode == GameMode::Season ? "DragRaceUseCase" : "TrackSelectUseCase";
+    const ScreenName& next = mode == GameMode::MatchRace ? screenName<"OpponentVehicleSelectUseCase">
+                             : mode == GameMode::Season   ? screenName<"DragRaceUseCase">
+                                                          : screenName<"TrackSelectUseCase">;
     UseCase* target = ScreenRegistry::get(next);
     const int reshow = mode == GameMode::Season ? kDragRaceReshow : mode == GameMode::MatchRace ? kOpponentScreenReshow : kTrackScreenReshow;
     startOrReshow(target, reshow);

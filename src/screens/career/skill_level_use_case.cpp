@@ -87,7 +87,7 @@ void SkillLevelUseCase::back() {
 void SkillLevelUseCase::next() {
     storeSkill();
     hideAllScreens();
-    startOrReshow(ScreenRegistry::get("GameModeUseCase"), kGameModeReshow);
+    startOrReshow(ScreenRegistry::get(screenName<"GameModeUseCase">), kGameModeReshow);
 }
 
 void SkillLevelUseCase::select(int level) {

@@ -160,7 +160,7 @@ void TrackSelectUseCase::restartDescription() {
 void TrackSelectUseCase::startRace() {
     if (!_hasCurrent) return;  // no track to race on
     storeTrack();
-    UseCase* race = ScreenRegistry::get("DragRaceUseCase");
+    UseCase* race = ScreenRegistry::get(screenName<"DragRaceUseCase">);
     hideAllScreens();
     race->start();
 }

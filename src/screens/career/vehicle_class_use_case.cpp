@@ -123,7 +123,7 @@ void VehicleClassUseCase::back() {
 void VehicleClassUseCase::next() {
     storeClass();
     hideAllScreens();
-    startOrReshow(ScreenRegistry::get("PlayerVehicleSelectUseCase"), kVehicleScreenReshow);
+    startOrReshow(ScreenRegistry::get(screenName<"PlayerVehicleSelectUseCase">), kVehicleScreenReshow);
 }
 
 void VehicleClassUseCase::selectDragster() {

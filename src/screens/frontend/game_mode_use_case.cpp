@@ -94,7 +94,7 @@ void GameModeUseCase::selectMode(GameMode mode) {
 void GameModeUseCase::nextScreen() {
     SinglePlayerSettings::getSingletonPtr()->setMode(_mode);
     hideAllScreens();
-    startOrReshow(ScreenRegistry::get("VehicleClassUseCase"), kVehicleClassReshow);
+    startOrReshow(ScreenRegistry::get(screenName<"VehicleClassUseCase">), kVehicleClassReshow);
 }
 
 } // namespace VykVORNX

@@ -35,7 +35,7 @@ LoadGameUseCase::~LoadGameUseCase() {
 void LoadGameUseCase::onStop() {
     hideAllScreens();
     // Opened from the standings screen, that screen gets its place back.
-    FrontEndServices::call(FrontEndServices::get().reactivateStandings);
+    FrontEndServices::get().reactivateStandings();
 }
 
 void LoadGameUseCase::reportLoadError(const std::string& reason) {
@@ -79,23 +79,21 @@ bool LoadGameUseCase::loadBody(const std::vector<std::uint8_t>& body, std::size_
     SavedGameSeason& season = SavedGameSeason::get();
     error = "No season to load into";
     if (season.hasSeason()) {
-        if (!season.readIntoCurrent || !season.readIntoCurrent(seasonBody, seasonLength, error))
+        if (!season.readIntoCurrent(seasonBody, seasonLength, error))
             return false;
         SinglePlayerSettings::getSingletonPtr()->fromXml(settings);
         hideAllScreens();
         setDone(true);
-        if (season.continueLoaded)
-            season.continueLoaded();
+        season.continueLoaded();
         return true;
     }
-    if (!season.readIntoNew || !season.readIntoNew(seasonBody, seasonLength, error))
+    if (!season.readIntoNew(seasonBody, seasonLength, error))
         return false;
     SinglePlayerSettings::getSingletonPtr()->fromXml(settings);
     hideAllScreens();
     setDone(true);
     MainMenuUseCase::getInstance()->hideAllScreens();
-    if (season.startLoaded)
-        season.startLoaded();
+    season.startLoaded();
     return true;
 }
 

@@ -80,10 +80,10 @@ MainMenuUseCase::MainMenuUseCase() : UseCase("MainMenuUseCase") {
 
 MainMenuUseCase::~MainMenuUseCase() {
     FrontEndServices& services = FrontEndServices::get();
-    FrontEndServices::call(services.releaseGameSettings);
+    services.releaseGameSettings();
     if (VykApplication::UseCaseSubsystem* subsystem = VykApplication::UseCaseSubsystem::findSingletonPtr())
         subsystem->unregisterUseCase(this);
-    FrontEndServices::call(services.deleteDragRace);
+    services.deleteDragRace();
     Player::destroySingleton();
     s_instance = nullptr;
 }
@@ -93,7 +93,7 @@ void MainMenuUseCase::onStart() {
     leaveNetwork();
     Player::createSingleton()->applyDisplayMode();
     // The menu comes up through onResume when the intro video stops.
-    if (UseCase* video = ScreenRegistry::get("VideoUseCase"))
+    if (UseCase* video = ScreenRegistry::get(screenName<"VideoUseCase">))
         video->start();
     // Starting clears the done mark its failed construction set; a menu without its layout is
     // stopped at the first update it is on top, and the game ends.
@@ -142,15 +142,15 @@ void MainMenuUseCase::handleEvent(int id) {
 
 void MainMenuUseCase::beginSinglePlayer() {
     hideAllScreens();
-    startOrReshow(ScreenRegistry::get("SkillLevelUseCase"), kSkillLevelReshow);
+    startOrReshow(ScreenRegistry::get(screenName<"SkillLevelUseCase">), kSkillLevelReshow);
 }
 
 void MainMenuUseCase::beginMultiplayer() {
-    openScreen("MultiplayerLoginUseCase");
+    openScreen(screenName<"MultiplayerLoginUseCase">);
 }
 
 void MainMenuUseCase::showRecords() {
-    openScreen("RecordsUseCase");
+    openScreen(screenName<"RecordsUseCase">);
 }
 
 // Before a season exists there is nothing to save: the menu says so instead of opening a save
@@ -161,24 +161,24 @@ void MainMenuUseCase::saveCurrentGame() {
         ConfirmDialogUseCase::showConfirmDialog("Save error", "There is no game to save", "", "OK", nullptr, 0, 0);
         return;
     }
-    openDialog("SaveGameUseCase");
+    openDialog(screenName<"SaveGameUseCase">);
 }
 
 void MainMenuUseCase::loadGame() {
-    openDialog("LoadGameUseCase");
+    openDialog(screenName<"LoadGameUseCase">);
 }
 
 void MainMenuUseCase::viewReplay() {
-    FrontEndServices::call(FrontEndServices::get().setReplayFromMainMenu, true);
-    openDialog("ViewReplayUseCase");
+    FrontEndServices::get().setReplayFromMainMenu(true);
+    openDialog(screenName<"ViewReplayUseCase">);
 }
 
 void MainMenuUseCase::showTeamDriverInformation() {
-    openScreen("TeamDriverInfoUseCase");
+    openScreen(screenName<"TeamDriverInfoUseCase">);
 }
 
 void MainMenuUseCase::showOptions() {
-    openScreen("OptionsMenuUseCase");
+    openScreen(screenName<"OptionsMenuUseCase">);
 }
 
 void MainMenuUseCase::confirmExit() {
@@ -200,13 +200,13 @@ void MainMenuUseCase::reshowMenu() {
     showRootWindow();
 }
 
-void MainMenuUseCase::openScreen(const char* name) {
+void MainMenuUseCase::openScreen(const ScreenName& name) {
     hideAllScreens();
     if (UseCase* screen = ScreenRegistry::get(name))
         screen->start();
 }
 
-void MainMenuUseCase::openDialog(const char* name) {
+void MainMenuUseCase::openDialog(const ScreenName& name) {
     setMenuSensitive(false);
     if (UseCase* screen = ScreenRegistry::get(name))
         screen->start();
@@ -224,8 +224,8 @@ void MainMenuUseCase::setMenuSensitive(bool sensitive) {
 
 void MainMenuUseCase::leaveNetwork() {
     FrontEndServices& services = FrontEndServices::get();
-    FrontEndServices::call(services.stopLobbyClient);
-    FrontEndServices::call(services.setMultiplayerActive, false);
+    services.stopLobbyClient();
+    services.setMultiplayerActive(false);
 }
 
 } // namespace VykVORNX

@@ -20,6 +20,7 @@
 // In state 1 (a loaded game is being played) the buttons do nothing; the drag race asks
 // isLoadedGameInProgress to tell such a race from one set up through the menus.
 
+#include "core/usecase/screen_registry.h"
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
 
@@ -63,9 +64,9 @@ private:
     void exitGame();
     void reshowMenu();
     // Hides the menu and starts the named screen.
-    void openScreen(const char* name);
+    void openScreen(const ScreenName& name);
     // Keeps the menu visible but insensitive behind the named dialog.
-    void openDialog(const char* name);
+    void openDialog(const ScreenName& name);
     void setMenuSensitive(bool sensitive);
     void leaveNetwork();
 

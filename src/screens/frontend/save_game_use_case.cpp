@@ -30,7 +30,7 @@ SaveGameUseCase::~SaveGameUseCase() {
 
 void SaveGameUseCase::onStop() {
     hideAllScreens();
-    FrontEndServices::call(FrontEndServices::get().reactivateStandings);
+    FrontEndServices::get().reactivateStandings();
 }
 
 void SaveGameUseCase::reportSaveError() {
@@ -39,7 +39,7 @@ void SaveGameUseCase::reportSaveError() {
 
 bool SaveGameUseCase::buildBody(std::vector<std::uint8_t>& body) {
     const SavedGameSeason& season = SavedGameSeason::get();
-    if (!season.hasSeason() || !season.write)
+    if (!season.hasSeason())
         return false;
     const std::string settings = SinglePlayerSettings::getSingletonPtr()->toXml();
     if (settings.size() >= kSettingsBlock)

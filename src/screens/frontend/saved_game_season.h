@@ -42,7 +42,7 @@ struct SavedGameSeason {
         static SavedGameSeason season;
         return season;
     }
-    bool hasSeason() const { return exists && exists(); }
+    bool hasSeason() const { return exists(); }
 };
 
 // The start-up check walks this table.

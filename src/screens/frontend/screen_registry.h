@@ -34,12 +34,6 @@ struct FrontEndServices {
         static FrontEndServices services;
         return services;
     }
-    // Calls the service; one a test of the screens alone leaves unset does nothing.
-    template <class Signature, class... Given>
-    static void call(const std::function<Signature>& service, Given... args) {
-        if (service)
-            service(args...);
-    }
     // The screens' debug lines: by default the debug output (standard error while
     // VYK_DEBUG_OUTPUT is set), so a player's run stays quiet.
     static std::function<void(const std::string&)>& serviceLog();

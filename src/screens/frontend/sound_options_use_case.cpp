@@ -257,9 +257,8 @@ void SoundOptionsUseCase::_effectsVolumeChanged() {
         return;
     _effectsVolume = v;
     setSoundChannelVolume(kEffectsChannel, v);
-    const EngineSoundHooks& engine = getEngineSoundHooks();
-    if (engine.setMasterVolume && SoundSettings::getSingletonPtr()->highQuality)
-        engine.setMasterVolume(v);
+    if (SoundSettings::getSingletonPtr()->highQuality)
+        getEngineSoundHooks().setMasterVolume(v);
     setSoundMasterVolume(_masterVolume);
 }
 

@@ -70,7 +70,7 @@ bool acceptReservation(VykApplication::UseCase* list, const std::string& joined,
     EventCodes::copyEventSettings(*row, *settings);
     list->hideAllScreens();
     const bool professional = settings->skill == int(EventCodes::Skill::Professional);
-    next = ScreenRegistry::get(professional ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase");
+    next = ScreenRegistry::get(professional ? screenName<"PlayerVehicleSelectUseCase"> : screenName<"CrewChiefUseCase">);
     return true;
 }
 

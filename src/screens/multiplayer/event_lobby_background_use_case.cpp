@@ -194,7 +194,7 @@ void EventLobbyBackgroundUseCase::onResume(UseCase*) {
 bool EventLobbyBackgroundUseCase::returnToSelectionIfLeaving() {
     if (!_leaving)
         return false;
-    UseCase* selection = ScreenRegistry::get("MultiplayerNewEventSelectUseCase");
+    UseCase* selection = ScreenRegistry::get(screenName<"MultiplayerNewEventSelectUseCase">);
     if (selection != nullptr)
         stopUntil(selection);
     else
@@ -265,7 +265,7 @@ void EventLobbyBackgroundUseCase::startRace() {
     LobbyPanels::setUpRace(_panels.opponent());
     MultiplayerSettings::getSingletonPtr()->lobbyEventMode = true;
     VykOnline::clearLobbyStatusCallback();
-    if (UseCase* race = ScreenRegistry::get("DragRaceUseCase"))
+    if (UseCase* race = ScreenRegistry::get(screenName<"DragRaceUseCase">))
         race->start();
     hideAllScreens();
 }

@@ -124,7 +124,7 @@ void HUDSpeedcastUseCase::tick() {
         return;
     _panels.refreshLaneLists(false);
     refreshEventInfo();
-    if (UseCase* race = ScreenRegistry::get("DragRaceUseCase"))
+    if (UseCase* race = ScreenRegistry::get(screenName<"DragRaceUseCase">))
         race->update(false);
 }
 

@@ -322,7 +322,8 @@ void MultiplayerCreateEventUseCase::proceedWhenComplete() {
         return;
     VykOnline::clearLobbyStatusCallback();
     hideAllScreens();
-    if (UseCase* next = ScreenRegistry::get(_skill == EventCodes::Skill::Professional ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase"))
+    const bool professional = _skill == EventCodes::Skill::Professional;
+    if (UseCase* next = ScreenRegistry::get(professional ? screenName<"PlayerVehicleSelectUseCase"> : screenName<"CrewChiefUseCase">))
         next->start();
 }
 

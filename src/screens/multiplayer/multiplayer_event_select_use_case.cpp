@@ -250,7 +250,7 @@ void MultiplayerEventSelectUseCase::join() { EventJoin::reserveChosenEvent(this,
 void MultiplayerEventSelectUseCase::create() {
     hideAllScreens();
     VykOnline::clearLobbyStatusCallback();
-    if (UseCase* next = ScreenRegistry::get("MultiplayerCreateEventUseCase"))
+    if (UseCase* next = ScreenRegistry::get(screenName<"MultiplayerCreateEventUseCase">))
         next->start();
     else
         reenable();

@@ -331,7 +331,7 @@ void MultiplayerLoginUseCase::lobbyStatus(const std::string& kind, const std::st
         VykOnline::clearLobbyStatusCallback();
         MultiplayerSettings::getSingletonPtr()->sessionActive = true;
         VykOnline::LaneListTable::getSingletonPtr()->clear();
-        if (UseCase* select = ScreenRegistry::get("MultiplayerNewEventSelectUseCase"))
+        if (UseCase* select = ScreenRegistry::get(screenName<"MultiplayerNewEventSelectUseCase">))
             select->start();
     } else if (message == "Connection Closed") {
         Multiplayer::setScreenSensitive(this, 0, false);
@@ -378,13 +378,13 @@ void MultiplayerLoginUseCase::forgotPassword() {
 
 void MultiplayerLoginUseCase::createAccount() {
     hideAllScreens();
-    UseCase* account = ScreenRegistry::get("MultiplayerCreateAccountUseCase");
+    UseCase* account = ScreenRegistry::get(screenName<"MultiplayerCreateAccountUseCase">);
     if (account != nullptr && account->isActive()) {
         VykUi::TriggerEvent event(3);
         account->onTriggerEvent(event);
         return;
     }
-    if (UseCase* terms = ScreenRegistry::get("TermsOfServiceUseCase"))
+    if (UseCase* terms = ScreenRegistry::get(screenName<"TermsOfServiceUseCase">))
         terms->start();
     else
         showScreen(0);

@@ -209,7 +209,7 @@ void MultiplayerNewEventSelectUseCase::join() { EventJoin::reserveChosenEvent(th
 void MultiplayerNewEventSelectUseCase::createEvent() {
     hideAllScreens();
     VykOnline::clearLobbyStatusCallback();
-    if (UseCase* create = ScreenRegistry::get("MultiplayerCreateEventUseCase"))
+    if (UseCase* create = ScreenRegistry::get(screenName<"MultiplayerCreateEventUseCase">))
         create->start();
     else
         returnSteps();

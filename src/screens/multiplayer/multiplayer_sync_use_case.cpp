@@ -219,7 +219,7 @@ void MultiplayerSyncUseCase::followStatusScroll() {
 }
 
 void MultiplayerSyncUseCase::returnToEventSelection() {
-    if (UseCase* selection = ScreenRegistry::get("MultiplayerNewEventSelectUseCase"))
+    if (UseCase* selection = ScreenRegistry::get(screenName<"MultiplayerNewEventSelectUseCase">))
         stopUntil(selection);
 }
 
@@ -290,7 +290,7 @@ void MultiplayerSyncUseCase::status(const std::string& kind, const std::string& 
         // driver of the class as an unnamed, unmoving opponent (a season, events of its own), and
         // the arena's opponent raced in none of the player's races.
         LobbyPanels::setUpRace(LobbyPanels::racingOpponent());
-        if (UseCase* race = ScreenRegistry::get("DragRaceUseCase"))
+        if (UseCase* race = ScreenRegistry::get(screenName<"DragRaceUseCase">))
             race->start();
     }
 }

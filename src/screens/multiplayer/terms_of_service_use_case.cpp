@@ -92,7 +92,7 @@ void TermsOfServiceUseCase::handleEvent(int id) {
 
 void TermsOfServiceUseCase::agree() {
     onStop();
-    if (UseCase* account = ScreenRegistry::get("MultiplayerCreateAccountUseCase"))
+    if (UseCase* account = ScreenRegistry::get(screenName<"MultiplayerCreateAccountUseCase">))
         account->start();
     else
         showScreen(0);

@@ -73,7 +73,7 @@ constexpr const char* kLoadErrorTitle = "LOAD ERROR";  // the game's title for a
 constexpr int kNoKeyClass = 128;  // a class no key of the keyboard map has
 constexpr float kAtRest = 1.0f;   // ft/s: a car this slow has come to rest
 constexpr std::size_t kStackFromMainMenu = 2;  // the main menu and the race
-constexpr const char* kStandingsScreen = "StandingsUseCase";
+const ScreenName& kStandingsScreen = screenName<"StandingsUseCase">;
 
 // The car file of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4 pro-stock truck).
 std::string carFileOfClass(int vehicleClass) {
@@ -314,7 +314,7 @@ void DragRaceUseCase::onResume(UseCase* popped) {
         handleEvent(ChildFinished);
     // The standings closed after an event: the season's next event is loaded by the next tick,
     // or, after the last event, the race is over and the main menu comes back.
-    else if (popped != nullptr && popped->getName() == kStandingsScreen && !isEventRunning()) {
+    else if (popped != nullptr && popped->getName() == kStandingsScreen.str() && !isEventRunning()) {
         if (seasonGoesOn(Season::getCurrent())) {
             clearRaceResources();
             _continueSeason = true;
@@ -419,8 +419,8 @@ void DragRaceUseCase::loadRace() {
         _loadingScreen.reset();
         clearRaceResources();
         setDone(true);
-        if (const auto& show = HUDButtonRowUseCase::services().showConfirmDialog)
-            show(kLoadErrorTitle, shownRefusal(error.getMessage()), "", "OK", nullptr, 0, 0);
+        HUDButtonRowUseCase::services().showConfirmDialog(kLoadErrorTitle, shownRefusal(error.getMessage()), "", "OK",
+                                                          nullptr, 0, 0);
         return;
     }
     _loadingScreen->start();
@@ -822,10 +822,8 @@ void DragRaceUseCase::restoreAfterReplay() {
 
 void DragRaceUseCase::askToExit() {
     // Leaving abandons the event, so the player is asked first; the question opens on No.
-    if (const auto& show = HUDButtonRowUseCase::services().showConfirmDialog)
-        show("exit", "Are you sure you want to exit?", "No", "Yes", this, ExitConfirmed, 0);
-    else
-        exitToMainMenu();  // nothing to ask with: Escape leaves, as it always could
+    HUDButtonRowUseCase::services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this,
+                                                      ExitConfirmed, 0);
 }
 
 void DragRaceUseCase::exitToMainMenu() {
@@ -840,8 +838,7 @@ void DragRaceUseCase::exitToMainMenu() {
         stack->top()->stop();
     if (stack->top() == this)
         stop();
-    const auto& mainMenu = HUDTimeslipAdvanceUseCase::services().mainMenu;
-    if (VykApplication::UseCase* menu = mainMenu ? mainMenu() : nullptr; menu != nullptr && menu->isActive())
+    if (VykApplication::UseCase* menu = HUDTimeslipAdvanceUseCase::services().mainMenu(); menu != nullptr && menu->isActive())
         VykApplication::UseCase::stopUntil(menu);
 }
 

@@ -191,11 +191,7 @@ void HUDButtonRowUseCase::onStart() {
 void HUDButtonRowUseCase::onResume(UseCase*) {
     // "Yes" to the exit question left the exit request: everything above the main menu stops.
     if (isDone()) {
-        const auto& mainMenu = HUDTimeslipAdvanceUseCase::services().mainMenu;
-        if (mainMenu)
-            UseCase::stopUntil(mainMenu());
-        else
-            stop();  // no menu to return to: only the row goes
+        UseCase::stopUntil(HUDTimeslipAdvanceUseCase::services().mainMenu());
         rowSetTuningScreensEnabled(true);
         applyButtonSet();
         return;
@@ -251,7 +247,7 @@ bool HUDButtonRowUseCase::setScreenSensitive(bool sensitive) {
 
 // ---- actions
 
-void HUDButtonRowUseCase::startPage(const char* name) {
+void HUDButtonRowUseCase::startPage(const ScreenName& name) {
     if (UseCase* page = ScreenRegistry::get(name); page != nullptr && !page->isActive())
         page->start();
 }
@@ -265,14 +261,14 @@ void HUDButtonRowUseCase::handleEvent(int id) {
             hideAllScreens();
         break;
     }
-    case kViewStandings: rowSetTuningScreensEnabled(false); startPage("StandingsUseCase"); break;
-    case kSaveGame: rowSetTuningScreensEnabled(false); startPage("SaveGameUseCase"); break;
+    case kViewStandings: rowSetTuningScreensEnabled(false); startPage(screenName<"StandingsUseCase">); break;
+    case kSaveGame: rowSetTuningScreensEnabled(false); startPage(screenName<"SaveGameUseCase">); break;
     case kLoadGame:
         rowSetTuningScreensEnabled(false);
-        if (UseCase* load = ScreenRegistry::get("LoadGameUseCase"); load != nullptr && load->isActive())
+        if (UseCase* load = ScreenRegistry::get(screenName<"LoadGameUseCase">); load != nullptr && load->isActive())
             load->handleEvent(kLoadGameRefresh);
         else
-            startPage("LoadGameUseCase");
+            startPage(screenName<"LoadGameUseCase">);
         break;
     case kKorvex:
         HUDTimeslipAdvanceUseCase::services().startKorvexChart();
@@ -360,8 +356,9 @@ void HUDButtonRowUseCase::goToPits() {
 
 void HUDButtonRowUseCase::askToExit() {
     rowSetTuningScreensEnabled(false);
-    for (const char* name : {"TuningClutchUseCase", "TuningFuelPowerUseCase", "TuningGearUseCase"})
-        if (UseCase* page = ScreenRegistry::get(name); page != nullptr && page->isActive())
+    for (const ScreenName* name :
+         {&screenName<"TuningClutchUseCase">, &screenName<"TuningFuelPowerUseCase">, &screenName<"TuningGearUseCase">})
+        if (UseCase* page = ScreenRegistry::get(*name); page != nullptr && page->isActive())
             page->stop();
     services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this, kExitAnswer, 0);
 }

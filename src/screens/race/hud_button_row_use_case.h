@@ -20,6 +20,7 @@
 
 #include "content/single_player_settings.h"
 #include "core/usecase/hook_table.h"
+#include "core/usecase/screen_registry.h"
 #include "screens/race/hud_page.h"
 
 #include <functional>
@@ -108,7 +109,7 @@ private:
     void refreshMode(bool screenFetched);
     void askToExit();
     void goToPits();
-    void startPage(const char* name);
+    void startPage(const ScreenName& name);
 
     inline static HUDButtonRowUseCase* s_instance = nullptr;
     int _mode = 1;

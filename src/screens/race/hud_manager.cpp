@@ -20,21 +20,50 @@ namespace VykVORNX {
 namespace {
 
 // The order in which stop-all (and suspend-all, resume-all) visit the pages.
-const char* const kAllPages[] = {
-    "TuningMiscUseCase",         "TuningFuelPowerUseCase",     "TuningClutchUseCase",       "TuningGearUseCase",
-    "HUDManagerUseCase",         "HUDSlipMeterUseCase",        "HUDOverheadTreeUseCase",    "HUDStagingIndicatorUseCase",
-    "HUDBackupIndicatorUseCase", "HUDDigitalClusterUseCase",   "HUDAnalogClusterUseCase",   "HUDLinelocIndicatorUseCase",
-    "TimerUseCase",              "TuningWeatherBoxUseCase",    "TuningStyleUseCase",        "TuningMainSlidersUseCase",
-    "TuningBackgroundUseCase",   "HUDFullResultsUseCase",      "TimeSlipOverheadTreeUseCase", "TimeSlipAdvanceUseCase"};
+const ScreenName* const kAllPages[] = {
+    &screenName<"TuningMiscUseCase">,
+    &screenName<"TuningFuelPowerUseCase">,
+    &screenName<"TuningClutchUseCase">,
+    &screenName<"TuningGearUseCase">,
+    &screenName<"HUDManagerUseCase">,
+    &screenName<"HUDSlipMeterUseCase">,
+    &screenName<"HUDOverheadTreeUseCase">,
+    &screenName<"HUDStagingIndicatorUseCase">,
+    &screenName<"HUDBackupIndicatorUseCase">,
+    &screenName<"HUDDigitalClusterUseCase">,
+    &screenName<"HUDAnalogClusterUseCase">,
+    &screenName<"HUDLinelocIndicatorUseCase">,
+    &screenName<"TimerUseCase">,
+    &screenName<"TuningWeatherBoxUseCase">,
+    &screenName<"TuningStyleUseCase">,
+    &screenName<"TuningMainSlidersUseCase">,
+    &screenName<"TuningBackgroundUseCase">,
+    &screenName<"HUDFullResultsUseCase">,
+    &screenName<"TimeSlipOverheadTreeUseCase">,
+    &screenName<"TimeSlipAdvanceUseCase">};
 
 // Made at construction, so their layouts load before the race runs; the full results too, whose
 // window must exist before the race cameras, or the race scene is drawn over it.
-const char* const kMadeFirst[] = {
-    "TuningBackgroundUseCase",   "TuningWeatherBoxUseCase",    "TuningStyleUseCase",         "TuningMainSlidersUseCase",
-    "TuningClutchUseCase",       "TuningFuelPowerUseCase",     "TuningGearUseCase",          "TimeSlipOverheadTreeUseCase",
-    "TimeSlipAdvanceUseCase",    "HUDSlipMeterUseCase",        "HUDOverheadTreeUseCase",     "HUDStagingIndicatorUseCase",
-    "HUDBackupIndicatorUseCase", "HUDDigitalClusterUseCase",   "HUDAnalogClusterUseCase",    "HUDLinelocIndicatorUseCase",
-    "TimerUseCase",              "HUDManagerUseCase",          "HUDFullResultsUseCase"};
+const ScreenName* const kMadeFirst[] = {
+    &screenName<"TuningBackgroundUseCase">,
+    &screenName<"TuningWeatherBoxUseCase">,
+    &screenName<"TuningStyleUseCase">,
+    &screenName<"TuningMainSlidersUseCase">,
+    &screenName<"TuningClutchUseCase">,
+    &screenName<"TuningFuelPowerUseCase">,
+    &screenName<"TuningGearUseCase">,
+    &screenName<"TimeSlipOverheadTreeUseCase">,
+    &screenName<"TimeSlipAdvanceUseCase">,
+    &screenName<"HUDSlipMeterUseCase">,
+    &screenName<"HUDOverheadTreeUseCase">,
+    &screenName<"HUDStagingIndicatorUseCase">,
+    &screenName<"HUDBackupIndicatorUseCase">,
+    &screenName<"HUDDigitalClusterUseCase">,
+    &screenName<"HUDAnalogClusterUseCase">,
+    &screenName<"HUDLinelocIndicatorUseCase">,
+    &screenName<"TimerUseCase">,
+    &screenName<"HUDManagerUseCase">,
+    &screenName<"HUDFullResultsUseCase">};
 
 bool isTopFuel(int vehicleClass) {
     return vehicleClass == 1 || vehicleClass == 2;
@@ -81,10 +110,10 @@ HUDManager::HUDManager() {
     addRacePages();
     const bool topFuel = isTopFuel(services().vehicleClass());
     try {
-        for (const char* name : kMadeFirst) {
-            ScreenRegistry::get(name);
-            if (topFuel && std::string(name) == "TuningGearUseCase")
-                ScreenRegistry::get("TuningMiscUseCase");
+        for (const ScreenName* name : kMadeFirst) {
+            ScreenRegistry::get(*name);
+            if (topFuel && *name == screenName<"TuningGearUseCase">)
+                ScreenRegistry::get(screenName<"TuningMiscUseCase">);
         }
     } catch (...) {
         s_instance = nullptr;  // a page that cannot be found leaves no half-made manager behind
@@ -150,54 +179,54 @@ void HUDManager::startGroup(int mode) {
     switch (mode) {
     case kPits:
         setPointerShown(true);
-        startPage("TuningBackgroundUseCase");
-        startPage(services().skillLevel() == 3 ? "TuningMainSlidersUseCase" : "TuningStyleUseCase");
-        startPage("TuningWeatherBoxUseCase");
-        startPage("TimerUseCase");
-        startPage("HUDManagerUseCase");
+        startPage(screenName<"TuningBackgroundUseCase">);
+        startPage(services().skillLevel() == 3 ? screenName<"TuningMainSlidersUseCase"> : screenName<"TuningStyleUseCase">);
+        startPage(screenName<"TuningWeatherBoxUseCase">);
+        startPage(screenName<"TimerUseCase">);
+        startPage(screenName<"HUDManagerUseCase">);
         break;
     case kDriving:
         setPointerShown(true);
-        startPage("HUDManagerUseCase");
+        startPage(screenName<"HUDManagerUseCase">);
         focusRaceHud();
         break;
     case kStrip:
         setPointerShown(false);
         if (isTopFuel(services().vehicleClass())) {
             if (settings.showGauge)
-                startPage("HUDDigitalClusterUseCase");
+                startPage(screenName<"HUDDigitalClusterUseCase">);
         } else {
             if (settings.showProgress)
-                startPage("HUDLinelocIndicatorUseCase");
+                startPage(screenName<"HUDLinelocIndicatorUseCase">);
             if (settings.showGauge)
-                startPage("HUDAnalogClusterUseCase");
+                startPage(screenName<"HUDAnalogClusterUseCase">);
         }
         if (settings.showBackup)
-            startPage("HUDBackupIndicatorUseCase");
+            startPage(screenName<"HUDBackupIndicatorUseCase">);
         if (settings.showProgress)
-            startPage("HUDStagingIndicatorUseCase");
+            startPage(screenName<"HUDStagingIndicatorUseCase">);
         if (settings.showTree)
-            startPage("HUDOverheadTreeUseCase");
+            startPage(screenName<"HUDOverheadTreeUseCase">);
         if (settings.showSlip)
-            startPage("HUDSlipMeterUseCase");
-        startPage("HUDManagerUseCase");
+            startPage(screenName<"HUDSlipMeterUseCase">);
+        startPage(screenName<"HUDManagerUseCase">);
         focusRaceHud();
         break;
     case kResults:
         setPointerShown(true);
-        startPage("TimeSlipAdvanceUseCase");
-        startPage("TimeSlipOverheadTreeUseCase");
-        startPage("HUDFullResultsUseCase");
-        startPage("TimerUseCase");
-        startPage("HUDManagerUseCase");
-        if (auto* results = dynamic_cast<HUDFullResultsUseCase*>(ScreenRegistry::get("HUDFullResultsUseCase")))
+        startPage(screenName<"TimeSlipAdvanceUseCase">);
+        startPage(screenName<"TimeSlipOverheadTreeUseCase">);
+        startPage(screenName<"HUDFullResultsUseCase">);
+        startPage(screenName<"TimerUseCase">);
+        startPage(screenName<"HUDManagerUseCase">);
+        if (auto* results = dynamic_cast<HUDFullResultsUseCase*>(ScreenRegistry::get(screenName<"HUDFullResultsUseCase">)))
             results->showResults();
         break;
     default: break;
     }
 }
 
-void HUDManager::startPage(const char* name) {
+void HUDManager::startPage(const ScreenName& name) {
     if (VykApplication::UseCase* page = ScreenRegistry::get(name); page != nullptr && !page->isActive())
         page->start();
 }
@@ -205,7 +234,7 @@ void HUDManager::startPage(const char* name) {
 // A page below the top of the stack is taken out where it stands: stopping it with `stop`
 // popped whatever was on top (another page, the standings), which then stayed on the stack
 // stopped while the page itself was left on it.
-void HUDManager::stopPage(const char* name) {
+void HUDManager::stopPage(const ScreenName& name) {
     VykApplication::UseCase* page = ScreenRegistry::get(name);
     if (page == nullptr || !page->isActive())
         return;
@@ -218,20 +247,20 @@ void HUDManager::stopPage(const char* name) {
 
 void HUDManager::stopAllPages() {
     const bool topFuel = isTopFuel(services().vehicleClass());
-    for (const char* name : kAllPages)
-        if (topFuel || std::string(name) != "TuningMiscUseCase")
-            stopPage(name);
+    for (const ScreenName* name : kAllPages)
+        if (topFuel || *name != screenName<"TuningMiscUseCase">)
+            stopPage(*name);
 }
 
 void HUDManager::suspendAllPages() {
-    for (const char* name : kAllPages)
-        if (VykApplication::UseCase* page = ScreenRegistry::get(name))
+    for (const ScreenName* name : kAllPages)
+        if (VykApplication::UseCase* page = ScreenRegistry::get(*name))
             page->suspendScreens();
 }
 
 void HUDManager::resumeAllPages() {
-    for (const char* name : kAllPages)
-        if (VykApplication::UseCase* page = ScreenRegistry::get(name))
+    for (const ScreenName* name : kAllPages)
+        if (VykApplication::UseCase* page = ScreenRegistry::get(*name))
             page->resumeScreens();
 }
 
@@ -250,38 +279,46 @@ void HUDManager::applyOpenTuningPage() {
 }
 
 // The pages of one group, stopped in the stop-all order.
-static void stopGroupPages(HUDManager& manager, std::initializer_list<const char*> group) {
-    for (const char* name : kAllPages)
-        if (std::any_of(group.begin(), group.end(), [name](const char* member) { return std::string(member) == name; }))
-            manager.stopPageIfActive(name);
+static void stopGroupPages(HUDManager& manager, std::initializer_list<const ScreenName*> group) {
+    for (const ScreenName* name : kAllPages)
+        if (std::any_of(group.begin(), group.end(), [name](const ScreenName* member) { return *member == *name; }))
+            manager.stopPageIfActive(*name);
 }
 
 void HUDManager::stopPitsGroup() {
-    stopGroupPages(*this, {"TuningBackgroundUseCase", "TuningMainSlidersUseCase", "TuningStyleUseCase",
-                           "TuningWeatherBoxUseCase", "TimerUseCase", "HUDManagerUseCase"});
+    stopGroupPages(*this, {&screenName<"TuningBackgroundUseCase">,
+                           &screenName<"TuningMainSlidersUseCase">, &screenName<"TuningStyleUseCase">,
+                           &screenName<"TuningWeatherBoxUseCase">, &screenName<"TimerUseCase">,
+                           &screenName<"HUDManagerUseCase">});
 }
 
 void HUDManager::stopStripGroup() {
-    stopGroupPages(*this, {"HUDDigitalClusterUseCase", "HUDLinelocIndicatorUseCase", "HUDAnalogClusterUseCase",
-                           "HUDBackupIndicatorUseCase", "HUDStagingIndicatorUseCase", "HUDOverheadTreeUseCase",
-                           "HUDSlipMeterUseCase", "HUDManagerUseCase"});
+    stopGroupPages(*this, {&screenName<"HUDDigitalClusterUseCase">,
+                           &screenName<"HUDLinelocIndicatorUseCase">,
+                           &screenName<"HUDAnalogClusterUseCase">,
+                           &screenName<"HUDBackupIndicatorUseCase">,
+                           &screenName<"HUDStagingIndicatorUseCase">,
+                           &screenName<"HUDOverheadTreeUseCase">, &screenName<"HUDSlipMeterUseCase">,
+                           &screenName<"HUDManagerUseCase">});
 }
 
 void HUDManager::stopResultsGroup() {
-    stopGroupPages(*this, {"TimeSlipAdvanceUseCase", "TimeSlipOverheadTreeUseCase", "HUDFullResultsUseCase",
-                           "TimerUseCase", "HUDManagerUseCase"});
+    stopGroupPages(*this, {&screenName<"TimeSlipAdvanceUseCase">,
+                           &screenName<"TimeSlipOverheadTreeUseCase">,
+                           &screenName<"HUDFullResultsUseCase">, &screenName<"TimerUseCase">,
+                           &screenName<"HUDManagerUseCase">});
 }
 
 void HUDManager::stopRootScreen() {
-    stopPage("HUDManagerUseCase");
+    stopPage(screenName<"HUDManagerUseCase">);
 }
 
 void HUDManager::startTuningStylePage() {
-    startPage("TuningStyleUseCase");
+    startPage(screenName<"TuningStyleUseCase">);
 }
 
 void HUDManager::stopTuningStylePage() {
-    stopPage("TuningStyleUseCase");
+    stopPage(screenName<"TuningStyleUseCase">);
 }
 
 } // namespace VykVORNX

@@ -19,6 +19,7 @@
 // composition root enters them); a name nobody entered is an error naming it.
 
 #include "core/usecase/hook_table.h"
+#include "core/usecase/screen_registry.h"
 #include "core/events/vornx_message_consumer.h"
 
 #include <functional>
@@ -62,8 +63,8 @@ public:
     void stopRootScreen();
     // One page by use-case name: started only while inactive, stopped only while active; a name
     // nobody entered is an error.
-    void startPageIfInactive(const char* name) { startPage(name); }
-    void stopPageIfActive(const char* name) { stopPage(name); }
+    void startPageIfInactive(const ScreenName& name) { startPage(name); }
+    void stopPageIfActive(const ScreenName& name) { stopPage(name); }
     // The tuning-style page alone.
     void startTuningStylePage();
     void stopTuningStylePage();
@@ -99,8 +100,8 @@ private:
 
     void startGroup(int mode);
     static void focusRaceHud();
-    void startPage(const char* name);
-    void stopPage(const char* name);
+    void startPage(const ScreenName& name);
+    void stopPage(const ScreenName& name);
 
     inline static HUDManager* s_instance = nullptr;
     int _mode = kNone;

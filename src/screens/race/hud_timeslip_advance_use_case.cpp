@@ -115,7 +115,7 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
         if (isMatchMode(mode))
             s.advanceLocalCompetitor();
         else if (!isMatchMode(mode)) {
-            if (UseCase* standings = ScreenRegistry::get("StandingsUseCase"); standings != nullptr && !standings->isActive())
+            if (UseCase* standings = ScreenRegistry::get(screenName<"StandingsUseCase">); standings != nullptr && !standings->isActive())
                 standings->start();
         }
         break;

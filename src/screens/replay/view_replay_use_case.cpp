@@ -160,7 +160,7 @@ void ViewReplayUseCase::onStart() {
         _playback.resumePlaying = true;
         hideAllScreens();
         _setClockRunning(_playback.playing);
-        if (UseCase* dialog = ScreenRegistry::get("LoadReplayUseCase"))
+        if (UseCase* dialog = ScreenRegistry::get(screenName<"LoadReplayUseCase">))
             dialog->start();
         return;
     }
@@ -347,7 +347,7 @@ void ViewReplayUseCase::_openSaveDialog() {
     _playback.playing = !_playback.playing;
     hideAllScreens();
     _setClockRunning(_playback.playing);
-    if (UseCase* dialog = ScreenRegistry::get("SaveReplayUseCase"))
+    if (UseCase* dialog = ScreenRegistry::get(screenName<"SaveReplayUseCase">))
         dialog->start();
 }
 

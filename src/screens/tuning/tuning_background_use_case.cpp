@@ -333,7 +333,7 @@ void TuningBackgroundUseCase::_skipQualification() {
     if (!sessionActive() && Competitor::findLocalCompetitor() != nullptr) {
         if (Race* race = currentRace()) race->begin();
         HUDManager::getInstance()->setTuningScreensEnabled(false);
-        if (UseCase* standings = ScreenRegistry::get("StandingsUseCase"); standings != nullptr && !standings->isActive())
+        if (UseCase* standings = ScreenRegistry::get(screenName<"StandingsUseCase">); standings != nullptr && !standings->isActive())
             standings->start();
     }
     if (_skipQualificationShown) hideSkipQualificationButton();

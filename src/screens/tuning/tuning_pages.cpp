@@ -21,16 +21,15 @@ namespace VykVORNX {
 namespace {
 
 bool topFuel() {
-    const auto& vehicleClass = HUDManager::services().vehicleClass;
-    const int value = vehicleClass ? vehicleClass() : 1;
+    const int value = HUDManager::services().vehicleClass();
     return value == 1 || value == 2;
 }
 
-void startPage(const char* name) {
+void startPage(const ScreenName& name) {
     if (VykApplication::UseCase* page = ScreenRegistry::get(name); page != nullptr && !page->isActive()) page->start();
 }
 
-void stopPage(const char* name) {
+void stopPage(const ScreenName& name) {
     if (VykApplication::UseCase* page = ScreenRegistry::get(name); page != nullptr && page->isActive()) page->stop();
 }
 
@@ -71,32 +70,32 @@ void setScreensSensitive(bool on) {
 }
 
 void showClutchPage() {
-    stopPage("TuningFuelPowerUseCase");
-    if (topFuel()) stopPage("TuningMiscUseCase");
-    startPage("TuningClutchUseCase");
+    stopPage(screenName<"TuningFuelPowerUseCase">);
+    if (topFuel()) stopPage(screenName<"TuningMiscUseCase">);
+    startPage(screenName<"TuningClutchUseCase">);
 }
 
 void showFuelPowerPage() {
-    stopPage("TuningClutchUseCase");
-    if (topFuel()) stopPage("TuningMiscUseCase");
-    startPage("TuningFuelPowerUseCase");
+    stopPage(screenName<"TuningClutchUseCase">);
+    if (topFuel()) stopPage(screenName<"TuningMiscUseCase">);
+    startPage(screenName<"TuningFuelPowerUseCase">);
 }
 
 void showMiscPage() {
-    stopPage("TuningClutchUseCase");
-    stopPage("TuningFuelPowerUseCase");
-    if (topFuel()) startPage("TuningMiscUseCase");
+    stopPage(screenName<"TuningClutchUseCase">);
+    stopPage(screenName<"TuningFuelPowerUseCase">);
+    if (topFuel()) startPage(screenName<"TuningMiscUseCase">);
 }
 
-void showGearPage() { startPage("TuningGearUseCase"); }
-void stopClutchPage() { stopPage("TuningClutchUseCase"); }
-void stopFuelPowerPage() { stopPage("TuningFuelPowerUseCase"); }
+void showGearPage() { startPage(screenName<"TuningGearUseCase">); }
+void stopClutchPage() { stopPage(screenName<"TuningClutchUseCase">); }
+void stopFuelPowerPage() { stopPage(screenName<"TuningFuelPowerUseCase">); }
 void stopClutchAndFuelPowerPages() {
     stopClutchPage();
     stopFuelPowerPage();
 }
-void stopMiscPage() { stopPage("TuningMiscUseCase"); }
-void stopGearPage() { stopPage("TuningGearUseCase"); }
+void stopMiscPage() { stopPage(screenName<"TuningMiscUseCase">); }
+void stopGearPage() { stopPage(screenName<"TuningGearUseCase">); }
 
 void refreshOpenPages() {
     if (topFuel()) {

@@ -668,7 +668,7 @@ void Widget::_handleDomainNavigationEvent(const DomainEvent& event) {
 
 void Widget::playStateSound() {
     const std::string& sound = getSound(_state);
-    if (sound.empty() || !soundHook())
+    if (sound.empty())
         return;
     UISubsystem* ui = UISubsystem::getInstanceOrNull();
     const float volume = ui ? ui->getSoundVolume() : 0.0f;

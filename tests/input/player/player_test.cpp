@@ -250,7 +250,7 @@ TEST_F(PlayerTest, SoundSettingsAreAppliedClampedToTheUnitRange)
     VykVORNX::SoundSettings::uiVolumeHook() = [&](float v) { uiHeard = v; };
     putTemplate();
     Player::createSingleton();
-    VykVORNX::SoundSettings::uiVolumeHook() = nullptr;
+    VykVORNX::SoundSettings::uiVolumeHook() = [](float) {};
     EXPECT_EQ(VykVORNX::SoundSettings::getSingletonPtr()->musicVolume, 1.0f);
     EXPECT_EQ(VykVORNX::SoundSettings::getSingletonPtr()->fxVolume, 0.0f);
     EXPECT_EQ(uiHeard, 0.25f);

@@ -15,6 +15,7 @@
 #include "files/files_test_support.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/scripts/vid_mapping.h"
+#include "support/faked_hooks.h"
 
 namespace VykPlayerTest {
 
@@ -51,6 +52,9 @@ protected:
     bool exists(const std::string& relative) const { return std::filesystem::exists(at(relative)); }
 
     VykFilesTest::TempFolder _folder;
+    // What the game's root connects the sound settings to: fakes unless a test sets its own.
+    VykTest::FakedHooks<VykVORNX::EngineSoundHooks> _engineSound{VykVORNX::getEngineSoundHooks()};
+    VykTest::FakedHooks<std::function<void(float)>> _uiVolume{VykVORNX::SoundSettings::uiVolumeHook()};
     VykResource::ResourceSubsystem* _registry = nullptr;
 };
 

@@ -81,6 +81,7 @@ protected:
     }
     void TearDown() override {
         SavedGameSeason::get() = SavedGameSeason();
+        VykTest::fakeEmptyHooks(SavedGameSeason::get());
         ScreenTest::TearDown();
     }
     std::filesystem::path gameFile(const std::string& name) { return userFile("Game", name); }

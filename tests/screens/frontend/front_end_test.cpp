@@ -9,10 +9,13 @@
 #include "files/file_subsystem.h"
 #include "files/resources/profile_descriptor.h"
 #include "files/resources/resource_subsystem.h"
+#include "content/sound_settings.h"
 #include "input/player/player.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/main_menu_use_case.h"
+#include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
+#include "support/faked_hooks.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/container.h"
 #include "ui/widgets/input_event.h"
@@ -126,6 +129,11 @@ protected:
         return line ? line->getText() : "(none)";
     }
 
+    // What the game's root connects the menu to: fakes unless a test sets its own.
+    VykTest::FakedHooks<VykVORNX::FrontEndServices> _services{VykVORNX::FrontEndServices::get()};
+    VykTest::FakedHooks<VykVORNX::SavedGameSeason> _season{VykVORNX::SavedGameSeason::get()};
+    VykTest::FakedHooks<VykVORNX::EngineSoundHooks> _engineSound{VykVORNX::getEngineSoundHooks()};
+    VykTest::FakedHooks<std::function<void(float)>> _uiVolume{VykVORNX::SoundSettings::uiVolumeHook()};
     VykFilesTest::TempFolder _folder;
     VykUiTest::RecordingImplFactory factory;
     VykUi::UISubsystem ui;
@@ -427,7 +435,7 @@ TEST_F(FrontEnd, MenuCallsItsServicesEachTimeItComesBack) {
     EXPECT_GE(flags.size(), 3u) << "start, first showing, return from the dialog";
     EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 0);
     EXPECT_EQ(lobbyStops, int(flags.size())) << "an on-line session is closed each time the menu comes back";
-    services.setMultiplayerActive = std::function<void(bool)>();
+    services.setMultiplayerActive = [](bool) {};
     services.stopLobbyClient = std::function<void()>();
 }
 

@@ -51,6 +51,7 @@ void ScreenTest::SetUp() {
     VykVORNX::GameFileStore::resetInstance();
     VykVORNX::MultiplayerSettings::paintSeedSource() = [] { return 12345u; };
     VykVORNX::getEngineSoundHooks() = {};
+    VykTest::fakeEmptyHooks(VykVORNX::getEngineSoundHooks());
     // Screens of other libraries that the screens under test open by name, entered with no
     // screen (a name nobody entered is an error); a test that needs one enters its own.
     for (const char* name : {"VideoUseCase", "MultiplayerCreateAccountUseCase", "TuningClutchUseCase", "TuningFuelPowerUseCase",
@@ -63,6 +64,7 @@ void ScreenTest::TearDown() {
     VykVORNX::ScreenRegistry::clear();
     releasePlayerAndSettings();
     VykVORNX::getEngineSoundHooks() = {};
+    VykTest::fakeEmptyHooks(VykVORNX::getEngineSoundHooks());
     VykResource::ResourceSubsystem::destroySingleton();
     VykFile::FileSubsystem::destroySingleton();
 }

@@ -9,6 +9,10 @@
 #include "core/events/trigger_event.h"
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "content/sound_settings.h"
+#include "content/video_settings.h"
+#include "screens/frontend/saved_game_season.h"
+#include "screens/frontend/screen_registry.h"
 #include "screens/frontend/video_display.h"
 #include "support/faked_hooks.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -34,6 +38,13 @@ class ScreenTest : public ::testing::Test {
 protected:
     // The display the video screens ask: a fake answering no device until a test sets its own.
     VykTest::FakedHooks<VykVORNX::VideoDisplay> _display{VykVORNX::VideoDisplay::get()};
+    // What the game's root connects the front end and the settings to; fakes unless a test sets
+    // its own.
+    VykTest::FakedHooks<VykVORNX::FrontEndServices> _frontEnd{VykVORNX::FrontEndServices::get()};
+    VykTest::FakedHooks<VykVORNX::SavedGameSeason> _season{VykVORNX::SavedGameSeason::get()};
+    VykTest::FakedHooks<VykVORNX::EngineSoundHooks> _engineSound{VykVORNX::getEngineSoundHooks()};
+    VykTest::FakedHooks<std::function<void(float)>> _uiVolume{VykVORNX::SoundSettings::uiVolumeHook()};
+    VykTest::FakedHooks<std::function<void(int, int)>> _detailLevels{VykVORNX::VideoSettings::applyDetailLevelsHook()};
 
     void SetUp() override;
     void TearDown() override;

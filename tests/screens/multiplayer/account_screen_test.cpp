@@ -13,6 +13,7 @@
 #include "support/faked_hooks.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/text_line.h"
+#include "online/lobby_client.h"
 
 #include <map>
 #include <string>
@@ -28,6 +29,8 @@ using VykVORNX::Multiplayer::OnlinePorts;
 using Account = MultiplayerCreateAccountUseCase;
 
 class AccountScreen : public VykFrontEndTest::ScreenTest {
+    // The settings the lobby client changes, which the game's root connects: fakes here.
+    VykTest::FakedHooks<VykOnline::LobbySettingsHooks> _lobbySettings{VykOnline::lobbySettingsHooks()};
 protected:
     // The on-line calls the screens make, fakes unless the test sets its own.
     VykTest::FakedHooks<OnlinePorts> onlinePorts{OnlinePorts::get()};

@@ -34,6 +34,8 @@ using VykVORNX::Multiplayer::OnlinePorts;
 using Create = VykVORNX::MultiplayerCreateEventUseCase;
 
 class CreateEvent : public VykFrontEndTest::ScreenTest {
+    // The settings the lobby client changes, which the game's root connects: fakes here.
+    VykTest::FakedHooks<VykOnline::LobbySettingsHooks> _lobbySettings{VykOnline::lobbySettingsHooks()};
 protected:
     // The on-line calls the screens make, fakes unless the test sets its own.
     VykTest::FakedHooks<OnlinePorts> onlinePorts{OnlinePorts::get()};

@@ -13,6 +13,7 @@
 #include "online/lobby_tables.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "support/faked_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ protected:
         VykOnline::ArenaListTable::getSingletonPtr()->clear();
         VykOnline::PlayerListTable::getSingletonPtr()->clear();
         VykOnline::lobbySettingsHooks() = {};
+        VykTest::fakeEmptyHooks(VykOnline::lobbySettingsHooks());
         ScreenTest::TearDown();
     }
     static void trigger(VykApplication::UseCase* list, int id) {

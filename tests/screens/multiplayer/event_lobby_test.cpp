@@ -17,6 +17,7 @@
 #include "support/restored.h"
 #include "track/weather_manager.h"
 #include "ui/widgets/text_line.h"
+#include "support/faked_hooks.h"
 
 #include <list>
 #include <string>
@@ -35,6 +36,8 @@ using VykVORNX::SinglePlayerSettings;
 using Lobby = VykVORNX::EventLobbyBackgroundUseCase;
 
 class EventLobby : public VykFrontEndTest::ScreenTest {
+    // The settings the lobby client changes, which the game's root connects: fakes here.
+    VykTest::FakedHooks<VykOnline::LobbySettingsHooks> _lobbySettings{VykOnline::lobbySettingsHooks()};
 protected:
     void SetUp() override {
         ScreenTest::SetUp();

@@ -37,6 +37,8 @@ using VykVORNX::TermsOfServiceUseCase;
 using VykVORNX::Multiplayer::OnlinePorts;
 
 class LoginScreens : public VykFrontEndTest::ScreenTest {
+    // The settings the lobby client changes, which the game's root connects: fakes here.
+    VykTest::FakedHooks<VykOnline::LobbySettingsHooks> _lobbySettings{VykOnline::lobbySettingsHooks()};
 protected:
     // The on-line calls the screens make, fakes unless the test sets its own.
     VykTest::FakedHooks<OnlinePorts> onlinePorts{OnlinePorts::get()};

@@ -6,6 +6,8 @@
 
 #include "screens/multiplayer/small_screens.h"
 #include "ui/widgets/text_line.h"
+#include "online/lobby_client.h"
+#include "support/faked_hooks.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ using VykVORNX::PasswordGetHintUseCase;
 using VykVORNX::PasswordHintUseCase;
 
 class SmallScreens : public VykFrontEndTest::ScreenTest {
+    // The settings the lobby client changes, which the game's root connects: fakes here.
+    VykTest::FakedHooks<VykOnline::LobbySettingsHooks> _lobbySettings{VykOnline::lobbySettingsHooks()};
 protected:
     void SetUp() override {
         ScreenTest::SetUp();

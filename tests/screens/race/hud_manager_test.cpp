@@ -212,11 +212,11 @@ TEST_F(Hud, EachGroupsStopTakesOffItsPagesInTheReverseOfTheirStart) {
     g_log.clear();
     manager->startTuningStylePage();
     manager->startTuningStylePage();
-    manager->startPageIfInactive("HUDSlipMeterUseCase");
-    EXPECT_THROW(manager->startPageIfInactive("NoSuchPage"), VykError::Error) << "a name nobody entered is an error";
+    manager->startPageIfInactive(screenName<"HUDSlipMeterUseCase">);
+    EXPECT_THROW(manager->startPageIfInactive(screenName<"NoSuchPage">), VykError::Error) << "a name nobody entered is an error";
     EXPECT_EQ(started(), (std::vector<std::string>{"TuningStyleUseCase", "HUDSlipMeterUseCase"}));
-    manager->stopPageIfActive("HUDSlipMeterUseCase");
-    manager->stopPageIfActive("HUDSlipMeterUseCase");
+    manager->stopPageIfActive(screenName<"HUDSlipMeterUseCase">);
+    manager->stopPageIfActive(screenName<"HUDSlipMeterUseCase">);
     manager->stopTuningStylePage();
     EXPECT_EQ(_useCases->getStackSize(), 0u);
     EXPECT_FALSE(pages["TuningStyleUseCase"]->isActive());

@@ -24,6 +24,8 @@
 
 #include "../../track/sample_strip_world.h"
 #include "game/race/sample_track.h"
+#include "content/sound_settings.h"
+#include "support/faked_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,9 @@ TEST(RaceViewCars, TheRaceSceneIsFilteredAsThePlayersVideoSettingsChoose) {
         std::uint32_t engineFilter;
     };
     const Case cases[] = {{1, true, 5u}, {1, false, 1u}, {2, true, 2u}, {0, true, 4u}, {0, false, 0u}};
+    // The player's sound settings reach what the game's root connects them to: fakes here.
+    VykTest::FakedHooks<VykVORNX::EngineSoundHooks> engineSound{VykVORNX::getEngineSoundHooks()};
+    VykTest::FakedHooks<std::function<void(float)>> uiVolume{VykVORNX::SoundSettings::uiVolumeHook()};
     RaceCarTest::SampleRaceCar made;
     RecordingD3D8Fixture d3d;
     auto graphics = std::make_unique<VykGraphics::DX8GraphicsSubsystem>();
