@@ -123,6 +123,12 @@ OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, cons
     result.peer = peer.finish();
     result.record = folder.read("peer_record.txt");
     result.clientLog = folder.read("ClientLog.txt");
+    // A game that stopped because of an error writes the error to logs/exceptions.txt, which goes
+    // with the temporary folder: its output then carries the file, so the failing check says why.
+    if (result.game.exitCode != 0 || result.game.timedOut)
+        result.game.standardError += "\n--- logs/exceptions.txt ---\n" + folder.read("logs/exceptions.txt") +
+                                     "\n--- the on-line log's end ---\n" +
+                                     result.clientLog.substr(result.clientLog.size() - std::min<std::size_t>(result.clientLog.size(), 4000));
     return result;
 }
 
