@@ -497,6 +497,18 @@ void connectTuningHub() {
     HUDManager::Services& hud = HUDManager::services();
     hud.setTuningSensitive = &TuningPages::setScreensSensitive;
     hud.refreshOpenTuningPage = &TuningPages::refreshOpenPages;
+    // The tuning pages read and change the local player's race car, when there is one.
+    TuningMainSlidersUseCase::PlayerCar& playerCar = TuningMainSlidersUseCase::playerCar();
+    playerCar.tune = []() -> const VykResource::TuningDescriptor* {
+        const Competitor* local = Competitor::findLocalCompetitor();
+        const VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
+        return car != nullptr ? car->getTuning() : nullptr;
+    };
+    playerCar.apply = [](const VykResource::TuningDescriptor& tune) {
+        const Competitor* local = Competitor::findLocalCompetitor();
+        if (VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr)
+            car->applyTuning(&tune);
+    };
     RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
     race.updateRoundTitle = [] { TuningBackgroundUseCase::getInstance()->updateRoundTitle(); };
     race.clearStatusText = [] { TuningBackgroundUseCase::getInstance()->clearStatusText(); };

@@ -2,8 +2,7 @@
 
 #include "cardata/tuning_descriptor.h"
 #include "content/single_player_settings.h"
-#include "game/car/vorn_car.h"
-#include "game/race/competitor.h"
+#include "core/usecase/hook_table_registry.h"
 #include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager_use_case.h"
@@ -24,23 +23,14 @@ namespace {
 
 constexpr const char* kLayout = "Data\\Screens\\Tuning_MainSliders.sdf";
 
-VORNCar* localCar() {
-    Competitor* local = Competitor::findLocalCompetitor();
-    return local != nullptr ? local->getRaceCar() : nullptr;
-}
-
 } // namespace
 
 TuningMainSlidersUseCase::PlayerCar& TuningMainSlidersUseCase::playerCar() {
-    static PlayerCar car{[]() -> const VykResource::TuningDescriptor* {
-                             const VORNCar* car = localCar();
-                             return car != nullptr ? car->getTuning() : nullptr;
-                         },
-                         [](const VykResource::TuningDescriptor& tune) {
-                             if (VORNCar* car = localCar()) car->applyTuning(&tune);
-                         }};
+    static PlayerCar car;
     return car;
 }
+const HookTableRegistration registeredTuningMainSlidersUseCaseplayerCar{"TuningMainSlidersUseCase.playerCar",
+                                                                        &TuningMainSlidersUseCase::playerCar};
 
 TuningMainSlidersUseCase* TuningMainSlidersUseCase::getInstance() {
     if (s_instance == nullptr)

@@ -31,10 +31,15 @@ public:
     static constexpr int dragEvent(int n) { return 3 * n + 3; }
 
     // How the page reaches the player's car: its current tune (null without a car) and applying
-    // a tune to it. By default the local competitor's race car.
+    // a tune to it. The game's root gives it the local competitor's race car.
     struct PlayerCar {
         std::function<const VykResource::TuningDescriptor*()> tune;
         std::function<void(const VykResource::TuningDescriptor&)> apply;
+        template <class Visit>
+        void forEachHook(Visit&& visit) {
+            visit("tune", tune);
+            visit("apply", apply);
+        }
     };
     static PlayerCar& playerCar();
 
