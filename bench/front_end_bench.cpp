@@ -93,7 +93,7 @@ void videoOptionsVisits(benchmark::State& state, bool switchMode) {
         screen->start();
         screen->handleEvent(VykVORNX::VideoOptionsUseCase::kBack);
     }
-    VykVORNX::VideoDisplay::reset();
+    display = {};
 }
 
 void BM_VideoOptionsDisplayModeSwitch(benchmark::State& state) { videoOptionsVisits(state, true); }

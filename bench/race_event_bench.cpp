@@ -9,6 +9,8 @@
 #include "game/race/race_event.h"
 #include "game/race/race_view.h"
 #include "game/race/season.h"
+#include "game/race/sample_track.h"
+#include "support/quiet_race_screens.h"
 #include "platform/clock/fake_clock.h"
 
 #include <benchmark/benchmark.h>
@@ -36,8 +38,9 @@ void BM_SixteenCompetitorEvent(benchmark::State& state) {
     VykTime::LinuxMasterClockImplementation implementation(fake);
     VykTime::MasterClock master(implementation);
     View view;
+    VykTest::QuietRaceScreensInstalled screens;
     view.clock = VykTime::TimerFactory::createClock(&master);
-    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::SingleEvent);
     for (auto _ : state) {
         auto season = std::make_unique<VykVORNX::Season>();
         for (int k = 1; k <= 16; ++k) {
@@ -46,7 +49,7 @@ void BM_SixteenCompetitorEvent(benchmark::State& state) {
             c->setActive(true);
             season->addCompetitor(c);
         }
-        season->addEvent("Sample Strip", false);
+        season->addEvent(VykRaceTest::sampleTrack(), false);
         season->getCurrentEvent()->begin();
         while (season->getCurrentEvent() != nullptr && !season->getCurrentEvent()->isFinished())
             season->advanceEvent();

@@ -94,7 +94,7 @@ struct Game {
     // Opens a test run as a scripted "start DragRaceUseCase" does: the menu gives way to it. The
     // run drives the car of the given vehicle class (0: the class the settings hold).
     bool startTestRun(int vehicleClass = 0) {
-        VykApplication::UseCase* race = VykVORNX::ScreenRegistry::get("DragRaceUseCase");
+        VykApplication::UseCase* race = VykVORNX::ScreenRegistry::get(VykVORNX::screenName<"DragRaceUseCase">);
         if (race == nullptr)
             return false;
         if (vehicleClass != 0 && !VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(vehicleClass))
