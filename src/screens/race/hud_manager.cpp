@@ -105,9 +105,7 @@ void HUDManager::destroyInstance() {
 
 HUDManager::HUDManager() {
     s_instance = this;
-    // The game's composition root entered the pages at start-up; a manager made without it (a
-    // race screen on its own) enters the race's pages itself, leaving every name entered.
-    addRacePages();
+    // The race's pages were entered by the game's composition root at start-up.
     const bool topFuel = isTopFuel(services().vehicleClass());
     try {
         for (const ScreenName* name : kMadeFirst) {

@@ -2,11 +2,13 @@
 // The race screens' hook tables as a test meets them without the game's composition root: every
 // member a fake that does nothing and answers an empty value (support/faked_hooks.h), until the
 // test sets its own; each table is put back when the fixture ends; and the race screens' ports
-// installed for race control. A fixture that runs race screens or HUD pages holds one.
+// installed for race control; and the race's pages entered in the screen registry, as the root
+// enters them. A fixture that runs race screens or HUD pages holds one.
 #include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_lap_times_use_case.h"
 #include "screens/race/hud_manager.h"
+#include "screens/race/hud_page.h"
 #include "screens/race/hud_race_countdown_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/race_screen_ports.h"
@@ -28,6 +30,7 @@ struct RaceHookFakes {
     // Race control reaches the race screens through their ports, as in the game.
     VykVORNX::RaceScreenPorts screens;
     VykTest::InstalledRaceScreens installed{&screens};
+    RaceHookFakes() { VykVORNX::addRacePages(); }
 };
 
 } // namespace VykRaceTest
