@@ -33,7 +33,7 @@ int settingsValue(int (SinglePlayerSettings::*get)() const, int fallback) {
 // apply, and where the tune came from, so a run can be followed from outside the game.
 void reportCarTune(const char* page, const std::string& source) {
     const auto& tuneOfCar = TuningMainSlidersUseCase::playerCar().tune;
-    const VykResource::TuningDescriptor* tune = tuneOfCar ? tuneOfCar() : nullptr;
+    const VykResource::TuningDescriptor* tune = tuneOfCar();
     std::ostringstream line;
     line << page << "::applyTuningToPlayerVehicle: " << source << "; the car's tune:";
     if (tune == nullptr)
@@ -121,7 +121,7 @@ void TuningSlidersPage::onResume(UseCase*) { showScreen(kScreen); }
 
 void TuningSlidersPage::_takeCarTune() {
     const TuningMainSlidersUseCase::PlayerCar& car = TuningMainSlidersUseCase::playerCar();
-    const VykResource::TuningDescriptor* carTune = car.tune ? car.tune() : nullptr;
+    const VykResource::TuningDescriptor* carTune = car.tune();
     _tuningDescriptorPtr.reset(carTune != nullptr ? new VykResource::TuningDescriptor(*carTune) : nullptr);
 }
 
@@ -188,7 +188,7 @@ void TuningSlidersPage::_refreshSliders() {
 void TuningSlidersPage::applyTuningToPlayerVehicle() {
     const TuningMainSlidersUseCase::PlayerCar& car = TuningMainSlidersUseCase::playerCar();
     if (settingsValue(&SinglePlayerSettings::getSkill, 3) == 3) {
-        if (_tuningDescriptorPtr && car.apply) {
+        if (_tuningDescriptorPtr) {
             car.apply(*_tuningDescriptorPtr);
             reportCarTune(_page.className, "the working tune");
         }
@@ -208,7 +208,7 @@ void TuningSlidersPage::applyTuningToPlayerVehicle() {
     const DragRaceUseCase* race = DragRaceUseCase::findInstance();
     const bool ready = race != nullptr && race->isPlayerCarReady();
     _aiTuningPtr.reset(chief.buildTuning(local != nullptr ? local->getRaceCar() : nullptr, vehicleClass - 1, ready));
-    if (_aiTuningPtr && car.apply) {
+    if (_aiTuningPtr) {
         car.apply(*_aiTuningPtr);
         std::ostringstream source;
         source << "the crew chief's tune, efficiency " << chief.getEfficiency();
