@@ -374,13 +374,17 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
 // The same run steered into the left lane's wall: Left held for two seconds from a little past
 // the 330 ft mark, at some 150 mph, which spins the car into the wall, and the throttle held to
 // 86.5 s. The car comes to the wall, more than 55 ft left of the centre line (where the log's
-// cross-track channel, measured from the lane's groove, stops at -40 ft), and is turned back off
-// it on its wheels: its engine never stops while the throttle is held, and no reset puts it
-// back on the track (its logged place down the strip moves smoothly). The race still ends: the
-// computer's slip is written and the game ends cleanly when the script closes it. (The car
-// once ran through the wall at 150 to 190 mph onto the grass and tumbled, its tachometer
-// reading 0; once held by the wall, it was rolled over by the wall's push at its tires and put
-// back on the track 1,000 ft further on.)
+// cross-track channel, measured from the lane's groove, stops at -40 ft), and is turned along
+// it on its wheels: its engine never stops while the throttle is held, and up to the finish
+// line, where the strip's side walls end, its tires carry it (never more than a tenth of a
+// second with all four off the ground), it stays level (its pitch within a few degrees) and no
+// reset puts it back on the track (its logged place down the strip moves smoothly). The race
+// still ends: the computer's slip is written and the game ends cleanly when the script closes
+// it. (The car once ran through the wall at 150 to 190 mph onto the grass and tumbled, its
+// tachometer reading 0; once held by the wall, it was rolled over by the wall's push at its
+// tires and put back on the track 1,000 ft further on; later the wall's impact, pushing along
+// a normal that leant with the car in its turn, rolled it toward the wall until it left the
+// ground near 1,000 ft, was thrown some 25 ft into the air and came down on its roof.)
 TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
     VykTest::LinkedRunFolder folder;
     folder.write("script.txt", professionalRunScript({{82, 84, "Left"}}));
@@ -392,12 +396,17 @@ TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
     ASSERT_NO_THROW(telemetry = VykTelemetry::KorvexFileDataLoggerTmFile::fromBytes(bytes.data(), bytes.size()));
     const auto channel = [&](const char* name) { return telemetryChannel(*telemetry, name); };
     const std::size_t across = channel("CrossTrack"), along = channel("Distance"), steering = channel("Steering");
-    const std::size_t throttle = channel("Throttle"), engine = channel("EngineRPM");
+    const std::size_t throttle = channel("Throttle"), engine = channel("EngineRPM"), pitch = channel("Pitch");
+    const std::size_t loads[] = {channel("LF_Fn"), channel("RF_Fn"), channel("LR_Fn"), channel("RR_Fn")};
+    constexpr float kFinishLine = 1320.0f;  // ft
     std::vector<float> sample(static_cast<std::size_t>(telemetry->getChannelCount()));
     float steeredAt = -1.0f, wallAt = -1.0f, lowestRpm = 1e9f, jumpAlong = 0.0f, previous = 0.0f;
+    float lowestPitch = 1e9f, highestPitch = -1e9f;
+    int alongTheWall = 0, offTheGround = 0, longestOffTheGround = 0;
     for (int i = 0; i < telemetry->getSampleCount(); ++i) {
         telemetry->getSample(i, sample.data());
-        if (i > 0)
+        const bool beforeTheFinish = sample[along] < kFinishLine;
+        if (i > 0 && beforeTheFinish)
             jumpAlong = std::max(jumpAlong, std::fabs(sample[along] - previous));
         previous = sample[along];
         if (steeredAt < 0.0f && sample[steering] < -0.5f)
@@ -406,6 +415,14 @@ TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
             wallAt = sample[along];
         if (wallAt >= 0.0f && sample[throttle] > 0.5f)
             lowestRpm = std::min(lowestRpm, sample[engine]);
+        if (wallAt >= 0.0f && beforeTheFinish) {
+            ++alongTheWall;
+            const bool carried = std::any_of(std::begin(loads), std::end(loads), [&](std::size_t c) { return sample[c] > 0.0f; });
+            offTheGround = carried ? 0 : offTheGround + 1;
+            longestOffTheGround = std::max(longestOffTheGround, offTheGround);
+            lowestPitch = std::min(lowestPitch, sample[pitch]);
+            highestPitch = std::max(highestPitch, sample[pitch]);
+        }
     }
     EXPECT_GT(steeredAt, 330.0f) << "steered left after the 330 ft mark";
     EXPECT_LT(steeredAt, 1000.0f);
@@ -413,6 +430,10 @@ TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
     EXPECT_GT(lowestRpm, 1000.0f) << "its engine turning: the car stayed on its wheels";
     // A sample every 0.025 s: at 200 mph the car moves 7.3 ft down the strip between two.
     EXPECT_LT(jumpAlong, 10.0f) << "no reset moved the car";
+    EXPECT_GT(alongTheWall, 40) << "a second or more at the wall before the finish";
+    EXPECT_LE(longestOffTheGround, 4) << "its tires carry the car along the wall";
+    EXPECT_GT(lowestPitch, -3.0f) << "level on its wheels";
+    EXPECT_LT(highestPitch, 6.0f) << "level on its wheels";
 
     // The race still ended: the computer's slip is in the log.
     const std::string slips = folder.read("logs/TimeSlip.txt");

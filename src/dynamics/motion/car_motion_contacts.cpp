@@ -306,13 +306,24 @@ void CarMotion::_keepInsideWalls() {
     // kRecoverySpeed, so that a deep point is eased out rather than thrown off the wall.
     // (Moving the car at once would pull its wheels from where they grip.)
     const float outward = depth > 0.0f ? std::fmin(depth / (kRecoverySteps * _stepSize), kRecoverySpeed) : 0.0f;
+    // The wall pushes in the car's own plane: along the wall's normal with its part along the
+    // car's up axis taken out, at each touching point's place in that plane, so that its impacts
+    // change the car's speed across the ground and its turning about its up axis, never its
+    // height, roll or pitch. Taken whole, the normal of a car leaning in a hard turn has a few
+    // hundredths along the up axis: the impact of a car striking the wall steeply then rolled it
+    // a radian and a half a second toward the wall, its wheels left the ground and it was thrown
+    // some 25 ft into the air.
+    const float across = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1]);
+    if (!(across > 0.01f))
+        return;  // a car on its side or roof: the wall's line runs under it
+    const float planar[3] = {normal[0] / across, normal[1] / across, 0.0f};
     // The touching points.
     float arms[Car::kLastBodyCorner - Car::kFirstBodyCorner + 1][3];
     int touching = 0;
     for (int i = Car::kFirstBodyCorner; i <= Car::kLastBodyCorner; ++i) {
         const QmPoint3& p = _carPtr->getContactSegment(i).getHead();
-        const float r[3] = {p.x, p.y, p.z};
-        if (dot3(r, normal) > reach - kTouching)
+        const float r[3] = {p.x, p.y, 0.0f};
+        if (p.x * normal[0] + p.y * normal[1] + p.z * normal[2] > reach - kTouching)
             copy3(arms[touching++], r);
     }
     // The wall's impacts on them: an impulse j along a unit direction d at arm r changes the
@@ -350,11 +361,11 @@ void CarMotion::_keepInsideWalls() {
         for (int i = 0; i < touching; ++i) {
             float u[3];
             pointVelocity(arms[i], u);
-            const float a = response(arms[i], normal);
+            const float a = response(arms[i], planar);
             if (!(a > 0.0f))
                 continue;
-            const float total = std::fmax(0.0f, pushed[i] + (dot3(u, normal) + outward) / a);
-            push(arms[i], normal, -(total - pushed[i]));
+            const float total = std::fmax(0.0f, pushed[i] + (dot3(u, planar) + outward) / a);
+            push(arms[i], planar, -(total - pushed[i]));
             pushed[i] = total;
         }
     }
@@ -364,13 +375,17 @@ void CarMotion::_keepInsideWalls() {
             continue;
         float u[3];
         pointVelocity(arms[i], u);
-        const float along = dot3(u, normal);
-        float slide[3] = {u[0] - along * normal[0], u[1] - along * normal[1], u[2] - along * normal[2]};
-        const float speed = std::sqrt(dot3(slide, slide));
+        // The slide along the wall in the car's plane: the wall's friction neither lifts nor
+        // presses the car down.
+        float slide[3] = {-planar[1], planar[0], 0.0f};
+        float speed = dot3(u, slide);
+        if (speed < 0.0f) {
+            speed = -speed;
+            slide[0] = -slide[0];
+            slide[1] = -slide[1];
+        }
         if (!(speed > kSlideFloor))
             continue;
-        for (int k = 0; k < 3; ++k)
-            slide[k] /= speed;
         push(arms[i], slide, -std::fmin(kWallFriction * pushed[i], speed / response(arms[i], slide)));
     }
     rowTimes(v, *_posePtr, _worldVelocityPtr);
