@@ -97,12 +97,26 @@ long long CRt::AutoFill_SlotBudget() const {
 }
 
 void CRt::AutoFill_CheckSlots(CRtIo* channel, long long slots) const {
-    long long taken = slots;
+    long long longestRecorded = 0;
     for (const auto& c : m_Channels) {
-        if (c && c.get() != channel && c->Channel_IS_Buffered() && c->Channel_IS_AutoFilled()) {
-            taken += c->Buffer().m_Capacity;
+        if (c && c->Channel_IS_Buffered() && !c->Channel_IS_AutoFilled()) {
+            longestRecorded = std::max<long long>(longestRecorded, c->Buffer().m_Capacity);
         }
     }
+    long long backed = 0;
+    long long beyond = 0;
+    auto take = [&](long long ring) {
+        const long long within = std::min(ring, longestRecorded);
+        backed += within;
+        beyond += ring - within;
+    };
+    take(slots);
+    for (const auto& c : m_Channels) {
+        if (c && c.get() != channel && c->Channel_IS_Buffered() && c->Channel_IS_AutoFilled()) {
+            take(c->Buffer().m_Capacity);
+        }
+    }
+    const long long taken = beyond + std::max(0LL, backed - AutoFill_BackedSlots());
     if (taken > AutoFill_SlotBudget()) {
         throw CRtIoError(3, channel, channel->Channel_Name());
     }

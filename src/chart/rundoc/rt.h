@@ -113,12 +113,21 @@ public:
     void Set_BufferLength(double seconds) { m_BufferLength = seconds; }
     void SetBufferLength(double seconds) { m_BufferLength = seconds; }
     double Get_TimeLimit() const { return m_TimeLimit; }
-    // The ring slots the auto-filled channels of the document may take together: two rings of
-    // the largest size plus eight slots per recorded sample, so a small file cannot ask for
-    // gigabytes through many channels computed over a long window.
+    // The ring slots the auto-filled channels of the document may take together beyond what
+    // the recorded data backs: two rings of the largest size plus eight slots per recorded
+    // sample, so a small file cannot ask for gigabytes through many channels computed over a
+    // long window.
     long long AutoFill_SlotBudget() const;
+    // The slots of auto-filled rings no longer than the longest recorded ring (one value per
+    // recorded tick, what a channel derived from the run holds) that the document may take
+    // before they too count against the budget: sixteen rings of the largest size (1 GiB of
+    // samples), so a long run may carry many derived channels while many definitions over a
+    // large run still cannot take all the memory.
+    long long AutoFill_BackedSlots() const { return 16LL * m_TickWalkLimit; }
     // Raises CRtIoError 3 ("Out Of RAM While Trying to Define <name>") when a ring of slots for
-    // the channel would take the auto-filled rings past the budget.
+    // the channel would take the auto-filled rings past the budget: the slots of each ring
+    // beyond the longest recorded ring count, and those within it once they pass
+    // AutoFill_BackedSlots together.
     void AutoFill_CheckSlots(CRtIo* channel, long long slots) const;
     double Get_UpdateTime() const { return m_UpdateTime; }
     void Set_UpdateTime(double seconds) { m_UpdateTime = seconds; }

@@ -436,6 +436,44 @@ TEST(ChannelTypes, AutoFilledRingsAreBoundedByWhatTheDataFills) {
     EXPECT_LE(slots, wide.AutoFill_SlotBudget());
 }
 
+// A long run may carry many derived channels, each with a ring as long as the run: those rings
+// hold what the recorded data fills, so they are taken up to their own allowance (sixteen full
+// rings) and only the slots past it count against the budget. Here a full ring is 1000 ticks:
+// the budget is 2 * 1000 + 8 * 1000 slots and each derivative's ring is as long as the run.
+TEST(ChannelTypes, ManyDerivedChannelsOfALongRunFitTheirAllowance) {
+    const auto ramp = [] {
+        std::vector<float> samples(1000);
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            samples[k] = 0.5f * static_cast<float>(k);
+        }
+        return samples;
+    };
+    TestDocument doc;
+    doc.m_TickWalkLimit = 1000;
+    for (int i = 0; i < 12; ++i) {
+        doc.add(("D" + std::to_string(i)).c_str(), "Derivative: [V/s]", "S");
+    }
+    recorded(doc, ramp());
+    ASSERT_EQ(doc.AutoFill_SlotBudget(), 10000);
+    for (int i = 0; i < 12; ++i) {
+        const CRtIo* d = doc.named(("D" + std::to_string(i)).c_str());
+        ASSERT_TRUE(d->Channel_IS_Buffered()) << i;
+        EXPECT_EQ(d->Buffer().m_Capacity, 1000) << i;  // 12000 slots together, past the budget
+    }
+    EXPECT_NEAR(doc.named("D11")->Value(5.0, 0), 50.0, 1e-3);
+
+    // Past the allowance the rings count again: 16000 + 10000 slots hold 26 rings of 1000, the
+    // 27th is refused.
+    TestDocument many;
+    many.m_TickWalkLimit = 1000;
+    for (int i = 0; i < 40; ++i) {
+        many.add(("D" + std::to_string(i)).c_str(), "Derivative: [V/s]", "S");
+    }
+    const CRtIoError error = expectRtError(3, [&] { recorded(many, ramp()); });
+    EXPECT_EQ(error.Description(), "Out Of RAM While Trying to Define D26");
+    EXPECT_TRUE(many.named("D25")->Channel_IS_Buffered());
+}
+
 TEST(ChannelTypes, IntegratorOfAConstant) {
     TestDocument doc;
     doc.add("I", "Integrator: [V s]", "S");
