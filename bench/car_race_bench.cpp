@@ -20,8 +20,9 @@
 // car's collision body, as they probe the track in a race; the simple motion lands on the wheel
 // contacts its analyzer finds and follows the triangles, so both runs drive their cars down the
 // strip (the pro_stock_ft counter shows how far the
-// pro-stock car got in its last run). Run from the source tree's root, or name the data folder
-// in VYK_BENCH_DATA.
+// pro-stock car got in its last run). The cars are the run folder's sample cars (see
+// bench_run_folder.h). Run: build/release/bench/car_race_bench (built with -DVYK_BUILD_BENCH=ON).
+#include "bench_run_folder.h"
 #include "collision/collision_scene_fixture.h"
 #include "collision/responsive_body.h"
 #include "collision/s2b_collision_analyzer.h"
@@ -96,9 +97,8 @@ struct FlatStrip {
 // The data folder, the registry with the loaders the cars need, the fake clock and the ground.
 struct RaceData {
     RaceData() {
-        const char* data = std::getenv("VYK_BENCH_DATA");
         VykFile::FileSubsystem::createSingleton();
-        VykFile::FileSubsystem::getSingletonPtr()->addRoot(data != nullptr ? data : "data/run/Data");
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(VykBench::dataFolder().string());
         registry = VykResource::ResourceSubsystem::createSingleton();
         registry->registerLoader(&VykResource::ResourceSubsystem::getDynamicsDescriptor, "ddf");
         for (const char* name : {"cars\\ProStockCar\\ProStockCar.car", "cars\\Dragster\\Dragster.car"})

@@ -1,7 +1,9 @@
 // The player's files and the content lists: saving and loading a 2 MiB enciphered game file
 // through the store (temporary file, rename, Blowfish) against a plain copy of the same bytes,
-// and loading every content list of the sample data (run from the clone's root, or name the
-// data folder in VYK_BENCH_DATA).
+// and loading every content list of the sample data (the run folder's, see bench_run_folder.h).
+// Run: build/release/bench/content_bench (built with -DVYK_BUILD_BENCH=ON).
+#include "bench_run_folder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,8 +31,7 @@ struct Scratch {
         folder = fs::temp_directory_path() / "vyk_content_bench";
         fs::remove_all(folder);
         fs::create_directories(folder);
-        const char* data = std::getenv("VYK_BENCH_DATA");
-        fs::copy(data != nullptr ? data : "data/run/Data", folder / "Data", fs::copy_options::recursive);
+        fs::copy(VykBench::dataFolder(), folder / "Data", fs::copy_options::recursive);
         fs::current_path(folder);
         VykFile::FileSubsystem::createSingleton();
         VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.string() + "\\Data");

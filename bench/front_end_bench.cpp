@@ -3,9 +3,10 @@
 // the same page with no controls; and a display-mode switch through the video options (the
 // screen applies a full-screen mode on BACK), against leaving the screen with no mode to apply.
 // The display is scripted, so the switch measures the screen's own work, not the renderer's.
-// Run: build/release/bench/front_end_bench (built with -DVYK_BUILD_BENCH=ON; VYK_RUN_DIR names
-// the run folder with the layouts, build/release/run by default).
+// Run: build/release/bench/front_end_bench (built with -DVYK_BUILD_BENCH=ON; the layouts come from
+// the run folder, see bench_run_folder.h).
 
+#include "bench_run_folder.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
@@ -26,17 +27,13 @@
 
 namespace {
 
-std::string runFolder() {
-    const char* folder = std::getenv("VYK_RUN_DIR");
-    return folder != nullptr ? folder : "build/release/run";
-}
 
 // The screens' surroundings: the layouts' roots, the registry, the UI and the use cases.
 class FrontEnd {
 public:
     FrontEnd() {
         VykFile::FileSubsystem::createSingleton();
-        VykFile::FileSubsystem::getSingletonPtr()->addRoot(runFolder());
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(VykBench::runFolder().string());
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         _ui = std::make_unique<VykUi::UISubsystem>();
         _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();

@@ -11,8 +11,9 @@
 // Counters: cpu_ms_per_frame (all threads) and wall_ms_per_frame; the ticks' benchmarks also
 // core_percent, the share of one core their CPU time makes at the loop's 60 ticks a second
 // (a paused race and the menu left alone should each stay under 5). Runs headless (SDL's offscreen
-// driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else build/release/run).
+// driver, Mesa llvmpipe) from the release run folder (see bench_run_folder.h).
 // Run: build/release/bench/menu_frame_bench (built with -DVYK_BUILD_BENCH=ON).
+#include "bench_run_folder.h"
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
@@ -152,9 +153,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     unsetenv("VELTHAR_SCRIPT");
-    const char* folder = std::getenv("VYK_RUN_DIR");
-    std::error_code ignored;
-    std::filesystem::current_path(folder != nullptr ? folder : "build/release/run", ignored);
+    VykBench::enterRunFolder();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,9 +11,11 @@
 //                  end of the process, on the main menu (close_s, wall time)
 //   closeFromRace  the same during a test run on the strip (close_s)
 // Runs the release program headless (SDL's offscreen driver, Mesa llvmpipe, OpenAL's null
-// driver) from the run folder $VYK_RUN_DIR, else build/release/run, each run with folders of its
+// driver) from the run folder (see bench_run_folder.h), each run with folders of its
 // own for the lock file and settings. Run: build/release/bench/program_bench (built with
 // -DVYK_BUILD_BENCH=ON).
+#include "bench_run_folder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -40,10 +42,6 @@ constexpr double kUnscriptedStartSeconds = 4.0;  // s: an unscripted game is on 
 constexpr double kMeasureSeconds = 5.0;   // s: how long a share of a core is measured
 constexpr double kGiveUpSeconds = 120.0;  // s: a run that has not got there by then has failed
 
-fs::path runFolder() {
-    const char* folder = std::getenv("VYK_RUN_DIR");
-    return fs::absolute(folder != nullptr ? folder : "build/release/run");
-}
 
 // The game started headless on a script, in folders of its own; ended and reaped with the object.
 class Program {
@@ -56,7 +54,7 @@ public:
         for (std::size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at))
             script.replace(at, 1, _folder.string() + "/");
         std::ofstream(_folder / "script.txt") << script;
-        const fs::path run = runFolder();
+        const fs::path run = VykBench::runFolder();
         const std::string program = (run / "velthar").string();
         _pid = fork();
         if (_pid == 0) {
@@ -139,7 +137,7 @@ void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::dur
 // lists them when asked to trace (it then runs nothing); the kernel's own vDSO is not counted.
 int objectsBeforeMain() {
     const std::string command =
-        "LD_TRACE_LOADED_OBJECTS=1 '" + (runFolder() / "velthar").string() + "' 2>/dev/null";
+        "LD_TRACE_LOADED_OBJECTS=1 '" + (VykBench::runFolder() / "velthar").string() + "' 2>/dev/null";
     std::FILE* listing = popen(command.c_str(), "r");
     if (listing == nullptr)
         return -1;

@@ -9,9 +9,9 @@
 //   RaceCarLoad/skinned    the same with its skin and gloss-map searches through the quality
 //                          and common folders
 //
-// The sample cars' scenes are the scene builder's, in the run folder: run from the source
-// tree's root after building the release preset, or name the run folder's Data folder in
-// VYK_BENCH_RUN_DATA (the car files come from VYK_BENCH_DATA, data/run/Data by default).
+// The sample cars and their scenes (the scene builder's) come from the run folder's Data (see
+// bench_run_folder.h). Run: build/release/bench/race_car_bench (built with -DVYK_BUILD_BENCH=ON).
+#include "bench_run_folder.h"
 #include "core/time/linux_master_clock_implementation.h"
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
@@ -60,11 +60,8 @@ constexpr float kTick = 1.0f / 60.0f;
 
 struct BenchData {
     BenchData() {
-        const char* data = std::getenv("VYK_BENCH_DATA");
-        const char* run = std::getenv("VYK_BENCH_RUN_DATA");
         VykFile::FileSubsystem::createSingleton();
-        VykFile::FileSubsystem::getSingletonPtr()->addRoot(data != nullptr ? data : "data/run/Data");
-        VykFile::FileSubsystem::getSingletonPtr()->addRoot(run != nullptr ? run : "build/release/run/Data");
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(VykBench::dataFolder().string());
         auto* registry = VykResource::ResourceSubsystem::createSingleton();
         registry->registerLoader(&VykResource::ResourceSubsystem::getDynamicsDescriptor, "ddf");
         registry->registerLoader(&VykQm::QmfResource::load, "qmf");

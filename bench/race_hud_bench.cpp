@@ -33,8 +33,9 @@
 //                     costs (the last case run's).
 // Counters of the ticks: cpu_ms_per_frame (all threads; with LP_NUM_THREADS=0 or under taskset on
 // one core, the frame's cost on one core) and wall_ms_per_frame. Runs headless (SDL's
-// offscreen driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else
-// build/release/run). Run: build/release/bench/race_hud_bench (built with -DVYK_BUILD_BENCH=ON).
+// offscreen driver, Mesa llvmpipe) from the release run folder (see
+// bench_run_folder.h). Run: build/release/bench/race_hud_bench (built with -DVYK_BUILD_BENCH=ON).
+#include "bench_run_folder.h"
 #include "core/error.h"
 #include "core/shell_subsystems.h"
 #include "core/subsystem_factory.h"
@@ -469,9 +470,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     unsetenv("VELTHAR_SCRIPT");
-    const char* folder = std::getenv("VYK_RUN_DIR");
-    std::error_code ignored;
-    std::filesystem::current_path(folder != nullptr ? folder : "build/release/run", ignored);
+    VykBench::enterRunFolder();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

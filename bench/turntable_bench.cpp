@@ -2,9 +2,10 @@
 // copied, the car made from its descriptor, the camera set up) and plays its first frame of the
 // turn, against showing again a display that is already built (stop, start and one frame). The
 // frame is the display's own scene update; drawing is the renderer's and not measured.
-// Run: build/release/bench/turntable_bench (built with -DVYK_BUILD_BENCH=ON; VYK_RUN_DIR names
-// the run folder with the turntable sets and the sample cars, build/release/run by default).
+// Run: build/release/bench/turntable_bench (built with -DVYK_BUILD_BENCH=ON; the turntable sets and
+// the sample cars come from the run folder, see bench_run_folder.h).
 
+#include "bench_run_folder.h"
 #include "cardata/car_descriptor.h"
 #include "engine/scene/qm_geometry_classes.h"
 #include "files/file_subsystem.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-std::string runFolder() {
-    const char* folder = std::getenv("VYK_RUN_DIR");
-    return folder != nullptr ? folder : "build/release/run";
-}
 
 // A master clock whose time the bench moves by one frame of 1/60 s at a time.
 class FrameClock : public VykTest::ManualMasterClock {
@@ -41,8 +38,8 @@ public:
         QmRegisterGeometryClasses();
         QmRegisterRenderStateClasses();
         VykFile::FileSubsystem::createSingleton();
-        VykFile::FileSubsystem::getSingletonPtr()->addRoot(runFolder() + "\\Data");
-        VykFile::FileSubsystem::getSingletonPtr()->addRoot(runFolder());
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(VykBench::runFolder().string() + "\\Data");
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(VykBench::runFolder().string());
         VykResource::ResourceSubsystem* resources = VykResource::ResourceSubsystem::createSingleton();
         resources->registerLoader(&VykQm::QmfResource::load, "qmf");
         resources->registerLoader(&VykResource::CarDescriptor::load, "car");

@@ -3,6 +3,7 @@
 // updates) of a screen of 160 image boxes, against a tick of an empty screen. No display: the
 // widgets' scene-graph implementations are built, but no camera draws.
 
+#include "bench_run_folder.h"
 #include "core/time/master_clock.h"
 #include "core/time/master_clock_implementation.h"
 #include "core/usecase/use_case.h"
@@ -26,14 +27,9 @@ namespace {
 
 constexpr int kImageBoxes = 160;
 
-// The run folder with the shipped layouts: $VYK_RUN_DIR, else the release build's.
-std::string runFolder() {
-    const char* folder = std::getenv("VYK_RUN_DIR");
-    return folder != nullptr ? folder : "build/release/run";
-}
 
 std::string readLayout() {
-    std::ifstream in(runFolder() + "/Data/Screens/MainMenu.sdf", std::ios::binary);
+    std::ifstream in(VykBench::runFolder() / "Data/Screens/MainMenu.sdf", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -62,7 +58,7 @@ BENCHMARK(BM_ParseMainMenu);
 
 void BM_ParseAndBuildMainMenu(benchmark::State& state) {
     VykFile::FileSubsystem::createSingleton();
-    VykFile::FileSubsystem::getSingletonPtr()->addRoot(runFolder());
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(VykBench::runFolder().string());
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::createSingleton();
     registry->registerLoader(&VykResource::getScreenDescriptor, "sdf");
     {
