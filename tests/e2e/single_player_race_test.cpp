@@ -371,11 +371,11 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
     EXPECT_GT(slipValue(player, "Speed (MPH):          "), 180.0) << "shifted up through the gears: " << player;
 }
 
-// The same run steered into the left lane's wall: Left held for two seconds from a little past
-// the 330 ft mark, at some 150 mph, which spins the car into the wall, and the throttle held to
-// 86.5 s. The car comes to the wall, more than 55 ft left of the centre line (where the log's
-// cross-track channel, measured from the lane's groove, stops at -40 ft), and is turned along
-// it on its wheels: its engine never stops while the throttle is held, and up to the finish
+// The same run steered into a wall: Left (or Right) held for two seconds from a little past the
+// 330 ft mark, at some 150 mph, which spins the car into the left lane's wall (or across the
+// other lane into the right one), and the throttle held to 86.5 s. The car comes to the wall
+// (on the left more than 55 ft left of the centre line, where the log's cross-track channel,
+// measured from the lane's groove, stops at -40 ft), and is turned along it on its wheels: its engine never stops while the throttle is held, and up to the finish
 // line, where the strip's side walls end, its tires carry it (never more than a tenth of a
 // second with all four off the ground), it stays level (its pitch within a few degrees) and no
 // reset puts it back on the track (its logged place down the strip moves smoothly). The race
@@ -385,9 +385,17 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
 // tires and put back on the track 1,000 ft further on; later the wall's impact, pushing along
 // a normal that leant with the car in its turn, rolled it toward the wall until it left the
 // ground near 1,000 ft, was thrown some 25 ft into the air and came down on its roof.)
-TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
+struct SteeredWall {
+    const char* key;
+    float side;  // -1 the left wall, +1 the right
+};
+
+class SteeredIntoTheWall : public ::testing::TestWithParam<SteeredWall> {};
+
+TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
+    const SteeredWall& wall = GetParam();
     VykTest::LinkedRunFolder folder;
-    folder.write("script.txt", professionalRunScript({{82, 84, "Left"}}));
+    folder.write("script.txt", professionalRunScript({{82, 84, wall.key}}));
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     VykTest::expectCleanEnd(run);
 
@@ -409,9 +417,9 @@ TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
         if (i > 0 && beforeTheFinish)
             jumpAlong = std::max(jumpAlong, std::fabs(sample[along] - previous));
         previous = sample[along];
-        if (steeredAt < 0.0f && sample[steering] < -0.5f)
+        if (steeredAt < 0.0f && wall.side * sample[steering] > 0.5f)
             steeredAt = sample[along];
-        if (wallAt < 0.0f && sample[across] < -39.9f)
+        if (wallAt < 0.0f && wall.side * sample[across] > 39.9f)
             wallAt = sample[along];
         if (wallAt >= 0.0f && sample[throttle] > 0.5f)
             lowestRpm = std::min(lowestRpm, sample[engine]);
@@ -424,7 +432,7 @@ TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
             highestPitch = std::max(highestPitch, sample[pitch]);
         }
     }
-    EXPECT_GT(steeredAt, 330.0f) << "steered left after the 330 ft mark";
+    EXPECT_GT(steeredAt, 330.0f) << "steered after the 330 ft mark";
     EXPECT_LT(steeredAt, 1000.0f);
     EXPECT_GT(wallAt, steeredAt) << "the car came to the wall";
     EXPECT_GT(lowestRpm, 1000.0f) << "its engine turning: the car stayed on its wheels";
@@ -439,6 +447,10 @@ TEST(SinglePlayerRace, TheProfessionalPlayerSteeredIntoTheWallIsHeldInsideIt) {
     const std::string slips = folder.read("logs/TimeSlip.txt");
     EXPECT_NE(slips.find("This Competitor's ID: 1;"), std::string::npos) << slips;
 }
+
+INSTANTIATE_TEST_SUITE_P(SinglePlayerRace, SteeredIntoTheWall,
+                         ::testing::Values(SteeredWall{"Left", -1.0f}, SteeredWall{"Right", 1.0f}),
+                         [](const ::testing::TestParamInfo<SteeredWall>& info) { return std::string(info.param.key); });
 
 namespace {
 
