@@ -88,6 +88,14 @@ std::ostream& TuningDescriptor::writeXmlText(std::ostream& stream) const {
     return stream;
 }
 
+std::string TuningDescriptor::stepsText() const {
+    std::string text;
+    for (const std::string& name : names)
+        if (const TuningParameter* parameter = getParameter(name))
+            text += ' ' + name + '=' + std::to_string(parameter->getStep());
+    return text;
+}
+
 void TuningDescriptor::dump(std::ostream& stream) const {
     stream << "CarDes name(NYI)\n";
     stream << "IDname, [displayname] step = LabelValue (labelRangeMin,labelRangeMax) labelUnits DF$= "

@@ -40,6 +40,8 @@ public:
     std::ostream& writeXmlText(std::ostream& stream) const;
     // The human-readable listing.
     void dump(std::ostream& stream) const;
+    // Every parameter's step in names order, " name=step" each, for one line of a debug trace.
+    std::string stepsText() const;
 
 private:
     std::map<std::string, TuningParameter> parameters;

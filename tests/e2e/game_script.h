@@ -36,13 +36,14 @@ inline std::string scriptShot(double at, const std::string& file) {
     return out.str();
 }
 
-// From the skill screen into a single event's first run, which starts at 13 s: Next on the skill
-// and game-mode screens (the game mode's default is a single event), the class whose button sits at
-// window row classButtonY on the class screen (304: the pro stock car) and Next, Next on the
-// vehicle screen, then Next and Race on the track screen.
-inline std::string scriptIntoSingleEvent(int classButtonY = 304) {
+// From the skill screen into a single event's first run, which starts at raceAt seconds (13 s
+// unless a test asks otherwise): Next on the skill and game-mode screens (the game mode's default is
+// a single event), the class whose button sits at window row classButtonY on the class screen
+// (304: the pro stock car) and Next, Next on the vehicle screen, then Next and Race on the track
+// screen.
+inline std::string scriptIntoSingleEvent(int classButtonY = 304, double raceAt = 13) {
     return scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, classButtonY) +
-           scriptClick(8.5, 600, 466) + scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+           scriptClick(8.5, 600, 466) + scriptClick(11, 600, 544) + scriptClick(raceAt, 600, 545);
 }
 
 // A key held down from `down` to `up` seconds.

@@ -9,9 +9,10 @@
 //
 // The two lanes race different tunes, as race control puts them on the cars: a Professional's
 // car races his own tune (here the car file's, untouched), the computer's car its crew chief's
-// set-up with a detune drawn at random for each run, so no single-player race puts both cars on
-// one tune. The race test CarRaceKeyboardLaunch holds this launch by keys to the computer's on
-// the same tune; here the whole program shows what the keys do from the menu: the car leaves
+// set-up with a detune drawn at random for each run. Below Professional the player's car races
+// his crew chief's tune too, and KeyboardNitroLaunchOnTheComputersTune below holds his launch by
+// keys to the computer's on one tune; here the whole program shows what the keys do from the
+// menu for a Professional: the car leaves
 // on its own lane's green, which lights 0.4 s after the ambers the slip counts from, with no foul
 // (keys 0.15 s earlier leave before that green and light the lane's red), and runs its 60 ft as a
 // launched car does (staged without a burnout, the clutch is never readied and the launch
@@ -29,9 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using VykTest::ProgramRun;
@@ -57,32 +60,65 @@ double slipValue(const std::string& slip, const std::string& label) {
     return at == std::string::npos ? -1.0 : std::atof(slip.c_str() + at + label.size());
 }
 
+// One lane's slip of the run log and its figures.
+struct LaneSlip {
+    std::string text;  // empty when the log has none
+    double reaction = -1.0, sixty = -1.0, elapsed = -1.0;
+};
+
+// The player's (competitor 0) and the computer's slips of the run log, printed side by side.
+std::pair<LaneSlip, LaneSlip> laneSlips(const std::string& log, const char* name) {
+    LaneSlip player, computer;
+    for (const std::string& slip : VykTest::slipBlocks(log))
+        (slip.find("This Competitor's ID: 0;") != std::string::npos ? player : computer).text = slip;
+    for (LaneSlip* lane : {&player, &computer}) {
+        lane->reaction = slipValue(lane->text, "Reaction Time:        ");
+        lane->sixty = slipValue(lane->text, "60' Time:             ");
+        lane->elapsed = slipValue(lane->text, "Elapsed Time (E/T):   ");
+    }
+    std::printf("%s: by keys %.3f, 60 ft %.3f s, %.3f s; the computer %.3f, 60 ft %.3f s, %.3f s\n", name,
+                player.reaction, player.sixty, player.elapsed, computer.reaction, computer.sixty, computer.elapsed);
+    return {player, computer};
+}
+
+// A single event raced by keys from the main menu at the skill whose button sits at window row
+// skillY on the skill screen (Professional 306, Arcade 252), in the class at classButtonY, Race
+// pressed at raceAt; the keys bring the car staged on the brake, and from `go` it runs on the
+// throttle. The game's debug output is kept.
+ProgramRun raceByKeys(const VykTest::LinkedRunFolder& folder, int skillY, int classButtonY, double raceAt,
+                      const std::vector<VykTest::TimedKey>& toTheLine, double go) {
+    std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2, 400, skillY);
+    script += VykTest::scriptIntoSingleEvent(classButtonY, raceAt);
+    script += VykTest::scriptKeys(VykTest::professionalNitroRun(toTheLine, go));
+    script += std::to_string(go + 20.0) + " close\n";
+    folder.write("script.txt", script);
+    return VykTest::runScriptedGame(folder.path(), folder.path(), {{"VYK_DEBUG_OUTPUT", "1"}});
+}
+
+// The lanes' marks the full results show last ("LEFT - RIGHT WON"); empty when none.
+std::string resultsMarks(const std::string& standardError) {
+    std::string marks;
+    std::istringstream traces(standardError);
+    for (std::string line; std::getline(traces, line);)
+        if (line.rfind("HUDFullResultsUseCase: marks ", 0) == 0)
+            marks = line.substr(29);
+    return marks;
+}
+
 } // namespace
 
 TEST_P(KeyboardNitroLaunch, TheProfessionalLaunchesByKeysOnTheGreenAndRunsTheClassesFigures) {
     const NitroClass& c = GetParam();
     VykTest::LinkedRunFolder folder;
-    // Professional at (400, 306) on the skill screen, then the single event with the class.
-    std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2, 400, 306);
-    script += VykTest::scriptIntoSingleEvent(c.classButtonY);
-    const double go = c.stagedUntil;
-    script += VykTest::scriptKeys(VykTest::professionalNitroRun(c.keys, go));
-    script += std::to_string(go + 20.0) + " close\n";
-    folder.write("script.txt", script);
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), {{"VYK_DEBUG_OUTPUT", "1"}});
+    // Professional, then the single event with the class.
+    const ProgramRun run = raceByKeys(folder, 306, c.classButtonY, 13, c.keys, c.stagedUntil);
     VykTest::expectCleanEnd(run);
 
-    std::string player, computer;
-    for (const std::string& slip : VykTest::slipBlocks(folder.read("logs/TimeSlip.txt")))
-        (slip.find("This Competitor's ID: 0;") != std::string::npos ? player : computer) = slip;
-    ASSERT_FALSE(player.empty()) << folder.read("logs/TimeSlip.txt");
-    ASSERT_FALSE(computer.empty()) << folder.read("logs/TimeSlip.txt");
-    const double reaction = slipValue(player, "Reaction Time:        ");
-    const double sixty = slipValue(player, "60' Time:             ");
-    const double elapsed = slipValue(player, "Elapsed Time (E/T):   ");
-    std::printf("%s: by keys %.3f, 60 ft %.3f s, %.3f s; the computer %.3f, 60 ft %.3f s, %.3f s\n", c.name, reaction,
-                sixty, elapsed, slipValue(computer, "Reaction Time:        "),
-                slipValue(computer, "60' Time:             "), slipValue(computer, "Elapsed Time (E/T):   "));
+    const auto [lane, rival] = laneSlips(folder.read("logs/TimeSlip.txt"), c.name);
+    ASSERT_FALSE(lane.text.empty() || rival.text.empty()) << folder.read("logs/TimeSlip.txt");
+    const std::string& player = lane.text;
+    const std::string& computer = rival.text;
+    const double reaction = lane.reaction, sixty = lane.sixty, elapsed = lane.elapsed;
     // Left on the lane's own green, which lights 0.4 s after the ambers, and soon after it.
     EXPECT_GT(reaction, 0.4) << player;
     EXPECT_LT(reaction, 0.7) << player;
@@ -93,11 +129,7 @@ TEST_P(KeyboardNitroLaunch, TheProfessionalLaunchesByKeysOnTheGreenAndRunsTheCla
     EXPECT_EQ(computer.find("Elapsed Time (E/T):   INVALID"), std::string::npos) << "timed: " << computer;
 
     // The results: the player's lane is no foul, the computer's the winner of its tune.
-    std::string marks;
-    std::istringstream traces(run.standardError);
-    for (std::string line; std::getline(traces, line);)
-        if (line.rfind("HUDFullResultsUseCase: marks ", 0) == 0)
-            marks = line.substr(29);
+    const std::string marks = resultsMarks(run.standardError);
     EXPECT_EQ(marks.rfind("LEFT - ", 0), 0u) << "the player's start judged clean: " << marks;
 }
 
@@ -109,5 +141,90 @@ INSTANTIATE_TEST_SUITE_P(
                       NitroClass{"funny_car", 252, VykTest::professionalFunnyCarToTheLine(), VykTest::kFunnyCarGreen, 1.05, 4.45,
                                  5.45}),
     [](const ::testing::TestParamInfo<NitroClass>& info) { return std::string(info.param.name); });
+
+// An Arcade player's nitro race by keys from the main menu, on the tune the computer's car races.
+// Below Professional race control puts the player's crew chief's tune on his car before each run,
+// built as the computer's crew chief builds his: the class's base set-up corrected for the day's
+// weather, then a detune drawn at random for the run, which the chief's efficiency scales (the
+// player's chief stands at the tuning style's middle, 0.65; the computer's at 0.97 and 0.95). The
+// game's random generator starts from one seed every run and is drawn on through the menus, so the
+// moment Race is pressed decides both chiefs' draws: pressed at 13.5 s for the dragster and at 13 s
+// for the funny car, both lanes' cars race one tune, step for step, as the debug output reports them
+// (with Race at 13 s the computer's dragster drew one compression step above the player's).
+//
+// The player's keys are the Professional's, timed for this tune's car, which rolls faster at idle
+// than the car file's: first gear and the idle to the burnout box, a second of throttle, the
+// brake past the line, reverse out of the beams, first gear and the creep back in, and the brake
+// holding it staged just past the line, as shallow as the computer stages (a car staged deeper
+// leaves the beam sooner, slower: the dragster staged 1.0 ft deeper ran its 60 ft 0.11 s slower);
+// the brake let go and the throttle pressed just after the lane's green. The run net of reaction
+// time, its 60-ft and elapsed times, is the computer's within 0.05 s. (Reported: a Professional's
+// keyboard launch lost 0.41 s to the computer; his car raced the car file's tune, the computer's
+// its crew chief's.)
+namespace {
+
+struct SameTuneClass {
+    const char* name;
+    int classButtonY;                     // window row of its button on the vehicle class screen
+    double raceAt;                        // s: Race pressed on the track screen
+    std::vector<VykTest::TimedKey> keys;  // to the car held staged on the brake
+    double go;                            // the brake let go and the throttle pressed: just after the green
+};
+
+class KeyboardNitroLaunchOnTheComputersTune : public ::testing::TestWithParam<SameTuneClass> {};
+
+// The steps of the tune a debug-output line starting with `start` reports; empty when no line does.
+std::string reportedTune(const std::string& standardError, const std::string& start) {
+    std::istringstream lines(standardError);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t steps = line.find("the car's tune:");
+        if (line.rfind(start, 0) == 0 && steps != std::string::npos)
+            return line.substr(steps);
+    }
+    return "";
+}
+
+} // namespace
+
+TEST_P(KeyboardNitroLaunchOnTheComputersTune, TheArcadePlayersLaunchByKeysRunsTheComputersTimes) {
+    const SameTuneClass& c = GetParam();
+    VykTest::LinkedRunFolder folder;
+    // Arcade, then the single event with the class.
+    const ProgramRun run = raceByKeys(folder, 252, c.classButtonY, c.raceAt, c.keys, c.go);
+    VykTest::expectCleanEnd(run);
+
+    // One tune in both lanes: the player's crew chief's and the computer's, step for step.
+    const std::string player = reportedTune(run.standardError, "TuningMainSlidersUseCase::applyTuningToPlayerVehicle: the crew chief's tune");
+    const std::string computer = reportedTune(run.standardError, "Competitor::_goToRacingLane: ");
+    ASSERT_NE(player, "") << run.standardError;
+    ASSERT_NE(computer, "") << run.standardError;
+    EXPECT_NE(player.find("compressionRatio="), std::string::npos) << player;
+    EXPECT_EQ(player, computer) << "both cars race one tune";
+
+    const auto [keys, rival] = laneSlips(folder.read("logs/TimeSlip.txt"), c.name);
+    ASSERT_FALSE(keys.text.empty() || rival.text.empty()) << folder.read("logs/TimeSlip.txt");
+    // Left on the lane's own green, which lights 0.4 s after the ambers, and soon after it.
+    EXPECT_GT(keys.reaction, 0.4) << keys.text;
+    EXPECT_LT(keys.reaction, 0.7) << keys.text;
+    for (double t : {keys.sixty, keys.elapsed, rival.sixty, rival.elapsed})
+        ASSERT_GT(t, 0.0) << "both runs timed: " << keys.text << rival.text;
+    EXPECT_NEAR(keys.sixty, rival.sixty, 0.05) << keys.text << rival.text;
+    EXPECT_NEAR(keys.elapsed, rival.elapsed, 0.05) << keys.text << rival.text;
+    EXPECT_EQ(resultsMarks(run.standardError).rfind("LEFT - ", 0), 0u) << "the player's start judged clean";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachNitroClass, KeyboardNitroLaunchOnTheComputersTune,
+    ::testing::Values(SameTuneClass{"dragster", 198, 13.5,
+                                    {{16.5, 16.6, "A"},   {26, 28, "Down"},     {28.5, 29.5, "Up"},   {32.9, 35.5, "Down"},
+                                     {36, 36.1, "Z"},     {36.5, 36.6, "Z"},    {40, 43.5, "Down"},   {42, 42.1, "A"},
+                                     {42.5, 42.6, "A"},   {47.65, 60.65, "Down"}},
+                                    60.65},
+                      SameTuneClass{"funny_car", 252, 13.0,
+                                    {{16, 16.1, "A"},     {25.5, 27.5, "Down"}, {28, 29, "Up"},       {34.5, 36.5, "Down"},
+                                     {37, 37.1, "Z"},     {37.5, 37.6, "Z"},    {41, 44.5, "Down"},   {43, 43.1, "A"},
+                                     {43.5, 43.6, "A"},   {50.6, 54.1, "Down"}},
+                                    54.1}),
+    [](const ::testing::TestParamInfo<SameTuneClass>& info) { return std::string(info.param.name); });
 
 } // namespace KeyboardLaunchTest

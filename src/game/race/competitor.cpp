@@ -22,6 +22,7 @@
 #include "game/race/vornx_network_gv_motion.h"
 #include "input/player/input_car_driver.h"
 #include "input/player/player_throttle_watch.h"
+#include "platform/dinput/dinput.h"
 #include "telemetry/korvex_hand_off.h"
 #include "track/path.h"
 #include "track/traffic_control.h"
@@ -566,8 +567,15 @@ void Competitor::_goToRacingLane() {
     } else if (_isAi && _crewChief.has_value() && _carPtr != nullptr) {
         if (AiDriverFactory* factory = AiDriverFactory::getInstance()) {
             const int raceClass = _vehicleClass >= 1 && _vehicleClass <= 4 ? int(_vehicleClass) - 1 : 0;
-            if (auto tuning = factory->buildTuning(*_carPtr, *_crewChief, raceClass, RaceScreens::get().isQualifyingRound()))
+            if (auto tuning = factory->buildTuning(*_carPtr, *_crewChief, raceClass, RaceScreens::get().isQualifyingRound())) {
                 _carPtr->applyTuning(tuning.get());
+                // The computer's tune in the debug trace beside the one the tuning pages report
+                // for the player's car, so two lanes' tunes can be compared from outside the game.
+                std::ostringstream line;
+                line << "Competitor::_goToRacingLane: " << _name << ", the crew chief's tune, efficiency "
+                     << _crewChief->efficiency << "; the car's tune:" << tuning->stepsText() << '\n';
+                VykDInput::OutputDebugStringA(line.str());
+            }
         }
     }
     _addToDynamics(_carPtr, false);

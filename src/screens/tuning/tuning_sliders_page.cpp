@@ -36,13 +36,7 @@ void reportCarTune(const char* page, const std::string& source) {
     const VykResource::TuningDescriptor* tune = tuneOfCar();
     std::ostringstream line;
     line << page << "::applyTuningToPlayerVehicle: " << source << "; the car's tune:";
-    if (tune == nullptr)
-        line << " none";
-    else
-        for (const std::string& name : tune->getNames())
-            if (const VykResource::TuningParameter* parameter = tune->getParameter(name))
-                line << ' ' << name << '=' << parameter->getStep();
-    line << '\n';
+    line << (tune != nullptr ? tune->stepsText() : std::string(" none")) << '\n';
     FrontEndServices::serviceLog()(line.str());
 }
 
