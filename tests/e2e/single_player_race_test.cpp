@@ -411,12 +411,19 @@ TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
     float steeredAt = -1.0f, wallAt = -1.0f, lowestRpm = 1e9f, jumpAlong = 0.0f, previous = 0.0f;
     float lowestPitch = 1e9f, highestPitch = -1e9f;
     int alongTheWall = 0, offTheGround = 0, longestOffTheGround = 0;
+    // Off the strip (30 ft from the centre line) the lane's run is over and the player's keys no
+    // longer reach the car: the computer driver drives it from there toward the turn-off on the
+    // right, and leaves it alone off the left, where the throttle the player held must not stay on.
+    constexpr float kStripEdge = 30.0f;  // ft
+    int offTheStrip = 0, throttleHeldOffTheStrip = 0;
     for (int i = 0; i < telemetry->getSampleCount(); ++i) {
         telemetry->getSample(i, sample.data());
         const bool beforeTheFinish = sample[along] < kFinishLine;
         if (i > 0 && beforeTheFinish)
             jumpAlong = std::max(jumpAlong, std::fabs(sample[along] - previous));
         previous = sample[along];
+        if (wall.side * sample[across] > kStripEdge && ++offTheStrip > 4 && sample[throttle] > 0.1f)
+            ++throttleHeldOffTheStrip;
         if (steeredAt < 0.0f && wall.side * sample[steering] > 0.5f)
             steeredAt = sample[along];
         if (wallAt < 0.0f && wall.side * sample[across] > 39.9f)
@@ -442,6 +449,9 @@ TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
     EXPECT_LE(longestOffTheGround, 4) << "its tires carry the car along the wall";
     EXPECT_GT(lowestPitch, -3.0f) << "level on its wheels";
     EXPECT_LT(highestPitch, 6.0f) << "level on its wheels";
+    EXPECT_GT(offTheStrip, 40) << "the car ran along the wall, off the strip";
+    if (wall.side < 0.0f)
+        EXPECT_EQ(throttleHeldOffTheStrip, 0) << "the throttle let go once the run was over";
 
     // The race still ended: the computer's slip is in the log.
     const std::string slips = folder.read("logs/TimeSlip.txt");

@@ -795,6 +795,15 @@ void Competitor::runFinished() {
         }
         _money -= singlePlayerClass() == 3 ? 2500.0f : 3500.0f;
         if (p > 0.0f) {
+            // The player's keys no longer reach the car: the computer driver takes it to the
+            // pits. Off the strip's left side before the turn-off that driver leaves a car alone,
+            // so the last controls the player held stayed on: a car steered off the strip ran on
+            // at full throttle and full lock, at 200 mph past the finish, until it reached the
+            // turn-off. The car is let go of and braked; the driver sets its own controls where
+            // it drives.
+            setRaw(_carPtr, Channel::kAcceleration, 0.0f);
+            setRaw(_carPtr, Channel::kSteering, 0.0f);
+            setRaw(_carPtr, Channel::kBrake, 1.0f);
             _installAiDriver();
         } else {
             _driverPtr.reset();
