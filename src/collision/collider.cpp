@@ -140,9 +140,7 @@ void Collider::evaluateContact(ContactRecord& contact, bool impactMode, float fr
 
     // Slope limit of the own body.
     if ((a._slopeFlags & 1) != 0) {
-        const float cosine = h.normal * a._slopeUp;
-        const bool limited = a._slopeUp.z > h.normal.z ? cosine < a._slopeLimitBelow : cosine < a._slopeLimitAbove;
-        if (limited) {
+        if (a.tooSteep(h.normal)) {
             const QmPoint3 u = a._slopeUp.Cross(h.normal).Cross(a._slopeUp);
             const float length = u.Length();
             h.normal = length < kTiny ? a._slopeUp : u / length;

@@ -4,6 +4,10 @@
 
 #include "engine/scene/qm_point3.h"
 
+namespace VykTime {
+class Clock;
+}
+
 namespace VykCollision {
 
 class CollisionBody;
@@ -24,6 +28,9 @@ public:
         (void)mode;
         return false;
     }
+    // The simulation clock whose step each analysis resolves; while it is null or stopped the
+    // analysis does nothing. The dynamics simulator that uses the analyzer gives it its clock.
+    virtual void setClock(VykTime::Clock* clock) { (void)clock; }
     // The step length the bodies' sweep velocities use (s).
     virtual float getStepLength() const { return 1.0f / 60.0f; }
 };

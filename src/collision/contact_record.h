@@ -45,6 +45,11 @@ struct ContactData {
     float vt = 0.0f;               // ft/s sliding speed
     unsigned char slopeLimited = 0;       // the normal was limited by the own body's slope
     unsigned char otherSlopeLimited = 0;  // and the other body limits slopes too
+    // A static edge met between the probe points (responsive_body_pass.cpp): the face of the
+    // body's outline it struck (body axes, unit; zero for a probe point's contact) and that
+    // face's offset along it (ft).
+    QmPoint3 outlineFace;
+    float outlineOffset = 0.0f;
 };
 
 struct ContactRecord {

@@ -49,6 +49,9 @@ public:
 
     virtual bool gatherNearby(float dt);
     virtual void collectColliderHits(Collider* collider);
+    // The steep static edges that enter the outline the probe points span (a face narrower than
+    // their spacing), as candidates.
+    void collectOutlineEdgeHits();
     virtual bool intersectStaticSegment(const Detection::LineSeg& segment, CollisionHit& hit, bool testOwned,
                                         bool testStatic);
     virtual void endResolution() {}
@@ -86,6 +89,17 @@ public:
     int beginPass();
     void offerEarliest();
     void advanceToImpact(float seconds, bool withPartners);
+    // Keeps each point that struck a face too steep to stand on kCorrectionGap in front of it.
+    void keepClearOfStaticHits();
+    // A point moving from `from` on into a face too steep to stand on that it starts a little
+    // behind: the impact at the step's start, in hit.
+    bool sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, CollisionHit& hit);
+    // A face of this normal is steeper than the slope limit allows to stand on (beyond the limit
+    // below the slope's up direction, or above it).
+    bool tooSteep(const QmPoint3& normal) const {
+        const float cosine = normal * _slopeUp;
+        return _slopeUp.z > normal.z ? cosine < _slopeLimitBelow : cosine < _slopeLimitAbove;
+    }
     bool probeCheck(CollisionHit& hit);
     bool probeCorrect(const CollisionHit& hit);
     void prepareContacts();
@@ -185,6 +199,9 @@ private:
                           int start, PlacementSet& set, SettleTouch* placed, bool& singleMode);
     void recordPlacedContacts(const SettleTouch* placed, int count);
     ContactRecord& recordAt(int i);
+    // Keeps the hit in the next record as a candidate when it is the earliest so far or as
+    // early: answers its contact data, or null when an earlier one is kept.
+    ContactData* keepCandidate(Collider* collider, int point);
     QmPoint3 probePoint() const;
     void placeColliders(const VykMath::Matrix4x3& pose);
     void reportCrossings(float baseTime, float scale);

@@ -17,9 +17,19 @@ namespace {
 
 constexpr float kSameTime = 0.001f;  // fractions of the step closer than this count as one time
 constexpr float kCorrectionGap = 0.02f;  // ft kept between a corrected probe and what it hit
+constexpr float kSunkDepth = 0.25f;      // ft behind a steep face a point is still pushed back out
+constexpr float kSteepEdge = 0.7f;       // an edge whose rise is at least this share of its length stands up
 
 float clockTime(const S2BCollisionAnalyzer* analyzer) {
     return analyzer != nullptr && analyzer->getClock() != nullptr ? analyzer->getClock()->getElapsed() : 0.0f;
+}
+
+// A world point in the axes of a pose (its rotation is orthonormal: the rows are the axes).
+QmPoint3 inBody(const QmPoint3& p, const VykMath::Matrix4x3& pose) {
+    const QmPoint3 d = p - pose.getTranslation();
+    return {d.x * pose.m[0][0] + d.y * pose.m[0][1] + d.z * pose.m[0][2],
+            d.x * pose.m[1][0] + d.y * pose.m[1][1] + d.z * pose.m[1][2],
+            d.x * pose.m[2][0] + d.y * pose.m[2][1] + d.z * pose.m[2][2]};
 }
 
 } // namespace
@@ -48,6 +58,7 @@ int ResponsiveCBody::beginPass() {
             collider->_isector->setTransform(_pose);
         collectColliderHits(collider);
     }
+    collectOutlineEdgeHits();
     for (int i = 0; i < _candidateCount; ++i) {
         ContactRecord& record = recordAt(i);
         if (record.hit.hitBody == nullptr)
@@ -67,33 +78,195 @@ void ResponsiveCBody::collectColliderHits(Collider* collider) {
         if ((volume->getSegmentKey(i)->getFlags() & 0x1u) != 0)
             continue;
         ContactRecord& record = recordAt(_candidateCount);
-        if (!collider->testPoint(i, record.hit, true, true, false))
+        if (!collider->testPoint(i, record.hit, true, true, false) &&
+            !sunkInSteepFace(collider->recordedPoint(i), volume->getSegment(i)->getHead(), record.hit))
             continue;
         bool known = false;
         for (int p = 0; p < _pendingCount && !known; ++p)
             known = _pendingCollider[p] == collider && _pendingPoint[p] == i &&
                     std::fabs(1.0f - record.hit.normal * _pendingHit[p].normal) < kTiny;
-        if (known)
-            continue;
-        const float t = record.hit.fraction;
-        int slot = -1;
-        if (t < _firstContactFraction - kSameTime) {
-            _firstContactFraction = t;
-            if (_candidateCount != 0)
-                recordAt(0).hit = record.hit;
-            _candidateCount = 1;
-            slot = 0;
-        } else if (std::fabs(t - _firstContactFraction) < kSameTime) {
-            _firstContactFraction = std::min(t, _firstContactFraction);
-            slot = _candidateCount++;
+        if (!known)
+            keepCandidate(collider, i);
+    }
+}
+
+ContactData* ResponsiveCBody::keepCandidate(Collider* collider, int point) {
+    const CollisionHit found = recordAt(_candidateCount).hit;
+    const float t = found.fraction;
+    int slot = -1;
+    if (t < _firstContactFraction - kSameTime) {
+        _firstContactFraction = t;
+        if (_candidateCount != 0)
+            recordAt(0).hit = found;
+        _candidateCount = 1;
+        slot = 0;
+    } else if (std::fabs(t - _firstContactFraction) < kSameTime) {
+        _firstContactFraction = std::min(t, _firstContactFraction);
+        slot = _candidateCount++;
+    }
+    if (slot < 0)
+        return nullptr;
+    ContactRecord& kept = recordAt(slot);
+    kept.data = ContactData();
+    kept.data.hit = &kept.hit;
+    kept.data.collider = collider;
+    kept.data.colliderPoint = point;
+    return &kept.data;
+}
+
+namespace {
+
+// The outline the probe points of a body span: the rectangle of their extents across the body's
+// own x and y axes, at their mean height; owner is the first collider holding one.
+struct ProbeOutline {
+    float lower[2] = {kUnsetHigh, kUnsetHigh};
+    float upper[2] = {-kUnsetHigh, -kUnsetHigh};
+    float height = 0.0f;
+    Collider* owner = nullptr;
+    // The face on the side (-1 or 1) of axis k, as its offset along its outward normal.
+    float faceOffset(int k, float side) const { return side > 0.0f ? upper[k] : -lower[k]; }
+};
+
+// Where a point moving from q0 to q1 (outline plane coordinates) enters the outline: the time
+// in the step, the axis and side of the face it enters through. A point inside already at the
+// start (the body turned on into it after an impact late in the last step) enters at the start
+// through the face it is least behind, when that is within kSunkDepth and it goes deeper.
+bool outlineEntry(const ProbeOutline& o, const float (&q0)[2], const float (&q1)[2], float& entry, int& axis,
+                  float& side) {
+    for (int k = 0; k < 2; ++k) {
+        if (!(q1[k] > o.lower[k] && q1[k] < o.upper[k]))
+            return false;
+    }
+    entry = -1.0f;
+    axis = -1;
+    for (int k = 0; k < 2; ++k) {  // the slab entry: the latest time an axis's range is entered
+        const float d = q1[k] - q0[k];
+        if (q0[k] <= o.lower[k] && d > 0.0f && (o.lower[k] - q0[k]) / d > entry)
+            entry = (o.lower[k] - q0[k]) / d, axis = k, side = -1.0f;
+        else if (q0[k] >= o.upper[k] && d < 0.0f && (o.upper[k] - q0[k]) / d > entry)
+            entry = (o.upper[k] - q0[k]) / d, axis = k, side = 1.0f;
+    }
+    if (axis >= 0)
+        return true;
+    float least = kSunkDepth;
+    for (int k = 0; k < 2; ++k) {
+        for (const float sign : {-1.0f, 1.0f}) {
+            const float bound = sign > 0.0f ? o.upper[k] : o.lower[k];
+            const float depth = sign * (bound - q0[k]);
+            if (depth < least && sign * (bound - q1[k]) > depth)
+                least = depth, axis = k, side = sign;
         }
-        if (slot < 0)
+    }
+    entry = 0.0f;
+    return axis >= 0;
+}
+
+// The probe point of the collider nearest a point of the body (body axes) among those the pass
+// strikes.
+int nearestProbePoint(Collider& collider, const QmPoint3& point) {
+    Detection::SkeletonVolume* volume = collider.volume();
+    int nearest = 0;
+    float best = kUnsetHigh;
+    for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
+        const float distance = (volume->getSegmentKey(i)->getHead() - point).SqrLength();
+        if ((volume->getSegmentKey(i)->getFlags() & 0x1u) == 0 && distance < best)
+            best = distance, nearest = i;
+    }
+    return nearest;
+}
+
+} // namespace
+
+void ResponsiveCBody::collectOutlineEdgeHits() {
+    // The probe points strike faces; a face narrower than the points' spacing (the end of a
+    // wall a foot thick, met between a car's front corners) passes between them unseen and
+    // the body ends inside it. So the steep static edges that stand up across the outline's
+    // plane are tested against the outline: one that crosses the plane inside it at the step's
+    // end, and outside it at its start, strikes the face of the outline it entered through.
+    if ((_slopeFlags & 1) == 0)
+        return;
+    ProbeOutline o;
+    int count = 0;
+    for (Collider* collider : _colliders) {
+        Detection::SkeletonVolume* volume = collider->volume();
+        for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
+            if ((volume->getSegmentKey(i)->getFlags() & 0x1u) != 0)
+                continue;
+            const QmPoint3& key = volume->getSegmentKey(i)->getHead();
+            o.lower[0] = std::min(o.lower[0], key.x), o.upper[0] = std::max(o.upper[0], key.x);
+            o.lower[1] = std::min(o.lower[1], key.y), o.upper[1] = std::max(o.upper[1], key.y);
+            o.height += key.z;
+            ++count;
+            if (o.owner == nullptr)
+                o.owner = collider;
+        }
+    }
+    if (count < 3 || !(o.upper[0] - o.lower[0] > kCorrectionGap && o.upper[1] - o.lower[1] > kCorrectionGap))
+        return;
+    o.height /= static_cast<float>(count);
+    // Where the edge a-b (body axes) crosses the outline's plane, as its parameter along the edge.
+    auto crossing = [&o](const QmPoint3& a, const QmPoint3& b, float& s) {
+        const float rise = b.z - a.z;
+        if ((a.z - o.height) * (b.z - o.height) > 0.0f || std::fabs(rise) < kMinLength)
+            return false;
+        s = (o.height - a.z) / rise;
+        return true;
+    };
+    for (int n = 0; n < _nearTriangleCount; ++n) {
+        CollisionTriangle* triangle = _nearTriangles[static_cast<std::size_t>(n)];
+        if (triangle->getOwner() != nullptr || !tooSteep(triangle->getPlane().n))
             continue;
-        ContactRecord& kept = recordAt(slot);
-        kept.data = ContactData();
-        kept.data.hit = &kept.hit;
-        kept.data.collider = collider;
-        kept.data.colliderPoint = i;
+        for (int e = 0; e < 3; ++e) {
+            const QmPoint3& w0 = triangle->vertex(e);
+            const QmPoint3& w1 = triangle->vertex((e + 1) % 3);
+            const QmPoint3 a1 = inBody(w0, _pose), b1 = inBody(w1, _pose);
+            const QmPoint3 a0 = inBody(w0, _prevPose), b0 = inBody(w1, _prevPose);
+            // Only edges that stand up across the plane: a face's long, low-lying edges and
+            // diagonals are met by the probe points.
+            const QmPoint3 along = b1 - a1;
+            float s1 = 0.0f, s0 = 0.0f;
+            if (std::fabs(along.z) < kSteepEdge * along.Length() || !crossing(a1, b1, s1) || !crossing(a0, b0, s0))
+                continue;
+            const QmPoint3 end = a1 + (b1 - a1) * s1, start = a0 + (b0 - a0) * s0;
+            const float q1[2] = {end.x, end.y}, q0[2] = {start.x, start.y};
+            float entry = 0.0f, side = 0.0f;
+            int axis = -1;
+            if (!outlineEntry(o, q0, q1, entry, axis, side))
+                continue;
+            // Met at the outline's corner: the probe point there strikes the face itself.
+            const int other = 1 - axis;
+            const float across = q0[other] + (q1[other] - q0[other]) * entry;
+            if (across - o.lower[other] < kSunkDepth || o.upper[other] - across < kSunkDepth)
+                continue;
+            // An edge two triangles share (a wall's corner) is met once: two equal contacts
+            // make the impulse solve singular, and it then pushes nothing.
+            const QmPoint3 from = w0 + (w1 - w0) * s0, to = w0 + (w1 - w0) * s1;
+            const QmPoint3 point = from + (to - from) * entry;
+            bool known = false;
+            for (int i = 0; i < _candidateCount && !known; ++i)
+                known = recordAt(i).data.outlineFace.SqrLength() > 0.0f &&
+                        (recordAt(i).hit.point - point).SqrLength() < kMinLength * kMinLength;
+            if (known)
+                continue;
+            QmPoint3 face;
+            (axis == 0 ? face.x : face.y) = side;
+            CollisionHit& hit = recordAt(_candidateCount).hit;
+            hit = CollisionHit();
+            hit.fraction = entry;
+            hit.point = point;
+            hit.normal = Local::rotate(-face, _pose);
+            hit.planeOffset = hit.normal * hit.point;
+            hit.surface = triangle->getSurfaceType();
+            // The probe point nearest the contact answers for it (a car's collision message
+            // names one).
+            QmPoint3 met = face * o.faceOffset(axis, side);
+            (other == 0 ? met.x : met.y) = across;
+            met.z = o.height;
+            if (ContactData* kept = keepCandidate(o.owner, nearestProbePoint(*o.owner, met))) {
+                kept->outlineFace = face;
+                kept->outlineOffset = o.faceOffset(axis, side);
+            }
+        }
     }
 }
 
@@ -156,6 +329,8 @@ void ResponsiveCBody::advanceToImpact(float seconds, bool withPartners) {
     placeColliders(_pose);
     for (Collider* collider : _colliders)
         collider->recordCurrentPoints();
+    if (withPartners)
+        keepClearOfStaticHits();
     if (withPartners) {
         for (int i = 0; i < _candidateCount; ++i) {
             ContactData& data = recordAt(i).data;
@@ -181,6 +356,72 @@ void ResponsiveCBody::advanceToImpact(float seconds, bool withPartners) {
         }
     }
     _crossingCount = 0;
+}
+
+bool ResponsiveCBody::sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, CollisionHit& hit) {
+    // A point that starts the step a little behind a face too steep to stand on (left there by
+    // a hold that eased it out, or by the last impact) and moves on into it crosses nothing, and
+    // was not seen: a car handed at the finish line from the strip's side walls to the concrete
+    // past it sank into the wall. Its move into the face is an impact at the step's start.
+    if ((_slopeFlags & 1) == 0)
+        return false;
+    const QmPoint3 centre = _probe.getTail();
+    for (int i = 0; i < _nearTriangleCount; ++i) {
+        CollisionTriangle* triangle = _nearTriangles[static_cast<std::size_t>(i)];
+        if (triangle->getOwner() != nullptr)
+            continue;
+        QmPoint3 n = triangle->getPlane().n;
+        float d = triangle->getPlane().d;
+        if (n * centre - d < 0.0f) {  // the body's side of the face
+            n = -n;
+            d = -d;
+        }
+        const float start = n * from - d;
+        const float end = n * to - d;
+        if (!(start < 0.0f && start > -kSunkDepth && end < start) || !tooSteep(n))
+            continue;
+        if (!triangle->containsPoint(from - n * start))
+            continue;
+        hit = CollisionHit();
+        hit.fraction = 0.0f;
+        hit.normal = n;
+        hit.planeOffset = d;
+        hit.point = from;
+        hit.surface = triangle->getSurfaceType();
+        return true;
+    }
+    return false;
+}
+
+void ResponsiveCBody::keepClearOfStaticHits() {
+    // The re-integration to the time of impact leaves a struck point on the face it hit, or a
+    // hair behind it. A point behind a face is no longer seen to cross it, so a body pushed on
+    // against a wall after the impact (a car steered into it) sank through the wall unseen: each
+    // point that struck a static face too steep to stand on is set kCorrectionGap in front of it,
+    // and its next move into the face is an impact again. (Faces the body stands on are left to
+    // the settle, which rests it on them.)
+    if ((_slopeFlags & 1) == 0)
+        return;
+    for (int i = 0; i < _candidateCount; ++i) {
+        const ContactRecord& record = recordAt(i);
+        const CollisionHit& hit = record.hit;
+        Collider* collider = record.data.collider;
+        if (hit.hitBody != nullptr || hit.hitObject != nullptr || collider == nullptr || !tooSteep(hit.normal))
+            continue;
+        // An edge met between the points: its distance outside the outline's face it struck.
+        const QmPoint3& face = record.data.outlineFace;
+        const bool outline = face.SqrLength() > 0.0f;
+        const float clearance = outline ? inBody(hit.point, _pose) * face - record.data.outlineOffset
+                                        : hit.normal * collider->recordedPoint(record.data.colliderPoint) - hit.planeOffset;
+        if (!(clearance < kCorrectionGap && clearance > -kSunkDepth))
+            continue;
+        const QmPoint3 away = outline ? Local::rotate(-face, _pose) : hit.normal;
+        _pose.setTranslation(_pose.getTranslation() + away * (kCorrectionGap - clearance));
+        publishPose();
+        placeColliders(_pose);
+        for (Collider* each : _colliders)
+            each->recordCurrentPoints();
+    }
 }
 
 bool ResponsiveCBody::probeCheck(CollisionHit& hit) {

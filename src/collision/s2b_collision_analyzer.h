@@ -63,7 +63,7 @@ public:
     void removeBody(CollisionBody* body) override;
     float getStepLength() const override { return _dt; }
 
-    void setClock(VykTime::Clock* clock) { _clock = clock; }
+    void setClock(VykTime::Clock* clock) override { _clock = clock; }
     VykTime::Clock* getClock() const { return _clock; }
     int bodyCount(int kind) const;
     CollisionBody* bodyAt(int kind, int index) const;

@@ -136,6 +136,7 @@ public:
         clock = VykTime::TimerFactory::createClock(master.get());
         ground = new QmNode;
         ground->AddChild(CollisionFixture::makeQuad(-200.0f, -200.0f, 200.0f, 200.0f, 0.0f));
+        addScenery(*ground);
         ground->UpdateBranch(0.0f, false);
         analyzer = std::make_unique<VykCollision::S2BCollisionAnalyzer>();
         analyzer->setStaticScene(ground);
@@ -149,6 +150,9 @@ public:
         ground = nullptr;
         TimerTreeTest::TearDown();
     }
+
+    // More static geometry beside the ground, laid before the analyzer takes the scene.
+    virtual void addScenery(QmNode& scene) { (void)scene; }
 
     BoxBody& addBox(const QmPoint3& half, float mass) {
         bodies.push_back(std::make_unique<BoxBody>(half, mass));

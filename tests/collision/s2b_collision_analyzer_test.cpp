@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -176,3 +177,87 @@ TEST_F(AnalyzerSettling, GroundHeightAnswersThroughTheAnalyzerInterface) {
     EXPECT_FALSE(any->getGroundHeight(height, QmPoint3(300.0f, 0.0f, 5.0f), 2)) << "off the ground quad";
     EXPECT_EQ(height, 7.0f);
 }
+
+namespace {
+
+// A box the size of a car's body, standing as a car does (faces steeper than 45 degrees are too
+// steep to stand on), driven at 100 mph at a shallow angle into a wall laid by hand (one upright
+// quad, x = 10 ft) and pushed on toward it at about 1 g, as a car steered into the wall: the wall
+// turns it along its face, and no corner of the box ever ends a step behind the face.
+class WallWorld : public DropWorld {
+public:
+    static constexpr float kWallX = 10.0f;  // ft
+    void addScenery(QmNode& scene) override {
+        scene.AddChild(CollisionFixture::makeShape({{kWallX, -100, 0}, {kWallX, 300, 0}, {kWallX, 300, 4},
+                                                    {kWallX, -100, 0}, {kWallX, 300, 4}, {kWallX, -100, 4}}));
+    }
+};
+
+TEST_F(WallWorld, ABoxDrivenOnIntoAWallIsTurnedAlongItAndStaysInFrontOfItsFace) {
+    BoxBody& box = this->box(QmPoint3(3.4f, 7.5f, 0.75f), 100.0f);
+    box.gravity = false;  // clear of the ground: only the wall is struck
+    box.collider.setProp(1, 0.4f);
+    box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+    box.place(tilted(0.0f, QmPoint3(3.0f, -80.0f, 2.0f)), QmPoint3(20.0f, 146.7f, 0.0f), QmPoint3());
+    join(box);
+    float reach = -1e9f;
+    for (int t = 0; t < 120; ++t) {  // the box is past the wall's end at y = 300 ft after 155
+        QmPoint3 v = box.worldVelocity();
+        v.x += 0.5f;  // the push toward the wall, 30 ft/s² over the tick
+        box.body.setVector(4, BoxBody::rotateInto(v, box.pose()));
+        step();
+        float stepReach = -1e9f;
+        for (int c = 0; c < 8; ++c)
+            stepReach = std::max(stepReach, box.cornerWorld(c).x);
+        ASSERT_LE(stepReach, kWallX + 0.005f) << "a corner behind the wall's face after tick " << t;
+        reach = std::max(reach, stepReach);
+    }
+    EXPECT_GT(reach, kWallX - 0.05f) << "the box came to the wall";
+    EXPECT_LT(box.worldVelocity().x, 1.0f) << "no longer moving into the wall";
+    EXPECT_GT(box.worldVelocity().y, 100.0f) << "turned along the wall, not stopped";
+}
+
+// The end of a wall a foot thick (x 10 to 11 ft, from y = 50 ft on) met head-on by the same box
+// between its front corners, which pass either side of it: no probe point strikes the end's
+// face, and before the outline the points span took part the box ran through the wall
+// unchecked. The end is struck by the box's front: the box is stopped or thrown back, and the
+// wall's end never stands inside its outline after a step.
+class WallEndWorld : public DropWorld {
+public:
+    void addScenery(QmNode& scene) override {
+        scene.AddChild(CollisionFixture::makeBoxShape(QmPoint3(10.0f, 50.0f, 0.0f), QmPoint3(11.0f, 300.0f, 4.0f)));
+    }
+
+    // The box with its centre at x (ft) driven up y at 100 mph into the end.
+    void driveAtTheEnd(float x) {
+        BoxBody& box = this->box(QmPoint3(3.4f, 7.5f, 0.75f), 100.0f);
+        box.gravity = false;  // clear of the ground: only the wall is struck
+        box.collider.setProp(1, 0.4f);
+        box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+        box.place(tilted(0.0f, QmPoint3(x, -80.0f, 2.0f)), QmPoint3(0.0f, 146.7f, 0.0f), QmPoint3());
+        join(box);
+        float deepest = 0.0f;
+        for (int t = 0; t < 90; ++t) {  // at 146.7 ft/s the box's front reaches the end after 50
+            step();
+            const VykMath::Matrix4x3 pose = box.pose();
+            for (const float edge : {10.0f, 11.0f}) {
+                const QmPoint3 end = BoxBody::rotateInto(QmPoint3(edge, 50.0f, 2.0f) - pose.getTranslation(), pose);
+                const float inside = std::min({end.x + box.half.x, box.half.x - end.x, end.y + box.half.y, box.half.y - end.y});
+                deepest = std::max(deepest, inside);
+            }
+        }
+        EXPECT_LT(deepest, 0.05f) << "the wall's end inside the box's outline";
+        EXPECT_LT(box.worldVelocity().y, 30.0f) << "stopped or thrown back by the wall's end";
+        EXPECT_LT(box.pose().getTranslation().y, 50.0f) << "in front of the wall's end";
+    }
+};
+
+TEST_F(WallEndWorld, ABoxDrivenAtTheEndOfAWallBetweenItsCornersIsStoppedByIt) {
+    driveAtTheEnd(10.5f);  // the end at the box's middle
+}
+
+TEST_F(WallEndWorld, ABoxDrivenAtTheEndOfAWallOffItsMiddleIsStoppedByIt) {
+    driveAtTheEnd(12.0f);  // the end 1.5 ft off the middle, 2 ft inside a corner's line
+}
+
+} // namespace

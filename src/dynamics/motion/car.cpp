@@ -64,6 +64,7 @@ void Car::_registerContactSegments() {
         const QmPoint3 p(_contactPoints[i][0], _contactPoints[i][1], _contactPoints[i][2]);
         _segments[i].setTail(p);
         _segments[i].setHead(p);
+        _segments[i].setFlags(i < kFirstBodyCorner || i > kLastBodyCorner ? kPassSkippedSegment : 0u);
         if (volume != nullptr)
             volume->addSegment(&_segments[i]);
     }

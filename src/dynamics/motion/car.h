@@ -271,6 +271,14 @@ public:
     static constexpr int kContactPoints = 12;
     // Contact points 4 to 7 are the body's corners.
     static constexpr int kFirstBodyCorner = 4;
+    // The collision pass strikes the car only at its body's corners, at the centre of mass's
+    // height: contact points 0 to 3 stand at the tires' contact patches, on the ground, where the
+    // tires meet it through their own probes (left in, every patch sinking a hundredth of a foot
+    // under load struck the ground each step, and the impacts' friction held the car against
+    // turning); 8 to 11 at the roof, where a push from the side rolls the car over (a car
+    // side-swiping the other at speed tumbled). These points carry the flag that keeps a probe
+    // segment out of the pass's impacts.
+    static constexpr unsigned kPassSkippedSegment = 0x1u;
     static constexpr int kLastBodyCorner = 7;
 
 private:

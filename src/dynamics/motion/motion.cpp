@@ -100,6 +100,11 @@ void Motion::_onCollisionPass() {
     _reportContactCount(n);
     if (_bodyPtr->getContactCount() != 0 || _collided || n != 0) {
         _pullCollisionState();
+        // After an impact of this pass the world velocity follows the body's: the body's derived
+        // state is refreshed from it next, and the stale one undid the impact's change of
+        // velocity (a car struck the wall and ran on into it). Without one it stays the motion's.
+        if (_bodyPtr->getContactCount() != 0 || _collided)
+            BodyMath::rowTimes(_bodyVelocityPtr, *_posePtr, _worldVelocityPtr);
         _pushVelocities();
     }
 }

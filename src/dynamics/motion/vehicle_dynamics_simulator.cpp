@@ -1,5 +1,6 @@
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 
+#include "collision/collision_analyzer.h"
 #include "core/error.h"
 #include "core/time/clock.h"
 #include "dynamics/vehicle/timing_beam.h"
@@ -21,6 +22,12 @@ VehicleDynamicsSimulator::VehicleDynamicsSimulator(VykTime::Timer* parentClock,
 VehicleDynamicsSimulator::~VehicleDynamicsSimulator() {
     _drafting.reset();
     BeamCrossingLog::removeUser();
+}
+
+void VehicleDynamicsSimulator::setCollisionAnalyzer(VykCollision::CollisionAnalyzer* analyzer) {
+    _collisionAnalyzer = analyzer;
+    if (analyzer != nullptr)
+        analyzer->setClock(getClock());
 }
 
 VehicleFactory& VehicleDynamicsSimulator::factory() {

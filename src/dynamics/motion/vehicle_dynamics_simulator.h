@@ -50,8 +50,11 @@ public:
     bool getSteeringHold(const BaseVehicleInterface* vehicle) const;
     // Modes 0..2 only; others do nothing and answer false.
     bool setVehicleMode(BaseCarInterface* car, std::int32_t mode);
-    // Stores the analyzer (not owned).
-    void setCollisionAnalyzer(VykCollision::CollisionAnalyzer* analyzer) { _collisionAnalyzer = analyzer; }
+    // Stores the analyzer (not owned) and gives it the simulator's clock, whose steps its
+    // collision pass then resolves (without a clock the pass does nothing and the cars run
+    // through the static scene). The analyzer keeps the clock: its owner takes it out of the
+    // collision subsystem before the simulator goes.
+    void setCollisionAnalyzer(VykCollision::CollisionAnalyzer* analyzer);
     // Diagnostic listing of the vehicles.
     void reportVehicleList(std::ostream& out) const;
 

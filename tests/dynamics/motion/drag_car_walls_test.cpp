@@ -2,8 +2,13 @@
 // held half a second or on to the wall, is turned along it, and no part of its body passes the
 // wall's line. The car's track limits (walls 70 ft either side of the centre line, from the start
 // line to the finish) hold it on flat ground and on the sample strip, whose concrete guard walls
-// are drawn on the same lines and belong to its collision geometry. (The car once ran through
-// the concrete at 150 to 190 mph onto the grass and tumbled: nothing applied the track limits.)
+// are drawn on the same lines and belong to its collision geometry. Past the finish, in the
+// shut-down area, only the concrete holds it: the collision pass strikes the car's body corners
+// against the wall's faces, and the wall's edges against the outline the corners span. (The car once ran through the concrete at 150 to 190 mph onto the
+// grass and tumbled: nothing applied the track limits. Past the finish it still ran through the
+// wall at full speed, as the collision pass had no clock and never ran; run, its impacts at the
+// tires' contact patches held the car against turning, a struck car ran on into the wall as the
+// impact's change of velocity was lost, and one pushed on against the wall sank into it.)
 
 #include "collision/s2b_collision_analyzer.h"
 #include "collision/surface_type.h"
@@ -45,20 +50,51 @@ struct WallCase {
     float side;      // +1 the right wall (steered right), -1 the left wall (steered left)
     int steerTicks;  // how long the steering is held (the drive goes on for four seconds)
     float speed;     // ft/s, held by the drive
-    float startY;    // ft, where the run-up starts: the car is at speed near the start line
+    float startY;    // ft, where the run-up starts: the car is at speed near the start line, or
+                     // near the finish line
+    bool pastFinish = false;  // the car meets the wall in the shut-down area
+    float steerAfterTouch = 2.0f;  // the steering from the first touch on (2: as before it)
 };
 
 // What the run saw of the car.
 struct WallRun {
     float speedAtSteer = 0.0f;  // ft/s, when the steering went on
     float reach = -1e9f;        // ft, the furthest any probe point of the body came toward the wall
-                                // between the start line and the finish
+                                // between the start line and the finish (past it, for a run
+                                // into the wall past the finish)
+    float heldReach = -1e9f;    // the same over the run's last second, held at the wall
     bool touched = false;       // a probe point came within 0.2 ft of the wall's line
     float speedAfter = 0.0f;    // ft/s, ground speed a second after the first touch
     float intoWallAfter = 0.0f; // ft/s, the velocity's component toward the wall then
     float upright = 1.0f;       // the lowest z of the body's up axis over the run
     float touchY = 0.0f;        // ft, down the strip at the first touch
+    float endDepth = 0.0f;      // ft, the deepest the left wall's end past the turn-off's opening
+                                // (its corners at y = 1,720 ft) came inside the body's outline
 };
+
+// How deep the left wall's stretch past the opening (x -71 to -70 ft, from y = 1,720 ft) and the
+// body's outline at its corners' height overlap: the deeper of a body corner inside the concrete
+// and a corner of the wall's end inside the outline, in ft (0 when apart).
+float leftWallEndDepth(DragRaceCar& car) {
+    constexpr float kInner = -DragRaceCar::kWallOuter, kOuter = kInner - 1.0f, kEnd = 1720.0f, kFar = 2000.0f;
+    const VykMath::Matrix4x3& pose = car.pose();
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, depth = 0.0f;
+    for (int i = Car::kFirstBodyCorner; i <= Car::kLastBodyCorner; ++i) {
+        const QmPoint3& p = car.getContactSegment(i).getHead();
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        const float x = p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + pose.row(3)[0];
+        const float y = p.x * pose.m[0][1] + p.y * pose.m[1][1] + p.z * pose.m[2][1] + pose.row(3)[1];
+        depth = std::max(depth, std::min({x - kOuter, kInner - x, y - kEnd, kFar - y}));
+    }
+    for (const float x : {kInner, kOuter}) {
+        // Into the body's axes (the pose's rotation is orthonormal: its transpose inverts it).
+        const float dx = x - pose.row(3)[0], dy = kEnd - pose.row(3)[1], dz = 1.5f - pose.row(3)[2];
+        const float bx = dx * pose.m[0][0] + dy * pose.m[0][1] + dz * pose.m[0][2];
+        const float by = dx * pose.m[1][0] + dy * pose.m[1][1] + dz * pose.m[1][2];
+        depth = std::max(depth, std::min({bx - minX, maxX - bx, by - minY, maxY - by}));
+    }
+    return depth;
+}
 
 float wallCarSpeed(DragRaceCar& car) { return std::hypot(car.worldVelocity()[0], car.worldVelocity()[1]); }
 
@@ -143,7 +179,7 @@ WallRun runIntoWall(const WallCase& c) {
         tick();
         // Down the strip from the start line to the finish, where the track limits hold.
         const float y = car->pose().row(3)[1];
-        if (y > 0.0f && y < DragRaceCar::kStripLength)
+        if (c.pastFinish ? y > DragRaceCar::kStripLength : y > 0.0f && y < DragRaceCar::kStripLength)
             run.reach = std::max(run.reach, bodyReach(*car, c.side));
         run.upright = std::min(run.upright, car->pose().m[2][2]);
     };
@@ -153,6 +189,8 @@ WallRun runIntoWall(const WallCase& c) {
     int touchedAt = -1;
     for (int t = 0; t < 240; ++t) {
         steering = t < c.steerTicks ? c.side : 0.0f;
+        if (touchedAt >= 0 && c.steerAfterTouch < 1.5f)
+            steering = c.steerAfterTouch;
         drive();
         if (touchedAt < 0 && bodyReach(*car, c.side) > DragRaceCar::kWallOuter - 0.2f) {
             touchedAt = t;
@@ -162,6 +200,10 @@ WallRun runIntoWall(const WallCase& c) {
             run.speedAfter = wallCarSpeed(*car);
             run.intoWallAfter = c.side * car->worldVelocity()[0];
         }
+        run.endDepth = std::max(run.endDepth, leftWallEndDepth(*car));
+
+        if (t >= 180)
+            run.heldReach = std::max(run.heldReach, bodyReach(*car, c.side));
     }
     run.touched = touchedAt >= 0;
     return run;
@@ -177,6 +219,9 @@ TEST(DragCarWalls, ACarSteeredIntoAWallAtAHundredMilesAnHourIsHeldInsideIt) {
         {"strip, left wall, steering held", true, -1.0f, 240, kHundredMph, -250.0f},
         // Faster and steeper: the car meets the wall at some 30 degrees.
         {"strip, left wall, 150 mph, steering held", true, -1.0f, 240, 1.5f * kHundredMph, -280.0f},
+        // Past the finish, where the right wall runs on unbroken to the sand trap.
+        {"shut-down area, right wall, steering held", true, 1.0f, 240, kHundredMph, 1100.0f, true},
+        {"shut-down area, right wall, 150 mph, steering held", true, 1.0f, 240, 1.5f * kHundredMph, 1100.0f, true},
     };
     for (const WallCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,11 +229,43 @@ TEST(DragCarWalls, ACarSteeredIntoAWallAtAHundredMilesAnHourIsHeldInsideIt) {
         ASSERT_EQ(VykDynamicsTest::thrownText([&] { run = runIntoWall(c); }), "(nothing thrown)");
         EXPECT_GT(run.speedAtSteer, c.speed - 5.0f);
         ASSERT_TRUE(run.touched) << "the car was steered into the wall";
-        EXPECT_GT(run.touchY, 0.0f);
-        EXPECT_LT(run.touchY, DragRaceCar::kStripLength);
-        EXPECT_LE(run.reach, DragRaceCar::kWallOuter + 0.05f) << "no part of the body passes the wall's line";
+        if (c.pastFinish) {
+            EXPECT_GT(run.touchY, DragRaceCar::kStripLength);
+            // The first impact may leave a corner in the concrete, a foot thick, for a step.
+            EXPECT_LT(run.reach, DragRaceCar::kWallOuter + 1.0f) << "no part of the body passes through the wall";
+        } else {
+            EXPECT_GT(run.touchY, 0.0f);
+            EXPECT_LT(run.touchY, DragRaceCar::kStripLength);
+            EXPECT_LE(run.reach, DragRaceCar::kWallOuter + 0.05f) << "no part of the body passes the wall's line";
+        }
+        EXPECT_LE(run.heldReach, DragRaceCar::kWallOuter + 0.05f) << "held at the wall's face";
         EXPECT_LT(run.intoWallAfter, 1.0f) << "stopped or turned along the wall, not running on into it";
         EXPECT_GT(run.speedAfter, 50.0f) << "turned along the wall, not stopped dead";
+        EXPECT_GT(run.upright, 0.7f) << "the car stays on its wheels";
+    }
+}
+
+// Past the finish the left wall opens from 1,600 to 1,720 ft for the crossover to the return
+// road. A car sliding along the wall there drifts into the opening and meets the wall's end, a
+// face a foot thick, between its front corners, where no probe point strikes it: the end is
+// struck by the outline the corners span, and the car is stopped or turned by it, never left
+// inside the concrete. (The car once ran on into the wall's end, two to three feet deep.)
+TEST(DragCarWalls, ACarSlidingIntoTheOpeningPastTheFinishIsNotLeftInsideTheWallsEnd) {
+    const WallCase cases[] = {
+        {"steering held on", true, -1.0f, 240, kHundredMph, 1100.0f, true},
+        {"let go at the wall", true, -1.0f, 240, kHundredMph, 1000.0f, true, 0.0f},
+        {"steered a little on into the wall", true, -1.0f, 240, kHundredMph, 1100.0f, true, -0.1f},
+        {"steered on into the wall", true, -1.0f, 240, kHundredMph, 1000.0f, true, -0.3f},
+    };
+    for (const WallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WallRun run;
+        ASSERT_EQ(VykDynamicsTest::thrownText([&] { run = runIntoWall(c); }), "(nothing thrown)");
+        ASSERT_TRUE(run.touched) << "the car was steered into the wall";
+        EXPECT_GT(run.touchY, DragRaceCar::kStripLength);
+        EXPECT_LT(run.touchY, 1720.0f) << "met the wall before its end";
+        // A corner may reach a little into the concrete at the impact's step.
+        EXPECT_LT(run.endDepth, 0.3f) << "the car is not left inside the wall's end";
         EXPECT_GT(run.upright, 0.7f) << "the car stays on its wheels";
     }
 }
