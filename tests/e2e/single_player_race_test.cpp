@@ -428,7 +428,8 @@ TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
             steeredAt = sample[along];
         if (wallAt < 0.0f && wall.side * sample[across] > 39.9f)
             wallAt = sample[along];
-        if (wallAt >= 0.0f && sample[throttle] > 0.5f)
+        // The player's throttle, up to the finish line (past it the computer driver works the car).
+        if (wallAt >= 0.0f && beforeTheFinish && sample[throttle] > 0.5f)
             lowestRpm = std::min(lowestRpm, sample[engine]);
         if (wallAt >= 0.0f && beforeTheFinish) {
             ++alongTheWall;

@@ -516,10 +516,6 @@ constexpr float kStandFront = 105.0f;    // ft from the centre line, the grandst
 constexpr float kStandBack = 150.0f;     // ft
 constexpr float kTowerX = 130.0f;        // ft from the centre line, the timing tower's middle
 constexpr float kLandReach = 6500.0f;    // ft beyond the course the land runs on, past the far plane
-constexpr float kWallThickness = 1.0f;  // ft
-// The stretches of the left guard wall: it opens where the pit lanes, the crossovers and the
-// turn-off road cross its line (about y = 65, 155, 1,670, 2,040 and 2,420 to 2,600).
-constexpr float kLeftWalls[][2] = {{-100.0f, 40.0f}, {200.0f, 1600.0f}, {1720.0f, 2000.0f}, {2605.0f, 2900.0f}};
 
 // The fog that fades the ground into the haze toward the far plane, from about a fifth of the
 // view's depth out, so the land meets the sky's horizon without a seam.
@@ -565,8 +561,9 @@ void addStripPieces(QmNode* root) {
 QmTriShape* makeWalls() {
     Mesh mesh;
     const float endY = kSandTrapEnd;
-    const float outer = kGuardWallX + kWallThickness;
-    mesh.block(kGuardWallX, kLaunchPadStart, 0.0f, outer, endY, kWallHeight, kWallTile);
+    const float outer = kGuardWallX + kGuardWallThickness;
+    static_assert(kRightWall[0] == kLaunchPadStart && kRightWall[1] == kSandTrapEnd);
+    mesh.block(kGuardWallX, kRightWall[0], 0.0f, outer, kRightWall[1], kWallHeight, kWallTile);
     for (const auto& stretch : kLeftWalls)
         mesh.block(-outer, stretch[0], 0.0f, -kGuardWallX, stretch[1], kWallHeight, kWallTile);
     mesh.block(-outer, endY, 0.0f, outer, endY + 2.0f, 2.0f * kWallHeight, kWallTile);

@@ -42,26 +42,33 @@ QmPoint3 QmTriangle::UnitNormal() const {
 }
 
 float QmSqrDistance(const QmPoint3& p, const QmTriangle& kTri, float* pfS, float* pfT) {
-    const QmPoint3 kD = kTri.m_kOrigin - p;
-    const float a = kTri.m_kEdge0.Dot(kTri.m_kEdge0);
-    const float b = kTri.m_kEdge0.Dot(kTri.m_kEdge1);
-    const float c = kTri.m_kEdge1.Dot(kTri.m_kEdge1);
-    const float d = kTri.m_kEdge0.Dot(kD);
-    const float e = kTri.m_kEdge1.Dot(kD);
-    const float f = kD.Dot(kD);
-    const float fDet = std::fabs(a * c - b * b);
+    // In double: for a long, narrow triangle (a wall's face, thousands of feet long and a few
+    // high) a·c and b² agree in their first seven digits, and in float their difference and the
+    // parameters s and t below were rounding noise: a point beside the face was answered far
+    // from it, and a body there never met the face.
+    const double kD[3] = {double(kTri.m_kOrigin.x) - p.x, double(kTri.m_kOrigin.y) - p.y, double(kTri.m_kOrigin.z) - p.z};
+    const double e0[3] = {kTri.m_kEdge0.x, kTri.m_kEdge0.y, kTri.m_kEdge0.z};
+    const double e1[3] = {kTri.m_kEdge1.x, kTri.m_kEdge1.y, kTri.m_kEdge1.z};
+    auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    const double a = dot(e0, e0);
+    const double b = dot(e0, e1);
+    const double c = dot(e1, e1);
+    const double d = dot(e0, kD);
+    const double e = dot(e1, kD);
+    const double f = dot(kD, kD);
+    const double fDet = std::fabs(a * c - b * b);
     if (!(fDet > kFlatTriangle * a * c) || a <= 0.0f || c <= 0.0f) {
         return PointToFlatTriangle(p, kTri, pfS, pfT);
     }
-    float s = b * e - c * d;
-    float t = b * d - a * e;
-    auto q = [&](float fS, float fT) {
+    double s = b * e - c * d;
+    double t = b * d - a * e;
+    auto q = [&](double fS, double fT) {
         return std::fabs(a * fS * fS + 2.0f * b * fS * fT + c * fT * fT + 2.0f * d * fS +
                          2.0f * e * fT + f);
     };
-    const float q10 = a + 2.0f * d + f;
-    const float q01 = c + 2.0f * e + f;
-    float fResult;
+    const double q10 = a + 2.0 * d + f;
+    const double q01 = c + 2.0 * e + f;
+    double fResult;
     // Edge A (t = 0) with s clamped.
     auto edgeA = [&]() {
         t = 0.0f;
@@ -86,10 +93,10 @@ float QmSqrDistance(const QmPoint3& p, const QmTriangle& kTri, float* pfS, float
             else { fResult = edgeA(); }
         }
     } else {
-        const float g = a - 2.0f * b + c;
+        const double g = a - 2.0 * b + c;
         if (s < 0.0f) {
             if (c + e > b + d) {
-                const float n = (c + e) - (b + d);
+                const double n = (c + e) - (b + d);
                 if (n >= g) { s = 1.0f; t = 0.0f; fResult = std::fabs(q10); }
                 else { s = n / g; t = 1.0f - s; fResult = std::fabs(q01 - n * s); }
             } else {
@@ -100,7 +107,7 @@ float QmSqrDistance(const QmPoint3& p, const QmTriangle& kTri, float* pfS, float
             }
         } else if (t < 0.0f) {
             if (a + d > b + e) {
-                const float n = (a + d) - (b + e);
+                const double n = (a + d) - (b + e);
                 if (n >= g) { t = 1.0f; s = 0.0f; fResult = std::fabs(q01); }
                 else { t = n / g; s = 1.0f - t; fResult = std::fabs(q10 - n * t); }
             } else {
@@ -110,15 +117,15 @@ float QmSqrDistance(const QmPoint3& p, const QmTriangle& kTri, float* pfS, float
                 else { s = -d / a; fResult = std::fabs(f - d * d / a); }
             }
         } else {
-            const float n = (c + e) - (b + d);
+            const double n = (c + e) - (b + d);
             if (n <= 0.0f) { s = 0.0f; t = 1.0f; fResult = std::fabs(q01); }
             else if (n >= g) { s = 1.0f; t = 0.0f; fResult = std::fabs(q10); }
             else { s = n / g; t = 1.0f - s; fResult = std::fabs(q01 - n * s); }
         }
     }
-    *pfS = s;
-    *pfT = t;
-    return fResult;
+    *pfS = static_cast<float>(s);
+    *pfT = static_cast<float>(t);
+    return static_cast<float>(fResult);
 }
 
 namespace {

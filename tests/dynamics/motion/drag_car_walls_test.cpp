@@ -4,11 +4,12 @@
 // line to the finish) hold it on flat ground and on the sample strip, whose concrete guard walls
 // are drawn on the same lines and belong to its collision geometry. Past the finish, in the
 // shut-down area, only the concrete holds it: the collision pass strikes the car's body corners
-// against the wall's faces, and the wall's edges against the outline the corners span. (The car once ran through the concrete at 150 to 190 mph onto the
-// grass and tumbled: nothing applied the track limits. Past the finish it still ran through the
-// wall at full speed, as the collision pass had no clock and never ran; run, its impacts at the
-// tires' contact patches held the car against turning, a struck car ran on into the wall as the
-// impact's change of velocity was lost, and one pushed on against the wall sank into it.)
+// against the wall's faces, and the wall's edges against the outline the corners span. (The car
+// once ran through the concrete at 150 to 190 mph onto the grass and tumbled: nothing applied
+// the track limits. Past the finish it still ran through the wall at full speed, as the
+// collision pass had no clock and never ran; run, its impacts at the tires' contact patches held
+// the car against turning, a struck car ran on into the wall as the impact's change of velocity
+// was lost, and one pushed on against the wall sank into it.)
 
 #include "collision/s2b_collision_analyzer.h"
 #include "collision/surface_type.h"
@@ -54,6 +55,8 @@ struct WallCase {
                      // near the finish line
     bool pastFinish = false;  // the car meets the wall in the shut-down area
     float steerAfterTouch = 2.0f;  // the steering from the first touch on (2: as before it)
+    const char* carFile = "cars\\ProStockCar\\ProStockCar.car";  // the sample car raced
+    std::int32_t model = DRProStockCar::kDynamicsModel;            // and its dynamics model
 };
 
 // What the run saw of the car.
@@ -68,31 +71,42 @@ struct WallRun {
     float intoWallAfter = 0.0f; // ft/s, the velocity's component toward the wall then
     float upright = 1.0f;       // the lowest z of the body's up axis over the run
     float touchY = 0.0f;        // ft, down the strip at the first touch
-    float endDepth = 0.0f;      // ft, the deepest the left wall's end past the turn-off's opening
-                                // (its corners at y = 1,720 ft) came inside the body's outline
+    float concreteDepth = 0.0f; // ft, the deepest the body's outline and the walls' concrete
+                                // overlapped (see concreteDepth)
 };
 
-// How deep the left wall's stretch past the opening (x -71 to -70 ft, from y = 1,720 ft) and the
-// body's outline at its corners' height overlap: the deeper of a body corner inside the concrete
-// and a corner of the wall's end inside the outline, in ft (0 when apart).
-float leftWallEndDepth(DragRaceCar& car) {
-    constexpr float kInner = -DragRaceCar::kWallOuter, kOuter = kInner - 1.0f, kEnd = 1720.0f, kFar = 2000.0f;
+// How deep the body's outline at its corners' height and the guard walls' concrete overlap, in
+// ft (0 when apart): the deeper of a body corner inside a wall and a wall's upright edge inside
+// the outline (a wall's end met between the corners).
+float concreteDepth(DragRaceCar& car) {
+    using namespace VykTrackBuilder;
+    struct Block {
+        float x0, x1, y0, y1;
+    };
+    std::vector<Block> blocks{{kGuardWallX, kGuardWallX + kGuardWallThickness, kRightWall[0], kRightWall[1]}};
+    for (const auto& stretch : kLeftWalls)
+        blocks.push_back({-kGuardWallX - kGuardWallThickness, -kGuardWallX, stretch[0], stretch[1]});
     const VykMath::Matrix4x3& pose = car.pose();
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, depth = 0.0f;
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, height = 0.0f, depth = 0.0f;
     for (int i = Car::kFirstBodyCorner; i <= Car::kLastBodyCorner; ++i) {
         const QmPoint3& p = car.getContactSegment(i).getHead();
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        height += p.z / 4.0f;
         const float x = p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + pose.row(3)[0];
         const float y = p.x * pose.m[0][1] + p.y * pose.m[1][1] + p.z * pose.m[2][1] + pose.row(3)[1];
-        depth = std::max(depth, std::min({x - kOuter, kInner - x, y - kEnd, kFar - y}));
+        for (const Block& b : blocks)
+            depth = std::max(depth, std::min({x - b.x0, b.x1 - x, y - b.y0, b.y1 - y}));
     }
-    for (const float x : {kInner, kOuter}) {
-        // Into the body's axes (the pose's rotation is orthonormal: its transpose inverts it).
-        const float dx = x - pose.row(3)[0], dy = kEnd - pose.row(3)[1], dz = 1.5f - pose.row(3)[2];
-        const float bx = dx * pose.m[0][0] + dy * pose.m[0][1] + dz * pose.m[0][2];
-        const float by = dx * pose.m[1][0] + dy * pose.m[1][1] + dz * pose.m[1][2];
-        depth = std::max(depth, std::min({bx - minX, maxX - bx, by - minY, maxY - by}));
-    }
+    const float z = height * pose.m[2][2] + pose.row(3)[2];  // the corners' height above the ground
+    for (const Block& b : blocks)
+        for (const float x : {b.x0, b.x1})
+            for (const float y : {b.y0, b.y1}) {
+                // Into the body's axes (the pose's rotation is orthonormal: its transpose inverts it).
+                const float dx = x - pose.row(3)[0], dy = y - pose.row(3)[1], dz = z - pose.row(3)[2];
+                const float bx = dx * pose.m[0][0] + dy * pose.m[0][1] + dz * pose.m[0][2];
+                const float by = dx * pose.m[1][0] + dy * pose.m[1][1] + dz * pose.m[1][2];
+                depth = std::max(depth, std::min({bx - minX, maxX - bx, by - minY, maxY - by}));
+            }
     return depth;
 }
 
@@ -131,7 +145,7 @@ WallRun runIntoWall(const WallCase& c) {
     struct Release {
         ~Release() { DragRaceCarFactory::release(); }
     } release;
-    VykDynamicsTest::SampleCarFile carFile("cars\\ProStockCar\\ProStockCar.car");
+    VykDynamicsTest::SampleCarFile carFile(c.carFile);
     BaseCarVirtualInputDevice device("Car", CarChannel::kCount);
     VykDynamicsTest::DescribedCar game;
     carFile.describe(game, &device);
@@ -142,7 +156,7 @@ WallRun runIntoWall(const WallCase& c) {
     VehicleDynamicsSimulator simulator(&clocks.master);
     if (c.strip)
         simulator.setCollisionAnalyzer(&analyzer);
-    simulator.addVehicle(&game, DRProStockCar::kDynamicsModel, false, DragRaceCarFactory::kFullMotion, false, false);
+    simulator.addVehicle(&game, c.model, false, DragRaceCarFactory::kFullMotion, false, false);
     VehicleSubSystems::Wheel standIns[2];  // outlive the car, whose differential holds them
     struct Remove {
         VehicleDynamicsSimulator& simulator;
@@ -200,7 +214,7 @@ WallRun runIntoWall(const WallCase& c) {
             run.speedAfter = wallCarSpeed(*car);
             run.intoWallAfter = c.side * car->worldVelocity()[0];
         }
-        run.endDepth = std::max(run.endDepth, leftWallEndDepth(*car));
+        run.concreteDepth = std::max(run.concreteDepth, concreteDepth(*car));
 
         if (t >= 180)
             run.heldReach = std::max(run.heldReach, bodyReach(*car, c.side));
@@ -239,10 +253,22 @@ TEST(DragCarWalls, ACarSteeredIntoAWallAtAHundredMilesAnHourIsHeldInsideIt) {
             EXPECT_LE(run.reach, DragRaceCar::kWallOuter + 0.05f) << "no part of the body passes the wall's line";
         }
         EXPECT_LE(run.heldReach, DragRaceCar::kWallOuter + 0.05f) << "held at the wall's face";
+        EXPECT_LT(run.concreteDepth, c.pastFinish ? 1.0f : 0.05f) << "never inside the concrete";
         EXPECT_LT(run.intoWallAfter, 1.0f) << "stopped or turned along the wall, not running on into it";
         EXPECT_GT(run.speedAfter, 50.0f) << "turned along the wall, not stopped dead";
         EXPECT_GT(run.upright, 0.7f) << "the car stays on its wheels";
     }
+}
+
+// A car steered into a wall past the finish line, where only the concrete holds it: it meets the
+// wall there, on its wheels, and no body corner enters a wall nor any wall's end its outline (a
+// corner may reach a little into the concrete at the impact's step).
+void runPastTheFinish(const WallCase& c, WallRun& run) {
+    ASSERT_EQ(VykDynamicsTest::thrownText([&] { run = runIntoWall(c); }), "(nothing thrown)");
+    ASSERT_TRUE(run.touched) << "the car was steered into the wall";
+    EXPECT_GT(run.touchY, DragRaceCar::kStripLength);
+    EXPECT_LT(run.concreteDepth, 0.3f) << "never inside the concrete";
+    EXPECT_GT(run.upright, 0.7f) << "the car stays on its wheels";
 }
 
 // Past the finish the left wall opens from 1,600 to 1,720 ft for the crossover to the return
@@ -260,13 +286,32 @@ TEST(DragCarWalls, ACarSlidingIntoTheOpeningPastTheFinishIsNotLeftInsideTheWalls
     for (const WallCase& c : cases) {
         SCOPED_TRACE(c.name);
         WallRun run;
-        ASSERT_EQ(VykDynamicsTest::thrownText([&] { run = runIntoWall(c); }), "(nothing thrown)");
-        ASSERT_TRUE(run.touched) << "the car was steered into the wall";
-        EXPECT_GT(run.touchY, DragRaceCar::kStripLength);
+        runPastTheFinish(c, run);
         EXPECT_LT(run.touchY, 1720.0f) << "met the wall before its end";
-        // A corner may reach a little into the concrete at the impact's step.
-        EXPECT_LT(run.endDepth, 0.3f) << "the car is not left inside the wall's end";
-        EXPECT_GT(run.upright, 0.7f) << "the car stays on its wheels";
+    }
+}
+
+// The nitro cars past the finish, steered into the right wall, which runs on unbroken to the
+// sand trap, and into the left one, which opens at 1,600 and 2,000 ft: the right wall holds
+// them along its face, and neither wall is entered. (A funny car ran through the right wall at
+// 100 mph: its body's corners stand lower than a pro stock's, below the diagonal of the wall's
+// face, whose lower triangle, 3,000 ft long and 3.5 ft high, the collision body never counted
+// among the triangles near it, as the distance to it came out of rounding noise.)
+TEST(DragCarWalls, TheNitroCarsAreHeldByTheConcretePastTheFinish) {
+    const WallCase cases[] = {
+        {"dragster, right wall", true, 1.0f, 240, kHundredMph, 1100.0f, true, 2.0f, "cars\\Dragster\\Dragster.car", 2},
+        {"dragster, left wall", true, -1.0f, 240, kHundredMph, 1100.0f, true, 0.0f, "cars\\Dragster\\Dragster.car", 2},
+        {"funny car, right wall", true, 1.0f, 240, kHundredMph, 1000.0f, true, 2.0f, "cars\\FunnyCar\\FunnyCar.car", 2},
+        {"funny car, left wall", true, -1.0f, 240, kHundredMph, 1100.0f, true, -0.2f, "cars\\FunnyCar\\FunnyCar.car", 2},
+    };
+    for (const WallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WallRun run;
+        runPastTheFinish(c, run);
+        // The pass strikes the body's corners: a dragster's rear wheels stand a little wider
+        // than its body's rear corners and may reach a little past the face at the ground.
+        if (c.side > 0.0f)
+            EXPECT_LE(run.heldReach, DragRaceCar::kWallOuter + 1.0f) << "held at the wall's face";
     }
 }
 

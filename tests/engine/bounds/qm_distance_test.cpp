@@ -222,6 +222,23 @@ TEST(QmDistance, PointTriangleZeroAreaUsesLongestEdge) {
     }
 }
 
+// A long, narrow triangle: half of a wall's face 3,000 ft long and 3.5 ft high. A point 5.1 ft in
+// front of the face, below its diagonal, is 5.1 ft from it, its closest point the point straight
+// in front of it; a point beyond the far end is measured to the end's corner. In float a·c and b²
+// agreed in their first seven digits, and the point in front came out hundreds of feet away.
+TEST(QmDistance, PointToALongNarrowTriangleIsItsTrueDistance) {
+    const QmTriangle kFace = QmTriangle::FromCorners({70, 2900, 0}, {70, -100, 0}, {70, -100, 3.5f});
+    float s, t;
+    EXPECT_NEAR(QmSqrDistance(QmPoint3(64.9f, 1668, 1.1f), kFace, &s, &t), 5.1f * 5.1f, 0.01f);
+    const QmPoint3 kClosest = kFace.PointAt(s, t);
+    EXPECT_NEAR(kClosest.x, 70.0f, 1e-3f);
+    EXPECT_NEAR(kClosest.y, 1668.0f, 0.05f);
+    EXPECT_NEAR(kClosest.z, 1.1f, 0.01f);
+    EXPECT_NEAR(QmSqrDistance(QmPoint3(70, 2910, 0), kFace, &s, &t), 100.0f, 0.01f);
+    EXPECT_NEAR(s, 0.0f, 1e-6f);
+    EXPECT_NEAR(t, 0.0f, 1e-6f);
+}
+
 // A box flattened along one edge was measured against a face of zero area, and the
 // parameters of a flat box could stay unwritten.
 TEST(QmDistance, DegenerateParallelepipedUsesItsSpanningFace) {
