@@ -375,16 +375,20 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
 // 330 ft mark, at some 150 mph, which spins the car into the left lane's wall (or across the
 // other lane into the right one), and the throttle held to 86.5 s. The car comes to the wall
 // (on the left more than 55 ft left of the centre line, where the log's cross-track channel,
-// measured from the lane's groove, stops at -40 ft), and is turned along it on its wheels: its engine never stops while the throttle is held, and up to the finish
-// line, where the strip's side walls end, its tires carry it (never more than a tenth of a
-// second with all four off the ground), it stays level (its pitch within a few degrees) and no
-// reset puts it back on the track (its logged place down the strip moves smoothly). The race
+// measured from the lane's groove, stops at -40 ft), and is turned along it on its wheels: its
+// engine never stops while the throttle is held up to the finish line, and from the wall on,
+// past the finish where the run is over and the computer driver slows the car, its tires carry
+// it (never more than a tenth of a second with all four off the ground), it stays level (its
+// pitch within a few degrees) and no reset puts it back on the track (its logged place down the
+// strip moves smoothly). The race
 // still ends: the computer's slip is written and the game ends cleanly when the script closes
 // it. (The car once ran through the wall at 150 to 190 mph onto the grass and tumbled, its
 // tachometer reading 0; once held by the wall, it was rolled over by the wall's push at its
 // tires and put back on the track 1,000 ft further on; later the wall's impact, pushing along
 // a normal that leant with the car in its turn, rolled it toward the wall until it left the
-// ground near 1,000 ft, was thrown some 25 ft into the air and came down on its roof.)
+// ground near 1,000 ft, was thrown some 25 ft into the air and came down on its roof; off the
+// right side, handed to the computer driver as a car in the burnout box, it was braked in full
+// and steered at full lock back toward its lane, and rolled over near 2,000 ft.)
 struct SteeredWall {
     const char* key;
     float side;  // -1 the left wall, +1 the right
@@ -419,7 +423,7 @@ TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
     for (int i = 0; i < telemetry->getSampleCount(); ++i) {
         telemetry->getSample(i, sample.data());
         const bool beforeTheFinish = sample[along] < kFinishLine;
-        if (i > 0 && beforeTheFinish)
+        if (i > 0)
             jumpAlong = std::max(jumpAlong, std::fabs(sample[along] - previous));
         previous = sample[along];
         if (wall.side * sample[across] > kStripEdge && ++offTheStrip > 4 && sample[throttle] > 0.1f)
@@ -431,8 +435,10 @@ TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
         // The player's throttle, up to the finish line (past it the computer driver works the car).
         if (wallAt >= 0.0f && beforeTheFinish && sample[throttle] > 0.5f)
             lowestRpm = std::min(lowestRpm, sample[engine]);
-        if (wallAt >= 0.0f && beforeTheFinish) {
-            ++alongTheWall;
+        // Along the wall and on past the finish, where the run is over and the computer driver
+        // slows the car and takes it back across the strip to its turn-off.
+        if (wallAt >= 0.0f) {
+            alongTheWall += wall.side * sample[across] > 39.9f ? 1 : 0;
             const bool carried = std::any_of(std::begin(loads), std::end(loads), [&](std::size_t c) { return sample[c] > 0.0f; });
             offTheGround = carried ? 0 : offTheGround + 1;
             longestOffTheGround = std::max(longestOffTheGround, offTheGround);
@@ -446,7 +452,7 @@ TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
     EXPECT_GT(lowestRpm, 1000.0f) << "its engine turning: the car stayed on its wheels";
     // A sample every 0.025 s: at 200 mph the car moves 7.3 ft down the strip between two.
     EXPECT_LT(jumpAlong, 10.0f) << "no reset moved the car";
-    EXPECT_GT(alongTheWall, 40) << "a second or more at the wall before the finish";
+    EXPECT_GT(alongTheWall, 40) << "a second or more at the wall";
     EXPECT_LE(longestOffTheGround, 4) << "its tires carry the car along the wall";
     EXPECT_GT(lowestPitch, -3.0f) << "level on its wheels";
     EXPECT_LT(highestPitch, 6.0f) << "level on its wheels";

@@ -250,6 +250,7 @@ protected:
     bool _stopped = true;
     bool _exitNegativeSide = false;
     bool _turnedOff = false;
+    bool _holdingCourse = false;  // handed over at speed: the course is held until the turn-off
     bool _opponentOnStripAtTurnOff = false;
     bool _turnRadiusCaptured = false;
     float _turnRadius = 0.0f;

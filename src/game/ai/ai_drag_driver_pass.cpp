@@ -133,6 +133,11 @@ void AiDragDriverBase::runState() {
     // threw itself at it under full brakes, and a pro stock truck rolled over.
     if (state >= Lift && state <= TurnOff)
         _updateTurnOffTarget();
+    // A car handed over at speed off its path keeps the course it runs until it has slowed to
+    // its turn-off: the whole distance to its path, taken at once at speed, steered it into a
+    // spin under its brakes.
+    if (_holdingCourse && state >= Lift && state < TurnOff)
+        _lateralError = 0.0f;
     switch (state) {
     case Start: runStart(); break;
     case ToBurnoutBox: runToBurnoutBox(); break;

@@ -72,6 +72,62 @@ TEST(AiDragCarDriver, ACarPastTheTurnOffInStartGoesStraightToTurnOffWithoutIgnit
     EXPECT_EQ(pass.car.button(Channel::kIgnition), 0);
 }
 
+// A car handed over while it still runs down the strip, its run ended against the right wall
+// short of the turn-off, is driven as after a finish: fast, it lifts and slows on the course it
+// runs, and below its turn-off speed it steers toward its turn-off within the lateral
+// acceleration the turn-off asks. Taken for a car in the burnout box it was braked in full and
+// the burnout's stop steered it at full lock back to its lane at 75 mph, which rolled it over.
+// A car rolling in the pits still starts its pass for the burnout box.
+TEST(AiDragCarDriver, ACarHandedOverRunningDownTheStripIsTakenToTheTurnOffNotSteeredAtFullLock) {
+    using State = VykAi::AiDragDriverBase::State;
+    const struct {
+        bool topFuel;
+        float y, vy;  // ft, ft/s
+        bool toTheTurnOff;
+    } cases[] = {
+        {false, 1100.0f, 220.0f, true},  // over the turn-off speed: the course held
+        {false, 1700.0f, 110.0f, true},
+        {false, 1990.0f, 80.0f, true},
+        {true, 1100.0f, 220.0f, true},
+        {true, 1700.0f, 60.0f, true},
+        {false, -200.0f, 20.0f, false},  // rolling in the pits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.topFuel) + " " + std::to_string(c.y) + " " + std::to_string(c.vy));
+        Pass pass;
+        pass.car.position[0] = c.toTheTurnOff ? 38.0f : -15.0f;  // against the right wall, from the left lane
+        pass.car.position[1] = c.y;
+        pass.car.velocity[1] = c.vy;
+        pass.car.speedValue = c.vy;
+        std::unique_ptr<VykAi::AiDragDriverBase> driver;
+        if (c.topFuel)
+            driver = std::make_unique<AiTopFuelDragCarDriver>("Dale", "", "Dale", 0, pass.view(), false);
+        else
+            driver = std::make_unique<AiDragCarDriver>("Dale", "", "Dale", 0, pass.view());
+        for (int i = 0; i < 3; ++i)
+            pass.tick(*driver);
+        const State state = driver->getState();
+        if (!c.toTheTurnOff) {
+            EXPECT_LT(state, State::BurnoutStop);
+            continue;
+        }
+        EXPECT_GE(state, State::Lift);
+        EXPECT_LE(state, State::TurnOff);
+        EXPECT_EQ(pass.car.axis(Channel::kAcceleration), 0.0f);
+        if (c.vy > 200.0f) {
+            EXPECT_LT(std::fabs(pass.car.axis(Channel::kSteering)), 0.02f) << "on the course it runs";
+            // Slowed below its turn-off speed, it steers for its turn-off.
+            pass.car.velocity[1] = pass.car.speedValue = 60.0f;
+            for (int i = 0; i < 60; ++i)  // past the lift
+
+                pass.tick(*driver);
+            EXPECT_EQ(driver->getState(), State::TurnOff);
+        }
+        EXPECT_LT(pass.car.axis(Channel::kSteering), 0.0f) << "toward the left lane's arc";
+        EXPECT_GT(pass.car.axis(Channel::kSteering), -0.75f) << "not at full lock";
+    }
+}
+
 TEST(AiDragCarDriver, AloneItLatchesOnThreeTicksOfPreStageAndLaunchesWithinTheReactionWindow) {
     Pass pass;
     pass.car.position[1] = -0.5f;
