@@ -12,6 +12,7 @@
 #include "core/events/trigger_event.h"
 #include "ui/widgets/text_box.h"
 #include "ui/widgets/widget.h"
+#include "ui/widgets/window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,11 +50,13 @@ VykUi::Widget* requireScreen(VykUi::Widget* screen, const char* layout) {
 }
 
 // The message and the reason wrap at the panel's edges, each line centred: a long server reason
-// or file error is read whole rather than cut at the box.
-void centreTextBoxes(VykUi::Widget* screen) {
+// or file error is read whole rather than cut at the box. The box is modal: the screen under it
+// takes no key or click while it is shown, even where its caller left that screen sensitive.
+void prepareBox(VykUi::Widget* screen) {
     for (const char* name : {"Message", "Reason"})
         if (auto* box = dynamic_cast<VykUi::TextBox*>(screen->findWidget(name, false)))
             box->setCentred(true);
+    screen->getWindow()->setModal(true);
 }
 
 } // namespace
@@ -125,11 +128,11 @@ ConfirmDialogUseCase::ConfirmDialogUseCase() : UseCase("ConfirmDialogUseCase") {
     // dialog opens on No), or answer twice.
     try {
         VykUi::Widget* twoButtons = requireScreen(addScreen(0, kTwoButtonLayout), kTwoButtonLayout);
-        centreTextBoxes(twoButtons);
+        prepareBox(twoButtons);
         twoButtons->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
         twoButtons->addBinding(kLetterN, kLetterClass, kBack, kKeyDown);
         twoButtons->addBinding(kLetterY, kLetterClass, kConfirm, kKeyDown);
-        centreTextBoxes(requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout));
+        prepareBox(requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout));
         _built = true;
     } catch (const VykError::Error& error) {
         // A layout that is missing, empty or damaged leaves no dialog: said here, and every

@@ -5,6 +5,7 @@
 #include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/widget.h"
+#include "ui/widgets/window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,6 +63,7 @@ GeneralInputUseCase::GeneralInputUseCase() : UseCase("GeneralInputUseCase") {
             FrontEnd::requireScreen(addScreen(0, kGeneralEntryLayout), kGeneralEntryLayout, "GeneralInputUseCase");
         screen->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
         screen->addBinding(kEnterCode, kEnterClass, kConfirm, kKeyDown);
+        screen->getWindow()->setModal(true);  // the screen under the box takes no input
         _built = true;
     } catch (const VykError::Error&) {
         setDone(true);

@@ -120,11 +120,14 @@ bool RootWindow::handleInput(InputEvent& event, bool propagate) {
     if (isPointerVisible())
         _pointer->handleInput(event, true);
     _keyTranslator.decorate(event);
+    // A message box shown over a screen takes its keys and clicks: a click on a menu behind the
+    // box opened that menu's next screen, and the keys went on to the screen the click focused.
+    const std::size_t first = firstReachableWindow();
     if (event.kind == InputEvent::kKeyboard || event.kind == InputEvent::kNavigation)
-        giveKeysToUsableWindow();
+        giveKeysToUsableWindow(first);
     // A window may be destroyed while it dispatches its triggers: walk a copy, skipping windows
     // that are gone.
-    const std::vector<Window*> windows = _windows;
+    const std::vector<Window*> windows(_windows.begin() + std::ptrdiff_t(first), _windows.end());
     for (Window* window : windows) {
         if (std::find(_windows.begin(), _windows.end(), window) == _windows.end())
             continue;
@@ -133,8 +136,8 @@ bool RootWindow::handleInput(InputEvent& event, bool propagate) {
     }
     // A navigation key no widget's layout answered: the focused window's default (move the
     // focus, press the focused widget), so every screen works by keys.
-    if (event.kind == InputEvent::kNavigation && !event.consumed && event.triggers.empty() && _focusedWindow != nullptr &&
-        std::find(_windows.begin(), _windows.end(), _focusedWindow) != _windows.end())
+    if (event.kind == InputEvent::kNavigation && !event.consumed && event.triggers.empty() &&
+        isReachable(_focusedWindow, firstReachableWindow()))
         _focusedWindow->navigate(static_cast<NavigationInputEvent&>(event));
     if (event.pointerRequest == InputEvent::kHidePointer)
         hidePointer();
@@ -143,30 +146,44 @@ bool RootWindow::handleInput(InputEvent& event, bool propagate) {
     return true;
 }
 
+std::size_t RootWindow::firstReachableWindow() const {
+    for (std::size_t i = _windows.size(); i-- > 0;)
+        if (_windows[i]->isModal() && _windows[i]->isVisible())
+            return i;
+    return 0;
+}
+
+bool RootWindow::isReachable(const Window* window, std::size_t first) const {
+    if (window == nullptr)
+        return false;
+    const auto it = std::find(_windows.begin(), _windows.end(), window);
+    return it != _windows.end() && std::size_t(it - _windows.begin()) >= first;
+}
+
 // A page shown after the screen a player uses takes the focus even when it is made insensitive at
 // once (the race's results and pits pages are), and an insensitive window answers no key: the
 // time slip stayed deaf to every key until the pointer was used. The keys then go to the newest
 // shown, sensitive window, first one with widgets to step through and keys bound of its own
-// (Escape to leave), then one with widgets, then one with keys, then any.
-void RootWindow::giveKeysToUsableWindow() {
+// (Escape to leave), then one with widgets, then one with keys, then any. A window under a
+// shown message box is never chosen, even when a click or a screen's own call focused it.
+void RootWindow::giveKeysToUsableWindow(std::size_t first) {
     const auto usable = [](const Window* window) { return window->isVisible() && window->isSensitive(); };
-    const bool focusedUsable = _focusedWindow != nullptr && usable(_focusedWindow) &&
-                               std::find(_windows.begin(), _windows.end(), _focusedWindow) != _windows.end();
+    const bool focusedUsable = isReachable(_focusedWindow, first) && usable(_focusedWindow);
     if (focusedUsable && !_focusedWindow->getKeyStops().empty())
         return;
     // A usable window with nothing to step through (the race's readouts, which took the focus back
     // when a replay over the slip closed) keeps the keys only while no shown window has widgets.
-    Window* chosen = keyWindowCandidate(nullptr);
+    Window* chosen = keyWindowCandidate(first);
     if (chosen != nullptr && (!focusedUsable || !chosen->getKeyStops().empty()))
         chosen->focus();
 }
 
-Window* RootWindow::keyWindowCandidate(const Window* except) const {
+Window* RootWindow::keyWindowCandidate(std::size_t first) const {
     Window* chosen = nullptr;
     int best = -1;
-    for (auto it = _windows.rbegin(); it != _windows.rend(); ++it) {
-        Window* window = *it;
-        if (window == except || !window->isVisible() || !window->isSensitive())
+    for (std::size_t i = _windows.size(); i-- > first;) {
+        Window* window = _windows[i];
+        if (!window->isVisible() || !window->isSensitive())
             continue;
         const int rank = (window->getKeyStops().empty() ? 0 : 2) + (window->getBindingCount() > 0 ? 1 : 0);
         if (rank > best) {

@@ -2,7 +2,8 @@
 // The single widget at the top of the UI: it owns the mouse pointer, the key translator and a
 // pool of one-tick debug text lines, keeps every window (one per screen) in creation order,
 // routes each input event to the pointer, the key translator and then the windows (until one
-// takes it), and each tick updates and draws the windows, the debug texts and the pointer. Its
+// takes it; while a modal window is shown, only it and the windows made after it, which are
+// drawn over it), and each tick updates and draws the windows, the debug texts and the pointer. Its
 // appearance is the UI's default: transparent layers and a red "arial" 12-point bold font.
 // Made and deleted by the UI subsystem; windows are destroyed by their screens' controllers.
 
@@ -66,11 +67,15 @@ public:
     void setScreenSize(int width, int height);
 
 private:
+    // The index in _windows of the newest shown modal window (0 when none is shown): the
+    // windows before it are drawn under it and take no input.
+    std::size_t firstReachableWindow() const;
+    bool isReachable(const Window* window, std::size_t first) const;
     // Hands the keys to a window that can take them when the focused one cannot.
-    void giveKeysToUsableWindow();
-    // The newest shown, sensitive window other than `except`, one with widgets to step through
+    void giveKeysToUsableWindow(std::size_t first);
+    // The newest shown, sensitive window from index `first` on, one with widgets to step through
     // and keys of its own first; null when there is none.
-    Window* keyWindowCandidate(const Window* except) const;
+    Window* keyWindowCandidate(std::size_t first) const;
     RootWindow(int width, int height);
     ~RootWindow() override;
 

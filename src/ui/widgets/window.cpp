@@ -131,6 +131,15 @@ bool Window::navigate(NavigationInputEvent& event) {
         return false;
     Widget* focused = getKeyFocus();
     if (event.direction == NavigationInputEvent::kButtonA) {
+        if (focused == nullptr && _modal && !event.repeat) {
+            // A box whose button lost the focus to the pointer moving off it still answers
+            // Return: with the button focused last, or its first.
+            const auto last = std::find(stops.begin(), stops.end(), _lastFocusedChild);
+            focused = last != stops.end() ? *last : stops.front();
+            for (Widget* ancestor = focused->getParent(); ancestor != nullptr && ancestor != this; ancestor = ancestor->getParent())
+                ancestor->focus(event);
+            focused->focus(event);
+        }
         if (focused == nullptr || event.repeat)
             return false;
         // A press as the pointer gives it: armed, then activated where the widget stands.
@@ -192,6 +201,11 @@ void Window::update() {
     if (getImpl())
         getImpl()->update();
     Container::update();
+}
+
+void Window::onChildFocus(Widget* child) {
+    Container::onChildFocus(child);
+    _lastFocusedChild = child;
 }
 
 void Window::onShown() {

@@ -10,6 +10,11 @@
 // Right and Tab to the next (in index order, into frames, past greyed and hidden ones, around
 // the end), and Button A (Return, Space) presses the focused one, once a press. The pointer
 // moving off a window leaves its keys working; a click inside a window gives it the keys.
+//
+// A modal window (a message box) takes every key and click while it is shown: the windows drawn
+// under it see none, however the box was reached (the root window routes the input). The pointer
+// moved off its buttons leaves none focused; Button A then presses the one focused last (the
+// first, when none was), so Return still answers the box.
 
 #include "ui/widgets/container.h"
 
@@ -45,6 +50,8 @@ public:
     }
     void setTriggerEventSubscriber(TriggerEventSubscriber* subscriber) { _triggerEventSubscriber = subscriber; }
     TriggerEventSubscriber* getTriggerEventSubscriber() const { return _triggerEventSubscriber; }
+    void setModal(bool modal) { _modal = modal; }
+    bool isModal() const { return _modal; }
     void setBackground(const std::string& fileName) { _background = fileName; }
     const std::string& getBackground() const { return _background; }
     void registerDomainEvent(int id, int kind) { _domainEventKinds.emplace(id, kind); }
@@ -52,6 +59,8 @@ public:
     // The corners the window was created for (screen fractions, y up): its drawn area.
     const QmPoint2D& getTopLeft() const { return _topLeft; }
     const QmPoint2D& getBottomRight() const { return _bottomRight; }
+
+    void onChildFocus(Widget* child) override;
 
 protected:
     void onShown() override;
@@ -69,6 +78,8 @@ private:
     int _pixelHeight = 0;
     TriggerEventSubscriber* _triggerEventSubscriber = nullptr;  // not owned
     std::string _background;
+    bool _modal = false;
+    Widget* _lastFocusedChild = nullptr;  // compared with the live key stops only, never used alone
 };
 
 } // namespace VykUi

@@ -233,6 +233,27 @@ TEST_F(FrontEnd, MessageWithoutBackTextHasOnlyConfirm) {
     EXPECT_EQ(caller->events, (std::vector<int>{5}));
 }
 
+// Leaving Controllers with the profile folder locked told SAVE ERROR over the options menu, which
+// had made itself sensitive again as it resumed: a click on the menu behind the box opened the
+// menu's next screen, the box came back over it and Return no longer answered it. Over the
+// sensitive main menu the box takes the click and the keys (the menu's Escape asks nothing), and
+// Return answers it after the pointer has left its button; then the menu is clicked again.
+TEST_F(FrontEnd, AMessageOverASensitiveMenuTakesItsClicksAndKeysUntilAnswered) {
+    MainMenuUseCase* menu = startMenu();
+    ConfirmDialogUseCase::showFailure("SAVE ERROR", "The controller settings were not saved", "locked", nullptr, 0);
+    ConfirmDialogUseCase* box = ConfirmDialogUseCase::findInstance();
+    ASSERT_TRUE(menu->getScreen(0)->isSensitive());
+    click(0.5f, 0.45f);  // Load Game, behind the box and off its OK
+    EXPECT_EQ(stubs["LoadGameUseCase"]->starts, 0);
+    key(kEscape);
+    EXPECT_EQ(top(), box) << "the menu's exit question is not asked, and a message has no back answer";
+    EXPECT_EQ(box->getTitle(), "SAVE ERROR");
+    nav(Nav::kButtonA);  // Return
+    EXPECT_EQ(top(), menu);
+    click(0.5f, 0.45f);
+    EXPECT_EQ(stubs["LoadGameUseCase"]->starts, 1);
+}
+
 // An empty error-dialog layout used to mean no error dialog at all: the messages it would show
 // reach the player in a system box (standard error with no display), with the damaged layout
 // named, and the game goes on.

@@ -422,6 +422,69 @@ TEST_F(Toolkit, KeysGoToAShownSensitiveWindowWhenTheFocusedOneIsInsensitive) {
         ui.destroyWindow(window);
 }
 
+// A message box over a screen its caller left sensitive: a click on the screen's button behind
+// the box opened that button's screen, and the keys went on to the window the click focused. While
+// the box is shown nothing under it is pressed or takes a key, even a window focused by its own
+// call; a window made after the box, drawn over it, still takes input. With the pointer moved off
+// the box's buttons, Return still presses the one focused last. Hidden, the box gives it all back.
+TEST_F(Toolkit, AShownModalWindowTakesTheKeysAndClicksOfTheWindowsUnderIt) {
+    Window* menu = makeWindow("Menu");
+    PushButton* video = addButton(menu, "Video");  // raises 7 (activate) and 8 (armed)
+    video->_index = 0;
+    menu->addBinding(1, 64, 10, 1);  // Escape
+    menu->show();
+    Window* box = makeWindow("Box");
+    box->setModal(true);
+    const auto boxButton = [&](const char* name, int index, float left, int trigger) {
+        auto* button = new PushButton(name, box, false);
+        button->_index = index;
+        button->setActiveRegion(ActiveRegion::box(left, 0.5f, left + 0.1f, 0.4f));
+        button->setTrigger(kTriggerActivate, trigger);
+        box->addChild(button);
+        return button;
+    };
+    boxButton("No", 0, 0.3f, 20);
+    PushButton* yes = boxButton("Yes", 1, 0.6f, 21);
+    box->show();
+    const auto navigate = [&](int direction) {
+        NavigationInputEvent event(0, direction);
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    const auto clickAt = [&](float x, float y) {
+        for (int flags : {0, kPress, kRelease})
+            pointer(x, y, flags);
+    };
+    clickAt(0.2f, 0.85f);  // the menu's button, behind the box
+    EXPECT_TRUE(subscriber.received.empty()) << "nothing behind the box is pressed";
+    EXPECT_FALSE(menu->hasFocus());
+    menu->focus();  // as a screen under the box resetting its form does
+    key(0, 1);      // Escape: the menu's binding
+    EXPECT_TRUE(subscriber.received.empty()) << "nor does it take the keys";
+    EXPECT_TRUE(box->hasFocus());
+    // The pointer on Yes, then off every button: Return presses Yes, focused last.
+    pointer(0.65f, 0.45f, 0);
+    ASSERT_TRUE(yes->hasFocus());
+    pointer(0.5f, 0.7f, 0);
+    ASSERT_EQ(box->getKeyFocus(), nullptr);
+    navigate(NavigationInputEvent::kButtonA);
+    EXPECT_EQ(subscriber.received, std::vector<int>{21});
+    // A window made after the box is drawn over it and takes its own clicks.
+    Window* over = makeWindow("Over");
+    addButton(over, "OverButton")->setTrigger(kTriggerActivate, 30);
+    over->show();
+    clickAt(0.2f, 0.85f);
+    EXPECT_EQ(subscriber.received, (std::vector<int>{21, 8, 30}));
+    over->hide();
+    box->hide();
+    subscriber.received.clear();
+    clickAt(0.2f, 0.85f);
+    EXPECT_EQ(subscriber.received, (std::vector<int>{8, 7})) << "the box hidden, the menu is pressed again";
+    key(0, 1);
+    EXPECT_EQ(subscriber.received, (std::vector<int>{8, 7, 10}));
+    for (Window* window : {over, box, menu})
+        ui.destroyWindow(window);
+}
+
 // Removing the focused child used to leave the container pointing at it.
 TEST_F(Toolkit, RemovedFocusedChildIsForgotten) {
     Window* window = makeWindow();
