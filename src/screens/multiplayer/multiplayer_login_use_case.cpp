@@ -11,6 +11,7 @@
 #include "ui/widgets/edit_box.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 namespace VykVORNX {
@@ -23,8 +24,16 @@ using Multiplayer::OnlinePorts;
 constexpr int kTabClass = 1;
 constexpr int kTabCode = 1;
 constexpr const char* kProblemTitle = "Connection problem";
-// The hub's refusal of the account's password, and the account form's.
+// The hub's refusal of the account's password.
 constexpr const char* kIncorrectPassword = "Incorrect Password";
+// The account form's own failures: the page could not be reached, read or posted to. Any other
+// reason the form hands on is the service's answer to the name and password.
+constexpr const char* kFormFailures[] = {"Account Retrieve URL Not Available", "Account Retrieve URL Malformed",
+                                         "Account Retrieve Post Failed"};
+
+bool isFormFailure(const std::string& reason) {
+    return std::find(std::begin(kFormFailures), std::end(kFormFailures), reason) != std::end(kFormFailures);
+}
 
 } // namespace
 
@@ -95,6 +104,8 @@ void MultiplayerLoginUseCase::onStart() {
     _connecting = true;
     _filledWhileConnecting = false;
     _loginWaiting = false;
+    _startAsked = false;
+    _startFailed = false;
     stepConnect();
 }
 
@@ -114,12 +125,21 @@ void MultiplayerLoginUseCase::stepConnect() {
     case VykOnline::ClientStart::kFailed:
         _connecting = false;
         _loginWaiting = false;
+        setProgress(0);
+        // With the form up the player may be typing: a box popping up then took the keys (an N
+        // typed in a name answered No and closed the screen). The status line says it, and the
+        // form stays; Log In tries again.
+        if (_filledWhileConnecting && !_startAsked) {
+            _startFailed = true;
+            showStatus(kUnreachableText);
+            return;
+        }
         showStatus("");
         showConnectFailed();
-        setProgress(0);
         return;
     case VykOnline::ClientStart::kStarted:
         _connecting = false;
+        _startAsked = false;
         showStatus("");
         resetForm(!_filledWhileConnecting);
         if (_loginWaiting) {
@@ -136,6 +156,8 @@ void MultiplayerLoginUseCase::back() {
     _connecting = false;
     _connectFailedPending = false;
     _loginWaiting = false;
+    _startAsked = false;
+    _startFailed = false;
     stop();
 }
 
@@ -153,6 +175,7 @@ void MultiplayerLoginUseCase::onResume(UseCase* stopped) {
         }
         _connecting = true;
         _filledWhileConnecting = false;
+        _startAsked = true;  // Retry, or OK to a problem: the player waits on the outcome
         switch (OnlinePorts::get().startLobbyClient()) {
         case VykOnline::ClientStart::kStarting:
             return;  // stepped from the next tick
@@ -165,6 +188,7 @@ void MultiplayerLoginUseCase::onResume(UseCase* stopped) {
             return;
         case VykOnline::ClientStart::kStarted:
             _connecting = false;
+            _startAsked = false;
             break;
         }
     }
@@ -229,11 +253,12 @@ void MultiplayerLoginUseCase::showStatus(const char* text) {
     FrontEnd::sendText(this, 0, kStatusString, text);
 }
 
-// A wrong name or password sent again would only be refused again: the player is told which
-// it is and goes back to the form to type it anew.
-void MultiplayerLoginUseCase::showWrongLogin() {
+// A refused log-in sent again would only be refused again: the player reads why and goes back to
+// the form to type it anew.
+void MultiplayerLoginUseCase::showRefused(const std::string& reason) {
     Multiplayer::setScreenSensitive(this, 0, false);
-    ConfirmDialogUseCase::showConfirmDialog(kWrongLoginTitle, kWrongLoginText, "", "OK", this, kDialogConfirm, 0);
+    ConfirmDialogUseCase::showConfirmDialog(kWrongLoginTitle, reason.empty() ? std::string(kWrongLoginText) : reason, "", "OK",
+                                            this, kDialogConfirm, 0);
 }
 
 void MultiplayerLoginUseCase::showConnectFailed() {
@@ -256,6 +281,17 @@ std::string MultiplayerLoginUseCase::boxText(const char* name) {
 }
 
 void MultiplayerLoginUseCase::login() {
+    if (_startFailed) {
+        // The service could not be reached while the form was up: Log In asks it again, and
+        // logs in once it answers; a second failure is asked about.
+        _startFailed = false;
+        _startAsked = true;
+        _connecting = true;
+        _loginWaiting = true;
+        showStatus(kLoginWaitingText);
+        stepConnect();
+        return;
+    }
     if (_connecting) {
         // The service's addresses are still being asked: the log-in runs once they are known.
         _loginWaiting = true;
@@ -292,10 +328,10 @@ void MultiplayerLoginUseCase::onAccountReply(const char* name, const char* value
 
 void MultiplayerLoginUseCase::accountReply(const std::string& name, const std::string& value) {
     if (name == "Error Reason") {
-        if (value == kIncorrectPassword)
-            showWrongLogin();
-        else
+        if (isFormFailure(value))
             showProblem(value, "OK");
+        else
+            showRefused(value);
     } else if (name == "AcctNumber") {
         addProgress();
         if (!OnlinePorts::get().acceptAccountKey(value)) {
@@ -317,7 +353,7 @@ void MultiplayerLoginUseCase::onLobbyStatus(const char* kind, const char* messag
 void MultiplayerLoginUseCase::lobbyStatus(const std::string& kind, const std::string& message) {
     if (kind == "Error Reason") {
         if (message == kIncorrectPassword)
-            showWrongLogin();
+            showRefused(kWrongLoginText);
         else
             showProblem(message, "OK");
         return;

@@ -23,8 +23,15 @@
 // While the on-line service is first asked for its addresses (a web request that may take up to
 // a minute) the form is filled and usable and a status line says the screen is waiting; Log In
 // pressed then is kept and runs once the answer has come. The name box holds the keys from the
-// start. A wrong account name or password is said as such and leaves the player on the form,
-// where OK on any other refusal logs in again.
+// start. A service that cannot be reached once the form is up is said on the status line, not in
+// a box that would take the keys the player is typing; Log In then tries again, and its failure
+// is asked about ("Connect Failed", Retry or No).
+//
+// A log-in refused is one answer wherever it is refused: the account page's own reason (the
+// service's text, say "Unknown account or password") and the hub's wrong password each show
+// "LOG IN REFUSED" with OK, which goes back to the form; nothing is sent again. The account
+// page that cannot be reached, and the hub's other errors, are connection problems whose OK
+// logs in again.
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
@@ -48,6 +55,7 @@ public:
     static constexpr const char* kLoginWaitingText = "Waiting for the on-line service: you are logged in once it answers.";
     static constexpr const char* kWrongLoginTitle = "Log in refused";
     static constexpr const char* kWrongLoginText = "The account name or the password is wrong.";
+    static constexpr const char* kUnreachableText = "The on-line service could not be reached. Log In tries again.";
     static constexpr std::size_t kMaxCredential = 12;
     static constexpr const char* kLayout = "Data\\Screens\\MultiplayerLogin.sdf";
 
@@ -92,7 +100,8 @@ private:
     void fillForm();
     void focusNameBox();
     void showStatus(const char* text);
-    void showWrongLogin();
+    // The refusal box; `reason`: what the refusing side said.
+    void showRefused(const std::string& reason);
     void showConnectFailed();
     void showProblem(const std::string& message, const std::string& confirmText);
     void accountReply(const std::string& name, const std::string& value);
@@ -111,6 +120,8 @@ private:
     bool _connecting = false;            // the client's start is under way, stepped every tick
     bool _filledWhileConnecting = false; // the form was filled once the start had read Client.ini
     bool _loginWaiting = false;          // Log In was pressed during the start: it runs at its end
+    bool _startAsked = false;            // the player waits on the start (Log In, Retry): a failure is asked about
+    bool _startFailed = false;           // the start failed with the form up: said on the status line
     VykApplication::StateMachine<Events, 14, States, 2, MultiplayerLoginUseCase> _stateMachine;
 };
 

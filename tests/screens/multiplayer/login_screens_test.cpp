@@ -190,35 +190,48 @@ TEST_F(LoginScreens, ARefusedAccountKeyIsSaidInsteadOfLeavingTheBarAtTwentyWitho
     EXPECT_FALSE(login->getScreen(0)->isSensitive());
 }
 
-TEST_F(LoginScreens, AnAccountOrHubErrorShowsItsReasonAndOkLogsInAgain) {
-    MultiplayerLoginUseCase* login = startLogin();
-    type(login, "racer", "secret");
-    replies = {{"Error Reason", "Account In Use"}};
-    login->handleEvent(MultiplayerLoginUseCase::kLogin);
-    EXPECT_EQ(dialogMessage(), "Account In Use");
-    EXPECT_EQ(ConfirmDialogUseCase::findInstance()->getTitle(), "CONNECTION PROBLEM");
-    update();
-    press(ConfirmDialogUseCase::kConfirm);
-    EXPECT_EQ(queried.size(), 2u);
+// The account page that could not be reached, and a hub error other than the password's, are
+// connection problems: the reason is shown and OK logs in again.
+TEST_F(LoginScreens, AnAccountPageOrHubFailureShowsItsReasonAndOkLogsInAgain) {
+    for (const bool fromHub : {false, true}) {
+        SCOPED_TRACE(fromHub ? "hub" : "account form");
+        queried.clear();
+        MultiplayerLoginUseCase* login = startLogin();
+        type(login, "racer", "secret");
+        replies = {{fromHub ? "AcctNumber" : "Error Reason", fromHub ? "GOODKEY" : "Account Retrieve Post Failed"}};
+        login->handleEvent(MultiplayerLoginUseCase::kLogin);
+        if (fromHub)
+            MultiplayerLoginUseCase::onLobbyStatus("Error Reason", "Account In Use", "", login);
+        EXPECT_EQ(dialogMessage(), fromHub ? "Account In Use" : "Account Retrieve Post Failed");
+        EXPECT_EQ(ConfirmDialogUseCase::findInstance()->getTitle(), "CONNECTION PROBLEM");
+        update();
+        press(ConfirmDialogUseCase::kConfirm);
+        EXPECT_EQ(queried.size(), 2u);
+        update();
+        login->stop();
+        update();
+    }
 }
 
-// A wrong password was shown as a connection problem whose OK sent the same log-in again, to be
-// refused again: from the account form or from the hub, it is said as what it is and OK takes
-// the player back to the form, its name box taking the keys, with nothing sent.
-TEST_F(LoginScreens, AWrongPasswordIsSaidAsSuchAndOkGoesBackToTheForm) {
+// A refused log-in was shown as a connection problem whose OK sent the same log-in again, to be
+// refused again; the account page's refusal came so ("Unknown account or password", the service's
+// own words) while only the hub's reached the refusal box. Both are one answer: LOG IN REFUSED
+// with the refusing side's words and OK alone, which takes the player back to the form, its name
+// box taking the keys, with nothing sent.
+TEST_F(LoginScreens, ARefusedLogInIsSaidAsSuchWhereverItIsRefusedAndOkGoesBackToTheForm) {
     for (const bool fromHub : {false, true}) {
         SCOPED_TRACE(fromHub ? "hub" : "account form");
         queried.clear();
         MultiplayerLoginUseCase* login = startLogin();
         type(login, "racer", "wrong");
-        replies = {{fromHub ? "AcctNumber" : "Error Reason", fromHub ? "GOODKEY" : "Incorrect Password"}};
+        replies = {{fromHub ? "AcctNumber" : "Error Reason", fromHub ? "GOODKEY" : "Unknown account or password"}};
         login->handleEvent(MultiplayerLoginUseCase::kLogin);
         if (fromHub)
             MultiplayerLoginUseCase::onLobbyStatus("Error Reason", "Incorrect Password", "", login);
         ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getTitle(), "LOG IN REFUSED");
-        EXPECT_EQ(dialogMessage(), "The account name or the password is wrong.");
+        EXPECT_EQ(dialogMessage(), fromHub ? "The account name or the password is wrong." : "Unknown account or password");
         EXPECT_EQ(dialog->getScreenId(), 1) << "one button: OK";
         update();
         press(ConfirmDialogUseCase::kConfirm);
@@ -323,6 +336,36 @@ TEST_F(LoginScreens, NoClientMeansConnectFailedAndNoClosesTheLogInToo) {
     update();
     update();
     EXPECT_TRUE(login->isStopped());
+}
+
+// The default hub that cannot be reached failed a second after the form came up, and its box
+// took the keys being typed (an N in a name answered No and closed the screen). With the form up
+// the failure is said on the status line and the form keeps its keys; Log In asks the service
+// again and its failure, asked for, is the Connect Failed question, whose Retry brings the form.
+TEST_F(LoginScreens, AServiceLostWhileTheFormIsUpIsSaidOnTheFormAndLogInTriesAgain) {
+    clientStarts = false;
+    pendingSteps = 2;
+    MultiplayerLoginUseCase* login = startLogin();
+    for (int tick = 0; tick < 3; ++tick)
+        update();
+    EXPECT_EQ(dialogMessage(), "(no dialog)");
+    EXPECT_EQ(top(), login);
+    EXPECT_TRUE(login->getScreen(0)->isSensitive());
+    EXPECT_TRUE(widget<VykUi::EditBox>(login, "Name_EditBox")->isEditing()) << "the keys still go to the name";
+    EXPECT_EQ(widget<VykUi::TextLine>(login, "Status")->getText(), MultiplayerLoginUseCase::kUnreachableText);
+    type(login, "racer", "secret");
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    EXPECT_TRUE(queried.empty());
+    EXPECT_EQ(dialogMessage(), "Unable to connect. Retry?");
+    clientStarts = true;
+    update();
+    press(ConfirmDialogUseCase::kConfirm);  // Retry
+    update();
+    EXPECT_EQ(top(), login);
+    EXPECT_TRUE(login->getScreen(0)->isSensitive());
+    EXPECT_EQ(widget<VykUi::TextLine>(login, "Status")->getText(), "");
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    EXPECT_EQ(queried, std::vector<std::string>{"racer/secret"});
 }
 
 // A web site that stalls once froze the game for a minute with no frame drawn: the service is
