@@ -209,20 +209,40 @@ void FileDialogUseCase::resetView() {
         bar->getSlider()->setValue(0.0f);
     }
     showShading();
-    _selectedName = _fileList.empty() ? std::string() : _fileList.front();
-    if (!_selectedName.empty())
-        _selectedLine = 1;
+    if (_saveMode) {
+        // Save writes the name box's text: the bar marks that name where the first lines list
+        // it, and no line otherwise. A bar on the first name over an empty box looked chosen,
+        // and Save then did nothing.
+        _selectedName = isListed(entryText()) ? entryText() : std::string();
+        const auto at = std::find(_fileList.begin(), _fileList.end(), _selectedName);
+        const int line = _selectedName.empty() ? 0 : int(std::distance(_fileList.begin(), at)) + 1;
+        _selectedLine = line <= kLines ? line : 0;
+    } else {
+        _selectedName = _fileList.empty() ? std::string() : _fileList.front();
+        if (!_selectedName.empty())
+            _selectedLine = 1;
+    }
     // An empty list highlights no line: there is nothing to load or delete.
-    setLineHighlight(kLineBar1, !_selectedName.empty());
-    for (int id = kLineBar1 + 1; id <= kLineBar9; ++id)
-        setLineHighlight(id, false);
+    const int highlighted = _saveMode ? _selectedLine : (_selectedName.empty() ? 0 : 1);
+    for (int line = 1; line <= kLines; ++line)
+        setLineHighlight(kLineBar1 + line - 1, line == highlighted);
     showButtons();
-    if (_fileList.empty())
+    if (_fileList.empty() || _saveMode)
         focusAwayFromTheLines();
 }
 
-// With nothing listed, the focus (drawn like a highlight) leaves the first line for what the
-// player can use: the name to type in a save dialog, Cancel in a load dialog.
+VykUi::EditBox* FileDialogUseCase::entryField() {
+    VykUi::Widget* screen = getScreen(kScreen);
+    return screen != nullptr ? dynamic_cast<VykUi::EditBox*>(screen->findWidget("EntryField_EditBox", false)) : nullptr;
+}
+
+std::string FileDialogUseCase::entryText() {
+    const VykUi::EditBox* entry = entryField();
+    return entry != nullptr ? entry->getText() : std::string();
+}
+
+// The focus (drawn like a highlight) goes to what the player can use: in a save dialog the name
+// to type, in a load dialog with nothing listed Cancel.
 void FileDialogUseCase::focusAwayFromTheLines() {
     VykUi::Widget* screen = getScreen(kScreen);
     VykUi::Widget* target = screen != nullptr ? screen->findWidget(_saveMode ? "EntryField_EditBox" : "Cancel", false) : nullptr;
@@ -234,12 +254,18 @@ void FileDialogUseCase::focusAwayFromTheLines() {
         entry->beginEdit();
 }
 
-// Load and Delete act on a listed name: without one they are greyed. Save takes the entry
-// field's text and stays usable.
+// Load and Delete act on a listed name: without one they are greyed. Save writes the name box's
+// text and is greyed while the box is empty (checked every tick, as the player types).
 void FileDialogUseCase::showButtons() {
     const bool listed = isListed(_selectedName);
-    sendDomainEvent(kScreen, VykUi::DomainSensitiveEvent(kActionSensitive, _saveMode || listed));
+    _saveShownUsable = !entryText().empty();
+    sendDomainEvent(kScreen, VykUi::DomainSensitiveEvent(kActionSensitive, _saveMode ? _saveShownUsable : listed));
     sendDomainEvent(kScreen, VykUi::DomainSensitiveEvent(kRemoveSensitive, listed));
+}
+
+void FileDialogUseCase::tick() {
+    if (_saveMode && !entryText().empty() != _saveShownUsable)
+        showButtons();
 }
 
 void FileDialogUseCase::selectLine() {
@@ -276,6 +302,13 @@ void FileDialogUseCase::typeName() {
     if (auto* box = event != nullptr ? dynamic_cast<VykUi::EditBox*>(event->getWidget()) : nullptr)
         _selectedName = box->getText();
     hideLineBars();
+    // A listed name typed in full is that line's file: its bar shows, where it is on screen.
+    if (isListed(_selectedName)) {
+        const auto at = std::find(_fileList.begin(), _fileList.end(), _selectedName);
+        _selectedLine = int(std::distance(_fileList.begin(), at)) + 1 - _topIndex;
+        if (_selectedLine >= 1 && _selectedLine <= kLines)
+            setLineHighlight(kLineBar1 + _selectedLine - 1, true);
+    }
     showButtons();
 }
 
@@ -292,6 +325,9 @@ void FileDialogUseCase::scrollList() {
     fillLines();
     showShading();
     hideLineBars();
+    // With no listed name chosen (an empty line picked, a new name typed) no bar follows.
+    if (!isListed(_selectedName))
+        return;
     _selectedLine = position - _topIndex;
     if (_selectedLine >= 1 && _selectedLine <= kLines)
         setLineHighlight(kLineBar1 + _selectedLine - 1, true);
@@ -299,10 +335,7 @@ void FileDialogUseCase::scrollList() {
 
 void FileDialogUseCase::runAction() {
     if (_saveMode) {
-        VykUi::Widget* screen = getScreen(kScreen);
-        auto* entry = screen != nullptr ? dynamic_cast<VykUi::EditBox*>(screen->findWidget("EntryField_EditBox", false))
-                                        : nullptr;
-        _selectedName = entry != nullptr ? entry->getText() : std::string();
+        _selectedName = entryText();
         if (savedFileExists(_selectedName)) {
             setScreenSensitive(false);
             ConfirmDialogUseCase::showConfirmDialog(

@@ -22,7 +22,9 @@
 //   19 (the overwrite question's Yes)   save over the file once the question closed
 //
 // An empty list highlights no line, and Load and Delete are greyed while no listed name is
-// selected. Files left out of the list are logged with the reason; a delete that fails is told.
+// selected. In save mode the name box holds what Save writes: Save is greyed while it is empty,
+// the box takes the keys when the dialog opens (keeping the name typed last), and the bar marks
+// the box's name where the first lines list it. Files left out of the list are logged with the reason; a delete that fails is told.
 //
 // In save mode a name whose file is already in the folder is asked about first, naming it: the
 // player's Yes saves over it, No leaves the dialog open with the name typed.
@@ -32,6 +34,10 @@
 
 #include <list>
 #include <string>
+
+namespace VykUi {
+class EditBox;
+}
 
 namespace VykVORNX {
 
@@ -50,6 +56,7 @@ public:
     void onStart() override;
     void onStop() override;
     void onResume(UseCase* popped) override;
+    void tick() override;
     void handleEvent(int id) override;
     // The subclass's load or save of _selectedName + _fileExtension.
     virtual void fileAction() {}
@@ -99,6 +106,9 @@ private:
     bool fileInFolder(const std::string& file) const;
     void showButtons();
     void focusAwayFromTheLines();
+    // The save mode's name box ("EntryField_EditBox") and its text; null and empty without one.
+    VykUi::EditBox* entryField();
+    std::string entryText();
     void cancel() { stop(); }
     void setLineHighlight(int id, bool visible);
     void hideLineBars();
@@ -108,6 +118,7 @@ private:
     // Yes to the overwrite question: the save runs when the question has closed and the dialog is
     // on top again (a save that closes the dialog must pop the dialog, not the question).
     bool _overwriteConfirmed = false;
+    bool _saveShownUsable = false;  // Save was last shown usable (the name box held a name)
     // Why the delete the question's Yes asked for failed, told when the question has closed.
     std::string _deleteFailure;
     VykApplication::StateMachine<Events, 20, States, 1, FileDialogUseCase> _stateMachine;

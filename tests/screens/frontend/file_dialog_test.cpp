@@ -19,7 +19,10 @@
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <list>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -491,8 +494,7 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksNamingItAndYesReplacesIt) {
 }
 
 // An empty list highlights no line and greys Load and Delete; a listed selection brings them
-// back, and picking an empty line greys them again. Save takes the typed name and stays usable,
-// its Delete following the selection.
+// back, and picking an empty line greys them again. Save's name box takes the keys at once.
 TEST_F(FileDialogs, LoadAndDeleteAreGreyedWhileNoListedNameIsSelected) {
     const auto sensitive = [this](UseCase* dialog, const char* button) {
         VykUi::Widget* widgetFound = widget<VykUi::Widget>(dialog, button, 1);
@@ -523,9 +525,66 @@ TEST_F(FileDialogs, LoadAndDeleteAreGreyedWhileNoListedNameIsSelected) {
     SaveGameUseCase* save = SaveGameUseCase::getInstance();
     save->start();
     EXPECT_FALSE(barShown(save, 1));
-    EXPECT_TRUE(sensitive(save, "Action"));
     EXPECT_FALSE(sensitive(save, "Remove"));
     EXPECT_TRUE(widget<VykUi::EditBox>(save, "EntryField_EditBox", 1)->isEditing()) << "the name is typed at once";
+}
+
+// Over a list the save dialog's first opening put the bar on the first name with the name box
+// empty, and Save then did nothing and said nothing; later openings kept the name typed last
+// while the bar stayed on the first line. Save writes the box's text: it is greyed while the box
+// is empty (followed as the player types), the bar marks the box's name where it is listed, and
+// picking a line fills the box. Each row: what the box holds as the dialog opens, then the bar
+// and the buttons the player sees.
+TEST_F(FileDialogs, TheSaveDialogsBarAndSaveButtonFollowTheNameBox) {
+    for (const char* name : {"alpha.gam", "beta.gam", "gamma.gam"})
+        storeGame(name, savedBody("<SETTINGS/>", 8));
+    const auto sensitive = [this](UseCase* dialog, const char* button) {
+        VykUi::Widget* found = widget<VykUi::Widget>(dialog, button, 1);
+        return found != nullptr && found->isSensitive();
+    };
+    SaveGameUseCase* save = SaveGameUseCase::getInstance();
+    // The line a listed name stands on (the folder's listing order is the file system's).
+    const auto lineOf = [save](const std::string& name) {
+        const std::list<std::string>& list = save->getFileList();
+        const auto at = std::find(list.begin(), list.end(), name);
+        return at == list.end() ? 0 : int(std::distance(list.begin(), at)) + 1;
+    };
+    struct Case {
+        const char* boxed;  // the name box's text as the dialog opens
+        bool saveUsable, deleteUsable;  // the bar shows on the box's name's line, if listed
+    };
+    const Case cases[] = {{"", false, false}, {"newcup", true, false}, {"gamma", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boxed);
+        typeSaveName(save, c.boxed);
+        save->start();
+        update();
+        ASSERT_EQ(save->getFileList().size(), 3u);
+        const int bar = lineOf(c.boxed);
+        EXPECT_EQ(bar != 0, std::string(c.boxed) == "gamma");
+        for (int line = 1; line <= 9; ++line)
+            EXPECT_EQ(barShown(save, line), line == bar) << line;
+        EXPECT_EQ(sensitive(save, "Action"), c.saveUsable);
+        EXPECT_EQ(sensitive(save, "Remove"), c.deleteUsable);
+        EXPECT_TRUE(widget<VykUi::EditBox>(save, "EntryField_EditBox", 1)->isEditing());
+        save->stop();
+    }
+    // Typed into the empty box, Save comes back at the next tick and greys again once erased.
+    typeSaveName(save, "");
+    save->start();
+    typeSaveName(save, "n");
+    update();
+    EXPECT_TRUE(sensitive(save, "Action"));
+    typeSaveName(save, "");
+    update();
+    EXPECT_FALSE(sensitive(save, "Action"));
+    // A line picked fills the box and carries the bar.
+    pickLine(save, 2);
+    EXPECT_EQ(widget<VykUi::EditBox>(save, "EntryField_EditBox", 1)->getText(), *std::next(save->getFileList().begin()));
+    EXPECT_TRUE(barShown(save, 2));
+    update();
+    EXPECT_TRUE(sensitive(save, "Action"));
+    EXPECT_TRUE(sensitive(save, "Remove"));
 }
 
 // A saved game of 0 bytes, one of another version and one of another kind are left out of the
