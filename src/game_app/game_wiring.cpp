@@ -531,6 +531,7 @@ void connectTuningHub() {
         const DragRaceUseCase* race = DragRaceUseCase::findInstance();
         return race != nullptr && race->getContinueSeason();
     };
+    StandingsUseCase::services().mainMenu = []() -> VykApplication::UseCase* { return MainMenuUseCase::getInstance(); };
 }
 
 // The network race's game side and the settings the lobby client changes.

@@ -10,6 +10,7 @@
 #include "game/race/time_slip.h"
 #include "screens/career/points_use_case.h"
 #include "screens/frontend/budget_use_case.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/load_game_use_case.h"
@@ -99,7 +100,7 @@ StandingsUseCase::StandingsUseCase() : UseCase("StandingsUseCase") {
     try {
         using namespace FrontEndKeys;
         FrontEnd::requireScreen(addScreen(0, kStandingsLayout), kStandingsLayout, "StandingsUseCase")
-            ->addBinding(kEscapeCode, kEscapeClass, kNext, kKeyDown);
+            ->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
     } catch (const VykError::Error&) {
         setDone(true);
     }
@@ -242,12 +243,24 @@ void StandingsUseCase::onStart() {
     _sendSaveSensitivity();
 }
 
+// The Yes to the exit question: left once the question is off the stack, for the main menu
+// past the race screens, as the results' Exit leaves.
+void StandingsUseCase::tick() {
+    if (!_leaveRequested) return;
+    _leaveRequested = false;
+    _leaving = true;
+    if (HUDManager* hud = HUDManager::findInstance()) hud->disable();
+    UseCase::stopUntil(services().mainMenu());
+    _leaving = false;
+}
+
 void StandingsUseCase::onStop() {
     HUDManager* hud = HUDManager::findInstance();
     if (_hudPagesSuspended && hud != nullptr) hud->resumeAllPages();
     _hudPagesSuspended = false;
     HUDManagerUseCase::notePageStopped(this);
-    if (services().newEventPending()) {
+    // Leaving the event sends nobody back to the pits.
+    if (_leaving || services().newEventPending()) {
         if (hud != nullptr) hud->disable();
     } else {
         Competitor::returnLocalCompetitorToPits();
@@ -292,6 +305,12 @@ void StandingsUseCase::handleEvent(int id) {
     VykUi::Widget* screen = getScreen(0);
     switch (id) {
     case kNext: stop(); break;
+    case kBack:
+        // Escape backs out of the event, asked first as the race and its results ask: it went
+        // on to the pits, the one way that is no backing out.
+        ConfirmDialogUseCase::showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this, kLeaveConfirmed, 0);
+        break;
+    case kLeaveConfirmed: _leaveRequested = true; break;
     case kSaveGame:
         if (screen != nullptr) {
             screen->setBounds(QmPoint2D(0, 0), QmPoint2D(0, 0));

@@ -107,16 +107,19 @@ protected:
 // it before anything a screen holds, so that those go first.
 class ShippedLayoutRig {
 public:
-    explicit ShippedLayoutRig(const char* layout) : _subsystems(_folder.path(), layout) {}
+    explicit ShippedLayoutRig(const char* layout) : _subsystems(_folder.path(), {layout}) {}
+    // Several layouts: a screen with the dialogs it opens.
+    explicit ShippedLayoutRig(std::initializer_list<const char*> layouts) : _subsystems(_folder.path(), layouts) {}
     ShippedLayoutRig(const ShippedLayoutRig&) = delete;
     ShippedLayoutRig& operator=(const ShippedLayoutRig&) = delete;
 
 private:
     struct Subsystems {
-        Subsystems(const std::filesystem::path& folder, const char* layout) {
+        Subsystems(const std::filesystem::path& folder, std::initializer_list<const char*> layouts) {
             const std::filesystem::path screens = folder / "Data" / "Screens";
             std::filesystem::create_directories(screens);
-            std::filesystem::copy_file(std::filesystem::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, screens / layout);
+            for (const char* layout : layouts)
+                std::filesystem::copy_file(std::filesystem::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, screens / layout);
             VykFile::FileSubsystem::createSingleton();
             VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.string());
             VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");

@@ -13,6 +13,10 @@
 #include "game/race/competitor.h"
 #include "game/race/season.h"
 #include "screens/career/standings_use_case.h"
+#include "core/events/trigger_event.h"
+#include "ui/widgets/root_window.h"
+#include "ui/widgets/input_event.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "support/faked_hooks.h"
 #include "support/quiet_race_screens.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -104,8 +108,6 @@ TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnn
     // An entry without a time slip shows blanks.
     screen->handleEvent(StandingsUseCase::kFirstFocus);
     EXPECT_EQ(driverEt(screen), "        ");
-    screen->handleEvent(StandingsUseCase::kBack);
-    EXPECT_TRUE(screen->isActive());
     // No loaded game waits to be the next event: NEXT sends the player back to the pits.
     StandingsUseCase::services().newEventPending = [] { return false; };
     screen->handleEvent(StandingsUseCase::kNext);
@@ -114,6 +116,55 @@ TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnn
     delete screen;
     season.reset();
     field.clear();
+}
+
+// Escape on the standings went on to the pits, the one way that is no backing out. It asks,
+// as the race and its results ask: No (Escape again) keeps the standings, Yes leaves the event for
+// the main menu once the question has closed.
+TEST(StandingsScreen, EscapeAsksBeforeTheEventIsLeftAndYesGoesToTheMainMenu) {
+    VykTest::QuietRaceScreensInstalled quietScreens;
+    VykTest::FakedHooks<StandingsUseCase::Services> services{StandingsUseCase::services()};
+    VykCareerTest::ShippedLayoutRig rig({"StandingsHUD.sdf", "GeneralError.sdf", "GeneralMessage.sdf"});
+    Competitor player(1, nullptr, "Tessa North", "", 701, true, false, std::nullopt);
+    player.setActive(true);
+    auto season = std::make_unique<VykVORNX::Season>();
+    season->addCompetitor(&player);
+    season->addEvent(VykRaceTest::sampleTrack("Harbor Flats"), false);
+    VykApplication::UseCase menu("MainMenuUseCase");
+    rig.useCases->push(&menu);
+    StandingsUseCase::services().mainMenu = [&menu] { return &menu; };
+    StandingsUseCase::services().newEventPending = [] { return false; };
+    StandingsUseCase* screen = StandingsUseCase::getInstance();
+    screen->start();
+    const auto escape = [] {
+        VykUi::KeyboardInputEvent event(0);
+        event.keyIndex = 0;  // Escape
+        event.value = 1;
+        VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        escape();
+        VykVORNX::ConfirmDialogUseCase* question = VykVORNX::ConfirmDialogUseCase::findInstance();
+        ASSERT_NE(question, nullptr);
+        ASSERT_EQ(rig.useCases->top(), question);
+        EXPECT_EQ(question->getTitle(), "EXIT");
+        EXPECT_EQ(question->getMessage(), "Are you sure you want to exit?");
+        if (yes) {
+            VykUi::TriggerEvent answer(VykVORNX::ConfirmDialogUseCase::kConfirm);
+            question->onTriggerEvent(answer);
+        } else {
+            escape();
+        }
+        EXPECT_EQ(rig.useCases->top(), screen);
+        rig.useCases->update(false);
+        EXPECT_EQ(screen->isActive(), !yes);
+    }
+    EXPECT_EQ(rig.useCases->top(), &menu) << "the stack left down to the main menu";
+    rig.useCases->pop();
+    delete screen;
+    delete VykVORNX::ConfirmDialogUseCase::findInstance();
+    season.reset();
 }
 
 // Started with no season (and so no event), the screen shows empty places, the unnamed
