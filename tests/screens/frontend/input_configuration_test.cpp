@@ -11,6 +11,7 @@
 #include "input/devices/virtual_input_channel.h"
 #include "input/devices/virtual_input_device.h"
 #include "input/player/player.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/input/input_configuration_use_case.h"
 #include "screens/frontend/options_menu_use_case.h"
 #include "ui/widgets/text_line.h"
@@ -295,6 +296,71 @@ TEST_F(InputConfiguration, CancelledCaptureReappliesTheStoredMapping) {
     capture(kTurnLeft);
     EXPECT_FALSE(screen->isInSecondPhase());
     (void)before;
+}
+
+// Binding the throttle to the brake's key cleared the brake to NOT SET without a word, and a key
+// taken from a two-key steering left its other key steering one way while the page still named
+// both. A binding that takes another control's key says so once the capture is done, naming the
+// key and the controls, and each of them is NOT SET on the page and in the car device alike.
+TEST_F(InputConfiguration, ABindingThatTakesAnotherControlsKeySaysSo) {
+    const auto bind = [&](int mapperKey, const char* key) {
+        capture(mapperKey);
+        stroke(key);
+        update();
+    };
+    const auto feeds = [&](const char* key, const char* channel) {  // the keyboard key drives that car channel
+        bool found = false;
+        for (auto* each : VykInput::DeviceEventDemultiplexor::getAllDemultiplexors())
+            if (each->getDevice() == keyboard)
+                for (const VykInput::EventProcessingRecord& r : each->getRecords())
+                    found = found || (r.deviceChannel != nullptr && r.deviceChannel->id == keys[key] &&
+                                      (channelName(r.channel) == channel || channelName(r.secondChannel) == channel));
+        return found;
+    };
+    const auto fedAtAll = [&](const char* channel) {
+        bool found = false;
+        for (auto* each : VykInput::DeviceEventDemultiplexor::getAllDemultiplexors())
+            for (const VykInput::EventProcessingRecord& r : each->getRecords())
+                found = found || channelName(r.channel) == channel || channelName(r.secondChannel) == channel;
+        return found;
+    };
+    const auto told = [&]() -> std::string {
+        VykVORNX::ConfirmDialogUseCase* box = VykVORNX::ConfirmDialogUseCase::findInstance();
+        if (box == nullptr || !box->isActive())
+            return "(nothing)";
+        const std::string said = box->getTitle() + ": " + box->getMessage();
+        box->handleEvent(VykVORNX::ConfirmDialogUseCase::kConfirm);
+        return said;
+    };
+    bind(kThrottle, "A");
+    EXPECT_EQ(told(), "(nothing)") << "a free key takes nothing";
+    bind(kBrake, "A");
+    EXPECT_EQ(told(), "KEY TAKEN: A was the key of Throttle: Throttle is now NOT SET.");
+    EXPECT_EQ(top(), screen);
+    EXPECT_FALSE(mapper(kThrottle)._isMapped);
+    EXPECT_FALSE(fedAtAll("Acceleration"));
+    EXPECT_TRUE(feeds("A", "Brake"));
+    update();
+    EXPECT_EQ(text(0, "ThrottleBinding"), "NOT SET");
+    EXPECT_EQ(text(0, "BrakeBinding"), "Keyboard - A");
+
+    // Steering on Left and Right, then the throttle takes Left: the steering loses both keys.
+    capture(kTurnLeft);
+    stroke("Left");
+    update();
+    stroke("Right");
+    update();
+    ASSERT_EQ(told(), "(nothing)");
+    ASSERT_TRUE(feeds("Right", "Steering"));
+    bind(kThrottle, "Left");
+    EXPECT_EQ(told().rfind("KEY TAKEN: Left was the key of Steer Left", 0), 0u);
+    EXPECT_FALSE(mapper(kTurnLeft)._isMapped);
+    EXPECT_FALSE(fedAtAll("Steering")) << "Right still steered one way";
+    EXPECT_TRUE(feeds("Left", "Acceleration"));
+    bool stored = false;
+    for (const VykInput::DeviceMapping& entry : screen->getVIDMappings().at(1).entries)
+        stored = stored || entry.VirtualChannel == "Steering";
+    EXPECT_FALSE(stored) << "the saved mapping keeps no steering key";
 }
 
 TEST_F(InputConfiguration, PagesOpenFromTheControllerPageAndBackReturnsToIt) {

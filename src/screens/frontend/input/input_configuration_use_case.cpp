@@ -687,6 +687,12 @@ void InputConfigurationUseCase::_bindCapturedChannel(std::vector<EventProcessing
         return;
     EventProcessingRecord& record = records[std::size_t(channel.id)];
     VirtualInputChannel* target = &vid->getChannel(mapper->_channelIndex);
+    // The channels this record fed that the binding takes over: their controls lose this input.
+    std::vector<const VirtualInputChannel*> displaced;
+    if (record.isHalfAxis)
+        displaced.push_back(axis == record.axis ? record.channel : record.secondChannel);
+    else
+        displaced.insert(displaced.end(), {record.channel, record.secondChannel});
     if (record.isHalfAxis) {
         if (axis == record.axis) {
             record.deviceChannel = &channel;
@@ -722,6 +728,7 @@ void InputConfigurationUseCase::_bindCapturedChannel(std::vector<EventProcessing
         record = fresh;
     }
     _unbindDuplicateMappers(deviceName, channelName, axis);
+    _releaseTakenControls(displaced, channelName);
     std::string deviceText = deviceName;
     std::string channelText = channelName;
     if (_secondPhase) {
@@ -738,8 +745,56 @@ void InputConfigurationUseCase::_unbindDuplicateMappers(const std::string& devic
                                                         const std::string& axis) {
     for (auto& [key, mapper] : _inputMappers)
         if (mapper._device == deviceName && mapper._channel == channelName &&
-            (mapper._axis == axis || mapper._axis == "Full"))
+            (mapper._axis == axis || mapper._axis == "Full")) {
+            if (mapper._isMapped && !sharesTheControlInUse(mapper))
+                _takenControls.push_back(&mapper);
             mapper.clearBinding();
+        }
+}
+
+bool InputConfigurationUseCase::sharesTheControlInUse(const InputMapper& mapper) const {
+    return _inUseMapPtr != nullptr && mapper._deviceKey == _inUseMapPtr->_deviceKey &&
+           mapper._channelIndex == _inUseMapPtr->_channelIndex;
+}
+
+// The other controls the new binding took an input from (a key whose record now feeds the control
+// in use, or the same key named by another control): each shows NOT SET, and its virtual channel
+// loses what else fed it, so what the page shows, what drives the car and what is saved agree
+// (the second key of a two-key steering stayed bound to half of it while its text still named
+// both). They are named to the player once the capture is done.
+void InputConfigurationUseCase::_releaseTakenControls(const std::vector<const VirtualInputChannel*>& displaced,
+                                                      const std::string& inputName) {
+    for (auto& [key, mapper] : _inputMappers) {
+        if (!mapper._isMapped || &mapper == _inUseMapPtr || sharesTheControlInUse(mapper))
+            continue;
+        const VirtualInputChannel* channel = targetChannel(mapper);
+        if (channel != nullptr && mapper._deviceKey == _inUseMapPtr->_deviceKey &&
+            std::find(displaced.begin(), displaced.end(), channel) != displaced.end()) {
+            mapper.clearBinding();
+            _takenControls.push_back(&mapper);
+        }
+    }
+    for (InputMapper* taken : _takenControls) {
+        const VirtualInputChannel* channel = targetChannel(*taken);
+        if (VirtualInputDevice* vid = deviceOf(taken->_deviceKey); vid != nullptr && channel != nullptr)
+            for (const auto& demultiplexor : vid->getDemultiplexors())
+                demultiplexor->removeBinding(channel);
+    }
+    if (!_takenControls.empty())
+        _takenInput = inputName;
+}
+
+// "Down was the key of Brake: Brake is now NOT SET."
+std::string InputConfigurationUseCase::takenControlsText() const {
+    std::vector<std::string> names;
+    for (const InputMapper* taken : _takenControls)
+        if (std::find(names.begin(), names.end(), taken->getLabel()) == names.end())
+            names.push_back(taken->getLabel());
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return _takenInput + " was the key of " + list + ": " + (names.size() == 1 ? list + " is" : "they are") +
+           " now NOT SET.";
 }
 
 void InputConfigurationUseCase::_finishCapture() {
@@ -747,9 +802,17 @@ void InputConfigurationUseCase::_finishCapture() {
     sendDomainEvent(_currentPage, VykUi::DomainBoolEvent(mapper->_stopId, false));
     sendDomainEvent(_currentPage, VykUi::DomainSensitiveEvent(kNoConfigurationStop, true));
     mapper->_isMapped = true;
-    if (VirtualInputDevice* vid = deviceOf(mapper->_deviceKey))
-        _vidMappings[mapper->_deviceKey] = VIDMapper().extractMapping(*vid);
+    for (const auto& [key, vid] : _inputDevices)
+        if (vid != nullptr)
+            _vidMappings[key] = VIDMapper().extractMapping(*vid);
+    // A binding that took another control's key says so: that control went to NOT SET without a
+    // word, and the player found the brake gone in the next race.
+    const std::string taken = _takenControls.empty() ? std::string() : takenControlsText();
     endCapture();
+    if (!taken.empty()) {
+        _showMappers();
+        VykVORNX::ConfirmDialogUseCase::showConfirmDialog("Key taken", taken, "", "OK", nullptr, 0, 0);
+    }
 }
 
 // A cancelled capture may have rewritten records and mapper texts in its first phase: the
@@ -759,8 +822,10 @@ void InputConfigurationUseCase::_cancelCapture() {
     InputMapper* mapper = _getInUseMapPtr();
     sendDomainEvent(_currentPage, VykUi::DomainBoolEvent(mapper->_stopId, false));
     sendDomainEvent(_currentPage, VykUi::DomainSensitiveEvent(kNoConfigurationStop, true));
-    const int key = mapper->_deviceKey;
-    if (VirtualInputDevice* vid = deviceOf(key)) {
+    // Every device: the first phase may have taken a key from a control of the other device.
+    for (const auto& [key, vid] : _inputDevices) {
+        if (vid == nullptr)
+            continue;
         const VIDMapping stored = _vidMappings[key];
         VIDMapper().createMapping(*vid, stored);
         for (auto& [each, other] : _inputMappers)
@@ -772,6 +837,8 @@ void InputConfigurationUseCase::_cancelCapture() {
 }
 
 void InputConfigurationUseCase::endCapture() {
+    _takenControls.clear();
+    _takenInput.clear();
     stopCollecting();
     _thresholdChecker.baselines.clear();
     _inUseMapPtr = nullptr;

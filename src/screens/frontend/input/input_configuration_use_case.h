@@ -9,8 +9,9 @@
 // Selecting a control starts a capture: the next clear movement of any device channel becomes
 // its binding (two buttons, one per direction, for the steering). The devices report their
 // events to the screen only while a capture runs, and each event is examined once. During a
-// capture only BACK and Escape are taken: they cancel it, and the virtual device and the
-// mappers go back to the stored mapping.
+// capture only BACK and Escape are taken: they cancel it, and the virtual devices and the
+// mappers go back to the stored mapping. A binding that takes the input of another control leaves
+// that control NOT SET (its channel unbound) and says so in a box once the capture is done.
 //
 //   state  page / activity            frame action
 //   0      not started                -
@@ -136,6 +137,9 @@ private:
     void _bindCapturedChannel(std::vector<EventProcessingRecord>& records, const InputChannelDescriptor& channel,
                               const std::string& deviceName, const std::string& channelName);
     void _unbindDuplicateMappers(const std::string& deviceName, const std::string& channelName, const std::string& axis);
+    bool sharesTheControlInUse(const InputMapper& mapper) const;  // the same virtual channel (the steering pair)
+    void _releaseTakenControls(const std::vector<const VirtualInputChannel*>& displaced, const std::string& inputName);
+    std::string takenControlsText() const;
     void _showPrompt(const std::string& text);
     void _finishCapture();
     void _cancelCapture();
@@ -174,6 +178,10 @@ private:
     float _forceFeedbackStrength = 0.5f;
     bool _pageFailed = false;
     std::string _saveError;  // why the last stop could not save the bindings ("" when it could)
+    // The other controls the capture under way took an input from, and that input's name: told
+    // once the capture is done.
+    std::vector<InputMapper*> _takenControls;
+    std::string _takenInput;
 };
 
 } // namespace VykInput

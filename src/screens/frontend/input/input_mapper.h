@@ -43,6 +43,9 @@ public:
     void setTextName(std::string text) { _textName = std::move(text); }
     void setValueName(std::string text) { _valueName = std::move(text); }
     void setStopName(std::string text) { _stopName = std::move(text); }
+    // The control's name as its page captions it ("Throttle"), for what the player is told.
+    void setLabel(std::string text) { _label = std::move(text); }
+    const std::string& getLabel() const { return _label; }
     void setDeviceKey(int key) { _deviceKey = key; }
     // The binding is gone: not mapped, no texts.
     void clearBinding() {
@@ -70,6 +73,7 @@ public:
     std::string _primaryPrompt = "No Primary Set";
     std::string _alternatePrompt = "No Alternate Set";
     int _deviceKey = 0;  // 1 the car device, 2 the camera device, 0 none
+    std::string _label;
 };
 
 } // namespace VykInput
