@@ -255,6 +255,35 @@ TEST(VeltharOnline, AnAccountPageOutsideHttpsIsNotAvailableAndNeverAsked) {
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("problem.bmp"), "dialog_account_page_refused", kTolerance), "");
 }
 
+// A password the account page refuses read as a connection problem, whose OK sent the same
+// log-in again to be refused again. From the main menu's Multiplayer and Log In the player reads
+// LOG IN REFUSED with the page's own words and its one OK, which Return answers: the form comes
+// back and the page has been posted to once; Escape then leaves for the main menu. The dialog is
+// matched with its golden image.
+TEST(VeltharOnline, APasswordTheAccountPageRefusesIsSaidAndOkGoesBackToTheForm) {
+    OnlineRunFolder folder;
+    const std::string script = "0.5 focus\n1 key Down down\n1.1 key Down up\n1.5 key Return down\n1.6 key Return up\n" +
+                               onlineClick(4, 0.5, 0.47) + "9 screenshot " + folder.path() + "/refused.bmp\n" +
+                               "10 key Return down\n10.1 key Return up\n12 screenshot " + folder.path() + "/form.bmp\n" +
+                               "13 key Escape down\n13.1 key Escape up\n15 screenshot " + folder.path() + "/menu.bmp\n16 close\n";
+    const OnlineRun run = runOnlineEvent(folder, "reserved", script, {"--web", "refuses"});
+    ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
+    std::size_t posts = 0;
+    for (std::size_t at = run.record.find("web POST /auth"); at != std::string::npos; at = run.record.find("web POST /auth", at + 1))
+        ++posts;
+    EXPECT_EQ(posts, 1u) << "the refused log-in was sent again\n" << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "authenticated no")) << run.record;
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("refused.bmp"), "dialog_login_refused", kTolerance), "");
+    // Back on the form, the box gone; then Escape left the form for the main menu.
+    const VykTest::BmpPixels form = VykTest::readBmp(folder.read("form.bmp"));
+    ASSERT_EQ(form.width, 800);
+    EXPECT_GT(VykTest::differingPixels(VykTest::readBmp(folder.read("refused.bmp")), form, 160, 180, 640, 420), 10000);
+    EXPECT_GT(VykTest::differingPixels(form, VykTest::readBmp(folder.read("menu.bmp"))), 100000) << "Escape on the form";
+}
+
 // The on-line front end against the peer: the log-in over HTTPS and the hub, the event table,
 // the reservation with the arena's clock, the lobby's chat channel and vehicle, and the lobby
 // handing the player to the race once the peer moved the player to a racing lane; the arena's

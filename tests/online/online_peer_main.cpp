@@ -14,7 +14,7 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
-//                         [--web stalled|plain-auth] [--hub keeps-lanes|drops-in-run]
+//                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run]
 //                         [--arena walks-clock|ignites-opponent] [--class 4|5|6] [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
@@ -27,7 +27,8 @@
 // The last stage is the speedcast unless --until names another (reserved, racing-lanes, session,
 // ignition, exit-track, left). With --web stalled the web site takes connections and never
 // answers; the peer is then done once the game has given a held connection up; with --web
-// plain-auth the root reply names the account page by a plain http address. With --hub
+// plain-auth the root reply names the account page by a plain http address; with --web refuses
+// the account page answers every log-in with the reason "Unknown account or password". With --hub
 // keeps-lanes the hub never takes the players off the racing lanes after the race; with --hub
 // drops-in-run it closes its connection to the game once the opponent has started (the arena
 // plays on, and the stages after the opponent's start need no hub). With --arena
@@ -82,6 +83,7 @@ struct Options {
     int lastStage = 6;  // the stage after which the peer is done
     bool stalledWeb = false;
     bool plainAuthPage = false;  // the root reply's AuthenticateUrl is http, not https
+    bool refusedAuth = false;    // the account page refuses the password with its own reason
     bool hubKeepsLanes = false;
     bool hubDropsInRun = false;
     bool arenaWalksClock = false;
@@ -138,6 +140,10 @@ bool parse(int argc, char** argv, Options& options) {
             options.plainAuthPage = true;
             continue;
         }
+        if (name == "--web" && word == "refuses") {
+            options.refusedAuth = true;
+            continue;
+        }
         if (name == "--web" || name == "--hub" || name == "--arena") {
             bool& flag = name == "--web" ? options.stalledWeb : name == "--hub" ? options.hubKeepsLanes : options.arenaWalksClock;
             const char* expected = name == "--web" ? "stalled" : name == "--hub" ? "keeps-lanes" : "walks-clock";
@@ -188,7 +194,9 @@ public:
                                     "</OBJECT></ROOT>");
         // The account page: its inputs are filled and posted back, and the same page answers with
         // the account key.
-        _site.setPage("/auth", "<REPLY><PARAM NAME=\"AcctNumber\" VALUE=\"" + key +
+        _site.setPage("/auth", "<REPLY><PARAM NAME=" +
+                                   std::string(options.refusedAuth ? "\"Error Reason\" VALUE=\"Unknown account or password"
+                                                                   : "\"AcctNumber\" VALUE=\"" + key) +
                                    "\"/><input NAME=\"CUST_ID\"/><input NAME=\"CUST_PASSWD\"/></REPLY>");
         FakeArena::OpponentRun run;
         run.startDelayMs = 500;
@@ -466,7 +474,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled|plain-auth] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent] [--class 4|5|6] [--event single]\n");
+                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent] [--class 4|5|6] [--event single]\n");
         return 64;
     }
     try {

@@ -122,14 +122,16 @@ void MultiplayerLoginUseCase::stepConnect() {
         }
         showStatus(_loginWaiting ? kLoginWaitingText : kWaitingText);
         return;
-    case VykOnline::ClientStart::kFailed:
+    case VykOnline::ClientStart::kFailed: {
+        // Log In pressed, or Retry: the player waits on this answer.
+        const bool asked = _startAsked || _loginWaiting;
         _connecting = false;
         _loginWaiting = false;
         setProgress(0);
         // With the form up the player may be typing: a box popping up then took the keys (an N
         // typed in a name answered No and closed the screen). The status line says it, and the
         // form stays; Log In tries again.
-        if (_filledWhileConnecting && !_startAsked) {
+        if (_filledWhileConnecting && !asked) {
             _startFailed = true;
             showStatus(kUnreachableText);
             return;
@@ -137,6 +139,7 @@ void MultiplayerLoginUseCase::stepConnect() {
         showStatus("");
         showConnectFailed();
         return;
+    }
     case VykOnline::ClientStart::kStarted:
         _connecting = false;
         _startAsked = false;

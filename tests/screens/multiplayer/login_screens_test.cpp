@@ -366,6 +366,17 @@ TEST_F(LoginScreens, AServiceLostWhileTheFormIsUpIsSaidOnTheFormAndLogInTriesAga
     EXPECT_EQ(widget<VykUi::TextLine>(login, "Status")->getText(), "");
     login->handleEvent(MultiplayerLoginUseCase::kLogin);
     EXPECT_EQ(queried, std::vector<std::string>{"racer/secret"});
+    login->stop();
+    update();
+
+    // Log In pressed while the service is still asked: its failure is the question too.
+    clientStarts = false;
+    startSteps = 0;
+    login = startLogin();
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    for (int tick = 0; tick < 3; ++tick)
+        update();
+    EXPECT_EQ(dialogMessage(), "Unable to connect. Retry?");
 }
 
 // A web site that stalls once froze the game for a minute with no frame drawn: the service is
