@@ -1,8 +1,10 @@
 #include "cardata/cardata_local.h"
 
 #include "cardata/cdf_base.h"
+#include "core/error.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace VykCarData {
 
@@ -169,8 +171,10 @@ bool SectionReader::number(const char* name, float& field) {
     if (!has(name))
         return false;
     const std::string text = doc.getChildText("");
-    if (!text.empty())
+    if (!text.empty()) {
         field = leadingFloat(text);
+        requireFinite(doc, name, text, field);
+    }
     return true;
 }
 
@@ -185,8 +189,11 @@ bool SectionReader::point(const char* name, QmPoint3& field) {
     if (!has(name))
         return false;
     const std::string text = doc.getChildText("");
-    if (!text.empty())
+    if (!text.empty()) {
         field = parsePoint3(text, field);
+        for (const float component : {field.x, field.y, field.z})
+            requireFinite(doc, name, text, component);
+    }
     return true;
 }
 
@@ -197,6 +204,28 @@ std::string SectionReader::attribute(const char* name, const std::string& fallba
 } // namespace VykCarData
 
 namespace VykCarData {
+
+std::string fieldPath(const VykFile::Xml& document, const char* name) {
+    std::string path = document.elementPath();
+    // Below the root element ("carFile", "tireFile"): the file is named beside the field.
+    const std::size_t root = path.find('/');
+    path = root == std::string::npos ? std::string() : path.substr(root + 1);
+    if (name != nullptr)
+        path += path.empty() ? std::string(name) : "/" + std::string(name);
+    return path;
+}
+
+void refuseField(const VykFile::Xml& document, const char* name, const std::string& why) {
+    throw VykError::Error(fieldPath(document, name) + " " + why, "CarFileReader", "read");
+}
+
+void requireFinite(const VykFile::Xml& document, const char* name, std::string_view text, float value) {
+    if (std::isfinite(value))
+        return;
+    constexpr std::size_t kShown = 40;  // a damaged file's text may be long: its start says enough
+    const std::string shown(text.substr(0, kShown));
+    refuseField(document, name, "is not a finite number: \"" + shown + (text.size() > kShown ? "...\"" : "\""));
+}
 
 int truncateToInt(double x) {
     constexpr double kLargest = 2147483520.0;  // below INT_MAX, exactly representable

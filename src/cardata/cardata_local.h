@@ -60,6 +60,18 @@ public:
 } // namespace VykCarData
 
 namespace VykCarData {
+// A car or tire file's number that is not finite ("nan", "inf") refuses the file: nothing in the
+// car can run on it (the engine's torque, the tires' slip and every meter fed by them become
+// not-a-number). Throws VykError::Error naming the element, "<section>/.../<name>", and its text;
+// `name` is a child of the document's current element, or null for the current element itself.
+void requireFinite(const VykFile::Xml& document, const char* name, std::string_view text, float value);
+// The element's path below the file's root element: "suspension/rear/leftWheel" + "/" + name.
+std::string fieldPath(const VykFile::Xml& document, const char* name);
+// Refuses the file for a field outside the values its reader accepts, naming the field.
+[[noreturn]] void refuseField(const VykFile::Xml& document, const char* name, const std::string& why);
+} // namespace VykCarData
+
+namespace VykCarData {
 // x + 0.5 truncated toward zero, saturated to the int range (NaN gives 0), so that no file
 // number can make the conversion undefined.
 int nearestStep(double x);

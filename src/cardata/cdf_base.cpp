@@ -70,6 +70,7 @@ CDFAdjustmentSet::CDFAdjustmentSet(VykFile::Xml& document) {
     if (in.has("default")) {
         const std::string text = document.getChildText("");
         value = text.empty() ? 0.0f : leadingFloat(text);
+        VykCarData::requireFinite(document, "default", text, value);
         const std::string kind = document.getChildAttribute("type", "");
         valueType = kind == "engr" ? kEngineering : (kind == "label" ? kLabel : kStepIndex);
     } else {
@@ -182,6 +183,7 @@ void CDFBase::readValue(VykFile::Xml& document, float& number) {
         delete adjustment;
         const std::string text = document.getElementText("");
         number = text.empty() ? 0.0f : leadingFloat(text);
+        VykCarData::requireFinite(document, nullptr, text, number);
     }
     document.ascend();
 }

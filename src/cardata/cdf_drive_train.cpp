@@ -248,9 +248,12 @@ CDFDifferential::CDFDifferential(VykFile::Xml& document) {
     if (!document.findChild("differential") || !document.descend())
         return;
     type = in.attribute("type") == "DETROIT_LOCKER" ? 0 : 1;
-    if (in.has("torqueLossCoefficients"))
-        VykCarData::parseFloatPair(document.getChildText(""), torqueLossCoefficients[0],
-                                   torqueLossCoefficients[1]);
+    if (in.has("torqueLossCoefficients")) {
+        const std::string text = document.getChildText("");
+        VykCarData::parseFloatPair(text, torqueLossCoefficients[0], torqueLossCoefficients[1]);
+        for (const float coefficient : torqueLossCoefficients)
+            VykCarData::requireFinite(document, "torqueLossCoefficients", text, coefficient);
+    }
     if (in.value(*this, "gearRatioOverride", gearRatioOverride)) {
         hasGearRatioOverride = true;
         pinionTeeth = 1000.0f;

@@ -117,7 +117,10 @@ CDFSuspensionSet::CDFSuspensionSet(VykFile::Xml& document) {
     SectionReader in(document);
     if (!in.enter("suspension"))
         return;
-    in.integer("dynamicsModel", dynamicsModel);
+    // The kinds of vehicle model the dynamics builds: 0 to 3 for a car, 4 for the tow vehicle.
+    // Another number leaves a vehicle no model can run, and the race that loads it ended.
+    if (in.integer("dynamicsModel", dynamicsModel) && (dynamicsModel < 0 || dynamicsModel > kTowVehicleModel))
+        VykCarData::refuseField(document, "dynamicsModel", "is " + std::to_string(dynamicsModel) + ", not one of 0 to 4");
     in.value(*this, "towHitchLength", towHitchLength);
     in.point("towHitchPoint", towHitchPoint);
     in.integer("gearForDampingToSoft", gearForDampingToSoft);

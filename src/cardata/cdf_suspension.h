@@ -87,6 +87,7 @@ public:
 
 struct CDFSuspensionSetFields {
     int dynamicsModel = 0;
+    static constexpr int kTowVehicleModel = 4;  // the highest model: the tow vehicle's
     QmPoint3 towHitchPoint;
     float towHitchLength = 0.0f;
     int gearForDampingToSoft = 99;

@@ -1,6 +1,7 @@
 #include "cardata/tires_descriptor.h"
 
 #include "cardata/cardata_local.h"
+#include "core/error.h"
 #include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 
@@ -13,8 +14,10 @@ void readFloats(SectionReader& in, std::initializer_list<std::pair<const char*, 
     for (const auto& [name, field] : entries) {
         if (in.has(name)) {
             const std::string text = in.doc.getChildText("");
-            if (!text.empty())
+            if (!text.empty()) {
                 *field = VykCarData::leadingFloat(text);
+                VykCarData::requireFinite(in.doc, name, text, *field);
+            }
         }
     }
 }
@@ -103,7 +106,14 @@ TiresDescriptor::TiresDescriptor(const std::string& name, std::unique_ptr<TiresD
 Resource* TiresDescriptor::load(const std::string& name) {
     VykFile::Xml document;
     const bool loaded = document.loadFile(name, true);
-    std::unique_ptr<TiresData> data = readTireFile(document);
+    std::unique_ptr<TiresData> data;
+    try {
+        data = readTireFile(document);
+    } catch (const VykError::Error& error) {
+        // A number the tire cannot use: the file is refused by name with the field.
+        ResourceSubsystem::noteLoadError(error.getMessage());
+        return nullptr;
+    }
     if (!data) {
         // "Bad TiresDescriptor": the registry's caller sees no resource, and why.
         ResourceSubsystem::noteDocumentFailure(loaded, document.getError(), "tireFile");

@@ -49,6 +49,9 @@ public:
     bool savePosition(const char* name);
     bool restorePosition(const char* name);
     std::string tagName() const;
+    // The names of the current element and its ancestors from the top, "a/b/c"; "" when there is
+    // no current element.
+    std::string elementPath() const;
     bool elementOffsets(int& start, int& end) const;
 
     int getParentIndex() const { return _parent; }

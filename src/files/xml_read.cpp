@@ -170,6 +170,21 @@ std::string Xml::tagName() const {
     return tokenText(token);
 }
 
+std::string Xml::elementPath() const {
+    std::string path;
+    // Parents are parsed before their children: the walk up always reaches the top.
+    for (int at = _current; at > 0 && static_cast<std::size_t>(at) < _elements.size();) {
+        Token token;
+        nextToken(_elements[static_cast<std::size_t>(at)].startOpen + 1, token);
+        path = path.empty() ? tokenText(token) : tokenText(token) + "/" + path;
+        const int parent = _elements[static_cast<std::size_t>(at)].parent;
+        if (parent >= at)
+            break;
+        at = parent;
+    }
+    return path;
+}
+
 bool Xml::elementOffsets(int& start, int& end) const {
     if (_current == 0) {
         return false;

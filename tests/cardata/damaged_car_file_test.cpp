@@ -1,0 +1,166 @@
+// A car or tire file holding a number the car cannot run on is refused when it is loaded, as a
+// cut or garbage file is, naming the file and the field. Such files once loaded: a car file with
+// a dynamicsModel of 7 or with "nan" for a number ended the game when the race built the car, and
+// a tire file with "nan" raced until the engine's torque stopped the game mid-run (and the slip
+// meter turned the tire's not-a-number into an integer). Each damaged file here is a shipped one
+// with one field changed; the shipped files load.
+#include "cardata/car_descriptor.h"
+#include "cardata/tires_descriptor.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using VykResource::CarDescriptor;
+using VykResource::ResourceSubsystem;
+using VykResource::TiresDescriptor;
+
+constexpr const char* kCar = "cars\\ProStockCar\\ProStockCar.car";
+constexpr const char* kRearTire = "tires\\ProStockRear.tir";
+
+struct Damage {
+    const char* what;
+    const char* file;     // below Data, with '/'
+    const char* written;  // the shipped text, found once in the file
+    const char* damaged;  // what replaces it
+    const char* said;     // the registry's account of the refused file ("" when it loads)
+};
+
+// The shipped car and tires copied to a folder of their own, one text replaced.
+class DamagedFile {
+public:
+    explicit DamagedFile(const Damage& damage)
+        : _root(fs::temp_directory_path() / ("vyk_damaged_car_" + std::to_string(::getpid()))) {
+        fs::remove_all(_root);
+        fs::create_directories(_root / "cars");
+        const fs::path data = fs::path(VYK_FIXTURES_DIR) / ".." / ".." / "data" / "run" / "Data";
+        fs::copy(data / "cars" / "ProStockCar", _root / "cars" / "ProStockCar", fs::copy_options::recursive);
+        fs::copy(data / "tires", _root / "tires", fs::copy_options::recursive);
+        if (damage.written[0] != '\0') {
+            const fs::path path = _root / damage.file;
+            std::ifstream in(path, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::size_t at = text.find(damage.written);
+            found = at != std::string::npos && text.find(damage.written, at + 1) == std::string::npos;
+            if (found)
+                text.replace(at, std::string(damage.written).size(), damage.damaged);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        }
+        VykFile::FileSubsystem::createSingleton();
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(_root.string());
+        registry = ResourceSubsystem::createSingleton();
+        registry->registerLoader(&CarDescriptor::load, "car");
+        registry->registerLoader(&TiresDescriptor::load, "tir");
+    }
+    ~DamagedFile() {
+        ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+        fs::remove_all(_root);
+    }
+    DamagedFile(const DamagedFile&) = delete;
+    DamagedFile& operator=(const DamagedFile&) = delete;
+
+    bool found = true;  // the shipped text was there, once
+    ResourceSubsystem* registry = nullptr;
+
+private:
+    fs::path _root;
+};
+
+TEST(DamagedCarFile, ANumberTheCarCannotRunOnRefusesTheFileNamingTheField) {
+    const Damage cases[] = {
+        {"shipped", "", "", "", ""},
+        {"a dynamics model of 7", "cars/ProStockCar/ProStockCar.car", "<dynamicsModel>3<", "<dynamicsModel>7<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/dynamicsModel is 7, not one of 0 to 4"},
+        {"a dynamics model of -1", "cars/ProStockCar/ProStockCar.car", "<dynamicsModel>3<", "<dynamicsModel>-1<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/dynamicsModel is -1, not one of 0 to 4"},
+        {"the tow vehicle's dynamics model", "cars/ProStockCar/ProStockCar.car", "<dynamicsModel>3<",
+         "<dynamicsModel>4<", ""},
+        {"a plain number not a number", "cars/ProStockCar/ProStockCar.car", "<dryMass>2145<", "<dryMass>nan<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMass is not a finite number: \"nan\""},
+        {"an adjustable plain number infinite", "cars/ProStockCar/ProStockCar.car", "<shiftLight>9900<",
+         "<shiftLight>inf<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: engine/shiftLight is not a finite number: \"inf\""},
+        {"a nested section's number", "cars/ProStockCar/ProStockCar.car",
+         "<rightWheel><springStiffness>3600<", "<rightWheel><springStiffness>-NaN<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/rear/rightWheel/springStiffness is not a "
+         "finite number: \"-NaN\""},
+        {"an adjustment's default", "cars/ProStockCar/ProStockCar.car", "<default type=\"engr\">4.88<",
+         "<default type=\"engr\">nan<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: driveTrain/differential/gearRatioOverride/adjustment/"
+         "default is not a finite number: \"nan\""},
+        {"an adjustment's range", "cars/ProStockCar/ProStockCar.car", "<engrRange unit=\"rpm\"><min>9500<",
+         "<engrRange unit=\"rpm\"><min>-infinity<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: engine/revLimiter/adjustment/engrRange/min is not a "
+         "finite number: \"-infinity\""},
+        {"a point's last number", "cars/ProStockCar/ProStockCar.car", "<dryMassMomentOfInertia>1400,350,1500<",
+         "<dryMassMomentOfInertia>1400,350,nan<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMassMomentOfInertia is not a "
+         "finite number: \"1400,350,nan\""},
+        {"a pair's second number", "cars/ProStockCar/ProStockCar.car", "<torqueLossCoefficients>0.02,0.001<",
+         "<torqueLossCoefficients>0.02,inf<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: driveTrain/differential/torqueLossCoefficients is not "
+         "a finite number: \"0.02,inf\""},
+        {"a camera's field of view", "cars/ProStockCar/ProStockCar.car", "<fov>40<", "<fov>nan<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: blimpCamera/fov is not a finite number: \"nan\""},
+        // Numbers too large for the car's floats read as 0, as every unreadable number does.
+        {"a number past the float range", "cars/ProStockCar/ProStockCar.car", "<dryMass>2145<", "<dryMass>1e39<", ""},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedFile damaged(c);
+        ASSERT_TRUE(damaged.found);
+        VykResource::Resource* car = damaged.registry->acquire(kCar);
+        if (c.said[0] == '\0') {
+            EXPECT_NE(car, nullptr) << damaged.registry->describeFailure("car file", kCar);
+        } else {
+            EXPECT_EQ(car, nullptr);
+            EXPECT_EQ(damaged.registry->describeFailure("car file", kCar), c.said);
+        }
+        if (car != nullptr)
+            car->release();
+    }
+}
+
+TEST(DamagedCarFile, ATireNumberThatIsNotFiniteRefusesTheTireFileNamingTheField) {
+    const Damage cases[] = {
+        {"shipped", "", "", "", ""},
+        {"a force-model number", "tires/ProStockRear.tir", "<mu0Star_X_Accel>3.0<", "<mu0Star_X_Accel>nan<",
+         "Tire file tires\\ProStockRear.tir is damaged: forceModel/mu0Star_X_Accel is not a finite number: \"nan\""},
+        {"a top-level number", "tires/ProStockRear.tir", "<stiffness>6000<", "<stiffness>inf<",
+         "Tire file tires\\ProStockRear.tir is damaged: stiffness is not a finite number: \"inf\""},
+        {"a thermal number", "tires/ProStockRear.tir", "<specificHeat>0.24<", "<specificHeat>nan<",
+         "Tire file tires\\ProStockRear.tir is damaged: thermal/gas/thermalSpec/specificHeat is not a finite number: "
+         "\"nan\""},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedFile damaged(c);
+        ASSERT_TRUE(damaged.found);
+        VykResource::Resource* tire = damaged.registry->acquire(kRearTire);
+        if (c.said[0] == '\0') {
+            EXPECT_NE(tire, nullptr) << damaged.registry->describeFailure("tire file", kRearTire);
+        } else {
+            EXPECT_EQ(tire, nullptr);
+            EXPECT_EQ(damaged.registry->describeFailure("tire file", kRearTire), c.said);
+        }
+        if (tire != nullptr)
+            tire->release();
+        // The car that names the tire still loads: the tire is refused when the race asks for it.
+        VykResource::Resource* car = damaged.registry->acquire(kCar);
+        EXPECT_NE(car, nullptr);
+        if (car != nullptr)
+            car->release();
+    }
+}
+
+} // namespace
