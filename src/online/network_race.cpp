@@ -23,6 +23,7 @@ constexpr std::int32_t kInArena = ArenaClientProtocol::IN_ARENA;
 // start before the green) and a tree delay (a start that arrived late) may be negative.
 constexpr double kMaxRaceSeconds = 300.0;
 constexpr double kMaxTrapSpeed = 1000.0;  // mph
+constexpr double kMaxStateLeadMs = 5000.0;  // a car state stamped this far ahead of the arena's time is none
 
 VORNXMessage raceMessage(std::uint16_t type, std::uint16_t code, int lane) {
     VORNXMessage message;
@@ -90,6 +91,7 @@ NetworkRace& NetworkRace::instance() {
 
 void NetworkRace::reset() {
     state = NetworkRaceState();
+    clearProgress();
     announcedLane = 0;
     announcedLaneChoice = false;
     gameTimeStamp = 0;  // a new session's game time comes from its own first tick
@@ -105,6 +107,7 @@ void NetworkRace::sendNetworkState(VykVORNX::VORNCar& car) { VykVORNX::VORNCar::
 bool NetworkRace::isMultiplayerSession() const { return NetManager::gNetworkAvailable && state.mode != 0; }
 
 void NetworkRace::clearEntrants(bool names) {
+    clearProgress();  // a new pairing, or a new run of it, is timed afresh
     for (NetworkRaceState::Entrant& entrant : state.entrant) {
         entrant.onTrack = false;
         entrant.slot = -1;  // 0 is a real slot: a cleared entrant must not answer for it
@@ -133,12 +136,15 @@ void NetworkRace::ProcessNewPlayer(const std::uint8_t* packet, int length) {
     if (state.mode == 1) {
         state.entrant[0].slot = -1;
         state.entrant[1] = player;
+        _progressTaken[1].fill(0);
         state.phase = 9;
     } else if (state.mode == 2 && state.phase == 33) {
         state.entrant[0] = player;
+        _progressTaken[0].fill(0);
         state.phase = 34;
     } else if (state.mode == 2) {
         state.entrant[1] = player;
+        _progressTaken[1].fill(0);
         state.phase = 35;
     } else {
         state.phase = 0;
@@ -309,6 +315,7 @@ void NetworkRace::ProcessRaceResults(const std::uint8_t* packet, int length) {
 }
 
 void NetworkRace::ProcessNextRace() {
+    clearProgress();  // the next run is timed afresh
     if (state.mode == 1 && state.continueEvent == 1) {
         for (NetworkRaceState::Entrant& entrant : state.entrant) {
             entrant.laneChoice = false;
@@ -382,12 +389,24 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
     } else {
         return;  // no game action
     }
+    // A line time or speed of 0 or less means no run (an arena that relays a missing time as 0
+    // made the opponent's slip 0.000 s at 0.000 mph and the player its winner); a foul start or
+    // disqualification at the start itself is 0 s from it.
     const double limit = type == 19 ? kMaxTrapSpeed : kMaxRaceSeconds;
-    const double lowest = type == 12 ? -kMaxRaceSeconds : 0.0;
-    if (!(scaled >= lowest && scaled <= limit)) {
-        LogStampedMessage(
-            formatText("Race message %u for slot %d out of range (%d), ignored", unsigned(type), int(slot), value),
-            LogLevel::kError);
+    const bool result = type == 20 || type == 21;
+    const bool inRange = std::isfinite(scaled) && scaled <= limit && (result ? scaled >= 0.0f : scaled > 0.0f);
+    const int entrant = progressEntrant(slot);
+    const std::size_t index = static_cast<std::size_t>(type - 12);
+    const bool repeated = inRange && entrant >= 0 && _progressTaken[std::size_t(entrant)][index] != 0;
+    const char* refusal = !inRange ? "out of range" : entrant < 0 ? "not from the opponent" : repeated ? "sent twice" : nullptr;
+    if (refusal) {
+        // A line repeated over and over is told once a run.
+        const bool told = repeated && _progressTaken[std::size_t(entrant)][index] == 2;
+        if (repeated)
+            _progressTaken[std::size_t(entrant)][index] = 2;
+        if (!told)
+            LogStampedMessage(formatText("Race message %u for slot %d %s (%d), ignored", unsigned(type), int(slot), refusal, value),
+                              LogLevel::kError);
         return;
     }
     const int lane = _game ? _game->laneOfSlot(slot) : -1;
@@ -398,7 +417,21 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
     // own times with the arena's copy.
     if (_game->isLocalSlot(slot))
         return;
+    _progressTaken[std::size_t(entrant)][index] = 1;
     postRace(messageType, code, lane, scaled, 0);
+}
+
+int NetworkRace::progressEntrant(std::int16_t slot) const {
+    if (state.mode == 1)
+        return slot == state.entrant[1].slot ? 1 : -1;
+    if (state.mode == 2)
+        return slot == state.entrant[0].slot ? 0 : slot == state.entrant[1].slot ? 1 : -1;
+    return -1;
+}
+
+void NetworkRace::clearProgress() {
+    for (auto& taken : _progressTaken)
+        taken.fill(0);
 }
 
 void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
@@ -433,17 +466,26 @@ void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
     }
 }
 
+double NetworkRace::StartDelay(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0.0)
+        return 0.0;
+    return seconds > kMaxStartDelay ? kMaxStartDelay : seconds;
+}
+
 void NetworkRace::ProcessStartTree(std::int32_t startOffsetMs, std::int32_t opponentDeltaMs) {
     const double first = startOffsetMs * 0.001;
     const double second = first + opponentDeltaMs * 0.001;
-    if (std::fabs(first) > kMaxRaceSeconds || std::fabs(second) > kMaxRaceSeconds) {
-        LogStampedMessage(formatText("ProcessStartTree start times out of range (%d ms, %d ms), ignored", startOffsetMs,
-                                     opponentDeltaMs),
+    // The offset counts from now: a start whose moment has passed by the time it is handled (the
+    // packet was late, the machine busy, a clock walked) starts at once, and a start never waits
+    // longer than a tree delay can take; refused, it left the player staged with no tree.
+    const double firstDelay = StartDelay(first);
+    const double secondDelay = StartDelay(second);
+    if (firstDelay != first || secondDelay != second)
+        LogStampedMessage(formatText("ProcessStartTree start times %.3f s and %.3f s taken as %.3f s and %.3f s", first,
+                                     second, firstDelay, secondDelay),
                           LogLevel::kError);
-        return;
-    }
     if (_game)
-        _game->startTree(first, second);
+        _game->startTree(firstDelay, secondDelay);
     LogStampedMessage(formatText("ProcessStartTree startTimeOffset: %lu, opponent delta time: %lu",
                                  static_cast<unsigned long>(static_cast<std::uint32_t>(startOffsetMs)),
                                  static_cast<unsigned long>(static_cast<std::uint32_t>(opponentDeltaMs))),
@@ -501,10 +543,12 @@ void NetworkRace::ProcessVORNXUpdatePacket(std::uint8_t* packet, int length) {
                           (state.mode == 2 && (slot == state.entrant[0].slot || slot == state.entrant[1].slot));
     if (!opponent)
         return;
-    // The update's age in arena time: a stamp minutes away from now is no state of this race.
+    // The update's age in arena time: a stamp minutes away from now is no state of this race, and
+    // one seconds ahead of the arena's time would be taken as the car's latest state, behind
+    // which every true state that follows is refused as stale: the car froze where it was.
     std::int64_t age = 0;
-    if (__builtin_sub_overflow(gameTimeStamp, P::getI64(packet, 24), &age) ||
-        std::fabs(double(age)) > kMaxRaceSeconds * 1000.0) {
+    if (__builtin_sub_overflow(gameTimeStamp, P::getI64(packet, 24), &age) || double(age) > kMaxRaceSeconds * 1000.0 ||
+        double(age) < -kMaxStateLeadMs) {
         LogStampedMessage(
             formatText("ProcessVORNXUpdatePacket: time stamp of slot %d out of range, packet ignored", int(slot)),
             LogLevel::kError);

@@ -124,7 +124,14 @@ public:
     // Race-progress handlers (class 4).
     void ProcessRaceProgress(std::uint16_t type, const std::uint8_t* packet, int length);
     void ProcessTreeLights(const std::uint8_t* packet, int length);
+    // Starts the local tree: the local lane after the start offset (ms from now), the other lane
+    // the opponent delta (ms) later, each delay as StartDelay takes it.
     void ProcessStartTree(std::int32_t startOffsetMs, std::int32_t opponentDeltaMs);
+    // The longest tree delay (s) a start from the arena sets.
+    static constexpr double kMaxStartDelay = 10.0;
+    // A lane's tree delay (s) from its start time: a time already past (or no number) is 0, a
+    // time beyond kMaxStartDelay is kMaxStartDelay.
+    static double StartDelay(double seconds);
 
     // Car states.
     std::int64_t UpdateGameTime();
@@ -170,8 +177,15 @@ private:
     void assignLocalLane(int lane, bool markerShown);
     void sendLine(const char* name, std::uint16_t type, float time, float current, float previous);
     int addressedEntrant(std::int16_t slot) const;
+    // The entrant whose race-progress messages the slot's are: in mode 1 only the opponent
+    // (entrant 1), in mode 2 either entrant; -1 for any other slot.
+    int progressEntrant(std::int16_t slot) const;
+    void clearProgress();
 
     NetworkRaceGame* _game = nullptr;
+    // The race-progress types 12..21 of each entrant this run, each taken once: 0 not yet come,
+    // 1 taken, 2 a repeat refused (and told) since.
+    std::array<std::array<std::uint8_t, 10>, 2> _progressTaken{};
 };
 
 } // namespace VykOnline

@@ -81,7 +81,9 @@ void Tree::LightColumn::stopTimer() {
 }
 
 void Tree::LightColumn::startDelay() {
-    _delayTimer->setTimeout(delay, 0);
+    // The timer refuses a negative period, and a NaN one would never run out: a start already
+    // due lights the ambers at the next tick.
+    _delayTimer->setTimeout(std::isfinite(delay) && delay > 0.0f ? delay : 0.0f, 0);
     _delayTimer->start();
 }
 
@@ -176,15 +178,13 @@ void Tree::reset(int /*ignored*/) {
 }
 
 void Tree::setLaneDelay(int lane, float seconds) {
-    if (isLane(lane))
-        column(lane).delay = seconds;
-}
-
-float Tree::remoteDelay(float milliseconds) {
-    if (!std::isfinite(milliseconds))
-        return 0.0f;
-    const float seconds = milliseconds * 0.001f;
-    return seconds < 0.0f ? 0.0f : (seconds > kMaxRemoteDelay ? kMaxRemoteDelay : seconds);
+    if (!isLane(lane))
+        return;
+    // A start whose moment has passed (a late packet, a busy machine) starts at once; one far
+    // off, or no number at all, would leave the lane waiting at the line for good.
+    if (!std::isfinite(seconds) || seconds < 0.0f)
+        seconds = 0.0f;
+    column(lane).delay = seconds > kMaxRemoteDelay ? kMaxRemoteDelay : seconds;
 }
 
 void Tree::arm() {

@@ -49,7 +49,7 @@ public:
     static constexpr std::uint16_t kEnteredStrip = 0, kPrestageBeam = 4, kStageBeam = 5, kLeftStrip = 15;
     static constexpr std::uint16_t kLampPrestage = 0, kLampStage = 1, kLampAmbers = 2, kLampGreen = 6, kLampRed = 7;
     static constexpr std::uint16_t kResultOut = 0, kResultFoulStart = 1;
-    static constexpr float kMaxRemoteDelay = 10.0f;  // s, longest tree delay a remote start may set
+    static constexpr float kMaxRemoteDelay = 10.0f;  // s, longest tree delay setLaneDelay sets
 
     class LightColumn {
     public:
@@ -100,7 +100,8 @@ public:
 
     void handleMessage(const VORNXMessage& message) override;
     virtual void reset(int ignored = 0);
-    // Lanes other than 0 and 1 are ignored.
+    // Lanes other than 0 and 1 are ignored. A negative or not finite delay is 0 (the ambers
+    // light at the next tick), one above kMaxRemoteDelay is kMaxRemoteDelay.
     virtual void setLaneDelay(int lane, float seconds);
     virtual void arm();
     virtual void start(bool go);
@@ -115,10 +116,6 @@ public:
     bool isRedLit(int lane) const { return stateIs(lane, RED); }
     bool areActiveLanesGreen() const;
     void swapLanes();
-
-    // A delay received from a remote start (ms) as seconds for setLaneDelay: a non-finite value
-    // gives 0, others are clamped to 0 .. kMaxRemoteDelay.
-    static float remoteDelay(float milliseconds);
 
     LightColumn& column(int lane) { return *_columns[static_cast<std::size_t>(lane)]; }
     const LightColumn& column(int lane) const { return *_columns[static_cast<std::size_t>(lane)]; }

@@ -45,10 +45,12 @@ class OpponentInLaneOne : public NetworkRaceGame {
 public:
     int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : slot == 0 ? 0 : -1; }
     bool isLocalSlot(std::int16_t slot) override { return slot == 0; }
+    unsigned laneLamps(int) override { return lamps; }
     bool raceClock(double& seconds) override {
         seconds = 20.0;
         return true;
     }
+    unsigned lamps = 0;  // the lamp bits of both lanes here
 };
 
 constexpr std::int32_t kAllLampsLit = static_cast<std::int32_t>(0x80438043u);  // both lanes' lamps
@@ -88,6 +90,7 @@ protected:
         NetManager::gArenaTcpSocket = connection->sock;
         race.setGame(&players);
         race.state.mode = 1;
+        race.state.entrant[1].slot = 1;  // the opponent
     }
     void TearDown() override {
         VORNXMessageRouter::getSingletonPtr()->flush();
@@ -156,21 +159,39 @@ TEST_F(HostileArena, ABurstOfTenThousandOfAnyArenaMessageLeavesTheRouterRoom) {
         endGameMessageTick();
         VykPlatform::Net::AsyncSockets::instance().clearQueue();
     }
-    // The repeats of one timing line in one tick are one message; the drops one line of the log.
+    // The repeats of one lamp in one tick are one message; the drops one line of the log. The
+    // opponent's pre-stage and stage lamps are lit here, and every word of the burst has them dark.
+    players.lamps = 0x03;
+    VykTest::Online::MessageRecorder lamps(VykVORNX::VORNXMessage::kRace, 2);
+    std::size_t logged = work.read("ClientLog.txt").size();
+    std::string words;
+    for (int i = 0; i < 10000; ++i)
+        words += fromArena(28, P::kGame, 4, 10, static_cast<std::int32_t>(0x80000000u));
+    feed(words);
+    EXPECT_EQ(droppedGameMessages(), 2 * 10000 - 2);
+    endGameMessageTick();
+    router->flush();
+    EXPECT_EQ(lamps.messages.size(), 2u);
+    EXPECT_EQ(countOf(work.read("ClientLog.txt").substr(logged), "Game messages from the network:"), 1);
+    EXPECT_EQ(countOf(work.read("ClientLog.txt").substr(logged), ": 19998 dropped"), 1);
+    // A timing line comes once a run: its repeats never reach the router, and are told once. (The
+    // bursts above ended the session with their Mode 0: a new one races slot 1 again.)
+    race.reset();
+    race.state.mode = 1;
+    race.state.entrant[1].slot = 1;
     VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 8);
-    const std::size_t logged = work.read("ClientLog.txt").size();
+    logged = work.read("ClientLog.txt").size();
     std::string lines;
     for (int i = 0; i < 10000; ++i)
         lines += fromArena(28, P::kGame, 4, 13, 900000 + i);
     feed(lines);
-    EXPECT_EQ(droppedGameMessages(), 9999);
+    EXPECT_EQ(droppedGameMessages(), 0);
     endGameMessageTick();
     router->flush();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(recorder.messages[0].value0), 0.9f);
     EXPECT_EQ(recorder.messages[0].lane, 1);
-    EXPECT_EQ(countOf(work.read("ClientLog.txt").substr(logged), "Game messages from the network:"), 1);
-    EXPECT_EQ(countOf(work.read("ClientLog.txt").substr(logged), ": 9999 dropped"), 1);
+    EXPECT_EQ(countOf(work.read("ClientLog.txt").substr(logged), "sent twice"), 1);
 }
 
 // The game's own messages of the tick keep their room: a network message finds the router nearly

@@ -716,6 +716,8 @@ struct LaneGame : NetworkRaceGame {
 TEST_F(NetworkRaceTest, FoulsAndDisqualificationsOfAnUnknownLaneAreNotPosted) {
     LaneGame game;
     race.setGame(&game);
+    race.state.mode = 1;
+    race.state.entrant[1].slot = 1;  // the opponent
     VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
     for (std::uint16_t type : {std::uint16_t{20}, std::uint16_t{21}}) {
         std::string p = packet(28, 4, type, 2);  // slot 2 races in no lane of this race

@@ -1,13 +1,15 @@
 // What the arena reports of the opponent's run reaches the race only when it could be a run: its
-// line times, results and speed, the start times of the tree and the time stamps of its car
-// states, within minutes (a reaction or a late start may be negative); anything else is logged
-// and dropped.
+// line times and speed above 0, its results, once a run, from the opponent; the time stamps of
+// its car states within minutes of now. Anything else is logged and dropped. A start of the tree
+// already past starts it at once, one far off within the longest tree delay.
 #include "online/online_test_support.h"
 #include "support/online_peer/fake_servers.h"
 
 #include "core/events/vornx_message.h"
 #include "core/events/vornx_message_router.h"
 #include "online/arena_packet.h"
+#include "online/client_log.h"
+#include "online/net_manager.h"
 #include "online/network_race.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +24,10 @@ namespace {
 using namespace VykOnline;
 namespace P = ArenaPacket;
 
-// Slot 1 races in the right lane; the tree's start times and the car states are recorded.
+// Slot 1, the opponent, races in the right lane; slot 2, a player the arena announced but not the
+// opponent, would be in the left one. The tree's start times and the car states are recorded.
 struct OpponentGame : NetworkRaceGame {
-    int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : -1; }
+    int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : slot == 2 ? 0 : -1; }
     void startTree(double first, double second) override { starts.emplace_back(first, second); }
     bool raceClock(double& seconds) override {
         seconds = 40.0;
@@ -39,52 +42,102 @@ class NetworkRaceValues : public ::testing::Test {
 protected:
     void SetUp() override {
         VykTest::Online::resetNetworkState();
-        race.reset();
+        NetManager::gLoggingLevelFlags = LogLevel::kError;
+        newPairing();
         race.setGame(&game);
+    }
+    // The session of a one-to-one race against slot 1.
+    void newPairing() {
+        race.reset();
+        race.state.mode = 1;
+        race.state.entrant[1].slot = 1;
     }
     void TearDown() override {
         race.setGame(nullptr);
         VykTest::Online::resetNetworkState();
     }
-    // Whether a race message of the type with the value reaches the router.
-    bool posted(std::uint16_t type, std::int32_t value) {
+    // Whether a race message of the type with the value (of the slot) reaches the router.
+    bool posted(std::uint16_t type, std::int32_t value, std::int16_t slot = 1) {
         VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
         std::string p = VykTest::OnlinePeer::framePacket(28, 3, 4, type, 0, 0);
         auto* bytes = reinterpret_cast<std::uint8_t*>(p.data());
-        P::putU16(bytes, 20, 1);
+        P::putU16(bytes, 20, static_cast<std::uint16_t>(slot));
         P::putU32(bytes, 24, static_cast<std::uint32_t>(value));
         race.ProcessRaceProgress(type, bytes, 28);
         VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
         return !recorder.messages.empty();
     }
+    VykTest::Online::WorkFolder work;  // the client log's folder
     OpponentGame game;
     NetworkRace& race = NetworkRace::instance();
 };
 
-TEST_F(NetworkRaceValues, LineTimesResultsAndSpeedsOutsideARunAreDropped) {
+// An arena that relayed the opponent's missing 60 ft, elapsed time and speed as 0 had the slip
+// show 0.000 s at 0.000 mph and the player marked its winner: the lane now stays untimed.
+TEST_F(NetworkRaceValues, LineTimesAndSpeedsOfNoRunAndResultsOutsideARunAreDropped) {
     const struct {
         std::uint16_t type;
         std::int32_t value;  // µs, or thousandths of a mile an hour for type 19
         bool posted;
     } rows[] = {
-        {12, 450000, true},       {12, -120000, true},  // a reaction before the green is negative
-        {12, -400000000, false},  {12, 2000000000, false},
-        {13, 1020000, true},      {13, -1, false},       {18, 5750000, true},  {18, 301000000, false},
-        {19, 250500, true},       {19, -1000, false},    {19, 1500000000, false},
-        {20, 400000, true},       {20, -400000, false},  {21, 0, true},        {21, 2147000000, false},
+        {12, 450000, true},      {12, 0, false},         {12, -120000, false},  {12, 2000000000, false},
+        {13, 1020000, true},     {13, 0, false},         {13, -1, false},       {18, 5750000, true},
+        {18, 0, false},          {18, -6900000, false},  {18, 301000000, false},
+        {19, 250500, true},      {19, 0, false},         {19, -1000, false},    {19, 1500000000, false},
+        {20, 400000, true},      {20, 0, true},          {20, -400000, false},  {21, 0, true},
+        {21, 2147000000, false},
     };
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
+        newPairing();
         EXPECT_EQ(posted(row.type, row.value), row.posted) << row.type << " " << row.value;
+    }
+    const std::string log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("Race message 18 for slot 1 out of range (0), ignored"), std::string::npos) << log;
 }
 
-TEST_F(NetworkRaceValues, AStartTreeWhoseStartsLieMinutesAwayStartsNothing) {
-    race.ProcessStartTree(1500, 500);
-    race.ProcessStartTree(-2000, 0);        // arrived after its start: the tree starts at once
-    race.ProcessStartTree(400000, 0);       // nearly seven minutes ahead
-    race.ProcessStartTree(1000, -400000);   // the opponent's start minutes before it
-    race.ProcessStartTree(-2000000000, 0);
-    const std::vector<std::pair<double, double>> expected = {{1.5, 2.0}, {-2.0, -2.0}};
-    EXPECT_EQ(game.starts, expected);
+// Each time of a run comes once, and only from the opponent: a second 60 ft of the same run, or a
+// time in the slot of a player who is not the opponent (though the race knows a lane for it),
+// never reaches the race. The next race of the event is timed afresh.
+TEST_F(NetworkRaceValues, ATimeSentTwiceOrForAnotherThanTheOpponentIsDropped) {
+    race.state.continueEvent = 1;
+    EXPECT_TRUE(posted(13, 1020000));
+    EXPECT_FALSE(posted(13, 1020000));
+    EXPECT_FALSE(posted(13, 990000)) << "a better 60 ft, sent later";
+    EXPECT_TRUE(posted(18, 6900000));
+    EXPECT_TRUE(posted(21, 0));
+    EXPECT_FALSE(posted(21, 0));
+    for (const std::uint16_t type : {std::uint16_t{12}, std::uint16_t{13}, std::uint16_t{19}, std::uint16_t{20}})
+        EXPECT_FALSE(posted(type, 500000, 2)) << type;
+    race.ProcessNextRace();
+    EXPECT_TRUE(posted(13, 1010000)) << "the next run's 60 ft";
+    const std::string log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("Race message 13 for slot 1 sent twice (1020000), ignored"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Race message 13 for slot 1 sent twice (990000)"), std::string::npos) << "told once a run\n" << log;
+    EXPECT_NE(log.find("Race message 19 for slot 2 not from the opponent (500000), ignored"), std::string::npos) << log;
+}
+
+// A StartTree handled after its moment (-500 ms: a late packet, a busy machine, a walked clock)
+// once ended the game through the light tree's timer; refused for a start far off, it left the
+// player staged with no tree. Each lane's delay counts from now, never below 0 nor above the
+// longest tree delay.
+TEST_F(NetworkRaceValues, AStartTreeStartsLateLanesAtOnceAndFarOffOnesWithinTheLongestDelay) {
+    const struct {
+        std::int32_t offset, delta;  // ms
+        double first, second;        // s
+    } rows[] = {
+        {1500, 500, 1.5, 2.0},    {-500, 0, 0.0, 0.0},   {-2000, 2500, 0.0, 0.5},  {0, -500, 0.0, 0.0},
+        {400000, 0, 10.0, 10.0},  {1000, -400000, 1.0, 0.0},  {INT32_MIN, INT32_MIN, 0.0, 0.0},
+        {INT32_MAX, INT32_MAX, 10.0, 10.0},
+    };
+    for (const auto& row : rows) {
+        game.starts.clear();
+        race.ProcessStartTree(row.offset, row.delta);
+        ASSERT_EQ(game.starts.size(), 1u) << row.offset << " " << row.delta;
+        EXPECT_DOUBLE_EQ(game.starts[0].first, row.first) << row.offset << " " << row.delta;
+        EXPECT_DOUBLE_EQ(game.starts[0].second, row.second) << row.offset << " " << row.delta;
+    }
+    EXPECT_NE(work.read("ClientLog.txt").find("ProcessStartTree start times -0.500 s and -0.500 s taken as 0.000 s and 0.000 s"),
+              std::string::npos);
 }
 
 // A stamp far from the present once overflowed the age taken back from the race clock.
@@ -92,8 +145,10 @@ TEST_F(NetworkRaceValues, CarStatesStampedMinutesAwayAreDropped) {
     race.gameTimeStamp = 1000000;
     race.state.mode = 1;
     race.state.entrant[1].slot = 1;
+    // Stamped 10 s ahead of the arena's time, a state was taken as the car's latest and every true
+    // one after it refused as stale: the remote car stood still for the rest of its run.
     for (const std::int64_t stamp : {std::int64_t{1000000 - 250}, std::int64_t{1000000 + 50}, INT64_MIN, INT64_MAX,
-                                     std::int64_t{1000000 - 400000}}) {
+                                     std::int64_t{1000000 - 400000}, std::int64_t{1000000 + 10000}}) {
         std::string update = VykTest::OnlinePeer::framePacket(144, 3, 3, 11, 0, 0);
         auto* bytes = reinterpret_cast<std::uint8_t*>(update.data());
         P::putU16(bytes, 20, 1);

@@ -257,26 +257,42 @@ TEST_F(TreeTest, SynchronousConsumersRaisingEventsOnAColumnInsideTheTreesOwnPost
     EXPECT_TRUE(tree->isRedLit(0));
 }
 
-TEST_F(TreeTest, NegativeDelayIsRefusedByTheTimer) {
-    tree->setLaneDelay(1, -0.5f);
-    tree->arm();
-    try {
-        tree->startLane(1);
-        FAIL();
-    } catch (const VykError::Error& e) {
-        EXPECT_EQ(VykTest::errorText(e), "PeriodicTimer::setTimeout: Timer timeout period must be greater than or equal to zero");
-    }
-    tree->reset();
-    EXPECT_EQ(tree->column(1).delay, 1.0f);
-}
-
-TEST_F(TreeTest, RemoteStartDelaysAreCheckedAndClamped) {
+// A start from the arena handled after its moment (a late packet, a busy machine) gave the lane
+// a negative delay, which the timer refused with an error that ended the game. A delay already
+// past, or no number, lights the ambers at the next tick; one far off is cut to the longest tree
+// delay, so the lane never waits at the line for good. The ambers light the delay after the start.
+TEST_F(TreeTest, ALaneDelayPastFarOffOrNoNumberStartsTheLaneInTime) {
     const struct {
-        float ms;
         float seconds;
-    } rows[] = {{1500.0f, 1.5f}, {0.0f, 0.0f}, {-40.0f, 0.0f}, {NAN, 0.0f}, {INFINITY, 0.0f}, {1e9f, Tree::kMaxRemoteDelay}};
-    for (const auto& row : rows)
-        EXPECT_FLOAT_EQ(Tree::remoteDelay(row.ms), row.seconds) << row.ms;
+        float delay;
+    } rows[] = {{1.5f, 1.5f},       {0.0f, 0.0f},        {-0.5f, 0.0f},   {-1e30f, 0.0f}, {NAN, 0.0f},
+                {-INFINITY, 0.0f},  {INFINITY, 0.0f},    {3600.0f, Tree::kMaxRemoteDelay}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.seconds);
+        tree->reset();
+        tree->setLaneDelay(1, row.seconds);
+        EXPECT_FLOAT_EQ(tree->column(1).delay, row.delay);
+        tree->arm();
+        const float start = now();
+        EXPECT_NO_THROW(tree->startLane(1));
+        EXPECT_TRUE(tree->isDelayRunning(1));
+        if (row.delay > 0.05f) {
+            runTo(start + row.delay - 0.05f);
+            EXPECT_TRUE(tree->isDelayRunning(1)) << "ambers before the delay ran out";
+        }
+        runTo(start + row.delay + 0.02f);
+        ASSERT_TRUE(tree->isAmberLit(1)) << states();
+        EXPECT_NEAR(tree->column(1).amberAt, start + row.delay, 0.015f);
+    }
+    // Nor does a delay written straight into the column stop the game.
+    for (const float bad : {-2.0f, NAN}) {
+        tree->reset();
+        tree->column(0).delay = bad;
+        tree->arm();
+        EXPECT_NO_THROW(tree->startLane(0));
+        tickAt(now() + 0.01f);
+        EXPECT_TRUE(tree->isAmberLit(0)) << states();
+    }
 }
 
 TEST_F(TreeTest, MultiplayerWaitsForTheHumanLaneAndSendsNotices) {
