@@ -93,8 +93,10 @@ void MessagePump::setScript(const EventScript& script) {
 bool MessagePump::peek(WindowMessage& message) {
     injectDueScriptEvents();
     drainEvents();
-    if (_queue.empty())
+    if (_queue.empty() && !_socketsCollected) {
+        _socketsCollected = true;
         collectSocketNotifications();
+    }
     if (_queue.empty())
         return false;
     message = _queue.front();

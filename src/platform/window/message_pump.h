@@ -75,7 +75,10 @@ public:
     // real time since restartScriptClock(): the program's own game time, so that a loaded
     // machine delays a scripted event in real time but not in the game. Unset: real time.
     void setScriptTimeSource(std::function<double()> source) { _scriptTime = std::move(source); }
-    void tickDone() { _scriptHeld = false; }
+    void tickDone() {
+        _scriptHeld = false;
+        _socketsCollected = false;
+    }
     // True when the script's next screen shot falls due within `seconds` of script time from
     // now, or is due already and still waits for the events before it.
     bool screenshotWithin(double seconds) const;
@@ -84,7 +87,10 @@ public:
     // Called with the use-case name of each due "start" event; none set skips them.
     void setStartHandler(std::function<void(const std::string&)> handler) { _start = std::move(handler); }
 
-    // Removes the next message into `message`; false when none waits.
+    // Removes the next message into `message`; false when none waits. The socket sources are
+    // asked once between two tickDone() calls: a socket that never ran dry (a chat backlog of
+    // megabytes) was read to its end before the next tick, and the game stood still meanwhile;
+    // now every tick reads at most a buffer of it.
     bool peek(WindowMessage& message);
     // Returns at once when a message waits; else sleeps `milliseconds` (less when a scripted
     // event falls due sooner). Events arriving meanwhile are picked up by the next peek.
@@ -118,6 +124,7 @@ private:
     bool _scriptPaced = false;  // one scripted event per tick
     bool _scriptHeld = false;   // an event went in this tick: the next waits for tickDone()
     std::vector<SocketNotificationSource*> _socketSources;
+    bool _socketsCollected = false;  // the sources were asked since the last tickDone()
     std::function<void(const std::string&)> _screenshot;
     std::function<void(const std::string&)> _start;
     std::function<double()> _scriptTime;

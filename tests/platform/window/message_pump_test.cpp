@@ -88,6 +88,16 @@ public:
     std::vector<SocketNotification> pending;
 };
 
+// A socket that never runs dry: a read notification each time it is asked.
+class EndlessSocket : public SocketNotificationSource {
+public:
+    void collect(std::vector<SocketNotification>& out) override {
+        ++asked;
+        out.push_back({5, 1, 0});
+    }
+    int asked = 0;
+};
+
 } // namespace
 
 TEST_F(Pump, ScriptedWindowEventsBecomeWindowMessages) {
@@ -261,6 +271,7 @@ TEST_F(Pump, SocketNotificationsArriveAsMessage1025InOrder) {
     RecordedSockets sockets;
     pump.addSocketSource(&sockets);
     sockets.pending = {{7, 16, 2}, {9, 1, 0}};
+    pump.tickDone();
     const std::vector<WindowMessage> messages = drain();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].id, 1025u);
@@ -268,9 +279,26 @@ TEST_F(Pump, SocketNotificationsArriveAsMessage1025InOrder) {
     EXPECT_EQ(lowWord(messages[0].lParam), 16u);
     EXPECT_EQ(highWord(messages[0].lParam), 2u);
     EXPECT_EQ(messages[1].wParam, 9u);
+    pump.tickDone();
     pump.removeSocketSource(&sockets);
     sockets.pending = {{1, 1, 0}};
     EXPECT_TRUE(drain().empty());
+}
+
+// A chat backlog of megabytes froze the game for seconds: the loop found the socket readable
+// again every time it looked, and read it to its end before the next tick. The sources are asked
+// once between two ticks, so a tick comes after each buffer read.
+TEST_F(Pump, SocketSourcesAreAskedOnceBetweenTwoTicks) {
+    EndlessSocket socket;
+    pump.addSocketSource(&socket);
+    pump.tickDone();
+    EXPECT_EQ(drain().size(), 1u);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(socket.asked, 1);
+    pump.tickDone();
+    EXPECT_EQ(drain().size(), 1u);
+    EXPECT_EQ(socket.asked, 2);
+    pump.removeSocketSource(&socket);
 }
 
 TEST_F(Pump, PostedMessagesAndQuitKeepTheirOrder) {
