@@ -447,6 +447,8 @@ void connectOnlinePorts() {
         if (command == "CANCEL_EVENT_CREATION") return VykOnline::sendCancelEventCreation(argument.c_str());
         return false;
     };
+    // The client runs and its hub link is gone: a hub that closed (or dropped) its connection.
+    ports.hubLost = [] { return VykOnline::NetManager::gNetworkAvailable && VykOnline::NetManager::gHubSocket == 0; };
     ports.storeNewAccount = [](const std::string& name, const std::string& password, const std::string& key) {
         using VykOnline::NetManager;
         // The password stays out of Client.ini: the remember flag stays the player's choice.

@@ -238,7 +238,7 @@ std::string EventLobbyBackgroundUseCase::playerLocation() const {
 
 void EventLobbyBackgroundUseCase::tick() {
     // Once on its way back to the event selection the lobby is no longer the top: nothing more.
-    if (returnToSelectionIfLeaving())
+    if (returnToSelectionIfLeaving() || Multiplayer::leaveForLogInWhenHubLost())
         return;
     if (_vehicleDue) {
         _vehicleDue = false;

@@ -113,6 +113,10 @@ void MultiplayerCreateEventUseCase::onStop() {
     OnlinePorts::get().sendLobbyCommand("CANCEL_EVENT_CREATION", MultiplayerSettings::getSingletonPtr()->sessionId);
 }
 
+void MultiplayerCreateEventUseCase::tick() {
+    Multiplayer::leaveForLogInWhenHubLost();
+}
+
 void MultiplayerCreateEventUseCase::onResume(UseCase*) {
     reenable();
 }

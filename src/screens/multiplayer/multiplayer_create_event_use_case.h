@@ -54,6 +54,8 @@ public:
     void onStart() override;
     void onStop() override;
     void onResume(UseCase* stopped) override;
+    // A lost hub link sends the player back to the log-in screen.
+    void tick() override;
     void handleEvent(int id) override;
 
     static void onEventFormReply(const char* key, const char* value, void* context);

@@ -130,6 +130,8 @@ void MultiplayerEventSelectUseCase::onStop() {
 }
 
 void MultiplayerEventSelectUseCase::tick() {
+    if (Multiplayer::leaveForLogInWhenHubLost())
+        return;
     registerStatus();
     applyListUpdates();
 }

@@ -47,6 +47,14 @@ VykUi::ChatItem* createChatPane(VykApplication::UseCase* owner, VykUi::Widget* s
                                 const char* outputFrame);
 void deleteChatPane(VykUi::ChatItem*& pane);
 
+// The hub's link is gone (and the player told, once the message has closed): an on-line screen
+// that offers the event selection, the event rooms or the reservation hands the player back to
+// the log-in screen, where a lost hub link leaves him, instead of offering a race on a dead hub.
+// True when it did (the screen is no longer on top). Called from the screens' ticks only: a stop
+// from inside a resume would run within the stop of the screens above, which then went on past
+// the log-in screen.
+bool leaveForLogInWhenHubLost();
+
 // The services of on-line play that leave the process, set by the game's composition root to
 // the on-line client's calls; tests put their own in their place.
 struct OnlinePorts {
@@ -80,6 +88,8 @@ struct OnlinePorts {
     // A lobby command to the hub ("VEHICLE_SELECTION", "READY", "START_EVENT",
     // "EJECT_COMPETITOR", "STAGE", "PITS"): true when handed to the hub connection.
     std::function<bool(const std::string& command, const std::string& argument)> sendLobbyCommand;
+    // True once the running on-line client has lost its link to the hub.
+    std::function<bool()> hubLost;
 
     template <class Visit>
     void forEachHook(Visit&& visit) {
@@ -91,6 +101,7 @@ struct OnlinePorts {
         visit("createEvent", createEvent);
         visit("storeNewAccount", storeNewAccount);
         visit("sendLobbyCommand", sendLobbyCommand);
+        visit("hubLost", hubLost);
     }
     static OnlinePorts& get();
 };

@@ -163,6 +163,8 @@ void MultiplayerNewEventSelectUseCase::onStop() {
 }
 
 void MultiplayerNewEventSelectUseCase::tick() {
+    if (Multiplayer::leaveForLogInWhenHubLost())
+        return;
     VykOnline::setLobbyStatusCallback(&MultiplayerNewEventSelectUseCase::onLobbyStatus, this);
     applyListUpdates();
 }

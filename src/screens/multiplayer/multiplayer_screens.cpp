@@ -8,6 +8,7 @@
 #include "screens/multiplayer/multiplayer_create_account_use_case.h"
 #include "screens/multiplayer/multiplayer_create_event_use_case.h"
 #include "screens/multiplayer/multiplayer_event_select_use_case.h"
+#include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/multiplayer_login_use_case.h"
 #include "screens/multiplayer/multiplayer_new_event_select_use_case.h"
 #include "screens/multiplayer/multiplayer_sync_use_case.h"
@@ -29,6 +30,20 @@ void registerMultiplayerScreens() {
     ScreenRegistry::add("PasswordGetHintUseCase", [] { return PasswordGetHintUseCase::getInstance(); });
     ScreenRegistry::add("PasswordHintUseCase", [] { return PasswordHintUseCase::getInstance(); });
     ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
+}
+
+bool Multiplayer::leaveForLogInWhenHubLost() {
+    const std::function<bool()>& lost = OnlinePorts::get().hubLost;
+    if (!lost || !lost())
+        return false;
+    // The message about the lost link comes first; the screen below leaves once it has closed.
+    if (const ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance(); dialog != nullptr && dialog->isActive())
+        return false;
+    VykApplication::UseCase* login = ScreenRegistry::get(screenName<"MultiplayerLoginUseCase">);
+    if (login == nullptr || !login->isActive())
+        return false;
+    VykApplication::UseCase::stopUntil(login);
+    return true;
 }
 
 void tellConnectionLost(int, const std::string& gameReason) {

@@ -120,6 +120,10 @@ void MultiplayerSyncUseCase::onResume(UseCase*) {
     resume();
 }
 
+void MultiplayerSyncUseCase::tick() {
+    Multiplayer::leaveForLogInWhenHubLost();
+}
+
 void MultiplayerSyncUseCase::resume() {
     showScreen(0);
     if (_chatItem != nullptr)

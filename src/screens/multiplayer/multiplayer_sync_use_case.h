@@ -55,6 +55,8 @@ public:
     void onStart() override;
     void onStop() override;
     void onResume(UseCase* stopped) override;
+    // A lost hub link sends the player back to the log-in screen.
+    void tick() override;
     void handleEvent(int id) override;
 
     static void lobbyStatusChanged(const char* kind, const char* message, const char* protocolName, void* context);

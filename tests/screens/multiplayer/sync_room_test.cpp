@@ -92,6 +92,32 @@ protected:
     StubScreen* race = nullptr;
 };
 
+// A hub that closed while the player sat in the event room left him there, with the old player
+// list and Ready and Start on a dead hub. The message about the lost link is shown first; once it
+// has closed, the room hands the player back to the log-in screen, where a lost link leaves him.
+TEST_F(SyncRoom, AHubLostLeavesTheRoomForTheLogInOnceItsMessageHasClosed) {
+    auto* login = new StubScreen("MultiplayerLoginUseCase");
+    _useCases->registerUseCase(login);
+    VykVORNX::ScreenRegistry::add("MultiplayerLoginUseCase", [login] { return login; });
+    login->start();
+    Sync* room = startRoom();
+    bool lost = false;
+    OnlinePorts::get().hubLost = [&lost] { return lost; };
+    update();
+    EXPECT_EQ(top(), room);
+    sent.clear();
+    lost = true;
+    ConfirmDialogUseCase::showConfirmDialog("Connection problem", "The connection was closed by the server", "", "OK",
+                                            nullptr, 0, 0);
+    update();
+    EXPECT_EQ(dialogMessage(), "The connection was closed by the server");
+    EXPECT_TRUE(room->isActive()) << "left before the player read why";
+    closeDialog();
+    EXPECT_EQ(top(), login);
+    EXPECT_TRUE(room->isStopped());
+    EXPECT_TRUE(sent.empty()) << "nothing is asked of a hub that is gone";
+}
+
 TEST_F(SyncRoom, TheLayoutUsesOnlyNamesTheRoomKnows) {
     const auto names = layoutNames(Sync::kLayout, Sync::getInstance());
     EXPECT_TRUE(names.unknown.empty()) << (names.unknown.empty() ? "" : names.unknown.front());
