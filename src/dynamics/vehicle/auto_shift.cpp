@@ -54,8 +54,11 @@ bool AutoShift::upshiftWanted() const {
     const Clutch* clutch = _transmissionPtr->getChassis()->getClutch();
     if (engine == nullptr || clutch == nullptr)
         return false;
+    // A burnout spins the rear tyres against the line lock on an engaged clutch: the engine passes
+    // its shift light while the car stands, and shifted on there the car left the burnout in top
+    // gear, where at idle it crept forward at under a mile an hour and never reached the line.
     return engine->engineSpeed > engine->shiftLight && _transmissionPtr->_currentGear < _transmissionPtr->_gearIndexMax &&
-           clutch->_engagement > kEngagedClutch;
+           clutch->_engagement > kEngagedClutch && !clutch->_burnout;
 }
 
 bool AutoShift::downshiftWanted() const {

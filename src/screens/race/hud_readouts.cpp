@@ -15,6 +15,8 @@ constexpr float kLargest = std::numeric_limits<float>::max();
 constexpr float kMphPerFootPerSecond = 0.6818182f;
 constexpr float kEightMph = 11.733334f;          // ft/s
 constexpr float kTwentyFiveMph = 36.666668f;     // ft/s
+constexpr float kCrawl = 4.4f;                   // ft/s, 3 mph
+constexpr int kReverse = 0, kNeutral = 1, kFirst = 2;  // gear codes
 
 // Degrees of segments 21..39, which bend the bar from its flat start to its upright end.
 constexpr float kSegmentAngles[19] = {20.169f, 24.19f,  28.722f, 33.769f, 36.987f, 41.018f, 45.111f,
@@ -29,9 +31,28 @@ StagingFeedback say(const char* text, const VykUi::ColorRgba& color = StagingCol
     return {true, text, color};
 }
 
+// What a player who drives the car himself must do where the coach asks the car forward and it
+// will not go: in reverse it is put in a forward gear; in neutral, or at a crawl in a gear above
+// first (its clutch slips at idle and the car creeps at under a mile an hour), in first. Null
+// where the car goes, or where the computer drives it.
+const char* forwardGearAdvice(const StagingInputs& in) {
+    if (!in.playerDrives)
+        return nullptr;
+    if (in.gear == kReverse)
+        return "FORWARD";
+    if (in.gear == kNeutral || (in.gear > kFirst && in.vy < kCrawl))
+        return "FIRST GEAR";
+    return nullptr;
+}
+
+StagingFeedback askForward(const StagingInputs& in, const char* text) {
+    const char* advice = forwardGearAdvice(in);
+    return say(advice != nullptr ? advice : text);
+}
+
 StagingFeedback beforeStaging(const StagingInputs& in) {
     if (in.y < -111.0f)
-        return say(in.engineRunning ? "PULL IT FORWARD" : "IGNITION");
+        return in.engineRunning ? askForward(in, "PULL IT FORWARD") : say("IGNITION");
     if (in.y < -40.0f)
         return say(in.delay ? "WAIT" : "BURNOUT");
     if (in.delay)
@@ -51,7 +72,7 @@ StagingFeedback staging(const StagingInputs& in) {
             return say("FORWARD");
         if (in.vy > kEightMph)
             return say("SLOW DOWN");
-        return say("STAGE");
+        return askForward(in, "STAGE");
     }
     if (in.delay)
         return say("WAIT");
@@ -63,7 +84,7 @@ StagingFeedback staging(const StagingInputs& in) {
         return say("FORWARD");
     if (in.vy > kEightMph)
         return say("SLOW DOWN");
-    return say(in.preStage ? "WAIT" : "PRE-STAGE");
+    return in.preStage ? say("WAIT") : askForward(in, "PRE-STAGE");
 }
 
 // A pro stock car on the throttle whose clutch stays out because its line lock is off: the clutch
@@ -78,6 +99,8 @@ StagingFeedback running(const StagingInputs& in) {
     if (in.y < 1000.0f) {
         if (heldOffItsClutch(in))
             return say("HOLD LINE LOCK", kYellow);
+        if (const char* advice = forwardGearAdvice(in))
+            return say(advice, kYellow);
         if (in.green)
             return say("GO", kGreen);
         if (in.red)

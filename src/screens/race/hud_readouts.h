@@ -57,6 +57,9 @@ struct StagingInputs {
     bool lineLockOn = false;
     float throttle = 0.0f;
     float clutch = 1.0f;
+    // The player's own keys drive the car (not the computer, as through a novice's staging): the
+    // coach tells him which gear a car that will not go forward needs.
+    bool playerDrives = false;
 };
 struct StagingFeedback {
     bool changes = false;  // false: a lane state above 5 keeps the previous text

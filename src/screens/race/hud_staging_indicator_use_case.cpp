@@ -84,6 +84,7 @@ void HUDStagingIndicatorUseCase::tick() {
     HudReadouts::StagingInputs lane;
     const bool inRace = laneReader() && laneReader()(competitor->getLane(), lane);
     lane.launchesFromLineLock = !car->isNitroCar();
+    lane.playerDrives = competitor->hasHumanInputDriver();
     showCar(*car, inRace ? &lane : nullptr);
 }
 

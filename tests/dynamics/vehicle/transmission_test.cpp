@@ -251,4 +251,19 @@ TEST(AutoShift, DecisionTable) {
     EXPECT_EQ(rig.shifter().getState(), AutoShift::AS_MONITOR);
 }
 
+// A burnout spins the rear tyres on an engaged clutch with the car held on its line lock, so the
+// engine passes the shift light while the car stands: the shifter keeps the gear, and the car
+// leaves the burnout in first (shifted on, it left in top gear and crept at under a mile an hour).
+// Out of its burnout the same clutch and engine shift up as before.
+TEST(AutoShift, KeepsTheGearThroughABurnout) {
+    for (const bool burnout : {true, false}) {
+        ShiftRig rig(GEAR_FIRST);
+        rig.clutch->_burnout = burnout;
+        rig.engine.engineSpeed = 9800.0f;
+        for (int update = 0; update < 4; ++update)
+            rig.shifter().update(1.0f + 0.01f * float(update), 0);
+        EXPECT_EQ(rig.transmission._currentGear, burnout ? GEAR_FIRST : GEAR_SECOND) << (burnout ? "burnout" : "run");
+    }
+}
+
 } // namespace

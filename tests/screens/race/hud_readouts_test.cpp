@@ -94,6 +94,14 @@ TEST(HudReadouts, StagingFeedbackFollowsTheRun) {
         in.clutch = 0.016f;
         return in;
     };
+    auto drives = [](StagingInputs in) {
+        in.playerDrives = true;
+        return in;
+    };
+    auto running = [](StagingInputs in) {
+        in.engineRunning = true;
+        return in;
+    };
     const Case cases[] = {
         {"pits, engine off", at(0, -150.0f), "IGNITION", kGrey},
         {"pits, engine on", with(at(0, -150.0f), [](auto& i) { i.engineRunning = true; }), "PULL IT FORWARD", kGrey},
@@ -129,6 +137,25 @@ TEST(HudReadouts, StagingFeedbackFollowsTheRun) {
         {"the same off the throttle", with(stuck(at(4, 0.5f)), [](auto& i) { i.throttle = 0.0f; }), "READY", kGreen},
         {"a nitro car", with(stuck(at(4, 0.5f)), [](auto& i) { i.launchesFromLineLock = false; }), "READY", kGreen},
         {"past 1000 ft", stuck(at(4, 1100.0f, 40.0f)), "READY CHUTES", kRed},
+        // Asked forward, a car the player drives that will not go is told the gear it needs: in
+        // reverse a forward gear; in neutral, or crawling in a gear above first, first gear. (Left
+        // in fifth after its burnout, a pro stock car crept at under a mile an hour to the line,
+        // never reached it, and the coach said "PULL IT FORWARD" all the way.) A car rolling on in
+        // its gear, or one the computer drives, hears the usual text.
+        {"pits, fifth gear at a crawl", drives(running(at(0, -150.0f, 1.0f, 6))), "FIRST GEAR", kGrey},
+        {"pits, neutral", drives(running(at(0, -150.0f, 0.0f, 1))), "FIRST GEAR", kGrey},
+        {"pits, reverse", drives(running(at(0, -150.0f, 0.0f, 0))), "FORWARD", kGrey},
+        {"pits, first gear at a crawl", drives(running(at(0, -150.0f, 1.0f))), "PULL IT FORWARD", kGrey},
+        {"pits, second gear rolling", drives(running(at(0, -150.0f, 6.0f, 3))), "PULL IT FORWARD", kGrey},
+        {"pits, fifth gear, the computer drives", running(at(0, -150.0f, 1.0f, 6)), "PULL IT FORWARD", kGrey},
+        {"staging, neutral", drives(at(3, -2.0f, 0.0f, 1)), "FIRST GEAR", kGrey},
+        {"staging, pre-stage lit, neutral", with(drives(at(3, -2.0f, 0.0f, 1)), [](auto& i) { i.preStage = true; }), "WAIT",
+         kGrey},
+        {"armed, fifth gear", with(drives(at(3, -0.5f, 0.5f, 6)), [](auto& i) { i.armed = true; }), "FIRST GEAR", kGrey},
+        {"green, reverse", with(drives(at(4, 0.5f, -2.0f, 0)), [](auto& i) { i.green = true; }), "FORWARD", kYellow},
+        {"green, neutral", with(drives(at(4, 0.5f, 0.0f, 1)), [](auto& i) { i.green = true; }), "FIRST GEAR", kYellow},
+        {"green, fifth gear at speed", with(drives(at(4, 900.0f, 280.0f, 6)), [](auto& i) { i.green = true; }), "GO", kGreen},
+        {"burnout box, fifth gear", drives(at(1, -60.0f, 0.5f, 6)), "BURNOUT", kGrey},
     };
     for (const Case& c : cases) {
         const StagingFeedback feedback = stagingFeedback(c.in);
