@@ -1,4 +1,5 @@
 #include "game/race/competitor.h"
+#include "game/race/novice_launch.h"
 
 #include "cardata/car_data.h"
 #include "cardata/car_descriptor.h"
@@ -710,34 +711,35 @@ void Competitor::checkRound() {
         const bool staged = _isOwnLaneStaged(marshal);
         if (novice && hasHumanInputDriver() && staged && !_launched && _carPtr->getInputDevice() != nullptr) {
             // A novice takes the car over on the line by pressing the throttle, before the green:
-            // released on that press, every take-over fouled. The car is held on the brake until its
-            // lane's green and goes then on the throttle (a nitro car) or once the player's own line
-            // lock is let go (the others, which stand on their line lock at full throttle, as the
-            // computer stages them; the brake alone lets them creep through the beams). A throttle
-            // held since before the take-over counts: the player's new binding sees no fresh press
-            // of a key already down, and the car stood held for good. The lock is the player's
-            // control, not the car's: the lock the computer had set stayed on when the player never
-            // touched it and held the car on the line for good, past its green, untimed.
+            // released on that press, every take-over fouled. The car is held until its lane's
+            // green and goes then on the player's throttle (see NoviceLaunch), a pro stock car
+            // from its line lock as the computer launches it. A throttle held since before the
+            // take-over counts: the player's new binding sees no fresh press of a key already
+            // down, and the car stood held for good. The lock is the player's control, not the
+            // car's: the lock the computer had set stayed on when the player never touched it and
+            // held the car on the line for good, past its green, untimed.
             auto* device = _carPtr->getInputDevice();
-            const bool throttle = device->getChannel(Channel::kAcceleration).getValue() > 0.0f ||
-                                  (_throttleWatch != nullptr && _throttleWatch->isThrottlePressed());
-            const bool lockHeld = _throttleWatch != nullptr && _throttleWatch->isLineLockHeld();
-            _launched = marshal->isGreenLit(_lane) && (_isNonNitroCar ? !lockHeld : throttle);
-            if (_launched) {
-                setRaw(_carPtr, Channel::kBrake, 0.0f);
-                if (_isNonNitroCar) {
-                    setRaw(_carPtr, Channel::kAcceleration, 1.0f);
-                    device->getChannel(Channel::kLineLock).intValue = -1;
-                } else if (throttle) {
-                    setRaw(_carPtr, Channel::kAcceleration, 1.0f);
-                }
+            NoviceLaunch::Inputs in;
+            in.green = marshal->isGreenLit(_lane);
+            in.nitroCar = !_isNonNitroCar;
+            in.throttle = device->getChannel(Channel::kAcceleration).getValue() > 0.0f ||
+                          (_throttleWatch != nullptr && _throttleWatch->isThrottlePressed());
+            in.lineLockHeld = _throttleWatch != nullptr && _throttleWatch->isLineLockHeld();
+            in.lockEngaged = _carPtr->isLineLockOn();
+            in.engineRpm = _carPtr->getEngineRpm();
+            in.revLimitRpm = _carPtr->getRevLimitRpm();
+            in.clutchEngagement = _carPtr->getClutchEngagement();
+            const NoviceLaunch::Controls hold = NoviceLaunch::step(in);
+            _launched = hold.launched;
+            setRaw(_carPtr, Channel::kBrake, hold.brake);
+            if (hold.fullThrottle)
+                setRaw(_carPtr, Channel::kAcceleration, 1.0f);
+            else if (!in.green)
+                setRaw(_carPtr, Channel::kAcceleration, 0.0f);
+            if (_isNonNitroCar)
+                device->getChannel(Channel::kLineLock).intValue = hold.lineLock ? 1 : -1;
+            if (_launched)
                 _throttleWatch.reset();
-            } else {
-                setRaw(_carPtr, Channel::kBrake, 1.0f);
-                setRaw(_carPtr, Channel::kAcceleration, _isNonNitroCar ? 1.0f : 0.0f);
-                if (_isNonNitroCar)
-                    device->getChannel(Channel::kLineLock).intValue = 1;
-            }
         }
         // A novice's car driven by a computer driver during its run goes back to the player when
         // that driver asks to hand it over: held on the brake, with the player's driver. The

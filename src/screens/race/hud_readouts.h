@@ -53,6 +53,7 @@ struct StagingInputs {
     // A car whose clutch takes up drive only as its line lock is let go with the throttle down (a
     // pro stock car), with its line lock, throttle (0..1) and clutch engagement (0..1): with the
     // throttle down, the lock off and the clutch out, it does not leave the line.
+    // A novice's car leaves the line on the throttle alone, launched for him by race control.
     bool launchesFromLineLock = false;
     bool lineLockOn = false;
     float throttle = 0.0f;

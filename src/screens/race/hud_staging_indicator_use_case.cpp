@@ -83,7 +83,11 @@ void HUDStagingIndicatorUseCase::tick() {
         return;
     HudReadouts::StagingInputs lane;
     const bool inRace = laneReader() && laneReader()(competitor->getLane(), lane);
-    lane.launchesFromLineLock = !car->isNitroCar();
+    // A novice's taken-over car is launched for him on the throttle: he is never asked for the
+    // line lock, a key he is not told about.
+    const Season* season = Season::getCurrent();
+    const bool noviceRun = season != nullptr && season->getSkill() == 1;
+    lane.launchesFromLineLock = !car->isNitroCar() && !noviceRun;
     lane.playerDrives = competitor->hasHumanInputDriver();
     showCar(*car, inRace ? &lane : nullptr);
 }

@@ -129,8 +129,9 @@ TEST_F(CompetitorHandOverTest, TheComputerDriverKeepsANovicesCarUntilItHandsItOv
 // press that took the car over comes before the green and, released on it, fouled every
 // take-over. The other lane's stage lamp changes nothing. A car that is not a nitro car stands on
 // its line lock meanwhile (on the brake alone it crept through the beams at full throttle), and
-// the green lets go of the lock the player does not hold: the computer's lock, kept on, held the
-// car of a player who pressed only the throttle past its green for good.
+// from the green the throttle lets go of the lock the player does not hold: the computer's lock,
+// kept on, held the car of a player who pressed only the throttle past its green for good, and a
+// lock let go on the green with the throttle of a tap long released left the clutch out for good.
 TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilItsGreen) {
     auto* rival = new Competitor(1, nullptr, "Rook Adair", "", 2, true, true, std::nullopt);
     for (Competitor* c : {player, rival}) {
@@ -173,7 +174,9 @@ TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilI
             EXPECT_EQ(device->getChannel(Channel::kLineLock).intValue, c.held ? 1 : 0);
     }
 
-    // The lane's green lets the car go on the throttle, and the assist lets go of it for good.
+    // From the lane's green the car goes on the throttle: a pro stock car stands on its lock
+    // until the throttle is down and its engine has run up on it, then lets go; once the clutch
+    // has taken up drive the assist lets go of the car for good.
     tree.arm();
     tree.setLaneDelay(own, 0.0f);
     tree.startLane(own);
@@ -182,15 +185,31 @@ TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilI
         tree.tick();
     }
     ASSERT_TRUE(tree.isGreenLit(own));
-    device->getChannel(Channel::kAcceleration).rawValue = 1.0f;
+    device->getChannel(Channel::kAcceleration).setRawValue(0.0f);  // a tap, long let go
+    player->checkRound();
+    EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 1.0f) << "it stands on the line until the throttle";
+    if (!car->isNitroCar()) {
+        EXPECT_EQ(device->getChannel(Channel::kLineLock).intValue, 1);
+        car->setLineLockOn(true);  // as the car reports its lock, its engine run up on it and its clutch out
+        car->setEngineRpm(6200.0f);
+        car->setRevLimitRpm(6250.0f);
+        car->setClutchEngagement(0.015f);
+    }
+    device->getChannel(Channel::kAcceleration).setRawValue(1.0f);  // Up pressed again
     player->checkRound();
     EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 0.0f);
     EXPECT_EQ(device->getChannel(Channel::kAcceleration).rawValue, 1.0f);
-    if (!car->isNitroCar())
-        EXPECT_NE(device->getChannel(Channel::kLineLock).intValue, 1) << "the lock let go on the green";
+    if (!car->isNitroCar()) {
+        EXPECT_NE(device->getChannel(Channel::kLineLock).intValue, 1) << "the lock let go with the engine pulling";
+        car->setLineLockOn(false);
+        car->setClutchEngagement(1.0f);  // the clutch took up drive
+        player->checkRound();
+    }
     device->getChannel(Channel::kBrake).rawValue = 0.25f;
+    device->getChannel(Channel::kLineLock).intValue = 0;
     player->checkRound();
-    EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 0.25f);
+    EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 0.25f) << "the car is the player's";
+    EXPECT_EQ(device->getChannel(Channel::kLineLock).intValue, 0);
 }
 
 // A novice takes the car over from the computer driver by holding the throttle key (Up) once the
