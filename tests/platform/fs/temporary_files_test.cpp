@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace VykPlatform;
 
-std::string text(const fs::path& path) {
+std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -92,7 +92,7 @@ TEST(TemporaryFiles, ANameThatIsTakenIsRefusedUnlessItIsThisProcesssOwnTemporary
         EXPECT_EQ(createTemporaryFile(name), -1);
         EXPECT_EQ(errno, EEXIST);
         EXPECT_EQ(fs::symlink_status(name).type(), before.type()) << "left as it was";
-        EXPECT_EQ(text(target), "target") << "nothing written through it";
+        EXPECT_EQ(fileText(target), "target") << "nothing written through it";
         EXPECT_FALSE(fs::exists(folder / "nowhere"));
         fs::remove_all(name);
     }
@@ -108,7 +108,7 @@ TEST(TemporaryFiles, ANameThatIsTakenIsRefusedUnlessItIsThisProcesssOwnTemporary
     descriptor = createTemporaryFile(name);
     ASSERT_GE(descriptor, 0) << "its own temporary for the same target";
     ::close(descriptor);
-    EXPECT_EQ(text(name), "");
+    EXPECT_EQ(fileText(name), "");
     struct stat status {};
     ASSERT_EQ(::lstat(name.c_str(), &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode));
@@ -163,7 +163,7 @@ TEST(TemporaryFiles, ATerminationSignalRemovesTheTemporariesAndEndsTheProgramByI
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), signal);
-        const std::string own = text(folder / "ready");
+        const std::string own = fileText(folder / "ready");
         ASSERT_FALSE(own.empty()) << "the child made its temporary";
         EXPECT_FALSE(fs::exists(own)) << "no temporary left behind";
         EXPECT_NE(own, writing);
@@ -222,7 +222,7 @@ TEST(TemporaryFiles, AReplacedFileHoldsTheNewBytesKeepsItsPermissionsAndLinks) {
     std::ofstream(target) << "old contents";
     ::chmod(target.c_str(), 0640);
     EXPECT_EQ(replaceFileContents(target, "new"), "");
-    EXPECT_EQ(text(target), "new");
+    EXPECT_EQ(fileText(target), "new");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -231,7 +231,7 @@ TEST(TemporaryFiles, AReplacedFileHoldsTheNewBytesKeepsItsPermissionsAndLinks) {
     fs::create_symlink(target, link);
     EXPECT_EQ(replaceFileContents(link, "through the link"), "");
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(text(target), "through the link");
+    EXPECT_EQ(fileText(target), "through the link");
 
     // A new file is made; a folder under the name is refused and stays.
     EXPECT_EQ(replaceFileContents(folder / "new.qgs", ""), "");
@@ -253,7 +253,7 @@ TEST(TemporaryFiles, AReplacementThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
         return replaceFileContents(target, std::string(9600, 'n')) == "File too large";
     });
     EXPECT_EQ(result, 1) << "the cause is the system's";
-    EXPECT_EQ(text(target), old);
+    EXPECT_EQ(fileText(target), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1) << "no temporary";
 
     // A folder where nothing may be made: the old file stays and the cause is told.
@@ -261,7 +261,7 @@ TEST(TemporaryFiles, AReplacementThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
         fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_EQ(replaceFileContents(target, "new"), "Permission denied");
         fs::permissions(folder.path, fs::perms::owner_all);
-        EXPECT_EQ(text(target), old);
+        EXPECT_EQ(fileText(target), old);
     }
 }
 
