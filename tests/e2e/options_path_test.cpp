@@ -82,6 +82,43 @@ TEST(VeltharOptions, RenameSoundDefaultsAndAThrottleKeyReachTheirFiles) {
     EXPECT_FALSE(folder.read("userdata/profile/settings.cfg").empty());
 }
 
+// With the profile's mapping file not writable (a folder stands at its temporary name), leaving
+// Controllers tells SAVE ERROR over the options menu, which is usable again behind the box. A
+// click on Video behind the box opened Video Options, the box came back over it and Return did
+// nothing until OK was clicked. The box takes the click (nothing behind it changes), Return
+// answers it, and the keys then leave the options menu and answer the exit question.
+TEST(VeltharOptions, ASaveErrorOverTheOptionsMenuTakesItsClicksAndReturnAnswersIt) {
+    OptionsFolder folder;
+    namespace fs = std::filesystem;
+    const fs::path profile = fs::path(folder.path()) / "userdata" / "profile";
+    fs::create_directories(profile / "vid-car.vmp.~tmp");
+    for (const char* file : {"settings.cfg", "vid-car.vmp", "vid-camera.vmp"})
+        fs::copy_file(fs::path(folder.path()) / "userdata" / file, profile / file);
+    const std::string shots = folder.path() + "/";
+    std::string script = "0.5 focus\n";
+    script += scriptClick(1.5, 400, 465) + scriptClick(2.5, 400, 360);   // main menu: Options; Controllers
+    script += scriptKey(4, "Escape") + scriptShot(5, shots + "error.bmp");  // SAVE ERROR
+    script += scriptClick(6, 400, 252) + scriptShot(7.5, shots + "clicked.bmp");  // Video, behind the box
+    script += scriptKey(8, "Return") + scriptShot(9, shots + "answered.bmp");
+    script += scriptKey(10, "Escape") + scriptKey(11, "Escape") + scriptKey(12, "Y");  // options, then exit
+    script += "300 close\n";  // after the wait: only the exit question ends the game in time
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
+    ASSERT_FALSE(run.timedOut) << "the keys did not reach the exit question";
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("Player profile not saved"), std::string::npos) << run.standardError;
+    // The dialogs' box: window units (0.2, 0.7) to (0.8, 0.3) of the 800 x 600 window.
+    const VykTest::BmpPixels error = VykTest::readBmp(folder.read("error.bmp"));
+    ASSERT_EQ(error.width, 800);
+    // Around the box nothing changed (the pointer moved and OK lost its hover inside it).
+    const VykTest::BmpPixels clicked = VykTest::readBmp(folder.read("clicked.bmp"));
+    EXPECT_LT(VykTest::differingPixels(error, clicked, 0, 0, 800, 180) + VykTest::differingPixels(error, clicked, 0, 420, 800, 600),
+              200)
+        << "the menu behind the box answered the click";
+    EXPECT_GT(VykTest::differingPixels(error, VykTest::readBmp(folder.read("answered.bmp")), 160, 180, 640, 420), 30000)
+        << "Return answered the box";
+}
+
 // Single Player opens the skill level screen; Professional and NEXT store the level and open the
 // game mode, whose NEXT opens the vehicle class screen; Funny Car and NEXT store the class and
 // open the player's vehicle screen, whose NEXT stores the funny car shown and opens the track
@@ -165,7 +202,8 @@ TEST(VeltharOptions, EveryOptionsPageAndTheMenusFileDialogsMatchTheirGoldenImage
 // the one-button one "OK" whatever was asked, so "Unable to connect. Retry?" offered Yes and No
 // and a statement became a question. A test run's Escape asks before the race is left (N goes
 // on racing, Y leaves for the main menu); the locked truck's cover answers that its class is not
-// enabled; the log-in with no hub to reach offers Retry and No. Each dialog is matched with its
+// enabled; the log-in with no hub to reach says so on its form (a box then took the keys being
+// typed) and its Log In offers Retry and No. Each dialog is matched with its
 // golden, the box of the dialog alone where a race runs behind it.
 TEST(VeltharDialogs, EachDialogReadsTheCaptionsItsCallerGives) {
     VykTest::LinkedRunFolder folder;
@@ -180,8 +218,10 @@ TEST(VeltharDialogs, EachDialogReadsTheCaptionsItsCallerGives) {
     script += scriptKey(18, "Return") + scriptClick(19.5, 600, 466) + scriptClick(21.5, 600, 496);
     script += scriptClick(23.5, 200, 362) + scriptShot(25, shots + "truck.bmp") + scriptKey(25.5, "Return");
     script += scriptKey(27, "Escape") + scriptKey(28, "Escape") + scriptKey(29, "Escape");  // class, mode, skill
-    // Multiplayer: the log-in finds no hub.
-    script += scriptKey(30.5, "Down") + scriptKey(31, "Return") + scriptShot(36, shots + "connect.bmp");
+    // Multiplayer: the log-in finds no hub, which the form says on its status line, and Log In
+    // (the pointer then moved back where it was) asks whether to try again.
+    script += scriptKey(30.5, "Down") + scriptKey(31, "Return") + scriptShot(34, shots + "unreached.bmp");
+    script += scriptClick(34.5, 400, 318) + "34.9 mouse 200 362\n" + scriptShot(36, shots + "connect.bmp");
     script += scriptKey(36.5, "N") + scriptKey(38, "Escape") + scriptKey(39.5, "Escape") + scriptKey(40.5, "Y");
     script += "120 close\n";  // after the wait: only the exit question ends the game in time
     folder.write("script.txt", script);
@@ -201,6 +241,10 @@ TEST(VeltharDialogs, EachDialogReadsTheCaptionsItsCallerGives) {
                   "")
             << shot;
     }
+    // No box over the form before Log In was pressed.
+    EXPECT_GT(VykTest::differingPixels(VykTest::readBmp(folder.read("unreached.bmp")), VykTest::readBmp(folder.read("connect.bmp")),
+                                       kBox[0], kBox[1], kBox[2], kBox[3]),
+              20000);
     // N went on racing: the dialog's box shows the race again; Y left for the main menu.
     const VykTest::BmpPixels leave = VykTest::readBmp(folder.read("leave.bmp"));
     EXPECT_GT(VykTest::differingPixels(leave, VykTest::readBmp(folder.read("racing.bmp")), kBox[0], kBox[1], kBox[2], kBox[3]), 50000);

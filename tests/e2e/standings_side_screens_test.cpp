@@ -1,5 +1,6 @@
 // The screens a player opens from the standings of a single event, headless: after the first
-// run's results the standings open the points table (closed with its Back button) and the run
+// run's results Escape on the standings asks whether to leave the event (N stays), then the
+// standings open the points table (closed with its Back button) and the run
 // costs (closed with Escape), then the save dialog, which saves the event under a typed name,
 // and the load dialog, which loads it back and runs the loaded event; Escape then leaves the
 // race and each screen before it for the main menu, and the exit question ends the game with 0. Each screen is matched with its
@@ -55,6 +56,8 @@ TEST(StandingsSideScreens, PointsRunCostsAndTheFileDialogsShowOverTheStandingsAn
     std::string script = "0.5 focus\n" + scriptKey(1, "Return");
     script += VykTest::scriptIntoSingleEvent();
     script += scriptClick(86, 250, 432) + scriptShot(89, shots + "standings.bmp");             // the first run is over
+    // Escape on the standings asks before the event is left (it went on to the pits); N stays.
+    script += scriptKey(89.2, "Escape") + scriptShot(89.6, shots + "leave.bmp") + scriptKey(89.75, "N");
     script += scriptClick(90, 80, 558) + scriptShot(91.5, shots + "points.bmp") + scriptClick(92, 400, 578);  // Back
     script += scriptShot(93.5, shots + "standings_after_points.bmp");
     script += scriptClick(94, 224, 558) + scriptShot(95.5, shots + "run_costs.bmp") + scriptKey(96, "Escape");
@@ -88,6 +91,11 @@ TEST(StandingsSideScreens, PointsRunCostsAndTheFileDialogsShowOverTheStandingsAn
                                                                       {"menu", "main_menu"}};
     for (const auto& [shot, golden] : goldens)
         EXPECT_EQ(VykTest::compareWithGolden(folder.read(std::string(shot) + ".bmp"), golden, kTolerance), "") << shot;
+    // The exit question over the standings, its box alone (window units (0.2, 0.7) to (0.8, 0.3)).
+    const BmpPixels leave = VykTest::readBmp(folder.read("leave.bmp"));
+    ASSERT_EQ(leave.width, 800);
+    EXPECT_EQ(VykTest::compareWithGolden(VykTest::writeBmp(VykTest::boxOf(leave, 160, 180, 640, 420)), "dialog_leave_race", kTolerance),
+              "");
 
     // Around each dialog (its panel spans x 40 to 760, y 47 to 540) the standings' backdrop stays
     // while the standings are insensitive: the margins left and right of the panel, 14 x 480
