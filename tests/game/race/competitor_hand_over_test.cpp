@@ -357,4 +357,28 @@ TEST_F(CompetitorHandOverTest, TheNetworkOpponentGetsNoComputerDriver) {
     Competitor::deleteAll();
 }
 
+// A player's run that ends while the car is off the strip (steered into the wall) lets go of the
+// car: from then on the player's keys no longer reach it, and the computer driver that takes it to
+// the pits leaves alone a car left of the strip before the turn-off, so the throttle and lock the
+// player last held stayed on and the car ran on at 200 mph past the finish. The throttle and the
+// steering are let go and the car is braked, off either side and on the strip alike.
+TEST_F(CompetitorHandOverTest, ARunThatEndsLetsGoOfTheControlsThePlayerHeld) {
+    const float places[][3] = {{-45.0f, 900.0f, 0.0f}, {45.0f, 900.0f, 0.0f}, {0.0f, 1400.0f, 0.0f}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place[0]);
+        auto* device = car->getInputDevice();
+        ASSERT_NE(device, nullptr);
+        player->raceStarted();
+        car->setPosition(place);
+        device->getChannel(Channel::kAcceleration).setRawValue(1.0f);
+        device->getChannel(Channel::kSteering).setRawValue(place[0] < 0.0f ? -1.0f : 1.0f);
+        device->getChannel(Channel::kBrake).setRawValue(0.0f);
+        player->runFinished();
+        EXPECT_EQ(device->getChannel(Channel::kAcceleration).rawValue, 0.0f) << "the throttle let go";
+        EXPECT_EQ(device->getChannel(Channel::kSteering).rawValue, 0.0f) << "the steering let go";
+        EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 1.0f) << "the car braked";
+        EXPECT_FALSE(player->hasHumanInputDriver()) << "the player's keys no longer reach the car";
+    }
+}
+
 } // namespace
