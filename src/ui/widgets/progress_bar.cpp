@@ -6,6 +6,7 @@
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VykUi {
 
@@ -31,10 +32,16 @@ void ProgressBar::update() {
 }
 
 void ProgressBar::setProgress(float value) {
+    // A value that is not a number (a meter fed by a failing reading) shows an empty bar: it
+    // would pass the clamp as it is, and its percentage, turned to an integer, is undefined.
+    if (std::isnan(value))
+        value = _minimum;
     _value = std::clamp(value, std::min(_minimum, _maximum), std::max(_minimum, _maximum));
     const float span = _maximum - _minimum;
-    // Equal bounds have no proportion: the fill stays empty.
+    // Equal bounds have no proportion: the fill stays empty; nor have bounds that are not finite.
     _fraction = span != 0.0f ? (_value - _minimum) / span : 0.0f;
+    if (!std::isfinite(_fraction))
+        _fraction = 0.0f;
     placeFill();
     _percent = int(_fraction * 100.0f);
 }

@@ -600,18 +600,24 @@ TEST_F(Toolkit, PointerShowsAndHidesByCount) {
     EXPECT_TRUE(root->isPointerVisible());
 }
 
-// Equal bounds used to divide by zero; the fill stays empty instead.
+// Equal bounds used to divide by zero; the fill stays empty instead. So it does for a value that
+// is not a number (a slip meter fed by a tire that is failing), whose percentage was an undefined
+// conversion to an integer, and for bounds without a proportion.
 TEST_F(Toolkit, ProgressBarWithEqualBoundsShowsAnEmptyFill) {
     ProgressBar bar("P", RootWindow::getSingletonPtr());
     bar.setActiveRegion(ActiveRegion::box(0.2f, 0.6f, 0.6f, 0.5f));
     bar.show();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     struct Case {
         float maximum, minimum, value;
         float edge;
         int percent;
     };
     const Case cases[] = {{1.0f, 0.0f, 0.999f, 0.5996f, 99}, {1.0f, 0.0f, -3.0f, 0.2f, 0}, {1.0f, 0.0f, 7.0f, 0.6f, 100},
-                          {2.0f, 2.0f, 2.0f, 0.2f, 0},       {10.0f, 0.0f, 5.0f, 0.4f, 50}};
+                          {2.0f, 2.0f, 2.0f, 0.2f, 0},       {10.0f, 0.0f, 5.0f, 0.4f, 50},
+                          {1.0f, 0.0f, kNaN, 0.2f, 0},       {1.0f, 0.0f, kInfinity, 0.6f, 100},
+                          {1.0f, 0.0f, -kInfinity, 0.2f, 0}, {kInfinity, 0.0f, 5.0f, 0.2f, 0}};
     for (const Case& c : cases) {
         bar.setRange(c.maximum, c.minimum);
         bar.setProgress(c.value);
