@@ -768,6 +768,14 @@ public:
         write(name, bytes.substr(0, bytes.size() / 2));
     }
     void remove(const std::string& name) const { std::filesystem::remove(std::filesystem::path(path()) / name); }
+    // The file with its one `written` text changed to `damaged`.
+    void change(const std::string& name, const std::string& written, const std::string& damaged) const {
+        std::string bytes = read(name);
+        const std::size_t at = bytes.find(written);
+        if (at != std::string::npos)
+            bytes.replace(at, written.size(), damaged);
+        write(name, bytes);
+    }
 };
 
 // A true-colour TGA header claiming size x size pixels, followed by a few bytes of them.
@@ -805,7 +813,8 @@ TEST(Velthar, AnErrorAfterTheSoundDeviceOpenedEndsWithTheErrorsCode) {
 // Damaged or missing content once raced without a word: a car without its rear tires that never
 // moved, a car without its body or cockpit, a car body or road texture whose header lies (drawn
 // unpainted), a cut track file or a removed one raced on other scenery, a garbage pit layout, and
-// a damaged car file called missing. Each refuses the test run with a
+// a damaged car file called missing, a car file with a dynamics model of 7 and a tire file with a
+// grip of "nan". Each refuses the test run with a
 // message naming the file and what is wrong (logged, and shown to the player over the menu),
 // and the game goes on: no slip is written and the game ends with 0 when the script closes it.
 TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
@@ -825,6 +834,18 @@ TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
          "Pit layout scene Pits\\Detail1_Layout.qmf is damaged"},
         {"car file cut in half", [](const DamagedRunFolder& f) { f.cutInHalf("Data/cars/Dragster/Dragster.car"); },
          "Car file cars\\Dragster\\Dragster.car is damaged: not a whole XML document"},
+        // Numbers the car cannot run on: the game ended with 255 as the race built the car, or
+        // mid-run for the tire's.
+        {"car file with a dynamics model of 7",
+         [](const DamagedRunFolder& f) {
+             f.change("Data/cars/Dragster/Dragster.car", "<dynamicsModel>2<", "<dynamicsModel>7<");
+         },
+         "Car file cars\\Dragster\\Dragster.car is damaged: suspension/dynamicsModel is 7, not one of 0 to 4"},
+        {"rear tire file with a grip of nan",
+         [](const DamagedRunFolder& f) {
+             f.change("Data/tires/DragsterRear.tir", "<mu0Star_X_Accel>3.8<", "<mu0Star_X_Accel>nan<");
+         },
+         "Tire file tires\\DragsterRear.tir is damaged: forceModel/mu0Star_X_Accel is not a finite number: \"nan\""},
         {"car model cut in half", [](const DamagedRunFolder& f) { f.cutInHalf("Data/cars/Dragster/Dragster.qmf"); },
          "Car model cars\\dragster\\Dragster.qmf is damaged"},
         {"cockpit scene removed", [](const DamagedRunFolder& f) { f.remove("Data/cars/Dragster/DragsterCockpit.qmf"); },

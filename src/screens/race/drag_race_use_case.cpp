@@ -15,6 +15,7 @@
 #include "core/time/clock.h"
 #include "core/time/timer_factory.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/timing_beam.h"
@@ -166,6 +167,16 @@ std::string chosenTrackName() {
     return names.empty() ? chosen : names.front();
 }
 
+
+// The drag race builds its cars on the two drag-car models alone: a car file naming another kind
+// of vehicle (a road car's, the tow vehicle's) ended the game as its car was made.
+void requireDragCarModel(const VykResource::CarDescriptor& car) {
+    const int model = car.getCarData().suspensionSet.dynamicsModel;
+    if (model != VykDynamics::DRNoSpringDampersCar::kDynamicsModel && model != VykDynamics::DRProStockCar::kDynamicsModel)
+        throw VykError::Error("Car file " + car.getFileName() + " is damaged: suspension/dynamicsModel is " +
+                                  std::to_string(model) + ", no drag car's (2 or 3)",
+                              kClassName, "_loadRace");
+}
 
 // A texture file that exists but cannot be read would leave the car unpainted (or without its
 // shadow) for the whole race: the car's scenes and its shadow picture are read now, and the
@@ -381,6 +392,7 @@ void DragRaceUseCase::requireCarFiles(VykResource::CarDescriptor* car, const std
             text += "; " + why;
         throw VykError::Error(text, kClassName, "_loadRace");
     }
+    requireDragCarModel(*car);
     car->requireRaceFiles();
     requireReadableTextures(*car);
 }
@@ -573,6 +585,7 @@ void DragRaceUseCase::prepareTestRun() {
     try {
         if (_testRunModel == nullptr)
             throw VykError::Error(registry->describeFailure("car file", carFile), kClassName, "_loadRace");
+        requireDragCarModel(*_testRunModel);
         _testRunModel->requireRaceFiles();
         requireReadableTextures(*_testRunModel);
     } catch (const VykError::Error&) {
