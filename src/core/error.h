@@ -6,28 +6,39 @@
 // it. The entry point is the last catcher and logs getDescription(). SEHError (a processor fault
 // turned into an exception) lives in core/seh_error.h with the fault translator.
 
+#include <exception>
 #include <string>
 
 namespace VykError {
 
-class Error {
+// A standard exception too, so that whatever reports a std::exception (a test framework that
+// caught it in a test's body, a program's last catcher) tells its text instead of an unknown
+// exception: what() is the description "<class>::<method>: <message>" (with the system's text for
+// a WindowsError).
+class Error : public std::exception {
 public:
     Error(std::string message, std::string className, std::string methodName);
-    virtual ~Error() = default;
+    ~Error() override = default;
     Error(const Error&) = default;
     Error& operator=(const Error&) = default;
 
     // "<class>::<method>: <message>"
     virtual std::string getDescription() const;
+    const char* what() const noexcept override { return _what.c_str(); }
 
     const std::string& getMessage() const { return _message; }
     const std::string& getClassName() const { return _className; }
     const std::string& getMethodName() const { return _methodName; }
 
+protected:
+    // A derived error whose description says more sets it again once it is made.
+    void describeAgain() { _what = getDescription(); }
+
 private:
     std::string _message;
     std::string _className;
     std::string _methodName;
+    std::string _what;
 };
 
 // A failed system call. Construct it right after the call: it reads errno then.

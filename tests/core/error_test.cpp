@@ -1,5 +1,6 @@
 #include "core/error.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -41,4 +42,21 @@ TEST(WindowsError, UndescribedCodeLeavesSystemTextEmpty) {
     errno = 99999;
     WindowsError e("x", "C", "m");
     EXPECT_EQ(e.getDescription(), "C::m: x\n\nSystem: ");
+}
+
+// The game's errors reach whatever reports a standard exception with their text: a test whose
+// body a screen's missing registration made throw reported only "Unknown C++ exception thrown in
+// the test body", so thirteen failing tests never said which screen was missing.
+TEST(Error, IsAStandardExceptionWhoseTextIsItsDescription) {
+    try {
+        throw Error("No screen named Standings", "ScreenRegistry", "open");
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "ScreenRegistry::open: No screen named Standings");
+    }
+    errno = ENOENT;
+    const WindowsError system("open failed", "File", "open");
+    EXPECT_EQ(std::string(static_cast<const std::exception&>(system).what()), system.getDescription());
+    // What a test's log shows of one thrown where none was expected.
+    EXPECT_NONFATAL_FAILURE(EXPECT_NO_THROW(throw Error("No screen named Standings", "ScreenRegistry", "open")),
+                            "ScreenRegistry::open: No screen named Standings");
 }
