@@ -30,13 +30,13 @@ std::string fileText(const fs::path& path) {
 }
 
 // A fresh folder of its own, removed at the end.
-struct Folder {
-    Folder() {
+struct TemporariesFolder {
+    TemporariesFolder() {
         char pattern[] = "/tmp/vyk_temporaries_XXXXXX";
         if (::mkdtemp(pattern) != nullptr)
             path = pattern;
     }
-    ~Folder() {
+    ~TemporariesFolder() {
         std::error_code ignored;
         fs::permissions(path, fs::perms::owner_all, ignored);
         fs::remove_all(path, ignored);
@@ -64,7 +64,7 @@ TEST(TemporaryFiles, ATemporaryIsNamedAfterItsTargetAndThisProcess) {
 // and never opened or written through; a temporary this process created and still records is
 // its own to start again.
 TEST(TemporaryFiles, ANameThatIsTakenIsRefusedUnlessItIsThisProcesssOwnTemporary) {
-    Folder folder;
+    TemporariesFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string target = folder / "run.kvx";
     std::ofstream(target) << "target";
@@ -121,7 +121,7 @@ TEST(TemporaryFiles, ANameThatIsTakenIsRefusedUnlessItIsThisProcesssOwnTemporary
 // The signal handler's removal takes every temporary still recorded, and none renamed or
 // removed already (forgotten), whatever stands under that name by then.
 TEST(TemporaryFiles, RemovalTakesTheRecordedTemporariesOnly) {
-    Folder folder;
+    TemporariesFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string recorded = temporaryNameFor(folder / "a.kvx");
     const std::string forgotten = temporaryNameFor(folder / "b.kvx");
@@ -142,7 +142,7 @@ TEST(TemporaryFiles, RemovalTakesTheRecordedTemporariesOnly) {
 TEST(TemporaryFiles, ATerminationSignalRemovesTheTemporariesAndEndsTheProgramByIt) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
-        Folder folder;
+        TemporariesFolder folder;
         ASSERT_FALSE(folder.path.empty());
         const std::string writing = temporaryNameFor(folder / "lap.kvx");
         const pid_t child = ::fork();
@@ -174,7 +174,7 @@ TEST(TemporaryFiles, ATerminationSignalRemovesTheTemporariesAndEndsTheProgramByI
 // what this process has but no longer writes; it leaves a running process's temporary, this
 // process's recorded one, anything that is not a regular file and every other name.
 TEST(TemporaryFiles, ASweepRemovesOnlyTheTemporariesNoRunningWriterOwns) {
-    Folder folder;
+    TemporariesFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string ended = std::to_string(endedProcess());
     const std::string running = std::to_string(::getppid());
@@ -216,7 +216,7 @@ TEST(TemporaryFiles, ASweepRemovesOnlyTheTemporariesNoRunningWriterOwns) {
 }
 
 TEST(TemporaryFiles, AReplacedFileHoldsTheNewBytesKeepsItsPermissionsAndLinks) {
-    Folder folder;
+    TemporariesFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string target = folder / "set.qgs";
     std::ofstream(target) << "old contents";
@@ -244,7 +244,7 @@ TEST(TemporaryFiles, AReplacedFileHoldsTheNewBytesKeepsItsPermissionsAndLinks) {
 
 // On a full disk the old file stays as it was, the cause is told and no temporary stays.
 TEST(TemporaryFiles, AReplacementThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
-    Folder folder;
+    TemporariesFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string target = folder / "set.qgs";
     const std::string old(9600, 'o');
