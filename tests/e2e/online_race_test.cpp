@@ -628,3 +628,33 @@ TEST(VeltharOnline, AHubLostDuringTheRunIsToldOnceTheRunsResultsShow) {
     ASSERT_NE(told, std::string::npos) << output;
     EXPECT_GT(told, results) << "told before the run's results";
 }
+
+// The arena's StartTree names a start already 500 ms past (a late packet, a busy machine, a
+// walked clock): the light tree's timer refused the negative delay and the game ended at once
+// with exit 255. The tree starts at once, the race runs to both times, and the results come once
+// the player's car stands still and the opponent's elapsed time has come: up by 118 s of game
+// time, where they waited out the run's whole time limit (36.7 s from the green, near 88 s, or
+// later when the arena's Ignition comes late), the car standing still under "COAST TO EXIT" from
+// about 100 s.
+TEST(VeltharOnline, AStartTreeAlreadyPastStartsTheTreeAtOnceAndTheResultsFollowTheRun) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const std::string shot = "118 screenshot " + folder.path() + "/results.bmp\n";
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + shot + "125 close\n"),
+                                         {"--arena", "starts-late"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage opponent started")) << run.record;
+    EXPECT_TRUE(onlineHas(run.clientLog, "ProcessStartTree start times -0.")) << run.clientLog;
+    EXPECT_FALSE(onlineHas(folder.read("logs/exceptions.txt"), "Timer timeout period"));
+    expectBothLanesTimed(run.game.standardError);
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
+    const auto paper = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 190 && p[0] - p[2] > 8; };
+    const VykTest::BmpPixels results = VykTest::readBmp(folder.read("results.bmp"));
+    ASSERT_EQ(results.width, 800) << "no screen shot of the results";
+    EXPECT_GT(VykTest::countPixels(results, 200, 90, 600, 390, paper), 90000) << "the slip, once the car stood still";
+}

@@ -15,7 +15,7 @@
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 //                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run]
-//                         [--arena walks-clock|ignites-opponent] [--class 4|5|6] [--event single]
+//                         [--arena walks-clock|ignites-opponent|starts-late] [--class 4|5|6] [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops, with the farthest down the strip (ft) the
@@ -34,7 +34,8 @@
 // plays on, and the stages after the opponent's start need no hub). With --arena
 // walks-clock the arena follows its race session with forty packets, each stamped 0.5 s earlier
 // than the one before, before its true stamps return; with --arena ignites-opponent the arena also sends
-// the opponent's Ignition when the player's burnout is complete. With --event single the event is
+// the opponent's Ignition when the player's burnout is complete; with --arena starts-late its
+// StartTree names a start 500 ms before the packet is sent. With --event single the event is
 // a single event of three: a third competitor "quill" waits in the pit lane too, the hub makes the
 // player the event's owner, marks it ready on its READY and starts the event on its START_EVENT
 // (the racing lanes as above, then PresentTuningHUD); the arena announces quill before the
@@ -88,6 +89,7 @@ struct Options {
     bool hubDropsInRun = false;
     bool arenaWalksClock = false;
     bool arenaIgnitesOpponent = false;
+    bool arenaStartsLate = false;  // the StartTree's start lies 500 ms in the past as it is sent
     bool singleEvent = false;
     int classId = 6;  // the event's class: 4 top fuel dragster, 5 funny car, 6 pro stock car
 };
@@ -130,6 +132,10 @@ bool parse(int argc, char** argv, Options& options) {
         }
         if (name == "--arena" && word == "ignites-opponent") {
             options.arenaIgnitesOpponent = true;
+            continue;
+        }
+        if (name == "--arena" && word == "starts-late") {
+            options.arenaStartsLate = true;
             continue;
         }
         if (name == "--hub" && word == "drops-in-run") {
@@ -199,7 +205,7 @@ public:
                                                                    : "\"AcctNumber\" VALUE=\"" + key) +
                                    "\"/><input NAME=\"CUST_ID\"/><input NAME=\"CUST_PASSWD\"/></REPLY>");
         FakeArena::OpponentRun run;
-        run.startDelayMs = 500;
+        run.startDelayMs = options.arenaStartsLate ? -500 : 500;
         run.opponentDeltaMs = 0;
         run.carStates = 20;
         run.stagesFirst = true;
@@ -474,7 +480,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent] [--class 4|5|6] [--event single]\n");
+                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent|starts-late] [--class 4|5|6] [--event single]\n");
         return 64;
     }
     try {

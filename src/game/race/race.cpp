@@ -349,6 +349,21 @@ bool Race::_atRest(Competitor* c) const {
            c->isInDynamics();
 }
 
+// A network opponent's car moves by its player's states, which tell nothing of its parachute:
+// it never came to rest here, so an on-line run waited out its whole time limit, the results
+// coming 18 s and more after the player's car had stopped under "COAST TO EXIT". Its lane is
+// done once its player's game has judged it: its elapsed time relayed, or a foul or a
+// disqualification.
+bool Race::_networkLaneJudged(int lane) const {
+    const Competitor* c = getCompetitor(lane);
+    if (!_runOnLine || c == nullptr || c->isLocal() || _raceMarshallPtr == nullptr)
+        return false;
+    if (_raceMarshallPtr->isDisqualified(lane) || _raceMarshallPtr->isFoulStart(lane))
+        return true;
+    const TimeSlip* slip = c->getCurrentTimeSlip();
+    return slip != nullptr && slip->elapsedTime != INVALID_TIME;
+}
+
 bool Race::_isRightLaneRunning(bool rightAtRest) {
     VORNCar* car = _rightCompetitorPtr != nullptr ? _rightCompetitorPtr->getRaceCar() : nullptr;
     // Only a car that has left the line: one still staged waits for a start that may never come.
@@ -421,8 +436,9 @@ void Race::update() {
     if (_raceMarshallPtr == nullptr)
         return;
     _updateTreeSignals();
-    bool rightAtRest = _rightCompetitorPtr == nullptr || _atRest(_rightCompetitorPtr);
-    bool bothAtRest = rightAtRest && (_leftCompetitorPtr == nullptr || _leftRunEnded || _atRest(_leftCompetitorPtr));
+    bool rightAtRest = _rightCompetitorPtr == nullptr || _atRest(_rightCompetitorPtr) || _networkLaneJudged(1);
+    bool bothAtRest = rightAtRest && (_leftCompetitorPtr == nullptr || _leftRunEnded || _atRest(_leftCompetitorPtr) ||
+                                      _networkLaneJudged(0));
     bool early = false;
     if (!bothAtRest) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;

@@ -96,6 +96,9 @@ private:
     void _updateTreeSignals();
     void _relayLamp(const VORNXMessage& m);
     bool _atRest(Competitor* c) const;
+    // The lane's competitor plays on another game (on line) and that game's judgement of its
+    // run has come.
+    bool _networkLaneJudged(int lane) const;
     // After the left lane's run ended early: the right car is still on its run (and the race's
     // timer bounds the wait).
     bool _isRightLaneRunning(bool rightAtRest);
