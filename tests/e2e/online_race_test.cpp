@@ -658,3 +658,22 @@ TEST(VeltharOnline, AStartTreeAlreadyPastStartsTheTreeAtOnceAndTheResultsFollowT
     ASSERT_EQ(results.width, 800) << "no screen shot of the results";
     EXPECT_GT(VykTest::countPixels(results, 200, 90, 600, 390, paper), 90000) << "the slip, once the car stood still";
 }
+
+// The hub closes its connection while the player waits in the event lobby: the message was right,
+// but after it the player stayed in the lobby with its old lists and its buttons on a hub that was
+// gone. Once the message is closed (Return), the player is on the log-in screen, whose Log In
+// logs in again over a new hub connection and reaches the event selection.
+TEST(VeltharOnline, AHubGoneFromTheLobbyLeavesThePlayerOnTheLogInAfterItsMessage) {
+    OnlineRunFolder folder;
+    const std::string rest = VykTest::scriptKey(36, "Return") + onlineClick(42, 0.5, 0.47) + "58 close\n";
+    const OnlineRun run = runOnlineEvent(folder, "relogged", onlineScript(rest), {"--hub", "drops-in-lobby"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage hub dropped in lobby")) << run.record;
+    EXPECT_TRUE(onlineHas(run.game.standardError, "Connection problem: The connection was closed by the server"))
+        << run.game.standardError;
+    EXPECT_TRUE(onlineHas(run.record, "stage logged in again")) << run.record;
+    EXPECT_EQ(onlineCount(run.record, "hub RESERVE_ARENA="), 1u) << run.record;
+}

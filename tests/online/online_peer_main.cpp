@@ -14,7 +14,7 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
-//                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run]
+//                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run|drops-in-lobby]
 //                         [--arena walks-clock|ignites-opponent|starts-late] [--class 4|5|6] [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
@@ -25,13 +25,15 @@
 // stage was done, else 2. With --seconds it also stops at that time limit (exit 2); without, the
 // hub stays up for as long as the game runs, whatever the pace of the game against the clock.
 // The last stage is the speedcast unless --until names another (reserved, racing-lanes, session,
-// ignition, exit-track, left). With --web stalled the web site takes connections and never
+// ignition, exit-track, left, relogged). With --web stalled the web site takes connections and never
 // answers; the peer is then done once the game has given a held connection up; with --web
 // plain-auth the root reply names the account page by a plain http address; with --web refuses
 // the account page answers every log-in with the reason "Unknown account or password". With --hub
 // keeps-lanes the hub never takes the players off the racing lanes after the race; with --hub
 // drops-in-run it closes its connection to the game once the opponent has started (the arena
-// plays on, and the stages after the opponent's start need no hub). With --arena
+// plays on, and the stages after the opponent's start need no hub); with --hub drops-in-lobby it
+// closes its connection to the game once the player's vehicle selection comes from the event
+// lobby, and its last stage (relogged) is the player's log-in over a new hub connection. With --arena
 // walks-clock the arena follows its race session with forty packets, each stamped 0.5 s earlier
 // than the one before, before its true stamps return; with --arena ignites-opponent the arena also sends
 // the opponent's Ignition when the player's burnout is complete; with --arena starts-late its
@@ -87,6 +89,7 @@ struct Options {
     bool refusedAuth = false;    // the account page refuses the password with its own reason
     bool hubKeepsLanes = false;
     bool hubDropsInRun = false;
+    bool hubDropsInLobby = false;
     bool arenaWalksClock = false;
     bool arenaIgnitesOpponent = false;
     bool arenaStartsLate = false;  // the StartTree's start lies 500 ms in the past as it is sent
@@ -110,6 +113,8 @@ int stageNamed(const std::string& name) {
         return 7;
     if (name == "left")
         return 9;
+    if (name == "relogged")
+        return 11;
     return -1;
 }
 
@@ -140,6 +145,10 @@ bool parse(int argc, char** argv, Options& options) {
         }
         if (name == "--hub" && word == "drops-in-run") {
             options.hubDropsInRun = true;
+            continue;
+        }
+        if (name == "--hub" && word == "drops-in-lobby") {
+            options.hubDropsInLobby = true;
             continue;
         }
         if (name == "--web" && word == "plain-auth") {
@@ -333,6 +342,14 @@ private:
             ++_stage;
             return;
         case 1:  // the player's vehicle from the lobby: both go to the racing lanes
+            if (_options.hubDropsInLobby) {
+                if (!hubReceived("VEHICLE_SELECTION="))
+                    return;
+                _hub.closeAll();
+                note("hub dropped in lobby");
+                _stage = 10;
+                return;
+            }
             if (_options.singleEvent && !startedInSyncRoom())
                 return;
             if (!hubReceived("VEHICLE_SELECTION="))
@@ -413,6 +430,12 @@ private:
                 }) < 2)
                 return;
             note("reservation refused");
+            ++_stage;
+            return;
+        case 10:  // after the hub dropped the player in the lobby: the player logs in again
+            if (std::count(_hub.lines.begin(), _hub.lines.end(), std::string("Check Credit Record")) < 2)
+                return;
+            note("logged in again");
             ++_stage;
             return;
         default:
