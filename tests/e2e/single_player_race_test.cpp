@@ -473,10 +473,11 @@ namespace {
 
 // An Arcade pro stock run driven by keys from the main menu, the same run as the Professional's
 // above with Arcade picked on the skill screen: below Professional the car runs on its crew
-// chief's tune and shifts itself. The burnout on the line lock (L) and the throttle (Up) takes the
-// car up through its gears at the shift light, so the player takes it out of gear (Z) and puts
-// first gear back in (A) before the idle rolls it through the beams; from there the keys are the
-// Professional's, a little later for the crew chief's taller first gear: stopped past the line,
+// chief's tune and shifts itself. The burnout on the line lock (L) and the throttle (Up) leaves
+// the car in first gear (the shifter keeps the gear through a burnout); the player takes it out of
+// gear (Z) and puts first back in (A) before the idle rolls it through the beams, which changes
+// nothing; from there the keys are the Professional's, a little later for the crew chief's taller
+// first gear: stopped past the line,
 // backed out of the beams in reverse (Z twice), crept in again in first gear (A twice), stopped
 // staged, on the line lock at full throttle, and away when L is let go after the green. No key
 // shifts the car after the launch. It shifts itself as its engine passes the shift light, its
@@ -496,13 +497,13 @@ TEST(SinglePlayerRace, TheArcadePlayersCarShiftsItselfAndItsClutchLocksUpInEvery
         {16, 16.1, "A"},        // first gear: the idle rolls the car toward the burnout box
         {25.5, 27.5, "Down"},   // stopped in the box
         {28, 32.4, "L"},        // the burnout: the line lock held ...
-        {28.2, 32.2, "Up"},     // ... with the throttle, which shifts the car up
+        {28.2, 32.2, "Up"},     // ... with the throttle
         {33, 33.1, "Z"},        // out of gear ...
         {33.5, 33.6, "A"},      // ... and first gear again
         {62, 63.2, "Down"},     // rolled through the beams, stopped past the line
         {63.4, 63.5, "Z"},      // neutral ...
         {63.9, 64, "Z"},        // ... reverse: the idle backs the car out of the beams
-        {67.8, 70.4, "Down"},   // stopped behind them, and held while ...
+        {67.8, 71.9, "Down"},   // stopped behind them, and held while ...
         {69.2, 69.3, "A"},      // ... neutral ...
         {69.7, 69.8, "A"},      // ... and first gear go in; then the idle creeps it in
         {75.85, 76.85, "Down"}, // stopped staged
