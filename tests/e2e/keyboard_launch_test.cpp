@@ -227,4 +227,80 @@ INSTANTIATE_TEST_SUITE_P(
                                     54.1}),
     [](const ::testing::TestParamInfo<SameTuneClass>& info) { return std::string(info.param.name); });
 
+// Players who drive as the README tells them, from the main menu by keys, below Professional:
+// each leaves the line on its own keys and is timed, its lane not disqualified, and the staging
+// coach never asks for the line lock. A novice's car staged by the computer is taken over by a tap
+// of the throttle (Up) and launched by Up held after the green, in each class. (A novice's pro
+// stock car tapped over and then driven on Up once stood with its clutch out: let go on the green
+// while the throttle was up, the line lock the clutch launches from was gone, the coach asked for
+// that lock, a key a novice is never told about, and the car crawled at 1-3 mph, 60 ft in 12.5 s,
+// its lane disqualified, where the same keys in a dragster ran 4.6 s.) An Arcade player burns his
+// pro stock car out on L and Up, rolls to the line, backs up and stages as the coach asks, and
+// launches in first gear. (The automatic shifter took the car to fifth gear in the burnout; at idle
+// it crept at under 1 mph, never reached the line and was disqualified, the coach saying "PULL IT
+// FORWARD" all the while.) The keys are those the reports give, as their scripts play them.
+namespace {
+
+struct ReadmeRun {
+    const char* name;
+    int skillY;        // the skill's button on the skill screen: 252 Arcade; 0 the novice the screen starts on
+    int classButtonY;  // the class's button on the vehicle class screen
+    std::vector<VykTest::TimedKey> keys;
+    double closeAt;
+    double sixtyFootBelow, elapsedLow, elapsedHigh;  // s: a launched car of the class
+};
+
+class KeyboardLaunchAsTheReadmeTells : public ::testing::TestWithParam<ReadmeRun> {};
+
+} // namespace
+
+TEST_P(KeyboardLaunchAsTheReadmeTells, ThePlayersCarLeavesOnItsKeysAndIsTimed) {
+    const ReadmeRun& c = GetParam();
+    VykTest::LinkedRunFolder folder;
+    std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return");
+    if (c.skillY != 0)
+        script += VykTest::scriptClick(2, 400, c.skillY);
+    script += VykTest::scriptIntoSingleEvent(c.classButtonY) + VykTest::scriptKeys(c.keys);
+    folder.write("script.txt", script + std::to_string(c.closeAt) + " close\n");
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), {{"VYK_DEBUG_OUTPUT", "1"}});
+    VykTest::expectCleanEnd(run);
+
+    const auto [player, computer] = laneSlips(folder.read("logs/TimeSlip.txt"), c.name);
+    ASSERT_FALSE(player.text.empty() || computer.text.empty()) << folder.read("logs/TimeSlip.txt");
+    EXPECT_GT(player.reaction, 0.4) << "left on its own green, no foul: " << player.text;
+    EXPECT_GT(player.sixty, 0.0) << player.text;
+    EXPECT_LT(player.sixty, c.sixtyFootBelow) << "launched, not crawling: " << player.text;
+    EXPECT_GT(player.elapsed, c.elapsedLow) << player.text;
+    EXPECT_LT(player.elapsed, c.elapsedHigh) << player.text;
+    const std::string marks = resultsMarks(run.standardError);
+    EXPECT_TRUE(marks.rfind("LEFT - ", 0) == 0 || marks.rfind("LEFT WON ", 0) == 0) << "the player's lane judged clean: " << marks;
+    EXPECT_EQ(run.standardError.find("HUDStagingIndicatorUseCase: HOLD LINE LOCK\n"), std::string::npos) << run.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BelowProfessional, KeyboardLaunchAsTheReadmeTells,
+    ::testing::Values(
+        // Staged by the computer by 58.3 s (the funny car by 49.7 s), tapped over, Up held from
+        // just after the lane's green.
+        ReadmeRun{"novice_pro_stock_tap_then_up", 0, 304, {{58.3, 58.4, "Up"}, {60.4, 68.4, "Up"}}, 100, 1.3, 6.5, 7.6},
+        ReadmeRun{"novice_dragster_tap_then_up", 0, 198, {{58.3, 58.4, "Up"}, {60.4, 68.4, "Up"}}, 100, 1.0, 4.14, 5.06},
+        ReadmeRun{"novice_funny_car_tap_then_up", 0, 252, {{49.7, 49.8, "Up"}, {51.5, 57, "Up"}}, 100, 1.05, 4.45, 5.45},
+        // First gear and the idle toward the box, stopped short of it, the burnout there on L and
+        // Up, the idle to the line, stopped past it, reverse (Z twice) back out of the beams,
+        // first gear (A twice) and the idle in, stopped staged, on the lock at full throttle, L
+        // let go well after the green; A pressed in the run (left to the automatic shifter), the
+        // chute and the brakes after the finish.
+        ReadmeRun{"arcade_pro_stock_burnout_then_stage",
+                  252,
+                  304,
+                  {{16, 16.1, "A"},      {25.5, 27.5, "Down"},  {28, 32.4, "L"},      {28.2, 32.2, "Up"},   {61.3, 62.5, "Down"},
+                   {62.7, 62.8, "Z"},    {63.2, 63.3, "Z"},     {67.1, 69.7, "Down"}, {68.5, 68.6, "A"},    {69, 69.1, "A"},
+                   {73.95, 74.9, "Down"}, {74.7, 81.9, "L"},    {75.1, 90.2, "Up"},   {83.1, 83.2, "A"},    {84.3, 84.4, "A"},
+                   {85.5, 85.6, "A"},    {86.7, 86.8, "A"},     {90.4, 90.5, "P"},    {90.6, 103.7, "Down"}},
+                  110,
+                  1.3,
+                  6.5,
+                  7.6}),
+    [](const ::testing::TestParamInfo<ReadmeRun>& info) { return std::string(info.param.name); });
+
 } // namespace KeyboardLaunchTest
