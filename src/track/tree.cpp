@@ -246,8 +246,12 @@ void Tree::lineCrossing(const VORNXMessage& message) {
         return;
     }
     if (message.code == kLeftStrip) {
-        leftLaneInUse = false;
-        rightLaneInUse = false;
+        // Only the leaving car's lane: a disqualified car that drove off down the strip took the
+        // other lane out of use as well, and the car standing staged there never got its start.
+        if (message.value0 != 1)
+            leftLaneInUse = false;
+        if (message.value0 != 0)
+            rightLaneInUse = false;
         return;
     }
     // Beams of other lanes (tow vehicles post lane 2) have no column.
@@ -320,7 +324,11 @@ void Tree::tick() {
     const float time = now();
     LightColumn& left = column(0);
     LightColumn& right = column(1);
-    if (leftLaneInUse && rightLaneInUse) {
+    // A lane lit red is out of the run and is not waited for, also when its car came back onto
+    // the strip after its disqualification.
+    const bool leftWaited = leftLaneInUse && !isRedLit(0);
+    const bool rightWaited = rightLaneInUse && !isRedLit(1);
+    if (leftWaited && rightWaited) {
         if (left.getState() == ARMED && right.getState() == ARMED) {
             if (_host.hasCurrentRace()) {
                 if (_host.isHumanLane(0))
@@ -335,8 +343,8 @@ void Tree::tick() {
             if (ready)
                 autoStart(human, true);
         }
-    } else if (leftLaneInUse || rightLaneInUse) {
-        LightColumn& only = leftLaneInUse ? left : right;
+    } else if (leftWaited || rightWaited) {
+        LightColumn& only = leftWaited ? left : right;
         if (only.getState() == ARMED && only.staged && dwellOver(only, time))
             autoStart(nullptr, false);
     }

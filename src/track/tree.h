@@ -2,8 +2,9 @@
 // Tree: the starting-line light tree of a two-lane drag race. One LightColumn per lane runs
 // off -> armed -> delay -> ambers -> green (or red on a foul); the tree hears the lanes' beams,
 // cars entering and leaving the strip and lane results on the game message bus, starts itself
-// once the lanes in use have been staged longer than 0.8 s, and posts lamp changes (type 2) and
-// lane results (type 4), category 16, immediately.
+// once the lanes in use have been staged longer than 0.8 s (a lane lit red is not waited for; a
+// car leaving the strip takes its own lane out of use), and posts lamp changes (type 2) and lane
+// results (type 4), category 16, immediately.
 //
 // Column events by state (next state / action; blank: no change):
 //   event          OFF             ARMED            DELAY             AMBER            GREEN  RED

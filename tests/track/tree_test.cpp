@@ -217,6 +217,7 @@ TEST_F(TreeTest, LeavingTheStripTakesBothLanesOutUntilACarEnters) {
     left.category = VORNXMessage::kRace;
     left.type = Tree::kLineCrossing;
     left.code = Tree::kLeftStrip;
+    left.value0 = 2;  // a car of no lane
     router->postMessage(left, 1);
     stageBoth();
     tickAt(10.9f);
@@ -227,6 +228,50 @@ TEST_F(TreeTest, LeavingTheStripTakesBothLanesOutUntilACarEnters) {
     router->postMessage(entered, 1);
     tickAt(11.0f);
     EXPECT_EQ(states(), "22") << "the one lane in use starts the tree";
+}
+
+// A lane out of the run never holds the other: a car leaving the strip takes only its own lane out
+// of use, and a lane lit red is not waited for even once its car is back on the strip. (A
+// disqualified car driven off down the strip took both lanes out, and one that came back onto
+// the strip put its red lane back in use: either way the car standing staged in the other lane
+// never got its start.)
+TEST_F(TreeTest, ALaneOutOfTheRunNeverHoldsTheStartOfTheOther) {
+    const struct {
+        const char* what;
+        bool leftStrip, disqualified, backOnStrip;
+    } cases[] = {{"the left car left the strip", true, false, false},
+                 {"the left lane disqualified", false, true, false},
+                 {"the left lane disqualified, its car back on the strip", false, true, true},
+                 {"disqualified and then off the strip", true, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree = std::make_unique<Tree>(host);
+        VORNXMessage strip;
+        strip.category = VORNXMessage::kRace;
+        strip.type = Tree::kLineCrossing;
+        strip.value0 = 0;  // the left car
+        if (c.disqualified)
+            laneResult(Tree::kResultOut, 0);
+        if (c.leftStrip) {
+            strip.code = Tree::kLeftStrip;
+            router->postMessage(strip, 1);
+        }
+        if (c.backOnStrip) {
+            strip.code = Tree::kEnteredStrip;
+            router->postMessage(strip, 1);
+        }
+        EXPECT_TRUE(tree->rightLaneInUse);
+        tree->arm();
+        const float staged = now() + 1.0f;
+        master->advance(1.0f);
+        beam(Tree::kPrestageBeam, 1, true, staged);
+        beam(Tree::kStageBeam, 1, true, staged);
+        tickAt(staged + 0.5f);
+        EXPECT_TRUE(tree->isArmed(1)) << "the dwell is not over";
+        tickAt(staged + 0.9f);
+        EXPECT_TRUE(tree->isDelayRunning(1)) << "the staged lane is started alone";
+        EXPECT_EQ(tree->isRedLit(0), c.disqualified);
+    }
 }
 
 TEST_F(TreeTest, LateFoulStartInAnEliminationRaceLightsNoRed) {

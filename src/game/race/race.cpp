@@ -133,6 +133,7 @@ void Race::begin() {
     _subscribed = true;
     _raceMarshallPtr = std::make_unique<RaceMarshall>(2, *this);
     _leftOut = _rightOut = _leftFoul = _rightFoul = _over = false;
+    _slipQueued[0] = _slipQueued[1] = false;
     accessATP(0, 0);
     if (_leftCompetitorPtr != nullptr && _rightCompetitorPtr != nullptr) {
         VORNCar* leftCar = _leftCompetitorPtr->getRaceCar();
@@ -197,7 +198,10 @@ void Race::handleMessage(const VORNXMessage& m) {
             _leftCompetitorPtr->runFinished();
         else if (m.value0 == 1 && _rightCompetitorPtr != nullptr)
             _rightCompetitorPtr->runFinished();
-        if (_raceMarshallPtr != nullptr && !_timeoutTimerPtr->isRunning()) {
+        // The run-out after a car leaves the strip is for the runs under way: a lane still to
+        // have its run (the other lane's car, disqualified, drove off the strip before it) is
+        // not cut off by it, and the race waits for that run as for any other.
+        if (_raceMarshallPtr != nullptr && !_timeoutTimerPtr->isRunning() && !_awaitsItsRun(0) && !_awaitsItsRun(1)) {
             _timeoutTimerPtr->setTimeout(20.0f);
             _timeoutTimerPtr->start();
         }
@@ -232,6 +236,11 @@ void Race::_judgeUnfinishedLanes() {
         if (c != nullptr && c->isLocal() && !(lane == 0 ? _leftOut : _rightOut))
             _raceMarshallPtr->timeOutUnjudgedLane(lane);
     }
+    // Every lane in the race has its slip in the log once the race is judged, also one whose car
+    // never crossed the finish line (disqualified on the line or down the strip, timed out).
+    for (int lane = 0; lane < 2; ++lane)
+        if (getCompetitor(lane) != nullptr && !(lane == 0 ? _leftOut : _rightOut))
+            _queueSlip(lane);
     // Both lanes judged, the winner is known before the results show the slips: decided only as
     // the race ended, a lane that won against a fouled or timed-out one showed no winner's mark.
     _decideResult(true);
@@ -253,6 +262,18 @@ void Race::_logTimeSlip(int lane) {
         if (_rightCompetitorPtr == nullptr)
             _rightSlipLogged = true;
     }
+    _queueSlip(lane);
+}
+
+void Race::_queueSlip(int lane) {
+    // Once a lane: each edge of the finish-line beam that the line-crossing manager posts (the
+    // front tires leaving it, then the rear ones, then the body) logged the slip again, three
+    // times for a dragster.
+    if (lane != 0 && lane != 1)
+        return;
+    if (_slipQueued[lane])
+        return;
+    _slipQueued[lane] = true;
     // The slip is written once the race is judged: written at the finish line it said "Last
     // race won: false" for the winner too, the result not being known yet.
     _slipsToWrite.push_back(lane);
@@ -364,12 +385,33 @@ bool Race::_networkLaneJudged(int lane) const {
     return slip != nullptr && slip->elapsedTime != INVALID_TIME;
 }
 
-bool Race::_isRightLaneRunning(bool rightAtRest) {
-    VORNCar* car = _rightCompetitorPtr != nullptr ? _rightCompetitorPtr->getRaceCar() : nullptr;
-    // Only a car that has left the line: one still staged waits for a start that may never come.
+bool Race::_isLaneOut(int lane) const {
+    const Competitor* c = getCompetitor(lane);
+    if (c == nullptr || (lane == 0 ? _leftOut : _rightOut))
+        return true;
+    return _raceMarshallPtr != nullptr && _raceMarshallPtr->getLaneMachineState(lane) == RaceMarshall::Lane::DISQUALIFIED;
+}
+
+bool Race::_awaitsItsRun(int lane) const {
+    if (_raceMarshallPtr == nullptr || _isLaneOut(lane) || _raceMarshallPtr->isFoulStart(lane))
+        return false;
+    return _raceMarshallPtr->getGreenTime(lane) < 0.0f && !_raceMarshallPtr->isRedLit(lane);
+}
+
+bool Race::_isRightLaneRunning(bool rightDone) {
+    if (rightDone)
+        return false;
+    // Still to have its run: the tree starts it alone once the left lane is out (the marshal
+    // times out a lane left alone that does not go on), and its run is timed and judged. Ended
+    // as the left car's run ended, a computer standing staged beside a disqualified car never
+    // raced: no slip, no winner.
+    if (_awaitsItsRun(1))
+        return true;
+    // A car the race cannot see (none in its lane) runs until its lane has finished.
+    VORNCar* car = _rightCompetitorPtr->getRaceCar();
     const bool launched = _raceMarshallPtr->getGreenTime(1) >= 0.0f || (car != nullptr && car->getPositionY() > 0.0f);
-    if (car == nullptr || rightAtRest || !launched || _raceMarshallPtr->getLaneState(1) != RaceMarshall::LaneState::Racing ||
-        car->shouldEndRun())
+    const bool over = car != nullptr ? car->shouldEndRun() : _raceMarshallPtr->hasFinished(1);
+    if (!launched || _raceMarshallPtr->getLaneState(1) != RaceMarshall::LaneState::Racing || over)
         return false;
     // However the right car's run goes, the race ends in time: a run and its shut-down take
     // well under this.
@@ -436,13 +478,19 @@ void Race::update() {
     if (_raceMarshallPtr == nullptr)
         return;
     _updateTreeSignals();
-    bool rightAtRest = _rightCompetitorPtr == nullptr || _atRest(_rightCompetitorPtr) || _networkLaneJudged(1);
-    bool bothAtRest = rightAtRest && (_leftCompetitorPtr == nullptr || _leftRunEnded || _atRest(_leftCompetitorPtr) ||
-                                      _networkLaneJudged(0));
+    // A lane out of the race (disqualified, inactive or empty) is not waited for: the race ends
+    // once the lanes still racing have ended, whatever a disqualified car does after. Waited for
+    // until it came to rest, a disqualified car crawling down the strip held the results (and
+    // the other lane's start) for minutes. A car at rest whose lane still waits for its start
+    // has not ended a run: beside a disqualified car it would end the race unraced.
+    const bool rightDone =
+        _isLaneOut(1) || (_atRest(_rightCompetitorPtr) && !_awaitsItsRun(1)) || _networkLaneJudged(1);
+    const bool leftDone = _isLaneOut(0) || _leftRunEnded || (_atRest(_leftCompetitorPtr) && !_awaitsItsRun(0)) ||
+                          _networkLaneJudged(0);
     bool early = false;
-    if (!bothAtRest) {
+    if (!(rightDone && leftDone)) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
-        if (!_leftRunEnded) {
+        if (!leftDone) {
             if (leftCar == nullptr || !leftCar->shouldEndRun())
                 return;
             // The left car's run is over (off the strip, out of time, or red at the line), but
@@ -451,7 +499,11 @@ void Race::update() {
             _leftRunEnded = true;
             leftCar->setRunHandled(true);
         }
-        if (_isRightLaneRunning(rightAtRest))
+        // A right lane still to have its run gets it alone: the left lane, its run over, is
+        // judged now (timed out unless it finished, fouled or was disqualified).
+        if (_leftRunEnded && _awaitsItsRun(1) && _leftCompetitorPtr->isLocal() && !_leftOut)
+            _raceMarshallPtr->timeOutUnjudgedLane(0);
+        if (_isRightLaneRunning(rightDone))
             return;
         early = true;
     }

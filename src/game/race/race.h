@@ -99,9 +99,18 @@ private:
     // The lane's competitor plays on another game (on line) and that game's judgement of its
     // run has come.
     bool _networkLaneJudged(int lane) const;
-    // After the left lane's run ended early: the right car is still on its run (and the race's
-    // timer bounds the wait).
-    bool _isRightLaneRunning(bool rightAtRest);
+    // After the left lane's run ended, or while the left lane is out of the race: the right lane
+    // still has its run to come or is on it (the race's timer bounds a run under way).
+    bool _isRightLaneRunning(bool rightDone);
+    // The lane takes no further part in the run: empty, out of the race, or disqualified. Its car
+    // is not waited for, whatever it does after.
+    bool _isLaneOut(int lane) const;
+    // The lane is still in the race and waits for its start: not out, not fouled and its green
+    // not lit.
+    bool _awaitsItsRun(int lane) const;
+    // The lane's slip goes to the time-slip log once a run: now when the result is decided, else
+    // as soon as it is.
+    void _queueSlip(int lane);
     // The local human of this race is in the competitor state given.
     bool _localPlayerIn(int state) const;
 
@@ -119,6 +128,7 @@ private:
     bool _leftSlipLogged = false;
     bool _rightSlipLogged = false;
     std::vector<int> _slipsToWrite;  // lanes over the finish line whose slips wait for the result
+    bool _slipQueued[2] = {false, false};  // the lane's slip was written, or waits, this run
     bool _resultDecided = false;
     bool _slipLossTold = false;  // a slip that did not reach the log was told to the player
     bool _leftOut = false;

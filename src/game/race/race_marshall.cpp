@@ -148,6 +148,14 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
                 l.send(Lane::DISQUALIFY);
         }
         break;
+    case RM::LINE_330FT:
+        // A car that runs past the 330-ft line while its lane has not started properly (driven
+        // on from its burnout, or off from past the beams, never staged) is out at once, as at
+        // the finish line: a burnout ends well short of it. Judged only at the finish, a car
+        // that drove off unstaged and then crawled held the other lane's start for minutes.
+        if (m.value1 == RM::BROKEN && m.value3 == RM::DOWN_TRACK && l.getState() != Lane::RACING)
+            l.send(Lane::DISQUALIFY);
+        break;
     case RM::CENTER_LINE:
         if (m.value1 == RM::BROKEN)
             _disqualify(lane, t, lane == 0 ? "DQed:Left lane crossed into wrong lane." : "DQed:Right lane crossed into wrong lane.");
@@ -213,9 +221,19 @@ void RaceMarshall::_updateRaceState() {
 void RaceMarshall::onTimeout(float elapsed, std::uint32_t) {
     const int s0 = _lanes[0].getState();
     const int s1 = _lanes[1].getState();
-    if (s0 == Lane::DISQUALIFIED || s1 == Lane::DISQUALIFIED)
-        return;
     const bool allGreen = _tree && _tree->areActiveLanesGreen();
+    if (s0 == Lane::DISQUALIFIED || s1 == Lane::DISQUALIFIED) {
+        // The lane left alone keeps the race waiting for its run: one that has not gone on to
+        // racing within the time-out is timed out too, so that the race ends judged. (With the
+        // other lane out, nothing else ended a race whose remaining car never staged.)
+        const int alone = s0 == Lane::DISQUALIFIED ? 1 : 0;
+        if ((alone == 0 ? s0 : s1) < Lane::RACING && _lanes[std::size_t(alone)]._competitor != nullptr && !allGreen)
+            _disqualify(alone, elapsed, alone == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
+        _timeoutTimer->stop();
+        _timeoutTimer->reset();
+        _timeoutTimer->start();
+        return;
+    }
     if (s0 < s1 && !allGreen)
         _disqualify(0, elapsed, "DQed:Left lane timed out.");
     else if (s1 < s0 && !allGreen)

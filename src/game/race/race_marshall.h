@@ -2,10 +2,12 @@
 // RaceMarshall: the lane rules of one two-lane race. Each lane runs IGNITION -> PRE_BURNOUT ->
 // BURNOUT (the car's front tires break the stage beam into the burnout) -> STAGING (it backs out
 // of the pre-stage beam) -> RACING (it rolls into the stage beam again), and DISQUALIFIED on a
-// rule: the centre line, backing over the finish line, reaching the finish line without racing,
-// an empty lane, keeping the other lane waiting past the time-out, or a run the race ends before
-// the lane has finished, fouled or been disqualified (timed out as well). The marshal owns the race's
-// light tree (armed once both lanes are staging) and the race monitor (the time slips), and
+// rule: the centre line, backing over the finish line, reaching the 330-ft or the finish line
+// without racing, an empty lane, keeping the other lane waiting past the time-out (or, left alone
+// in the race, keeping the race waiting), or a run the race ends before the lane has finished,
+// fouled or been disqualified (timed out as well). The race state follows the lane still in the
+// race once the other is disqualified, so the tree is armed and started for that lane alone. The
+// marshal owns the race's light tree (armed once both lanes are staging) and the race monitor (the time slips), and
 // answers who won: a disqualified or fouled lane loses, else the first across the finish.
 //
 // Lane events by state (next state; blank: no change):

@@ -147,6 +147,25 @@ TEST_F(MarshallTest, FinishingWhileStillStagingDisqualifiesAtOnceAndPostsOnTheNe
     EXPECT_EQ(marshal->getWinner(), 1);  // first across, but disqualified
 }
 
+// A car whose lane has not started properly is out once it runs past the 330-ft line; a burnout
+// that rolls past the 60-ft line is not, nor is a lane on its run.
+TEST_F(MarshallTest, RunningPast330FeetWithoutRacingDisqualifiesTheLane) {
+    start(2);
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, 1.0f);  // the left car into its burnout
+    cross(RM::LINE_60FT, 0, 0, RM::BROKEN, 3.0f, RM::BODY);
+    burnoutAndStage(1, 1.0f);
+    cross(RM::STAGE_BEAM, 1, 1, RM::BROKEN, 4.0f);  // the right car staged: racing
+    cross(RM::LINE_330FT, 1, 1, RM::BROKEN, 9.0f, RM::BODY);
+    marshal->update();
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::BURNOUT);
+    EXPECT_EQ(marshal->getLaneMachineState(1), Lane::RACING);
+    cross(RM::LINE_330FT, 0, 0, RM::BROKEN, 10.0f, RM::BODY);
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::DISQUALIFIED);
+    marshal->update();
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
+    EXPECT_EQ(marshal->getWinner(), 1);
+}
+
 TEST_F(MarshallTest, BackingOverTheFinishLineDisqualifiesTheLaneOfTheLine) {
     start(2);
     cross(RM::LINE_1320FT, 1, 1, RM::CONNECTED, 20.0f, 2, RM::UP_TRACK, RM::UP_TRACK);
@@ -253,6 +272,100 @@ TEST_F(MarshallTest, StartModeZeroStagesBothLanesAndArmsTheTreeOnTheThirdUpdate)
     EXPECT_EQ(marshal->getRaceState(), Lane::STAGING);
     EXPECT_TRUE(marshal->getTree()->isArmed(0));
     EXPECT_TRUE(marshal->getTree()->isArmed(1));
+}
+
+// A disqualified lane never holds the other: whatever state the lane still in the race was in
+// when the other went out, and whatever the disqualified car does after (here it drives on and
+// leaves the strip), the race state follows that lane, the tree is armed for it and started for
+// it alone once it stands staged, and it has its green. (A disqualified car leaving the strip
+// took both lanes of the tree out of use: the staged lane never got its start.)
+TEST_F(MarshallTest, TheLaneStillInTheRaceIsArmedAndStartedAlone) {
+    enum How { kCentreLine, kTimedOut, kFinishedUnstaged, kPast330Unstaged };
+    const struct {
+        const char* what;
+        int out;
+        How how;
+        int otherAt;  // the other lane's state as the lane goes out
+    } cases[] = {{"left over the centre line in its burnout, right still in its burnout", 0, kCentreLine, Lane::BURNOUT},
+                 {"left over the centre line in its burnout, right backed out", 0, kCentreLine, Lane::STAGING},
+                 {"left timed out in its burnout, right staged", 0, kTimedOut, Lane::RACING},
+                 {"left across the finish line from its burnout, right backed out", 0, kFinishedUnstaged, Lane::STAGING},
+                 {"right over the centre line in its burnout, left staged", 1, kCentreLine, Lane::RACING},
+                 {"right across the finish line from its burnout, left in its burnout", 1, kFinishedUnstaged, Lane::BURNOUT},
+                 {"left past 330 ft from its burnout, right backed out", 0, kPast330Unstaged, Lane::STAGING}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        marshal.reset();
+        recorder.messages.clear();
+        start(2);
+        const int out = c.out;
+        const int other = 1 - out;
+        const auto stage = [&](int lane) {
+            cross(RM::PRE_STAGE_BEAM, lane, lane, RM::BROKEN, now());
+            cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now());
+        };
+        const auto backOut = [&](int lane) {
+            cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+            cross(RM::PRE_STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+        };
+        cross(RM::STAGE_BEAM, out, out, RM::BROKEN, now());  // into its burnout, never backed out
+        cross(RM::STAGE_BEAM, other, other, RM::BROKEN, now());
+        if (c.otherAt >= Lane::STAGING)
+            backOut(other);
+        if (c.otherAt == Lane::RACING)
+            stage(other);
+        marshal->update();
+        ASSERT_EQ(marshal->getLaneMachineState(other), c.otherAt);
+        if (c.how == kCentreLine)
+            cross(RM::CENTER_LINE, other, out, RM::BROKEN, now());
+        else if (c.how == kTimedOut)
+            run(61.0f, [&] { marshal->update(); });
+        else if (c.how == kPast330Unstaged)
+            cross(RM::LINE_330FT, out, out, RM::BROKEN, now(), RM::BODY);
+        else
+            cross(RM::LINE_1320FT, out, out, RM::BROKEN, now());
+        cross(RM::TRACK_EXIT, RM::NO_LANE, out, 2, now(), RM::BODY);  // the disqualified car leaves the strip
+        run(5.0f, [&] { marshal->update(); });
+        ASSERT_EQ(marshal->getLaneMachineState(out), Lane::DISQUALIFIED);
+        if (c.otherAt != Lane::RACING) {
+            EXPECT_FALSE(marshal->getTree()->isDelayRunning(other)) << "no start before the lane stands staged";
+            if (c.otherAt == Lane::BURNOUT)
+                backOut(other);
+            stage(other);
+        }
+        run(3.0f, [&] { marshal->update(); });
+        EXPECT_EQ(marshal->getRaceState(), Lane::RACING);
+        EXPECT_TRUE(marshal->getTree()->isRedLit(out));
+        EXPECT_TRUE(marshal->getTree()->isGreenLit(other)) << "the lane still in the race started alone";
+        EXPECT_EQ(recorder.results(), std::vector<std::string>{std::string("DQ ") + char('0' + out)}) << "one disqualification";
+        EXPECT_EQ(marshal->getWinner(), other);
+    }
+}
+
+// Left alone (the other lane out or empty), a lane that does not go on to racing within the
+// time-out is timed out as well, so that the race ends judged; one that stages in time is not.
+// (Nothing ended a race whose remaining car never staged: the time-out counted only while both
+// lanes were in the race.)
+TEST_F(MarshallTest, ALaneLeftAloneThatNeverStagesIsTimedOut) {
+    start(2, true, false);
+    recorder.messages.clear();
+    run(59.0f, [&] { marshal->update(); });
+    EXPECT_TRUE(recorder.results().empty());
+    run(2.0f, [&] { marshal->update(); });
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
+    EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
+
+    marshal.reset();
+    left.reset();
+    right.reset();
+    start(2, false, true);
+    recorder.messages.clear();
+    run(40.0f, [&] { marshal->update(); });
+    burnoutAndStage(1, now());
+    cross(RM::STAGE_BEAM, 1, 1, RM::BROKEN, now());
+    run(100.0f, [&] { marshal->update(); });
+    EXPECT_EQ(marshal->getLaneMachineState(1), Lane::RACING);
+    EXPECT_TRUE(recorder.results().empty()) << "staged in time";
 }
 
 TEST_F(MarshallTest, TheFirstFoulDecidesAndSwappingLanesMovesIt) {

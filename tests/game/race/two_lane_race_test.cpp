@@ -48,6 +48,10 @@ struct Script {
     float trap = 6.25f;                            // 1254 ft
     float finish = 6.5f;                           // 1320 ft
     float centreLineAt = -1.0f;                    // crosses the centre line this long after the start
+    // Never backs out of its burnout: drives on from it down the strip, crosses the finish line
+    // this long after its burnout began (each edge of the beam as the line-crossing manager
+    // posts a dragster's: the front, the rear and the body leaving it) and leaves the strip.
+    float drivesOffFromTheBurnout = -1.0f;
 };
 
 } // namespace
@@ -113,6 +117,14 @@ protected:
             const float d = s.stagger;
             due.push_back({1.0f + d, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now()); }});
             due.push_back({1.2f + d, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, now()); }});
+            if (s.drivesOffFromTheBurnout > 0.0f) {
+                const float f = 1.0f + d + s.drivesOffFromTheBurnout;
+                due.push_back({f, [=, this] { cross(RM::LINE_1320FT, lane, lane, RM::BROKEN, now()); }});
+                for (float edge : {0.1f, 0.15f, 0.2f})
+                    due.push_back({f + edge, [=, this] { cross(RM::LINE_1320FT, lane, lane, RM::CONNECTED, now()); }});
+                due.push_back({f + 2.0f, [=, this] { cross(RM::TRACK_EXIT, RM::NO_LANE, lane, RM::BROKEN, now(), RM::BODY); }});
+                continue;
+            }
             due.push_back({3.0f + d, [=, this] { cross(RM::PRE_STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK); }});
             due.push_back({5.0f + d, [=, this] { cross(RM::PRE_STAGE_BEAM, lane, lane, RM::BROKEN, now()); }});
             due.push_back({5.5f + d, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now()); }});
@@ -269,6 +281,32 @@ TEST_F(TwoLaneRaceTest, CrossingTheCentreLineDisqualifiesTheFasterCar) {
     ASSERT_NE(a, nullptr);
     EXPECT_NE(a->foulTime, INVALID_TIME);
     EXPECT_FALSE(a->won);
+    EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 false", "7 true"}));
+}
+
+// A disqualified lane never holds the other. The left car drives on from its burnout down the
+// strip, never staged: it is disqualified at the finish line and leaves the strip while the
+// computer in the right lane is still on its way to the line (it stages 20 s later). The right
+// lane is started alone, raced, timed and wins, and each lane's slip is logged once, though the
+// left car's finish-line beam posted three connected edges. (The car leaving the strip took both
+// lanes of the tree out of use and started the run-out that ended the race 20 s later: the
+// staged computer never got its start, no slip of its own was logged, no winner; and every
+// connected edge logged the left lane's slip again.)
+TEST_F(TwoLaneRaceTest, ADisqualifiedLaneThatLeftTheStripNeverHoldsTheOtherLanesRun) {
+    Script left;
+    left.drivesOffFromTheBurnout = 6.0f;
+    Script right;
+    right.lane = 1;
+    right.stagger = 20.0f;
+    runRace(left, right);
+    ASSERT_TRUE(ranToClose);
+    EXPECT_FALSE(amberLit[0]);
+    EXPECT_TRUE(amberLit[1]) << "the right lane started alone";
+    const TimeSlip* b = rival->getCurrentTimeSlip();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(b->elapsedTime, 6.5f, 1e-4f);
+    EXPECT_EQ(race->getWinner(), rival);
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
     EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 false", "7 true"}));
 }
 
