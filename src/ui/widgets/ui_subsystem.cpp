@@ -121,6 +121,10 @@ void UISubsystem::processInput() {
                    event.rightDown, event.flags);
         readButton(raw(Channel::kMiddleButton), PointerInputEvent::kMiddlePressed, PointerInputEvent::kMiddleReleased,
                    event.middleDown, event.flags);
+        if (event.flags & PointerInputEvent::kLeftPressed)
+            _leftButtonHeld = true;
+        if (event.flags & PointerInputEvent::kLeftReleased)
+            _leftButtonHeld = false;
         if (event.flags != 0)
             root->handleInput(event, true);
     }
@@ -147,7 +151,13 @@ void UISubsystem::processInput() {
     // key stays down over several ticks) it is marked a repeat, and a key a screen binds itself
     // (Return for Next) is the screen's alone, so the next screen's focused button is not pressed
     // by the same key.
-    const int direction = _uiDevice->getNavigation();
+    // A direction waits while the left button is held: a widget the pointer pressed is pressed
+    // only while it keeps the focus until the release, and a key held down through the menus (Up,
+    // ready for the race), repeating every 0.12 s, took the focus off it between the press and
+    // the release, so the player's clicks on Next stopped working while the key was held.
+    int direction = _uiDevice->getNavigation();
+    if (_leftButtonHeld && direction >= NavigationInputEvent::kUp && direction <= NavigationInputEvent::kRight)
+        direction = -1;
     if (direction != -1) {
         NavigationInputEvent event(kPumpSource, direction);
         event.repeat = direction == NavigationInputEvent::kButtonA && (_buttonAHeld || keyBound);

@@ -11,6 +11,8 @@
 // position in the window otherwise; wheel steps of 0.1; button edges); one keyboard event per
 // key of "Default Keyboard VID" with a value this tick, in key order, each starting from clean
 // fields; then at most one navigation event from "UiControler"; each goes to the root window.
+// While the left button is held down a direction waits: a held key's repeat would move the
+// focus off the widget the pointer pressed, and its release would then press nothing.
 // The toolkit reports its errors as thrown std::string texts.
 
 #include "core/subsystem.h"
@@ -97,6 +99,7 @@ private:
     std::map<std::string, QmRef<QmSourceTexture>> _textureCache;
     std::unique_ptr<UiVirtualInputDevice> _uiDevice;  // "UiControler"
     bool _buttonAHeld = false;  // the navigation device's Button A was down at the last pump
+    bool _leftButtonHeld = false;  // the pointer's left button went down and is not yet released
 };
 
 } // namespace VykUi

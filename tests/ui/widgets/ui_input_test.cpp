@@ -1,12 +1,16 @@
 // The UI's navigation device "UiControler" and the input pump that feeds the root window.
 #include "core/time/master_clock.h"
 #include "core/time/master_clock_implementation.h"
+#include "input/devices/pointer_virtual_input_device.h"
 #include "input/devices/win32_input_subsystem.h"
+#include "platform/dinput/dinput_local.h"
 #include "ui/widgets/input_event.h"
+#include "ui/widgets/push_button.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/ui_virtual_input_device.h"
 #include "ui/widgets/window.h"
+#include "widget_window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +226,76 @@ TEST_F(InputPump, WithoutAnInputSubsystemOnlyNavigationIsRead) {
     ui->update(false);
     clock.at(517);
     EXPECT_EQ(ui->getUiDevice()->getNavigation(), -1) << "the pump's navigation restarted the interval";
+}
+
+// A key held down through the menus (Up, ready for the race) repeats its direction every 0.12 s,
+// and a click on Next, from the press to the release, takes about as long: a repeat between them
+// took the focus off the button the pointer had pressed, its release pressed nothing, and the
+// player's clicks on Next stopped working while the key was held. Tick by tick at a fixed step,
+// the pointer moves onto Next, presses and holds it longer than the repeat interval, and
+// releases: Next is pressed once; the held key moves the focus again once the button is up.
+TEST_F(InputPump, AHeldDirectionNeverTakesTheClickFromTheButtonThePointerPressed) {
+    VykInput::Win32InputSubsystem::createSingleton();
+    UISubsystem* ui = UISubsystem::createSingleton(0);
+    ui->onResolutionChanging();
+    ui->onResolutionChanged(800, 600, 32);
+    RootWindow::getSingletonPtr()->showPointer();
+    VykUiTest::TriggerLog log;
+    VykUi::Window* window = ui->createWindowAt("W", QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f));
+    window->setTriggerEventSubscriber(&log);
+    const struct {
+        const char* name;
+        float left, right;
+        int trigger;
+    } buttons[] = {{"Back", 0.05f, 0.45f, 1}, {"Next", 0.55f, 0.95f, 2}};
+    VykUi::PushButton* made[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        made[i] = new VykUi::PushButton(buttons[i].name, window, false);
+        made[i]->_index = i;
+        made[i]->setActiveRegion(VykUi::ActiveRegion::box(buttons[i].left, 0.3f, buttons[i].right, 0.15f));
+        made[i]->setTrigger(VykUi::kTriggerActivate, buttons[i].trigger);
+        window->addChild(made[i]);
+    }
+    VykUi::PushButton* next = made[1];
+    window->show();
+
+    using Channel = VykInput::PointerVirtualInputDevice::Channel;
+    VykInput::PointerVirtualInputDevice& mouse = *VykInput::InputSubsystem::getSingletonPtr()->getPointerDevice();
+    clock.clock().setFixedStep(0.017f);
+    clock.clock().start();
+    std::int64_t ms = 0;
+    int focusMoves = 0;
+    // One tick: the pointer's raw values of this tick, then the pump.
+    const auto tick = [&](int motion, int leftButton) {
+        ms += 17;
+        clock.at(ms);
+        ASSERT_TRUE(clock.clock().tick());
+        mouse.getChannel(Channel::kXAxis).intValue = motion;
+        mouse.getChannel(Channel::kLeftButton).intValue = leftButton;
+        VykUi::Widget* before = window->getKeyFocus();
+        ui->update(false);
+        focusMoves += window->getKeyFocus() != before ? 1 : 0;
+    };
+    hold(*ui->getUiDevice(), NavigationInputEvent::kUp, true);
+    for (int i = 0; i < 20; ++i)  // the key held before the click: the focus moves
+        tick(0, 0);
+    EXPECT_GT(focusMoves, 0) << "the held key moves the focus";
+    VykDInput::setCursorPos(600, 500);  // over Next
+    tick(3, 0);
+    tick(0, 1);  // pressed
+    EXPECT_TRUE(next->isArmed());
+    focusMoves = 0;
+    for (int i = 0; i < 12; ++i)  // held 0.2 s, longer than the repeat interval
+        tick(0, 0);
+    EXPECT_EQ(focusMoves, 0) << "the held key waits while the button is down";
+    EXPECT_TRUE(next->isArmed());
+    tick(0, -1);  // released
+    EXPECT_EQ(log.ids, std::vector<int>{2}) << "Next pressed, once";
+    for (int i = 0; i < 20; ++i)
+        tick(0, 0);
+    EXPECT_GT(focusMoves, 0) << "the held key moves the focus again once the button is up";
+    EXPECT_EQ(log.ids, std::vector<int>{2});
+    ui->destroyWindow(window);
 }
 
 TEST(RootWindow, InputReachesTheTranslatorOnlyWhileShownAndAppliesPointerRequests) {
