@@ -374,10 +374,13 @@ bool EngineSoundSynthesizer::tuneFromText(int slot, bool dragster, bool truck) {
         {"ChuteIntensity", "0.666", &D::chuteIntensity, TuningSink::kDragsterChute, kCIntensity},
         {"ChuteDuration", "0.938", &D::chuteDuration, TuningSink::kDragsterChute, kCEventDuration},
         {"ChuteCanvasVolume", "0.942", &D::chuteCanvasVolume, TuningSink::kDragsterChute, kCCanvasVolume},
-        // Durations in seconds: the per-tick control compares them with sums of steps.
+        // Durations in seconds: the per-tick control compares them with sums of steps. The pump
+        // takes its 680 rpm off a staged nitro car's note over 1,500 s, so a lane's start sequence
+        // lowers it by a few rpm at most: over 1.5 s a staged car's note fell from 112-137 Hz to
+        // 70-90 Hz.
         {"BurnoutDuration", "0.5", &D::burnoutDuration},
         {"BurninDuration", "0.5", &D::burninDuration},
-        {"PumpDuration", "1.5", &D::pumpDuration},
+        {"PumpDuration", "1500", &D::pumpDuration},
         {"PumpRpm", "1320", &D::pumpRpm},
         {"WhrrDelay", "1500.0", &D::whrrDelay},
         {"WhrrDuration", "6.279", &D::whrrDuration},

@@ -188,6 +188,7 @@ TEST_F(EngineSoundTest, TuningValuesAreCutAndConverted) {
     EXPECT_FLOAT_EQ(d.burnoutLevel, 0.1234567890123f);  // 15 characters kept
     EXPECT_EQ(d.pumpRpm, 1500.0f);
     EXPECT_EQ(d.whrrDuration, 6.279f) << "durations default in seconds";
+    EXPECT_EQ(d.pumpDuration, 1500.0f);
     EXPECT_EQ(synth().getProStockTuning(0).loadLvl, 3.5f);
     synth().loadTuning(0, false, true);
     EXPECT_EQ(synth().getProStockTuning(0).loadLvl, 9.5f);
@@ -248,9 +249,11 @@ TEST_F(EngineSoundTest, DragsterTickTrace) {
 TEST_F(EngineSoundTest, DragsterPumpAndBurnoutRamps) {
     start();
     const std::int32_t h = synth().getInstance(0);
-    dragster(5000, 0, 0.75f, true);  // half of PumpDuration 1.5 s
+    dragster(5000, 0, 3.0f, true);  // staged 3 s: a five-hundredth of PumpDuration, 1,500 s
+    EXPECT_NEAR(library.lastValue(h, 0, "throttle"), 5000.0 - 0.002 * (2000.0 - 1320.0), 0.01);
+    dragster(5000, 0, 747.0f, true);  // half of it
     EXPECT_DOUBLE_EQ(library.lastValue(h, 0, "throttle"), 5000.0 - 0.5 * (2000.0 - 1320.0));
-    dragster(5000, 0, 0.75f, true);
+    dragster(5000, 0, 750.0f, true);
     EXPECT_DOUBLE_EQ(library.lastValue(h, 0, "throttle"), 5000.0 - (2000.0 - 1320.0));
     dragster(5000, 0, 5.0f, true);  // at most the whole difference
     EXPECT_DOUBLE_EQ(library.lastValue(h, 0, "throttle"), 5000.0 - (2000.0 - 1320.0));
@@ -266,7 +269,7 @@ TEST_F(EngineSoundTest, DragsterPumpAndBurnoutRamps) {
     EXPECT_NEAR(library.lastValue(h, 0, "burnoutLevel"), 0.592 - 1.0 * (1.0 - 0.592), 1e-6);
 
     // The pump ended with the burnout; the next one ramps from its start again.
-    dragster(5000, 0, 0.375f, true);  // a quarter of PumpDuration
+    dragster(5000, 0, 375.0f, true);  // a quarter of PumpDuration
     EXPECT_DOUBLE_EQ(library.lastValue(h, 0, "throttle"), 5000.0 - 0.25 * (2000.0 - 1320.0));
 }
 

@@ -88,12 +88,12 @@ VORNCar::EngineSoundFrame VORNCar::engineSoundFrame() const {
             if (season->getCurrentRaceCompetitor(0) != competitor && season->getCurrentRaceCompetitor(1) != competitor)
                 return f.fed = false, f;
             if (RaceMarshall* marshall = season->getCurrentRaceMarshall()) {
-                // The pump lowers a nitro car's note while its lane's start sequence is under
-                // way: from the pre-stage lamp through the tree's delay, and as long as the car
-                // stands in the stage beam, where the green finds it. The green lamp itself stays
-                // lit for the whole run, and with it the note sat up to 680 rpm under the engine
-                // from the line to the finish.
-                f.pump = marshall->isPreStageLit(lane) || marshall->isStageLit(lane) || marshall->isTreeDelayRunning(lane);
+                // The pump: the lane's start sequence is under way, from the pre-stage lamp
+                // through the tree's delay to the green lamp, which stays lit for the whole run.
+                // Its ramp is so slow (1,500 s to its full 680 rpm) that the note stays within a
+                // few rpm of the engine's from the staging to the finish.
+                f.pump = marshall->isPreStageLit(lane) || marshall->isStageLit(lane) || marshall->isTreeDelayRunning(lane) ||
+                         marshall->isGreenLit(lane);
                 const RaceMarshall::LaneState state = marshall->getLaneState(lane);
                 f.burnout = state == RaceMarshall::LaneState::Ignition || state == RaceMarshall::LaneState::PreBurnout ||
                             state == RaceMarshall::LaneState::Burnout;

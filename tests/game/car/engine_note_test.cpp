@@ -87,21 +87,21 @@ protected:
 } // namespace
 
 // Every class's car, one race after another, held at a steady rpm through a lane's start and
-// run: on the strip under the green lamp (which stays lit for the whole run) the note is the
-// engine's firing frequency, four pulses a turn of its V8, rpm / 15; standing staged in the
-// beams, a nitro car's note is pumped down by 2000 - PumpRpm (680 rpm) once the 1.5 s pump ramp
-// is done, the others' is not. (The green lamp once pumped a nitro car's note for its whole run:
-// a top-fuel car at 6,475 rpm sang at 386.5 Hz for its 431.6 Hz.)
+// run: standing staged in the beams, then on the strip under the green lamp (which stays lit for
+// the whole run), the note is the engine's firing frequency, four pulses a turn of its V8,
+// rpm / 15. A nitro car's pump takes its 2000 - PumpRpm (680 rpm) off over 1,500 s, a few rpm in
+// a whole start and run. (On a 1.5 s ramp a staged nitro car's note was pulled 680 rpm down, from
+// 112-137 Hz to 70-90 Hz, and a top-fuel car at 6,475 rpm sang at 386.5 Hz for its 431.6 Hz for
+// as long as the pump ran.)
 TEST_F(EngineNote, TheNoteFollowsTheRpmThroughTheRunInEveryClass) {
     struct Class {
         const char* file;
         float rpm;
         float revLimit;  // the motion's selected limiter, well above the rpm
-        float stagedPump;  // rpm the pump takes off while staged
-    } classes[] = {{"cars\\Dragster\\Dragster.car", 6475.0f, 8400.0f, 680.0f},
-                   {"cars\\FunnyCar\\FunnyCar.car", 7000.0f, 7900.0f, 680.0f},
-                   {"cars\\ProStockCar\\ProStockCar.car", 8000.0f, 10000.0f, 0.0f},
-                   {"cars\\ProStockTruck\\ProStockTruck.car", 7500.0f, 9700.0f, 0.0f}};
+    } classes[] = {{"cars\\Dragster\\Dragster.car", 6475.0f, 8400.0f},
+                   {"cars\\FunnyCar\\FunnyCar.car", 7000.0f, 7900.0f},
+                   {"cars\\ProStockCar\\ProStockCar.car", 8000.0f, 10000.0f},
+                   {"cars\\ProStockTruck\\ProStockTruck.car", 7500.0f, 9700.0f}};
     for (const Class& c : classes) {
         SCOPED_TRACE(c.file);
         SampleRaceCar made(c.file);
@@ -126,8 +126,7 @@ TEST_F(EngineNote, TheNoteFollowsTheRpmThroughTheRunInEveryClass) {
         struct Phase {
             const char* name;
             bool staged, green;
-            float pumped;
-        } phases[] = {{"staged", true, false, c.stagedPump}, {"running under the green", false, true, 0.0f}};
+        } phases[] = {{"staged", true, false}, {"running under the green", false, true}};
         for (const Phase& phase : phases) {
             lamps.preStage = lamps.stage = phase.staged;
             lamps.green[0] = phase.green ? 1.0f : -1.0f;
@@ -135,7 +134,7 @@ TEST_F(EngineNote, TheNoteFollowsTheRpmThroughTheRunInEveryClass) {
                 made.advance(1.0f / 60.0f);
                 car.feedEngineSound();
             }
-            const double expected = (c.rpm - phase.pumped) / 15.0;
+            const double expected = c.rpm / 15.0;
             EXPECT_NEAR(noteOf(render(car.getSynthesizerInstance())), expected, expected * 0.01) << phase.name;
         }
         // The race is left: its engines fall silent, as the race view does it.

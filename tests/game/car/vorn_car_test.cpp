@@ -903,15 +903,18 @@ TEST(VORNCar, EngineSoundFrameOfARaceCar) {
     EXPECT_FLOAT_EQ(f.rpm, 5.0f);
     EXPECT_EQ(f.partVolume, 0.0f);
     EXPECT_FLOAT_EQ(f.y, 105.0f);  // no engine node: 5 ft ahead of the car
-    // Running at 6000 rpm: fed as it is, at the engine volume; the green lamp, lit for the whole
-    // run, is no start sequence and pumps nothing.
+    // Running at 6000 rpm: fed as it is, at the engine volume; the green lamp is the start
+    // sequence's last lamp and sets the pump flag with the others (the synthesizer's slow pump
+    // ramp keeps the note on the rpm, see the engine-note test); no lamp lit, no pump.
     car.setEngineRunning(true);
     car.setEngineRpm(6000.0f);
     marshall.green[0] = 2.0f;
     f = car.engineSoundFrame();
     EXPECT_FLOAT_EQ(f.rpm, 6000.0f);
     EXPECT_FLOAT_EQ(f.partVolume, VORNCar::engineVolume());
-    EXPECT_FALSE(f.pump);
+    EXPECT_TRUE(f.pump) << "under the green lamp";
+    marshall.green[0] = -1.0f;
+    EXPECT_FALSE(car.engineSoundFrame().pump) << "no lamp lit";
     // Off the strip and standing: quiet.
     const float off[3] = {-45.0f, 100.0f, 0.0f};
     car.setPosition(off);
