@@ -2,9 +2,10 @@
 // skill and game-mode screens to the class screen with the class chosen (its picture drawn from
 // the class's car), the vehicle screen (the team cars' thumbnails and the turntable), the track
 // screen, and into the single event, where the near chase, far chase and cockpit views of the
-// player's car are shot while the computer drives it to the line; and the teams-and-drivers
-// screen with a driver's portrait and the records screen with a track's picture. Every shot is
-// compared with its golden image, made once by the golden tool and looked at.
+// player's car are shot while the computer drives it to the line, and its look-behind view
+// checked for the strip behind; and the teams-and-drivers screen with a driver's portrait and the
+// records screen with a track's picture. Every other shot is compared with its golden image, made
+// once by the golden tool and looked at.
 #include "game_script.h"
 #include "golden_image.h"
 #include "linked_run_folder.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using VykTest::ProgramRun;
@@ -44,14 +46,15 @@ TEST(ClassViews, EachClassScreensAndRaceViewsMatchTheirGoldenImages) {
         VykTest::LinkedRunFolder folder;
         const std::string shots = folder.path() + "/";
         // Single Player (the menu's focus), Next on the skill and game-mode screens, the class and
-        // Next, Next on the vehicle screen, Race on the track screen; F1, F2 and F3 in the race.
+        // Next, Next on the vehicle screen, Race on the track screen; F1, F2, F3 and F7 in the race.
         folder.write("script.txt", "0.5 focus\n" + key(1.0, "Return") + click(2.5, 600, 466) + click(4.5, 600, 496) +
                                        click(6.5, 200, c.buttonY) + "7.5 screenshot " + shots + "class.bmp\n" +
                                        click(8.5, 600, 466) + "10.8 screenshot " + shots + "vehicle.bmp\n" +
                                        click(11.0, 600, 544) + "12.8 screenshot " + shots + "track.bmp\n" +
                                        click(13.0, 600, 545) + key(24.0, "F1") + "25 screenshot " + shots + "near.bmp\n" +
                                        key(25.5, "F2") + "26.5 screenshot " + shots + "far.bmp\n" + key(27.0, "F3") +
-                                       "28 screenshot " + shots + "cockpit.bmp\n29 close\n");
+                                       "28 screenshot " + shots + "cockpit.bmp\n" + key(28.5, "F7") + "29.5 screenshot " +
+                                       shots + "behind.bmp\n30 close\n");
         const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 0) << run.standardError;
@@ -65,6 +68,15 @@ TEST(ClassViews, EachClassScreensAndRaceViewsMatchTheirGoldenImages) {
         }
         if (std::string(c.name) == "dragster")
             EXPECT_EQ(VykTest::compareWithGolden(folder.read("track.bmp"), "screen_track", kTolerance), "");
+        // F7, the look-behind view: the strip's grey paving behind the car across the middle of
+        // the view, over what the car shows of itself at the foot. (The funny car's camera stood
+        // at the driver's eyes, below the top of its rear spoiler, and the spoiler filled the view.)
+        const VykTest::BmpPixels behind = VykTest::readBmp(folder.read("behind.bmp"));
+        ASSERT_EQ(behind.width, 800) << "no shot of the look-behind view";
+        const auto paving = [](const unsigned char* p) {
+            return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 20 && p[0] >= 25 && p[0] < 200;
+        };
+        EXPECT_GT(VykTest::countPixels(behind, 200, 300, 600, 440, paving), 30000) << "the strip behind the car";
     }
 }
 
