@@ -5,9 +5,12 @@
 #include "files/file_cipher.h"
 #include "files/files_test_support.h"
 #include "support/file_size_limit.h"
+#include "support/locked_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -336,6 +339,53 @@ TEST_F(FileSubsystemTest, FullDiskLeavesTheOldFileIntact) {
     }
     for (const auto& entry : fs::recursive_directory_iterator(_folder.path()))
         EXPECT_EQ(entry.path().string().find(".~tmp"), std::string::npos) << entry.path();
+}
+
+// A failed save is told by the failure's own cause, not by the clean-up after it: a settings
+// file small enough to sit in the stream's buffer fails only at the flush, after which the
+// temporary is removed, and the message said "No such file or directory" for a full disk. The
+// full disk (a disk with no room: the temporary's name leads to /dev/full; a size limit), the
+// locked folder and the file too large each read by their own message, and the old file stays.
+TEST_F(FileSubsystemTest, FailedSaveIsToldByItsOwnCause) {
+    addGameRoots();
+    fs::create_directories("userdata/Settings");
+    const std::string folder = (_folder.path() / "userdata" / "Settings").string();
+    const std::string small = "<soundSettings volume=\"7\"/>";
+    const std::string big(64 * 1024, 's');
+    const std::string noSpace = std::string(": ") + std::strerror(ENOSPC);
+    const std::string tooLarge = std::string(": ") + std::strerror(EFBIG);
+    const std::string denied = std::string(": ") + std::strerror(EACCES);
+    enum class Way { kNoRoom, kSizeLimit, kLocked };
+    struct Case { Way way; const std::string* bytes; bool append; const std::string* cause; };
+    const Case cases[] = {
+        {Way::kNoRoom, &small, false, &noSpace},  {Way::kNoRoom, &big, false, &noSpace},
+        {Way::kSizeLimit, &small, false, &tooLarge}, {Way::kSizeLimit, &big, false, &tooLarge},
+        {Way::kSizeLimit, &small, true, &tooLarge},  {Way::kLocked, &small, false, &denied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.way) << " " << c.bytes->size() << " bytes, append " << c.append);
+        writeBytes("userdata/Settings/Sound.xml", "old settings");
+        std::string error;
+        const auto save = [&] {
+            const bool saved = _files->writeFile("userdata\\Settings\\Sound.xml", *c.bytes, c.append);
+            error = _files->getLastError();
+            return !saved && error.find(*c.cause) != std::string::npos &&
+                   error.find(std::strerror(ENOENT)) == std::string::npos;
+        };
+        int told = 0;
+        if (c.way == Way::kNoRoom) {
+            fs::create_symlink("/dev/full", "userdata/Settings/Sound.xml.~tmp");
+            told = save() ? 1 : 0;
+            EXPECT_TRUE(told == 1) << error;
+        } else if (c.way == Way::kSizeLimit) {
+            told = VykTest::runWithFileSizeLimit(c.append ? 12 : 8, save);
+        } else {
+            told = VykTest::runInLockedFolder(folder, save);
+        }
+        EXPECT_EQ(told, 1) << "the save was not refused with its cause";
+        EXPECT_EQ(readBytes("userdata/Settings/Sound.xml"), "old settings");
+        EXPECT_FALSE(fs::exists(fs::symlink_status("userdata/Settings/Sound.xml.~tmp")));
+    }
 }
 
 TEST_F(FileSubsystemTest, SavingAnArchiveOnlyNameMakesAShadowingLooseFile) {

@@ -3,6 +3,7 @@
 #include "platform/fs/path_resolver.h"
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -99,9 +100,18 @@ bool renameFile(const std::string& from, const std::string& to) {
 }
 
 bool flushAndClose(std::FILE* stream) {
-    bool ok = std::fflush(stream) == 0;
-    ok = ::fsync(::fileno(stream)) == 0 && ok;
-    return std::fclose(stream) == 0 && ok;
+    // The first failure's code is the one told: a close after a failed flush tries the same
+    // bytes again and may fail for another reason.
+    int error = 0;
+    if (std::fflush(stream) != 0)
+        error = errno;
+    if (::fsync(::fileno(stream)) != 0 && error == 0)
+        error = errno;
+    if (std::fclose(stream) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        errno = error;
+    return error == 0;
 }
 
 namespace {
@@ -144,11 +154,21 @@ bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::
     // A write that failed before (a full disk takes a large write at once, leaving nothing for
     // the flush to report) marks the stream: its file must not replace the target.
     const bool writesFailed = std::ferror(stream) != 0;
-    if (flushAndClose(stream) && !writesFailed && renameFile(temporary, target)) {
-        syncFolderOf(target);
-        return true;
+    int error = writesFailed ? errno : 0;
+    const bool closed = flushAndClose(stream);
+    if (!closed && error == 0)
+        error = errno;
+    if (closed && !writesFailed) {
+        if (renameFile(temporary, target)) {
+            syncFolderOf(target);
+            return true;
+        }
+        error = errno;
     }
+    // Removing the temporary looks its name up and unlinks it, which sets errno again: the
+    // caller is told the failure's own code (a full disk), not that of the clean-up.
     removeFile(temporary);
+    errno = error != 0 ? error : EIO;
     return false;
 }
 

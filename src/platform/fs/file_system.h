@@ -61,12 +61,13 @@ bool undoAppend(const std::string& windowsName, const FileStatus& before);
 bool renameFile(const std::string& from, const std::string& to);
 
 // Flushes a written stream to the disk and closes it; false when any step failed (the stream is
-// closed either way).
+// closed either way), with errno holding the first failure's code.
 bool flushAndClose(std::FILE* stream);
 // Ends a safe save: the temporary file's stream is flushed to the disk and closed, then the file
 // is renamed over the target and the target's folder flushed. False when any step failed,
-// including an earlier write on the stream; the temporary file is then removed and the target
-// left as it was.
+// including an earlier write on the stream; the temporary file is then removed, the target
+// left as it was and errno set to the first failure's code (read it right after the call: an
+// earlier failed write is told by the errno it left).
 bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target);
 // The one temporary file a program is writing now (Windows name, "" when none), for a program
 // that may be ended by a signal in the middle: its handler calls removeTemporaryInProgress, so

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -217,7 +219,11 @@ TEST_F(ReplaySaveLoad, AFailedSaveKeepsTheOldReplayWhole) {
             EXPECT_NE(error.find("Unable to write"), std::string::npos) << error;
             std::filesystem::remove_all(replayFile(c.blocked));
         } else {
-            EXPECT_EQ(VykTest::runWithFileSizeLimit(16 * 1024, [&] { return saveNew() || error.empty(); }), 0);
+            // Failed, and with the disk's own cause (it read "No such file or directory").
+            EXPECT_EQ(VykTest::runWithFileSizeLimit(16 * 1024, [&] {
+                          return saveNew() || error.find(std::strerror(EFBIG)) == std::string::npos;
+                      }),
+                      0);
         }
         for (std::size_t k = 0; k < oldSet.size(); ++k)
             EXPECT_EQ(readUserFile("Replay", oldSet[k]), oldBytes[k]) << oldSet[k];
