@@ -1,8 +1,11 @@
 #include "chart/dialogs/dirs_recursion.h"
 
+#include "platform/fs/file_system.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +56,24 @@ void Describe_CFileException(const CFileException* e, std::string& text) {
         text = "Unknown error " + std::to_string(e->m_cause) + ":";
     }
     text += e->m_strFileName;
+    // The system's own cause tells a full disk from a file-size limit or a locked folder.
+    if (e->m_lOsError != 0)
+        text += std::string(" (") + std::strerror(static_cast<int>(e->m_lOsError)) + ")";
+}
+
+int CFileException::WriteCause(long osError) {
+    switch (osError) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kAccessDenied;
+    default:
+        return kHardIO;
+    }
 }
 
 CDirsRecursion::CDirsRecursion(const char* root, const char* pattern, int recurse)
@@ -157,29 +178,38 @@ void CDirsRecursion::Copy_File(const char* dst, const char* src) {
         throw CFileException(CFileException::kFileNotFound, src);
     }
     std::string temporary = std::string(dst) + ".copying";
+    errno = 0;
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
     if (out == nullptr) {
+        const int error = errno;
         std::fclose(in);
-        throw CFileException(CFileException::kAccessDenied, dst);
+        throw CFileException(CFileException::kAccessDenied, dst, error);
     }
     std::array<char, kCopyBlock> block{};
-    bool ok = true;
+    bool readFailed = false;
+    int writeError = 0;
     for (;;) {
         std::size_t n = std::fread(block.data(), 1, block.size(), in);
         if (n > 0 && std::fwrite(block.data(), 1, n, out) != n) {
-            ok = false;
+            writeError = errno;  // the stream keeps its error mark for the save's end
             break;
         }
         if (n < block.size()) {
-            ok = !std::ferror(in);
+            readFailed = std::ferror(in) != 0;
             break;
         }
     }
+    const int readError = readFailed ? errno : 0;
     std::fclose(in);
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), dst) != 0) {
-        std::remove(temporary.c_str());
-        throw CFileException(ok ? CFileException::kAccessDenied : CFileException::kHardIO, dst);
+    // Flushed to the disk before it takes the name; the first failure's code is the one told.
+    errno = writeError;
+    if (readFailed || !VykPlatform::finishSafeSave(out, temporary, dst)) {
+        const int error = readFailed ? readError : errno;
+        if (readFailed) {
+            std::fclose(out);
+            std::remove(temporary.c_str());
+        }
+        throw CFileException(readFailed ? CFileException::kHardIO : CFileException::WriteCause(error), dst, error);
     }
 }
 

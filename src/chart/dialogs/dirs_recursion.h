@@ -32,8 +32,13 @@ public:
         kDiskFull = 13,
         kEndOfFile = 14
     };
-    CFileException(int cause, std::string fileName) : m_cause(cause), m_strFileName(std::move(fileName)) {}
+    CFileException(int cause, std::string fileName, long osError = 0)
+        : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
+    // The cause a failed write of the system's code osError is told by (disk full, access
+    // denied, or a hardware error for the rest).
+    static int WriteCause(long osError);
     int m_cause;
+    long m_lOsError;  // the system's error code, 0 when none is known
     std::string m_strFileName;
 };
 

@@ -1,6 +1,7 @@
 #include "chart/dialogs/mirrox_dialogs.h"
 
 #include "chart/dialogs/dirs_recursion.h"
+#include "platform/fs/temporary_files.h"
 #include "platform/mfc/message_host.h"
 
 #include <cstdio>
@@ -75,20 +76,13 @@ void CList_MessageLogDlg::WaitOK() {
 }
 
 void CList_MessageLogDlg::SaveText(const char* path) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        throw CFileException(CFileException::kAccessDenied, path);
-    }
-    bool written = true;
-    for (int i = 0; i < m_ListBox.GetCount(); ++i) {
-        const std::string& line = m_ListBox.GetText(i);
-        written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-                  std::fwrite("\r\n", 1, 2, file) == 2;
-    }
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        throw CFileException(CFileException::kDiskFull, path);
-    }
+    std::string text;
+    for (int i = 0; i < m_ListBox.GetCount(); ++i)
+        text += m_ListBox.GetText(i) + "\r\n";
+    // Through a temporary renamed over the file: a full disk leaves an older log whole.
+    int error = 0;
+    if (!VykPlatform::replaceFileContents(path, text, &error).empty())
+        throw CFileException(CFileException::WriteCause(error), path, error);
 }
 
 bool CList_MessageLogDlg::DestroyWindow() {

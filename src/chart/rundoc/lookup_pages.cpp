@@ -7,6 +7,7 @@
 #include "chart/rundoc/rt_parms.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/regular_file.h"
+#include "platform/fs/temporary_files.h"
 #include "platform/mfc/message_host.h"
 
 #include <algorithm>
@@ -38,20 +39,10 @@ std::string pageNumber(double v) {
     return text;
 }
 
-// Writes a file through a temporary one, so a failed write leaves the old file whole.
-bool pageWrite(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = VykPlatform::openStream(temporary, "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (!written) {
-        std::fclose(f);
-        VykPlatform::removeFile(temporary);
-        return false;
-    }
-    return VykPlatform::finishSafeSave(f, temporary, path);
+// Writes a file through a temporary one, so a failed write leaves the old file whole. "" after
+// success, else the system's cause.
+std::string pageWrite(const std::string& path, const std::string& text) {
+    return VykPlatform::replaceFileContents(VykPlatform::toNativePath(path), text);
 }
 
 } // namespace
@@ -150,8 +141,12 @@ bool CLookupTableEditor::OnOK(double tolerance, std::string& message) {
         message.clear();  // the user keeps the file; the editor stays open
         return false;
     }
-    if (m_sPath.empty() || !pageWrite(m_sPath, text)) {
+    if (m_sPath.empty()) {
         message = "Could Not Write File";
+        return false;
+    }
+    if (const std::string why = pageWrite(m_sPath, text); !why.empty()) {
+        message = "Could Not Write File " + m_sPath + ": " + why;
         return false;
     }
     m_Tolerance = tolerance;
@@ -271,8 +266,9 @@ bool CSegmentPage::OnOK(std::string& message) {
             message.clear();  // the user keeps the file; the page stays open
             return false;
         }
-        if (!resolved || !pageWrite(path, text)) {
-            message = "Could Not Write File " + m_sFileName;
+        const std::string why = resolved ? pageWrite(path, text) : std::string("the name leaves the data folder");
+        if (!why.empty()) {
+            message = "Could Not Write File " + m_sFileName + ": " + why;
             return false;
         }
         m_bModified = false;

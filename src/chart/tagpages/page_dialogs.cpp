@@ -4,6 +4,7 @@
 #include "chart/tagpages/search_log.h"
 #include "chart/tagpages/tag_compiler.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/temporary_files.h"
 #include "platform/mfc/message_host.h"
 
 #include <cstdio>
@@ -197,21 +198,12 @@ bool CSearchConditionsModel::Save(const std::string& path, const std::string& na
             return false;
         }
     }
-    const std::string temporary = path + ".tmp";
-    std::FILE* out = VykPlatform::openStream(temporary, "wb");
-    if (!out) {
-        m_Messages.MessageBox(path, "Cannot Create File", VykPlatform::kMbOk | kWarningIcon);
-        return false;
-    }
-    const std::string text = FormatQuickSearch(m_Rows);
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-        std::fclose(out);
-        VykPlatform::removeFile(temporary);
-        m_Messages.MessageBox(path, "Cannot Create File", VykPlatform::kMbOk | kWarningIcon);
-        return false;
-    }
-    if (!VykPlatform::finishSafeSave(out, temporary, path)) {
-        m_Messages.MessageBox(path, "Cannot Create File", VykPlatform::kMbOk | kWarningIcon);
+    // Through a temporary renamed over the file: a full disk or a locked folder leaves the old
+    // conditions whole, and the box says which of the two it was.
+    const std::string why = VykPlatform::replaceFileContents(VykPlatform::toNativePath(path), FormatQuickSearch(m_Rows));
+    if (!why.empty()) {
+        m_Messages.MessageBox(path + "\n\nIt could not be written: " + why + ".\nThe file on the disk was not changed.",
+                              "Cannot Create File", VykPlatform::kMbOk | kWarningIcon);
         return false;
     }
     return true;

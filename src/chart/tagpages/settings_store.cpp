@@ -1,8 +1,8 @@
 #include "chart/tagpages/settings_store.h"
 
-#include <cerrno>
+#include "platform/fs/temporary_files.h"
+
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,30 +129,14 @@ bool FileSettingsStore::save() {
     const std::string bytes = text.str();
     // Every byte, the flush, the sync and the close must succeed before the rename: a full disk
     // otherwise left an empty temporary file beside an old settings file, and said nothing.
-    const std::string temp = m_Path + ".tmp";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    int error = errno;
-    bool written = out != nullptr;
-    if (out != nullptr) {
-        written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0 &&
-                  ::fsync(::fileno(out)) == 0;
-        error = errno;
-        written = std::fclose(out) == 0 && written;
-        error = written ? 0 : (error != 0 ? error : errno);
-        if (written && std::rename(temp.c_str(), m_Path.c_str()) != 0) {
-            error = errno;
-            written = false;
-        }
-        if (!written)
-            std::remove(temp.c_str());
-    }
-    if (written) {
+    const std::string why = VykPlatform::replaceFileContents(m_Path, bytes);
+    if (why.empty()) {
         m_Error.clear();
         return true;
     }
     // Said once until a rewrite succeeds again: the viewer rewrites on every change.
     const bool said = !m_Error.empty();
-    m_Error = m_Path + ": " + std::strerror(error != 0 ? error : EIO);
+    m_Error = m_Path + ": " + why;
     if (!said)
         std::fprintf(stderr, "Settings not saved: %s\n", m_Error.c_str());
     return false;

@@ -1,5 +1,7 @@
 #include "chart/viewer/chart_colors.h"
 
+#include "chart/viewer/file_replace.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -64,13 +66,10 @@ std::string ChartColorList::Text() const {
 }
 
 bool ChartColorList::Write() {
-    std::ofstream file(m_Path, std::ios::binary | std::ios::trunc);
-    if (file) {
-        const std::string text = Text();
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    if (!file) {
-        say("SelectColorsListBox: Cannot create file: " + m_Path);
+    // Written in place, a full disk cut the list short and the colours after the cut were lost.
+    const std::string why = ReplaceWholeFile(m_Path, Text());
+    if (!why.empty()) {
+        say("SelectColorsListBox: Cannot create file: " + NotWrittenText(m_Path, why));
         return false;
     }
     return true;

@@ -31,7 +31,8 @@ public:
     int LoadText(const std::string& text);
     // The file's text for the current list.
     std::string Text() const;
-    // Writes the list to the stored path; false (with the message) when it cannot be created.
+    // Replaces the file at the stored path with the list (the old file stays whole when it cannot
+    // be written); false, with the message naming the file and the cause, on failure.
     bool Write();
 
     std::uint32_t NextColour();

@@ -1,5 +1,7 @@
 #include "chart/viewer/exclusion_list.h"
 
+#include "chart/viewer/file_replace.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -50,12 +52,11 @@ std::string ExclusionList::Text() const {
     return text;
 }
 
-bool ExclusionList::Save(const std::string& path) const {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    const std::string text = Text();
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(file);
+bool ExclusionList::Save(const std::string& path, std::string* why) const {
+    // Written in place, a full disk cut the list short and the keys after the cut were pasted.
+    const std::string cause = ReplaceWholeFile(path, Text());
+    if (why != nullptr) *why = cause;
+    return cause.empty();
 }
 
 } // namespace KorvexChart

@@ -23,7 +23,9 @@ public:
     // Loads the file when it can be opened (a missing file leaves the list as it is).
     bool Load(const std::string& path);
     std::string Text() const;
-    bool Save(const std::string& path) const;
+    // Replaces the file with the keys (the old file stays whole when it cannot be written);
+    // false, with the system's cause in why, on failure.
+    bool Save(const std::string& path, std::string* why = nullptr) const;
 
     const std::vector<std::string>& Keys() const { return m_Keys; }
 

@@ -8,6 +8,7 @@
 #include "chart/rundoc/rt_io.h"
 #include "chart/rundoc/rpn_error.h"
 #include "chart/tagpages/safe_path.h"
+#include "chart/viewer/file_replace.h"
 #include "chart/viewer/quotes_import.h"
 #include "chart/viewer/ud_archive.h"
 #include "platform/fs/file_system.h"
@@ -17,6 +18,7 @@
 #include "platform/mfc/mfc_archive.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -97,28 +99,41 @@ bool copyIsCurrent(const std::string& run, const std::string& copy) {
     return read && isContainer(word(0), word(4));
 }
 
-// Writes bytes produced by write into path through a temporary file renamed into place.
+// Writes bytes produced by write into path through a temporary file renamed into place. False,
+// with the system's cause in why, when the file could not be written (the old file stays).
 template <typename Write>
-bool safeSave(const std::string& path, Write write) {
+bool safeSave(const std::string& path, std::string& why, Write write) {
     const std::string temporary = path + kTemporarySuffix;
     // A SIGTERM in the middle of the save removes the temporary as the program ends.
     VykPlatform::setTemporaryInProgress(temporary);
+    errno = 0;
     std::FILE* file = VykPlatform::openStream(temporary, "wb");
     if (file == nullptr) {
+        why = std::strerror(errno != 0 ? errno : EIO);
         VykPlatform::setTemporaryInProgress(std::string());
         return false;
     }
+    const auto abandon = [&] {
+        std::fclose(file);
+        VykPlatform::removeFile(temporary);
+        VykPlatform::setTemporaryInProgress(std::string());
+    };
     try {
         CMfcArchive ar(file);
         write(ar);
         ar.flush();
+    } catch (const CArchiveIoError& error) {
+        abandon();
+        why = error.what();
+        return false;
     } catch (...) {
-        std::fclose(file);
-        VykPlatform::removeFile(temporary);
-        VykPlatform::setTemporaryInProgress(std::string());
+        abandon();
         throw;
     }
+    errno = 0;
     const bool saved = VykPlatform::finishSafeSave(file, temporary, path);
+    if (!saved)
+        why = std::strerror(errno != 0 ? errno : EIO);
     VykPlatform::setTemporaryInProgress(std::string());
     return saved;
 }
@@ -190,15 +205,13 @@ bool CKorvexItemsDoc::OnOpenDocument(const std::string& path) {
 
 bool CKorvexItemsDoc::OnSaveDocument(const std::string& path) {
     try {
-        if (!safeSave(path, [this](CMfcArchive& ar) { Serialize(ar); })) {
-            showWarning("Failed writing to file: " + path);
+        std::string why;
+        if (!safeSave(path, why, [this](CMfcArchive& ar) { Serialize(ar); })) {
+            showWarning("Failed writing to file: " + KorvexChart::NotWrittenText(path, why));
             return false;
         }
     } catch (const CRtIoError& error) {
         showRtError(error);
-        return false;
-    } catch (const CArchiveIoError&) {
-        showWarning("Failed writing to file: " + path);
         return false;
     }
     // Only a save that reached the disk makes the document unmodified.
@@ -526,8 +539,9 @@ bool CKorvexItemsDoc::WriteConfigurationFile(const std::string& folder, const st
         messages.MessageBox("Failed writing to file: " + path, kCaption, VykPlatform::kMbOk);
         return false;
     }
+    std::string why;
     try {
-        if (safeSave(path, [&run](CMfcArchive& ar) {
+        if (safeSave(path, why, [&run](CMfcArchive& ar) {
                 ar.writeU32(kMagic);
                 ar.writeU32(kVersion);
                 CPellam empty;
@@ -538,9 +552,8 @@ bool CKorvexItemsDoc::WriteConfigurationFile(const std::string& folder, const st
     } catch (const CRtIoError& error) {
         messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
         return false;
-    } catch (const CArchiveIoError&) {
     }
-    messages.MessageBox("Failed writing to file: " + path, kCaption, VykPlatform::kMbOk);
+    messages.MessageBox("Failed writing to file: " + KorvexChart::NotWrittenText(path, why), kCaption, VykPlatform::kMbOk);
     return false;
 }
 

@@ -11,11 +11,13 @@ namespace KorvexChart {
 
 // The folder walkers' block copy: it writes a temporary file beside the destination and renames
 // it when complete, so a failed copy leaves no half configuration under the new name.
-int CopyFileData(const std::string& destination, const std::string& source) {
+int CopyFileData(const std::string& destination, const std::string& source, std::string* why) {
     const std::string from = VykPlatform::toNativePath(source);
     try {
         CDirsRecursion::Copy_File(VykPlatform::toNativePath(destination).c_str(), from.c_str());
     } catch (const CFileException& error) {
+        if (why != nullptr)
+            Describe_CFileException(&error, *why);
         return error.m_strFileName == from ? 1 : 2;
     }
     return 0;

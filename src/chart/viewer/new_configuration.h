@@ -9,8 +9,9 @@
 namespace KorvexChart {
 
 // CopyFileData: 0 copied (in blocks of 4096 bytes), 1 the source cannot be opened, 2 the
-// destination cannot be created or written (the destination is then left as it was).
-int CopyFileData(const std::string& destination, const std::string& source);
+// destination cannot be created or written (the destination is then left as it was); why, when
+// given, receives the failure's text with the file and the system's cause.
+int CopyFileData(const std::string& destination, const std::string& source, std::string* why = nullptr);
 
 // The sub-folders of `base` whose names do not begin with '.', sorted.
 std::vector<std::string> ConfigurationFolders(const std::string& base);

@@ -1,6 +1,7 @@
 #include "chart/viewer/quick_graph.h"
 
 #include "chart/tagpages/safe_path.h"
+#include "chart/viewer/file_replace.h"
 #include "platform/fs/file_system.h"
 
 #include <algorithm>
@@ -130,13 +131,12 @@ bool ReadQuickGraphList(const std::string& path, std::vector<QuickGraphEntry>& l
     return true;
 }
 
-bool WriteQuickGraph(const std::string& path, const std::vector<QuickGraphEntry>& entries) {
-    std::FILE* file = path.empty() ? nullptr : VykPlatform::openStream(path, "wb");
-    if (file == nullptr)
-        return false;
-    const std::string text = QuickGraphText(entries);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return VykPlatform::flushAndClose(file) && written;
+bool WriteQuickGraph(const std::string& path, const std::vector<QuickGraphEntry>& entries, std::string* why) {
+    // Written in place, a full disk cut a saved set short and lost the rest of its channels.
+    const std::string cause = ReplaceWholeFile(path, QuickGraphText(entries));
+    if (why != nullptr)
+        *why = cause;
+    return cause.empty();
 }
 
 PlayToggle::Step PlayToggle::Tick() {

@@ -30,7 +30,9 @@ std::string QuickGraphPath(const std::string& programFolder, const std::string& 
 // Empties the list and reads the file into it (a missing file leaves it empty); false when the
 // file does not open.
 bool ReadQuickGraphList(const std::string& path, std::vector<QuickGraphEntry>& list);
-bool WriteQuickGraph(const std::string& path, const std::vector<QuickGraphEntry>& entries);
+// Replaces the file with the entries (through a temporary: a failure leaves the old set whole);
+// false, with the system's cause in why, when it cannot be written.
+bool WriteQuickGraph(const std::string& path, const std::vector<QuickGraphEntry>& entries, std::string* why = nullptr);
 
 // The PLAY toggle: the caller runs a 100 ms timer while Running() and calls Tick on each.
 class PlayToggle {

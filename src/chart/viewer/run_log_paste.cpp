@@ -25,9 +25,9 @@ bool KeyExclusionEditor::Include(const std::string& key) {
 }
 
 bool PasteRunLog(CTagCompiler& target, const CTagCompiler& source, const ExclusionList& list,
-                 const RunLogPasteChoice& choice, const std::string& excludePath) {
+                 const RunLogPasteChoice& choice, const std::string& excludePath, std::string* why) {
     bool written = true;
-    if (choice.m_ListChanged) written = list.Save(excludePath);
+    if (choice.m_ListChanged) written = list.Save(excludePath, why);
     if (choice.m_Data) target.PasteData_Exclude(source, list.Keys());
     if (choice.m_Layouts) target.PasteLayout(source);
     return written;

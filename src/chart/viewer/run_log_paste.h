@@ -38,8 +38,9 @@ struct RunLogPasteChoice {
 };
 
 // OK of the paste dialog: rewrites the exclusion file when the list changed (false when it
-// cannot be written; the paste still happens), then pastes the chosen parts into `target`.
+// cannot be written, with the system's cause in why; the paste still happens), then pastes the
+// chosen parts into `target`.
 bool PasteRunLog(CTagCompiler& target, const CTagCompiler& source, const ExclusionList& list,
-                 const RunLogPasteChoice& choice, const std::string& excludePath);
+                 const RunLogPasteChoice& choice, const std::string& excludePath, std::string* why = nullptr);
 
 } // namespace KorvexChart

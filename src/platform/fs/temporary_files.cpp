@@ -211,7 +211,12 @@ int removeStaleTemporaries(const std::string& nativeFolder, const std::string& e
     return removed;
 }
 
-std::string replaceFileContents(const std::string& nativeTarget, const std::string& bytes) {
+std::string replaceFileContents(const std::string& nativeTarget, const std::string& bytes, int* errorCode) {
+    const auto answer = [errorCode](int error, std::string text) {
+        if (errorCode != nullptr)
+            *errorCode = error;
+        return text;
+    };
     // Written through a link, as writing the file in place would: the link stays a link.
     std::string target = nativeTarget;
     struct stat status {};
@@ -223,11 +228,11 @@ std::string replaceFileContents(const std::string& nativeTarget, const std::stri
     }
     const bool exists = ::stat(target.c_str(), &status) == 0;
     if (exists && !S_ISREG(status.st_mode))
-        return "it is not a regular file";
+        return answer(EINVAL, "it is not a regular file");
     const std::string temporary = temporaryNameFor(target);
     const int descriptor = createTemporaryFile(temporary);
     if (descriptor < 0)
-        return errorText(errno);
+        return answer(errno, errorText(errno));
     bool written = writeWhole(descriptor, bytes);
     int error = errno;
     if (written && exists)
@@ -247,11 +252,11 @@ std::string replaceFileContents(const std::string& nativeTarget, const std::stri
     if (!written) {
         ::unlink(temporary.c_str());
         forgetTemporaryFile(temporary);
-        return errorText(error);
+        return answer(error, errorText(error));
     }
     forgetTemporaryFile(temporary);
     flushTargetFolder(target);
-    return std::string();
+    return answer(0, std::string());
 }
 
 } // namespace VykPlatform

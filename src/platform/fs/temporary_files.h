@@ -49,7 +49,7 @@ int removeStaleTemporaries(const std::string& nativeFolder, const std::string& e
 // Replaces the file's contents with bytes through a temporary beside it, flushed to the disk
 // before it takes the name (a link is followed to the file it names; an existing file's
 // permissions are kept). "" after success; otherwise the cause, and the file is as it was and
-// no temporary stays.
-std::string replaceFileContents(const std::string& nativeTarget, const std::string& bytes);
+// no temporary stays; errorCode, when given, receives the cause's code (0 after success).
+std::string replaceFileContents(const std::string& nativeTarget, const std::string& bytes, int* errorCode = nullptr);
 
 } // namespace VykPlatform

@@ -3,10 +3,15 @@
 #include "chart/dialogs/dirs_recursion.h"
 #include "chart/dialogs/mirrox_dialogs.h"
 #include "platform/mfc/message_host.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -154,6 +159,32 @@ TEST(MessageLog, SavedTextHasCrLfLines) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "one\r\ntwo\r\n");
     EXPECT_THROW(dlg.SaveText("/nonexistent-folder/x.txt"), CFileException);
+}
+
+// Saving the log over an older one on a full disk (files may not grow past 16 bytes) keeps the
+// older log whole and is told as a full disk with the system's cause.
+TEST(MessageLog, SavingOnAFullDiskKeepsTheOlderLog) {
+    ScriptedHost host;
+    CList_MessageLogDlg dlg;
+    dlg.SetMessageHost(&host);
+    dlg.Create(nullptr);
+    std::cout << "a line longer than the disk has room for\n";
+    dlg.DestroyWindow();
+    const std::string path = testing::TempDir() + "mirrox_full_log.txt";
+    std::ofstream(path, std::ios::binary) << "older log\r\n";
+    EXPECT_EQ(VykTest::runWithFileSizeLimit(16, [&] {
+                  try {
+                      dlg.SaveText(path.c_str());
+                  } catch (const CFileException& error) {
+                      std::string text;
+                      Describe_CFileException(&error, text);
+                      return text == "Disk full: " + path + " (" + std::strerror(EFBIG) + ")";
+                  }
+                  return false;
+              }),
+              1);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "older log\r\n");
 }
 
 TEST(ProgressDialogs, PercentagesAndSteps) {

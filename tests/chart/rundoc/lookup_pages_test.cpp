@@ -2,7 +2,10 @@
 #include "chart/rundoc/rt_parms.h"
 
 #include "chart/rundoc/rundoc_test_local.h"
+#include "support/file_size_limit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -108,7 +111,7 @@ TEST_F(LookupPagesTest, LapFileWriteFailureKeepsThePageOpen) {
     page.Insert(0, 100, true);
     std::string message;
     EXPECT_FALSE(page.OnOK(message));
-    EXPECT_EQ(message, "Could Not Write File no/such/folder.lap");
+    EXPECT_EQ(message, std::string("Could Not Write File no/such/folder.lap: ") + std::strerror(ENOENT));
     EXPECT_EQ(parms.m_sDefinition, "ValStretch: x [m]");
     EXPECT_TRUE(page.m_bModified);
 }
@@ -262,4 +265,39 @@ TEST_F(LookupPagesTest, PagesReadOnlyRegularFiles) {
     CSegmentPage page(parms);
     page.m_sFileName = "pipe.cnv";
     EXPECT_FALSE(page.Read());
+}
+
+// On a full disk (files may not grow past 16 bytes) a conversion table and a lap file keep their
+// old contents and leave no temporary; the message names the file and the system's cause.
+TEST_F(LookupPagesTest, FullDiskKeepsTheOldTableAndLapFileAndSaysWhy) {
+    const std::string oldTable = "NAME = Gears\nTOLERANCE = 0.5\n 1 , 10\n";
+    const std::string oldLap = " 100 HARD\n";
+    std::ofstream(m_Folder / "gear.cnv") << oldTable;
+    std::ofstream(m_Folder / "track.lap") << oldLap;
+    const std::string tooLarge = std::strerror(EFBIG);
+    const int tableTold = VykTest::runWithFileSizeLimit(16, [&] {
+        CLookupTableEditor editor;
+        editor.Open("gear.cnv");
+        editor.Insert(2, 20);
+        std::string message;
+        return !editor.OnOK(0.25, message) && message.find("gear.cnv: " + tooLarge) != std::string::npos;
+    });
+    EXPECT_EQ(tableTold, 1);
+    const int lapTold = VykTest::runWithFileSizeLimit(16, [&] {
+        TestDocument doc;
+        CRtParms parms(CRtParms::opInsert, 1, 1, &doc, 0, -1, "");
+        parms.m_sDriver = "ValStretch";
+        parms.m_sDefinition = "ValStretch: x [m]";
+        CSegmentPage page(parms);
+        page.m_sFileName = "track.lap";
+        page.Insert(0, 120, true);
+        page.Insert(1, 250.5, false);
+        std::string message;
+        return !page.OnOK(message) && message == "Could Not Write File track.lap: " + tooLarge;
+    });
+    EXPECT_EQ(lapTold, 1);
+    EXPECT_EQ(read("gear.cnv"), oldTable);
+    EXPECT_EQ(read("track.lap"), oldLap);
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
+        EXPECT_EQ(entry.path().extension(), entry.path().filename() == "gear.cnv" ? ".cnv" : ".lap") << entry.path();
 }

@@ -220,7 +220,8 @@ TEST(PageValues, ASettingsRewriteOnAFullDiskKeepsTheOldFileAndSaysWhy) {
               1);
     std::ifstream after(path);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), old);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(t.path))
+        EXPECT_EQ(entry.path().filename(), "settings.ini") << "a temporary was left behind";
 }
 
 // The archive form, laid out field by field: count, pairs of counted strings, count, pages.

@@ -6,6 +6,11 @@
 #include "chart/tagpages/quick_search_file.h"
 #include "chart/tagpages/search_log.h"
 #include "platform/mfc/mfc_archive.h"
+#include "support/file_size_limit.h"
+#include "support/locked_folder.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -93,6 +98,31 @@ TEST(SearchConditions, LoadSaveAndApplyTheRows) {
     EXPECT_EQ(search.Conditions_GetSize(), 7);
     EXPECT_EQ(search.Conditions_Get(0).type, 5);
     EXPECT_EQ(search.Conditions_Get(2).type, 0);
+}
+
+// Saving the conditions over a set on a full disk (files may not grow past 16 bytes) or in a
+// locked folder keeps the old set and no temporary, and the box names the file and the cause.
+TEST(SearchConditions, AFailedSaveKeepsTheOldSetAndSaysWhy) {
+    for (const int cause : {EFBIG, EACCES}) {
+        SCOPED_TRACE(cause);
+        TempFolder t;
+        const std::string path = Pellam::QuickSearchPath(t.path.string(), "set");
+        std::ofstream(path) << "'Old','TEXT contains','',''\n";
+        const auto told = [&] {
+            VykPlatform::RecordingMessageHost messages;
+            messages.m_Answers = {VykPlatform::kIdOk};
+            Pellam::CSearchConditionsModel model(messages);
+            model.SetRow(0, "Driver", "TEXT contains", "", "");
+            return !model.Save(path, "set") && messages.m_Boxes.back().caption == "Cannot Create File" &&
+                   messages.m_Boxes.back().text.find(path) == 0 &&
+                   messages.m_Boxes.back().text.find(std::strerror(cause)) != std::string::npos;
+        };
+        EXPECT_EQ(cause == EFBIG ? VykTest::runWithFileSizeLimit(16, told) : VykTest::runInLockedFolder(t.path.string(), told), 1);
+        std::ifstream in(path);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                  "'Old','TEXT contains','',''\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
+    }
 }
 
 TEST(SearchLog, ConditionTypesCompareTextsAndNumbers) {

@@ -8,10 +8,13 @@
 #include "chart/viewer/ud_archive.h"
 #include "platform/mfc/draw_surface.h"
 #include "platform/mfc/message_host.h"
+#include "support/file_size_limit.h"
+#include "support/locked_folder.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -855,6 +858,38 @@ TEST(KorvexItemsDoc, SharedPagesConstantsAndBaudRate) {
     }
 }
 
+// Saving a document over its file on a full disk (files may not grow past 4 KiB) or in a locked
+// folder keeps the old file and no temporary, and the box tells the file and the system's cause.
+TEST(KorvexItemsDoc, AFailedSaveKeepsTheOldFileAndTellsTheCause) {
+    DataRoot data;
+    std::filesystem::create_directories(data.root + "runs");
+    const std::string path = data.root + "runs/own.kvx";
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "old document";
+    }
+    for (const int cause : {EFBIG, EACCES}) {
+        SCOPED_TRACE(cause);
+        const auto told = [&] {
+            CKorvexItemsDoc doc;
+            VykPlatform::RecordingMessageHost boxes;
+            doc.SetMessageHost(&boxes);
+            doc.Op_CompileAll_AB();
+            doc.Op_CompileAll_C();
+            doc.PageCompiler().Src_Add(std::string(9600, 'p').c_str());
+            return !doc.OnSaveDocument(path) && boxes.m_Boxes.size() == 1 &&
+                   boxes.m_Boxes[0].text.rfind("Failed writing to file: " + path + "\n\nIt could not be written: ", 0) == 0 &&
+                   boxes.m_Boxes[0].text.find(std::strerror(cause)) != std::string::npos;
+        };
+        EXPECT_EQ(cause == EFBIG ? VykTest::runWithFileSizeLimit(4096, told)
+                                 : VykTest::runInLockedFolder(data.root + "runs", told),
+                  1);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "old document");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.root + "runs"), std::filesystem::directory_iterator()), 1);
+    }
+}
+
 // When the container copy of a run cannot be written (a folder stands in its place), the run
 // still opens under its own name and stays modified, so its data is not taken as saved.
 TEST(KorvexItemsDoc, UnwritableCopyLeavesTheRunModified) {
@@ -868,7 +903,8 @@ TEST(KorvexItemsDoc, UnwritableCopyLeavesTheRunModified) {
     EXPECT_EQ(run.PathName(), data.root + "run.kvx");
     EXPECT_TRUE(run.IsModified());
     ASSERT_EQ(boxes.m_Boxes.size(), 1u);
-    EXPECT_EQ(boxes.m_Boxes[0].text, "Failed writing to file: " + data.root + "run.kvx.kvx");
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Failed writing to file: " + data.root + "run.kvx.kvx\n\nIt could not be written: " +
+                                         std::strerror(EISDIR) + ".\nThe file on the disk was not changed.");
     EXPECT_TRUE(std::filesystem::is_directory(data.root + "run.kvx.kvx"));
 }
 

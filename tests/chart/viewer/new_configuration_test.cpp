@@ -1,10 +1,14 @@
 // New Car Configuration's file work: the block copy, the folder list and the target path, whose
 // name and folder must stay plain names inside the data folder.
 #include "chart/viewer/new_configuration.h"
+#include "support/file_size_limit.h"
+#include "support/locked_folder.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,4 +72,31 @@ TEST(NewConfiguration, FoldersAndTarget) {
             << bad.folder << " " << bad.name;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/../Car.kcg"));
+}
+
+// A copy over an existing configuration on a full disk (files may not grow past 4 KiB) or into a
+// locked folder keeps the old file and no temporary, and is told by the file and the cause.
+TEST(NewConfiguration, AFailedCopyKeepsTheOldFileAndSaysWhy) {
+    struct Case { int error; const char* told; };
+    for (const Case c : {Case{EFBIG, "Disk full: "}, Case{EACCES, "Access denied: "}}) {
+        SCOPED_TRACE(c.error);
+        TempFolder folder;
+        std::filesystem::create_directories(folder.path() + "/cars");
+        const std::string source = folder.path() + "/in.kcg";
+        const std::string target = folder.path() + "/cars/out.kcg";
+        newConfWrite(source, std::string(9600, 'n'));
+        newConfWrite(target, "old configuration");
+        const auto told = [&] {
+            std::string why;
+            return CopyFileData(target, source, &why) == 2 &&
+                   why == c.told + target + " (" + std::strerror(c.error) + ")";
+        };
+        EXPECT_EQ(c.error == EFBIG ? VykTest::runWithFileSizeLimit(4096, told)
+                                   : VykTest::runInLockedFolder(folder.path() + "/cars", told),
+                  1);
+        EXPECT_EQ(newConfRead(target), "old configuration");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() + "/cars"),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }

@@ -479,9 +479,11 @@ void CMainFrame::NewCarConfiguration(const std::string& chosen) {
         case KorvexChart::NewConfigurationTarget::kReady:
             break;
         }
-        if (KorvexChart::CopyFileData(target, source) != 0) {
+        std::string why;
+        if (KorvexChart::CopyFileData(target, source, &why) != 0) {
+            // A full disk or a locked folder is told as such, not as a wrong name.
             QMessageBox::critical(this, QString::fromStdString(target),
-                                  QStringLiteral("Could not copy configuration file!\nName is incorrect or already used!"));
+                                  QStringLiteral("Could not copy configuration file!\n") + QString::fromStdString(why));
             return;
         }
         OpenDocumentFile(target);

@@ -17,6 +17,7 @@
 #include "chart/viewer/app/start_time_dialog.h"
 #include "chart/viewer/config_sender.h"
 #include "chart/viewer/exclusion_list.h"
+#include "chart/viewer/file_replace.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/logger_transfer.h"
 #include "platform/fs/file_system.h"
@@ -482,8 +483,14 @@ void CMainFrame::PasteRunLog() {
     const bool shown = m_ShownPages == run;
     if (shown)
         ShowDocumentPages(nullptr);
-    KorvexChart::PasteRunLog(run->PageCompiler(), m_pCopySource->PageCompiler(), list, dialog.Choice(), excludePath);
+    std::string why;
+    const bool listWritten =
+        KorvexChart::PasteRunLog(run->PageCompiler(), m_pCopySource->PageCompiler(), list, dialog.Choice(), excludePath, &why);
     if (shown)
         ShowDocumentPages(run);
     run->SetModifiedFlag();
+    // The paste took the edited list; only the file keeps the old one, and the user is told why.
+    if (!listWritten)
+        QMessageBox::warning(this, QStringLiteral("Cannot Create File"),
+                             QString::fromStdString(KorvexChart::NotWrittenText(VykPlatform::toNativePath(excludePath), why)));
 }

@@ -1,5 +1,6 @@
 #include "chart/viewer/app/quick_graph_dialog.h"
 
+#include "chart/viewer/file_replace.h"
 #include "platform/fs/file_system.h"
 
 #include <QComboBox>
@@ -95,8 +96,11 @@ void CQuickGraphDlg::SaveSet() {
                              QStringLiteral("Are you sure you want to overwrite: %1").arg(m_Names->currentText()),
                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    if (file.empty() || !KorvexChart::WriteQuickGraph(file, m_Charted())) {
-        QMessageBox::warning(this, QStringLiteral("Cannot Create File"), QString::fromStdString(file));
+    std::string why = "the name must be one plain file name";
+    if (file.empty() || !KorvexChart::WriteQuickGraph(file, m_Charted(), &why)) {
+        const std::string shown = file.empty() ? m_Names->currentText().toStdString() : VykPlatform::toNativePath(file);
+        QMessageBox::warning(this, QStringLiteral("Cannot Create File"),
+                             QString::fromStdString(KorvexChart::NotWrittenText(shown, why)));
         return;
     }
     done(kSaved);
