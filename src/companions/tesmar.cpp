@@ -2,6 +2,7 @@
 
 #include "chart/viewer/ud_archive.h"
 #include "core/error.h"
+#include "platform/fs/data_root.h"
 #include "platform/fs/durable_batch.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/run_together.h"
@@ -211,6 +212,12 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& ou
     }
     if (!isPlainName(arguments.className)) {
         errors << "tesmar: the class must be one plain name, not \"" << arguments.className << "\"\n";
+        return kFailed;
+    }
+    // A data folder named relative to no one knows which folder is refused before anything is
+    // read: the laps went to the folder beside the program, and the run said nothing.
+    if (const std::string problem = VykPlatform::korvexDataProblem(); !problem.empty()) {
+        errors << "tesmar: " << problem << "; nothing written\n";
         return kFailed;
     }
     // Temporaries of an earlier run that was killed before it could remove them.

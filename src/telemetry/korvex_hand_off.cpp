@@ -266,6 +266,9 @@ std::string runTesmar(const std::string& telemetryFile, const std::string& class
     const std::string folder = toolFolder();
     if (!isDirectory(folder))
         return "the tool folder " + folder + " is missing";
+    // A refused data root would put the class folders under the game's own folder.
+    if (state().settings.dataRoot.empty() && !VykPlatform::korvexDataProblem().empty())
+        return VykPlatform::korvexDataProblem();
     // The converter makes no folders; the class folders live under the data root.
     const std::string classFolder = dataRoot() + kClassFolderName + "/" + className;
     std::error_code ignored;

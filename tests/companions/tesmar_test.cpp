@@ -2,6 +2,7 @@
 // failures, and the built program run as the game runs it.
 #include "chart/viewer/ud_archive.h"
 #include "companions/tesmar.h"
+#include "platform/fs/data_root.h"
 #include "platform/fs/temporary_files.h"
 #include "platform/process/child_process.h"
 #include "support/file_size_limit.h"
@@ -409,6 +410,28 @@ TEST(Tesmar, ClassTokenMustBeOnePlainName) {
         EXPECT_NE(errors.find("one plain name"), std::string::npos);
     }
     EXPECT_TRUE(Tesmar::isPlainName("TopFuel"));
+}
+
+// A data folder named relative to the current folder was passed over without a word and the
+// laps went to the folder beside the program: it is refused with its reason before anything is
+// written, the converter ending with -1 (the game tells its last line).
+TEST(Tesmar, ARelativeDataFolderIsRefusedWithItsReason) {
+    TesmarFolders folders;
+    writeTelemetry(folders.folder / "laps.TMF", 1, {1}, 3, [](int, int, int s) { return static_cast<float>(s); });
+    for (const char* relative : {"KorvexData", "./KorvexData/", "../x"}) {
+        SCOPED_TRACE(relative);
+        setenv("VYK_KORVEX_DATA", relative, 1);
+        std::string errors;
+        EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
+        EXPECT_EQ(errors, std::string("tesmar: VYK_KORVEX_DATA is \"") + relative +
+                              "\", a relative name; the data folder must be given by its full name (starting with /)"
+                              "; nothing written\n");
+        EXPECT_EQ(VykPlatform::korvexDataFolder("/opt/velthar/"), "") << "never the folder beside the programs";
+    }
+    setenv("VYK_KORVEX_DATA", folders.root.c_str(), 1);
+    EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}), 0);
+    EXPECT_TRUE(std::filesystem::exists(folders.run("TopFuel", 1)));
+    EXPECT_EQ(VykPlatform::korvexDataProblem(), "");
 }
 
 // Started without arguments it says how to call it instead of converting nothing successfully.

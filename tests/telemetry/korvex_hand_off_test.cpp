@@ -186,6 +186,21 @@ TEST_F(HandOff, FailedConversionIsToldAndRestoresTheGame) {
     }
 }
 
+// A data folder named relative by the environment would have put the class folders under the
+// game's folder while the converter, run in its own folder, looked elsewhere: it is refused with
+// its reason and the converter is not run.
+TEST_F(HandOff, ARelativeDataRootIsRefusedWithItsReason) {
+    setHandOffSettings({bin, tools, "", "tesmar", "korvexchart", root / "logs"});
+    setenv("VYK_KORVEX_DATA", "KorvexData", 1);
+    startKorvexChart("TopFuel");
+    unsetenv("VYK_KORVEX_DATA");
+    EXPECT_EQ(reports, (std::vector<std::string>{"The run could not be converted for the chart viewer: VYK_KORVEX_DATA is "
+                                                 "\"KorvexData\", a relative name; the data folder must be given by its "
+                                                 "full name (starting with /)."}));
+    EXPECT_TRUE(lines().empty()) << "the converter ran";
+    EXPECT_FALSE(std::filesystem::exists(tools + "/KorvexData")) << "nothing is made under the tool folder";
+}
+
 // A run whose file could not be written (a full disk), now or when the race ended, is told to
 // the player, and the converter never runs on the older file left on the disk; the next run's
 // writer starts afresh.

@@ -62,14 +62,14 @@ CUDataArchive::CUDataArchive(UDataByteArchive& archive, const char* fileName, in
                              std::string& configurationPath, double& timeOffset)
     : m_fileName(fileName != nullptr ? fileName : ""), m_archive(&archive) {
     if (!FindDataDirectory(m_dataFolder))
-        throw CUData_Error(CUData_Error::kNoDataDirectory);
+        throw CUData_Error(CUData_Error::kNoDataDirectory, std::string(), VykPlatform::korvexDataProblem());
     exchangeHeader(headerValue, configurationPath, timeOffset);
 }
 
 CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::string& configurationPath,
                              double& timeOffset) {
     if (!FindDataDirectory(m_dataFolder))
-        throw CUData_Error(CUData_Error::kNoDataDirectory);
+        throw CUData_Error(CUData_Error::kNoDataDirectory, std::string(), VykPlatform::korvexDataProblem());
     m_fileName = path != nullptr ? path : "";
     ResolvePath(m_fileName, m_dataFolder);
     if (mode == kWrite) {

@@ -4,6 +4,14 @@
 
 namespace VykPlatform {
 
+std::string korvexDataProblem() {
+    const char* configured = std::getenv(kKorvexDataVariable);
+    if (configured == nullptr || configured[0] == '\0' || configured[0] == '/')
+        return std::string();
+    return std::string(kKorvexDataVariable) + " is \"" + configured +
+           "\", a relative name; the data folder must be given by its full name (starting with /)";
+}
+
 std::string korvexDataFolder(const std::string& programFolder) {
     const char* configured = std::getenv(kKorvexDataVariable);
     if (configured != nullptr && configured[0] == '/') {
@@ -12,6 +20,9 @@ std::string korvexDataFolder(const std::string& programFolder) {
             folder += '/';
         return folder;
     }
+    // A relative name is refused, not passed over for the folder beside the programs.
+    if (!korvexDataProblem().empty())
+        return std::string();
     if (programFolder.empty())
         return std::string();
     return programFolder + (programFolder.back() == '/' ? "" : "/") + "KorvexData/";

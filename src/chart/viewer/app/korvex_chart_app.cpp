@@ -166,7 +166,11 @@ int Run(int argc, char** argv) {
 
     const std::string dataFolder = VykPlatform::korvexDataFolder(moduleFolder());
     if (dataFolder.empty() || !std::filesystem::is_directory(dataFolder.substr(0, dataFolder.size() - 1))) {
-        QMessageBox::warning(nullptr, QStringLiteral("KorvexChart"), QString::fromLatin1(kNoDataFolder));
+        // A refused setting is told with its reason: re-installing would not mend it.
+        const std::string problem = VykPlatform::korvexDataProblem();
+        QMessageBox::warning(nullptr, QStringLiteral("KorvexChart"),
+                             QString::fromLatin1(kNoDataFolder) +
+                                 (problem.empty() ? QString() : QStringLiteral("\n\n") + QString::fromStdString(problem)));
         return 1;
     }
 
