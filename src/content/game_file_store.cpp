@@ -1,4 +1,5 @@
 #include "content/game_file_store.h"
+#include "core/exception_log.h"
 
 #include "files/file.h"
 #include "files/file_subsystem.h"
@@ -208,7 +209,9 @@ bool GameFileStore::writeBytes(const std::string& name, const std::string& folde
         lastError = layer == nullptr ? "No file subsystem" : layer->getLastError();
         // Saves happen at exit too, where no caller is left to tell: the player's settings
         // would be lost without a word.
-        std::fprintf(stderr, "%s not saved: %s\n", VykPlatform::toNativePath(path).c_str(), lastError.c_str());
+        const std::string text = VykPlatform::toNativePath(path) + " not saved: " + lastError;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        VykApplication::appendFailureLogEntry("SAVE ERROR", text);
         return false;
     }
     return true;

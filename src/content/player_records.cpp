@@ -1,4 +1,6 @@
 #include "content/player_records.h"
+#include "core/exception_log.h"
+#include "platform/process/message_box.h"
 #include "core/usecase/hook_table_registry.h"
 
 #include "content/track_info.h"
@@ -150,7 +152,11 @@ void PlayerRecords::recordRun(const std::string& trackName, float elapsedTime, f
         if (fasterTime) record.elapsed = newElapsed;
         if (higherSpeed) record.speed = newSpeed;
     }
-    save();
+    // The record is the player's to keep: one that did not reach the disk is told at once, as
+    // a time slip that could not be saved is (the records held in memory stay for this run).
+    if (!save() && !_saveError.empty())
+        VykPlatform::showMessageBox("Velthar", "The new record could not be saved: " + _saveError,
+                                    VykPlatform::MessageBoxIcon::Warning);
     // The strip's information shows the new record at once.
     if (TrackInfo* track = TrackList::getSingletonPtr()->findByName(trackName)) {
         const ClassRecord& record = records[trackName];
@@ -233,13 +239,19 @@ std::string PlayerRecords::toText() const {
 
 bool PlayerRecords::save() const {
     VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
-    if (files == nullptr)
+    if (files == nullptr) {
+        _saveError.clear();  // no files at all (a test of the records alone): nothing to tell
         return false;
-    if (files->writeFile(kFileName, toText(), false))
+    }
+    if (files->writeFile(kFileName, toText(), false)) {
+        _saveError.clear();
         return true;
-    // A new record is saved as the race ends, with no one to tell: the log says it was lost
-    // (the file keeps the records it had).
-    std::fprintf(stderr, "Records file %s not saved: %s\n", kFileName, files->getLastError().c_str());
+    }
+    // The file keeps the records it had; the loss is kept in the logs.
+    _saveError = files->getLastError();
+    const std::string text = std::string("Records file ") + kFileName + " not saved: " + _saveError;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    VykApplication::appendFailureLogEntry("SAVE ERROR", text);
     return false;
 }
 

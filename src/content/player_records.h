@@ -50,7 +50,10 @@ public:
     std::string getElapsedText(const std::string& trackName, int recordClass) const;
     std::string getSpeedText(const std::string& trackName, int recordClass) const;
     void load();
+    // Writes the records file; false when it could not be written (saveError says why, and the
+    // failure is kept in the logs).
     bool save() const;
+    const std::string& saveError() const { return _saveError; }
     enum class ReadResult { kNoRoot, kOtherRoot, kRead };
     // Replaces the records by those of a file's text.
     ReadResult fromText(const std::string& text);
@@ -66,6 +69,7 @@ private:
     std::map<std::string, ClassRecord> _railRecords;
     std::map<std::string, ClassRecord> _funnyCarRecords;
     std::map<std::string, ClassRecord> _proStockRecords;
+    mutable std::string _saveError;  // why the last save failed; "" after a success
 
     static PlayerRecords* _instance;
 };

@@ -201,9 +201,9 @@ void SinglePlayerSettings::fromXml(const std::string& text) {
     VehicleList::getSingletonPtr()->selectPlayerVehicle(_playerVehicleGuids[_vehicleClass]);
 }
 
-void SinglePlayerSettings::save() const {
+bool SinglePlayerSettings::save() const {
     const std::string text = toXml();
-    getGameFileStore().saveGameFile(kFileName, kSettingsFolder, kSinglePlayerMagic, kSinglePlayerVersion, text.data(), text.size(), false);
+    return getGameFileStore().saveGameFile(kFileName, kSettingsFolder, kSinglePlayerMagic, kSinglePlayerVersion, text.data(), text.size(), false);
 }
 
 void SinglePlayerSettings::load() {

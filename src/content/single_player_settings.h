@@ -73,7 +73,8 @@ public:
     void fromXml(const std::string& text);
     // Whether fromXml would read the text: XML with the settings element at its root.
     static bool readsAsSettings(const std::string& text);
-    void save() const;
+    // False, with the game-file store's lastError saying why, when the file was not written.
+    bool save() const;
     void load();
 
     int opponentSlot = -1;  // the on-line opponent's slot; -1 until the event lobby sets it

@@ -37,6 +37,10 @@ std::string getLogPath(const std::string& fileName) {
 
 std::string getExceptionLogPath() { return getLogPath("exceptions.txt"); }
 
+bool appendFailureLogEntry(const std::string& title, const std::string& text) {
+    return appendExceptionLogEntry(getLogPath("errors.txt"), title, text);
+}
+
 bool appendExceptionLogEntry(const std::string& path, const std::string& title, const std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr)

@@ -16,6 +16,11 @@ std::string getExceptionLogPath();
 // "<title> <version>\n<text>\n\n" appended to the file; false when it cannot be written.
 bool appendExceptionLogEntry(const std::string& path, const std::string& title, const std::string& text);
 
+// What the player was told went wrong and the game went on from (a save that failed, a saved
+// file left out of a list), kept after the box is closed: an entry in "errors.txt" of the logs
+// folder. False when it cannot be written (the box has told it all the same).
+bool appendFailureLogEntry(const std::string& title, const std::string& text);
+
 // Starts the error program "quibb" from the program's own folder, by absolute path, with its
 // path as its only argument, and does not wait for it. False when it could not be started.
 bool startErrorProgram();

@@ -1,6 +1,11 @@
 #include "content/player_records.h"
 
 #include "content_test_support.h"
+#include "support/file_size_limit.h"
+#include "support/locked_folder.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -130,6 +135,34 @@ TEST_F(RecordsTest, OtherRootLeavesTheFileUntilTheNextRecord) {
     writeRecords("<records><track name=\"A\"/></records>");
     PlayerRecords::getInstance();
     EXPECT_EQ(recordsFile(), "<records><track name=\"A\"/></records>");
+}
+
+} // namespace
+
+namespace {
+
+// A new record that cannot be written to the records file was lost with a line on standard error
+// only: it is kept in the logs with the system's cause (and told in a box), the file keeps the
+// records it had. On a full disk (files may not grow past 250 bytes: the log's entry fits, the
+// records do not) and in a locked folder.
+TEST_F(RecordsTest, ANewRecordThatCannotBeWrittenIsToldWithItsCause) {
+    fs::create_directories(_folder.path() / "logs");
+    PlayerRecords& records = *PlayerRecords::getInstance();
+    const std::string empty = recordsFile();
+    for (const int cause : {EFBIG, EACCES}) {
+        SCOPED_TRACE(cause);
+        const auto told = [&] {
+            records.recordRun("Harbor Flats", 4.5f, 330.0f);
+            const std::string kept = VykFilesTest::readBytes(_folder.path() / "logs" / "errors.txt");
+            return records.saveError().find(std::strerror(cause)) != std::string::npos &&
+                   kept.find("PlayerRecords.xml not saved: ") != std::string::npos &&
+                   kept.find(std::strerror(cause)) != std::string::npos;
+        };
+        EXPECT_EQ(cause == EFBIG ? VykTest::runWithFileSizeLimit(250, told)
+                                 : VykTest::runInLockedFolder((_folder.path() / "userdata").string(), told),
+                  1);
+        EXPECT_EQ(recordsFile(), empty);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 
 #include "core/error.h"
+#include "core/exception_log.h"
 #include "files/resources/resource_subsystem.h"
 #include "platform/process/message_box.h"
 #include "core/time/master_clock.h"
@@ -97,6 +98,9 @@ void ConfirmDialogUseCase::showConfirmDialog(const std::string& title, const std
 
 void ConfirmDialogUseCase::showFailure(const std::string& title, const std::string& message, const std::string& reason,
                                        VykApplication::UseCase* target, int eventId) {
+    // Kept in the logs as well: the box is gone once answered, and one asked for while another
+    // is shown is not shown at all.
+    VykApplication::appendFailureLogEntry(title, reason.empty() ? message : message + ": " + reason);
     showConfirmDialog(title, message, "", "OK", target, eventId, 0);
     if (s_instance != nullptr && s_instance->isActive())
         s_instance->setReason(reason);

@@ -83,9 +83,10 @@ void FileDialogUseCase::onStart() {
     if (getScreen(kScreen) == nullptr)
         setDone(true);
     showScreen(kScreen);
-    buildFileList();
+    const std::string unlisted = buildFileList();
     fillLines();
     resetView();
+    tellUnlisted(unlisted);
 }
 
 void FileDialogUseCase::onStop() {
@@ -134,6 +135,11 @@ void FileDialogUseCase::showError(const std::string& title, const std::string& m
     ConfirmDialogUseCase::showFailure(title, message, reason, this, kRefresh);
 }
 
+void FileDialogUseCase::tellUnlisted(const std::string& unlisted) {
+    if (!unlisted.empty())
+        showError("Load error", "Not every " + _fileType + " file of the folder is listed", unlisted);
+}
+
 void FileDialogUseCase::setScreenSensitive(bool sensitive) {
     if (VykUi::Widget* screen = getScreen(kScreen))
         screen->setSensitive(sensitive, false);
@@ -154,17 +160,20 @@ void FileDialogUseCase::showShading() {
     setLineHighlight(_topIndex % 2 == 0 ? kShadingEven : kShadingOdd, true);
 }
 
-// A file of the folder that is left out (cut short, another version, another kind) is logged
+// A file of the folder that is left out (cut short, another version, another kind) is told
 // once, so the player can tell why a saved file is missing from the list.
-void FileDialogUseCase::buildFileList() {
+std::string FileDialogUseCase::buildFileList() {
     _fileList.clear();
     static std::set<std::string> logged;
     std::list<std::string> refused;
     const std::list<std::string> found =
         getGameFileStore().listGameFiles(_fileType, "*" + _fileExtension, _fileMagic, _fileVersion, true, &refused);
+    std::string unlisted;
     for (const std::string& line : refused)
-        if (logged.insert(line).second)
+        if (logged.insert(line).second) {
             std::clog << "Not listed in the " << _fileType << " files: " << line << "\n";
+            unlisted += (unlisted.empty() ? "" : "\n") + line;
+        }
     for (std::string entry : found) {
         if (const std::size_t dot = entry.rfind('.'); dot != std::string::npos)
             entry.erase(dot);
@@ -172,6 +181,7 @@ void FileDialogUseCase::buildFileList() {
             entry.erase(0, slash + 1);
         _fileList.push_back(entry);
     }
+    return unlisted;
 }
 
 void FileDialogUseCase::fillLines() {
@@ -402,9 +412,10 @@ void FileDialogUseCase::deleteSelectedFile() {
 void FileDialogUseCase::refresh() {
     setScreenSensitive(true);
     showScreen(kScreen);
-    buildFileList();
+    const std::string unlisted = buildFileList();
     fillLines();
     resetView();
+    tellUnlisted(unlisted);
 }
 
 } // namespace VykVORNX

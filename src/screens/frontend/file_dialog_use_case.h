@@ -89,7 +89,11 @@ protected:
     int _selectedLine = 0;
 
 private:
-    void buildFileList();
+    // Lists the folder's files; the ones left out that were not told before, a line each with
+    // its reason ("" when none).
+    std::string buildFileList();
+    // Tells the files left out of the list (see buildFileList), when there are any.
+    void tellUnlisted(const std::string& unlisted);
     void fillLines();
     void resetView();
     void selectLine();

@@ -1,13 +1,17 @@
 #include "screens/frontend/game_options_use_case.h"
 
+#include "content/game_file_store.h"
 #include "content/game_settings.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "files/resources/profile_descriptor.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/widget.h"
+
+#include <utility>
 
 namespace VykVORNX {
 
@@ -101,7 +105,13 @@ void GameOptionsUseCase::editName() {
 
 void GameOptionsUseCase::onStop() {
     _storeSettings();
-    SinglePlayerSettings::getSingletonPtr()->save();
+    // Both files are written as the screen is left, so a folder that cannot be written is told
+    // to the player (the name and the switches stay in effect for this run all the same).
+    _saveError.clear();
+    if (!SinglePlayerSettings::getSingletonPtr()->save())
+        _saveError = getGameFileStore().lastError;
+    if (!GameSettings::getSingletonPtr()->save() && _saveError.empty())
+        _saveError = getGameFileStore().lastError;
     hideAllScreens();
 }
 
@@ -115,6 +125,8 @@ void GameOptionsUseCase::handleEvent(int id) {
 
 void GameOptionsUseCase::back() {
     stop();
+    if (!_saveError.empty())
+        ConfirmDialogUseCase::showFailure("SAVE ERROR", "The game settings were not saved", std::exchange(_saveError, {}));
 }
 
 void GameOptionsUseCase::_refreshScreen() {

@@ -33,8 +33,8 @@ void SaveGameUseCase::onStop() {
     FrontEndServices::get().reactivateStandings();
 }
 
-void SaveGameUseCase::reportSaveError() {
-    showError("Save error", "The file was not saved");
+void SaveGameUseCase::reportSaveError(const std::string& reason) {
+    showError("Save error", "The file was not saved", reason);
 }
 
 bool SaveGameUseCase::buildBody(std::vector<std::uint8_t>& body) {
@@ -54,11 +54,21 @@ bool SaveGameUseCase::buildBody(std::vector<std::uint8_t>& body) {
 }
 
 void SaveGameUseCase::fileAction() {
+    // Each failure is told with its reason, as the replay dialog's are: a full disk and a locked
+    // folder read alike else.
     std::vector<std::uint8_t> body;
-    if (!savingNameAllowed(_selectedName) || !buildBody(body) ||
-        !getGameFileStore().saveGameFile(_selectedName + _fileExtension, _fileType, _fileMagic, _fileVersion,
-                                         body.data(), body.size(), false)) {
-        reportSaveError();
+    if (!savingNameAllowed(_selectedName)) {
+        reportSaveError("\"" + _selectedName + "\" is not a name a file can be saved under");
+        return;
+    }
+    if (!buildBody(body)) {
+        reportSaveError("There is no season to save, or it does not fit in a saved game");
+        return;
+    }
+    GameFileStore& store = getGameFileStore();
+    if (!store.saveGameFile(_selectedName + _fileExtension, _fileType, _fileMagic, _fileVersion, body.data(),
+                            body.size(), false)) {
+        reportSaveError(store.lastError);
         return;
     }
     stop();

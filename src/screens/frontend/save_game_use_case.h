@@ -30,7 +30,7 @@ public:
 
 private:
     SaveGameUseCase();
-    void reportSaveError();
+    void reportSaveError(const std::string& reason);
 
     inline static SaveGameUseCase* s_instance = nullptr;
 };

@@ -3,6 +3,8 @@
 // refused.
 
 #include "option_screens_test_support.h"
+#include "support/file_size_limit.h"
+#include "support/locked_folder.h"
 
 #include "content/game_file_store.h"
 #include "content/single_player_settings.h"
@@ -20,6 +22,8 @@
 #include "ui/widgets/text_line.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <list>
@@ -210,6 +214,28 @@ TEST_F(FileDialogs, SaveNamesThatLeaveTheFolderAreRefused) {
     }
     EXPECT_FALSE(std::filesystem::exists(userFile("Game", "")) && !std::filesystem::is_empty(userFile("Game", "")));
     EXPECT_FALSE(std::filesystem::exists(_folder.path() / "Userdata" / "up.gam"));
+}
+
+// Save Game on a full disk (files may not grow past 4 KiB) or in a locked folder said only "The
+// file was not saved": the box gives the system's cause, as the replay dialog's does, nothing is
+// left under the name and the dialog stays open for another try.
+TEST_F(FileDialogs, SaveGameThatCannotBeWrittenTellsTheCause) {
+    std::filesystem::create_directories(gameFile(""));
+    SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
+    for (const int cause : {EFBIG, EACCES}) {
+        SCOPED_TRACE(cause);
+        const auto told = [&] {
+            dialog->start();
+            typeSaveName(dialog, "season one");
+            dialog->handleEvent(FileDialogUseCase::kAction);
+            return message() != nullptr && message()->getTitle() == "SAVE ERROR" && !dialog->isStopped() &&
+                   message()->getReason().find(std::strerror(cause)) != std::string::npos;
+        };
+        EXPECT_EQ(cause == EFBIG ? VykTest::runWithFileSizeLimit(4096, told)
+                                 : VykTest::runInLockedFolder(gameFile("").string(), told),
+                  1);
+        EXPECT_TRUE(std::filesystem::is_empty(gameFile("")));
+    }
 }
 
 TEST_F(FileDialogs, BoundedWritersRefuseOversizeSettingsOrSeasonAndWriteNothing) {
@@ -588,10 +614,12 @@ TEST_F(FileDialogs, TheSaveDialogsBarAndSaveButtonFollowTheNameBox) {
 }
 
 // A saved game of 0 bytes, one of another version and one of another kind are left out of the
-// list, each logged once with why; a listing again logs nothing new.
-TEST_F(FileDialogs, FilesLeftOutOfTheListAreLoggedWithTheReasonOnce) {
+// list, each told once with why, on screen and in the logs (the reason went to standard error
+// only); a listing again tells nothing new.
+TEST_F(FileDialogs, FilesLeftOutOfTheListAreToldWithTheReasonOnce) {
     storeGame("good.gam", savedBody("<SETTINGS/>", 8));
     std::filesystem::create_directories(gameFile(""));
+    std::filesystem::create_directories("logs");
     { std::ofstream empty(gameFile("empty.gam")); }
     const std::string old = "VSFF0099" + std::string(8, ' ') + std::string(16, 'x');
     std::ofstream(gameFile("old.gam"), std::ios::binary) << old;
@@ -601,13 +629,24 @@ TEST_F(FileDialogs, FilesLeftOutOfTheListAreLoggedWithTheReasonOnce) {
     LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
     dialog->start();
     const std::string first = log.str();
+    ASSERT_NE(message(), nullptr) << "the files left out are not told on screen";
+    EXPECT_EQ(message()->getTitle(), "LOAD ERROR");
+    const std::string told = message()->getReason();
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);  // lists again
+    EXPECT_EQ(message(), nullptr) << "told twice";
     dialog->handleEvent(FileDialogUseCase::kRefresh);
     std::clog.rdbuf(saved);
+    EXPECT_EQ(message(), nullptr) << "told twice";
     EXPECT_EQ(dialog->getFileList(), std::list<std::string>{"good"});
+    const std::string kept = VykFilesTest::readBytes("logs/errors.txt");
     for (const std::string expected : {"empty.gam: The file is cut short",
                                        "old.gam: Another version of the file (0099, this game reads 0100)",
-                                       "tune.gam: Not a file of this kind"})
+                                       "tune.gam: Not a file of this kind"}) {
         EXPECT_NE(first.find(expected), std::string::npos) << expected << " in:\n" << first;
+        EXPECT_NE(told.find(expected), std::string::npos) << expected << " in:\n" << told;
+        EXPECT_NE(kept.find(expected), std::string::npos) << expected << " in:\n" << kept;
+    }
     EXPECT_EQ(first.find("good.gam"), std::string::npos);
+    EXPECT_EQ(told.find("good.gam"), std::string::npos);
     EXPECT_EQ(log.str(), first) << "each file is logged once";
 }

@@ -2,6 +2,7 @@
 // shows, what it changes at once, and what reaches the settings and their files when it stops.
 
 #include "option_screens_test_support.h"
+#include "support/file_size_limit.h"
 
 #include "content/game_settings.h"
 #include "content/multiplayer_settings.h"
@@ -21,6 +22,8 @@
 #include "core/error.h"
 #include "core/events/trigger_event_subscriber.h"
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -185,9 +188,43 @@ TEST_F(OptionScreens, GameOptionsShowTheSettingsAndStoreTheEditsWhenTheyStop) {
     EXPECT_TRUE(game.showBackup && game.showTree && game.showHelp);
     EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getPlayerName(), "Ria");
     EXPECT_NE(readUserFile("Settings", "SinglePlayer.set").find("Ria"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(userFile("Settings", "Game.set"))) << "written when released";
-    delete screen;
-    EXPECT_NE(readUserFile("Settings", "Game.set").find("<SHOWGAUGE>0</SHOWGAUGE>"), std::string::npos);
+    EXPECT_NE(readUserFile("Settings", "Game.set").find("<SHOWGAUGE>0</SHOWGAUGE>"), std::string::npos)
+        << "written as the screen is left, where a failure can be told";
+    EXPECT_EQ(ConfirmDialogUseCase::findInstance() != nullptr && ConfirmDialogUseCase::findInstance()->isActive(), false);
+}
+
+// Game Options left where the settings cannot be written lost the changed name and Gauges Off
+// with nothing on screen (Sound and Controllers showed SAVE ERROR in the same run). On a full
+// disk (files may not grow past 16 bytes) and with a file standing where the Settings folder
+// goes, leaving shows SAVE ERROR with the system's cause; the changes stay in effect.
+TEST_F(OptionScreens, GameOptionsThatCannotBeSavedShowSaveErrorWithTheCause) {
+    GameOptionsUseCase* screen = GameOptionsUseCase::getInstance();
+    const auto leaveWithGaugesOff = [&] {
+        screen->start();
+        screen->handleEvent(GameOptionsUseCase::kGaugesOff);
+        screen->handleEvent(GameOptionsUseCase::kBack);
+        ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+        if (dialog == nullptr || !dialog->isActive())
+            return std::string("nothing on screen");
+        const std::string told = dialog->getTitle() + " / " + dialog->getMessage() + ": " + dialog->getReason();
+        dialog->handleEvent(ConfirmDialogUseCase::kConfirm);
+        return told;
+    };
+    writeFile("Userdata/Settings", "not a folder");
+    const std::string told = leaveWithGaugesOff();
+    EXPECT_EQ(told.rfind("SAVE ERROR / The game settings were not saved: ", 0), 0u) << told;
+    EXPECT_GT(told.size(), std::string("SAVE ERROR / The game settings were not saved: ").size()) << "no cause";
+    EXPECT_TRUE(screen->isStopped());
+    EXPECT_FALSE(GameSettings::getSingletonPtr()->showGauge) << "the change stays in effect for the run";
+
+    std::filesystem::remove(_folder.path() / "Userdata" / "Settings");
+    const std::string fullDisk = std::string(": ") + std::strerror(EFBIG);
+    EXPECT_EQ(VykTest::runWithFileSizeLimit(16, [&] {
+                  const std::string told = leaveWithGaugesOff();
+                  return told.rfind("SAVE ERROR / The game settings were not saved: ", 0) == 0 &&
+                         told.find(fullDisk) != std::string::npos;
+              }),
+              1);
 }
 
 TEST_F(OptionScreens, GameOptionsStopSavesWithoutDroppingTheSeasonBeingSetUp) {
