@@ -25,6 +25,7 @@ constexpr float kLoadedShare = 0.97f;          // loaded over free radius
 constexpr float kSlowSpeed = 1.0f;             // ft/s, below it slip ratios use their limits
 constexpr float kBrakeHoldSpeed = 0.25f;       // ft/s, creep at which a standing braked wheel holds fully
 constexpr float kHeldShare = 0.9f;             // of the resisting torque a held wheel puts on the ground
+constexpr float kSpinHoldSpeed = 20.0f;        // ft/s, ground speed from which a braked wheel is kept turning
 constexpr float kMaxSlipForRate = 0.95f;
 constexpr float kMinSlipAngle = 0.0008726f;    // rad
 constexpr float kSlipAngleSpeedFloor = 3.0f;   // ft/s
@@ -232,6 +233,7 @@ void Tire::_updateForces() {
     if (w._inclinationSin < 0.0f)
         gamma = -gamma;
     w._rollingTorque = 0.0f;
+    spinHeld = false;
 
     // Friction scale.
     const Clutch* clutch = chassis != nullptr ? chassis->getClutch() : nullptr;
@@ -322,13 +324,32 @@ void Tire::staticSolve() {
             const float vNext = v + dt * w._longitudinalAccn;
             const float target = rateForSlip(sigmaT, vNext);
             const float need = dt > 0.0f ? (target - w._spinRate) / dt : 0.0f;
-            if (need * acc < 0.0f)
+            // The spin reaches its target within the pass and no further: it stands still when
+            // the torque would turn it away from the target, reaches the target when the torque
+            // would carry it past, and follows the torque otherwise.
+            float spinAccn = acc;
+            if (need * acc < 0.0f) {
                 fx = w._netTorque / rollingRadius;
-            else if (std::fabs(need) < std::fabs(acc))
+                spinAccn = 0.0f;
+            } else if (std::fabs(need) < std::fabs(acc)) {
                 fx = (w._netTorque - need * w._spinInertia) / rollingRadius;
+                spinAccn = need;
+            }
             // A sliding tire carries at most its grip: the torque beyond it (a brake far past
-            // the grip) turns the wheel's spin, not the car.
+            // the grip) goes to the wheel's spin, not the car.
             fx = std::clamp(fx, -fmax, fmax);
+            // At speed that spin still keeps to the rule above: a wheel braked past its grip
+            // turns at the slip its tire carries best, pulling with its whole grip, and the
+            // brake torque beyond the grip is spent in the brake. Run down by that torque it
+            // locked within milliseconds and slid at the locked tire's lesser grip: a dragster
+            // braked at 330 mph stood its front wheels still. A slow wheel, and one held by the
+            // line lock, still locks as its torques say.
+            const float brakingAgainst = w._spinRate >= 0.0f ? -1.0f : 1.0f;
+            if (w._brakeTorque > 0.0f && !lineLocked() && std::fabs(v) >= kSpinHoldSpeed &&
+                w._netTorque * brakingAgainst > 0.0f && acc * brakingAgainst > 0.0f && target * w._spinRate > 0.0f) {
+                spinHeld = true;
+                heldSpinAccn = spinAccn;
+            }
         }
     } else if (w._rotConstraint == 1 && w._lonConstraint == 0 && std::fabs(v) < kSlowSpeed) {
         w._netTorque = w.netSpinTorque();

@@ -101,6 +101,10 @@ public:
     float sigmaT = 0.0f;         // target slip
     bool staticHold = false;
     float staticLongitudinalForce = 0.0f;  // lb
+    // A wheel braked at speed past its tire's grip: its spin follows the slip the tire carries
+    // (heldSpinAccn, rad/s²) instead of running down to a lock (see staticSolve).
+    bool spinHeld = false;
+    float heldSpinAccn = 0.0f;
     bool lateralOverride = false;
     float lateralOverrideForce = 0.0f;     // lb
 

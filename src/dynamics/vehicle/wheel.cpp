@@ -793,6 +793,8 @@ void Wheel::spinStep(bool ownIntegratorPresent) {
         if (_rotConstraint != 0) {
             _spinRate = 0.0f;
             _spinAccn = 0.0f;
+        } else if (_inContact && _tire.spinHeld) {
+            _spinAccn = _tire.heldSpinAccn;
         } else if (!_tire.spinFlag) {
             _spinAccn = (_netTorque - _tireTorque) / _spinInertia;
         }

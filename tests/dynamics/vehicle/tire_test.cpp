@@ -213,8 +213,61 @@ TEST(Tire, SlidingBrakedTireCarriesNoMoreThanItsGrip) {
         EXPECT_FALSE(rig.tire().staticHold);
         EXPECT_LE(rig.wheel._longitudinalForce, 0.0f);
         EXPECT_LE(std::fabs(rig.wheel._longitudinalForce), grip * 1.0001f) << "grip " << grip;
-        // The brake beyond the grip slows the wheel's spin, not the car.
-        EXPECT_LT(rig.wheel._spinAccn, 0.0f);
+        // The brake beyond the grip goes to the wheel's spin, not the car: a slow wheel's spin
+        // runs down; one at speed is kept from running past the slip its tire carries best.
+        EXPECT_LE(rig.wheel._spinAccn, 0.0f);
+    }
+}
+
+// A wheel braked far past its grip, the ground running under it at a steady speed, its spin
+// stepped as the car motion steps it (locked once it passes through zero). At speed it keeps
+// turning at the slip its tire carries best and the tire pulls with its whole grip; a dragster's
+// front wheel braked at 330 mph once stood still within milliseconds and slid on at the locked
+// tire's lesser grip, its wheel speed reading 2 to 7 mph while the car ran 480 ft/s. A slow
+// wheel still locks.
+TEST(Tire, WheelBrakedPastItsGripAtSpeedKeepsTurning) {
+    struct Case {
+        float speed;  // ft/s
+        float brake;  // ft lb
+        bool turns;   // the wheel still turns a quarter second on
+    };
+    const Case cases[] = {
+        {484.0f, 2250.0f, true},   // a dragster's front wheel at 330 mph on a full pedal
+        {200.0f, 5000.0f, true},
+        {60.0f, 20000.0f, true},
+        {8.0f, 5000.0f, false},    // a crawl: the wheel locks as its torques say
+    };
+    constexpr float kStep = 1.0f / 240.0f;  // s
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << " ft/s, " << c.brake << " ft lb");
+        TireRig rig;
+        rig.motion.subStepLength = kStep;
+        rig.wheel._wasInContact = true;
+        rig.wheel._inContact = true;
+        rig.wheel._brakeTorque = c.brake;
+        rig.wheel._longitudinalSlipVelocity = c.speed;
+        rig.wheel._spinRate = c.speed / kRadius;
+        float grip = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            rig.tire()._updateSlip();
+            rig.wheel.evaluateTireAndSpin();
+            grip = rig.tire().getForceModel().maxLongitudinalForce(1000.0f, rig.tire().frictionScale);
+            ASSERT_LE(std::fabs(rig.wheel._longitudinalForce), grip * 1.0001f) << "step " << i;
+            rig.wheel.saveSpinState();
+            rig.wheel._spinRate += rig.wheel._spinAccn * kStep;
+            rig.wheel._addRotationConstraint();
+        }
+        const float tread = rig.wheel._spinRate * kRadius;  // ft/s
+        if (c.turns) {
+            EXPECT_EQ(rig.wheel._rotConstraint, 0) << "locked";
+            // At the slip the tire carries best, some tenths below the ground's speed.
+            EXPECT_GT(tread, 0.5f * c.speed);
+            EXPECT_LT(tread, c.speed);
+            EXPECT_LT(rig.wheel._longitudinalForce, -0.95f * grip) << "pulls with its whole grip";
+        } else {
+            EXPECT_EQ(rig.wheel._rotConstraint, 1) << "a crawling wheel braked past its grip locks";
+            EXPECT_EQ(tread, 0.0f);
+        }
     }
 }
 
