@@ -1,5 +1,5 @@
 // Careless players, from the main menu into a single event against the class's computer driver,
-// in the pro stock and nitro classes, at Professional and as a novice: each row plays the keys of a player who does the run wrong (a launch from the brake, the
+// in the pro stock and nitro classes, at Professional, at Arcade and as a novice: each row plays the keys of a player who does the run wrong (a launch from the brake, the
 // throttle held too early as a novice, never moving at all, no burnout and a launch from past the
 // beams, the wheel turned hard at speed, Escape in the middle of the run) and checks, by the
 // scripted game's time, that race control still ends the race as its rules judge it: the
@@ -43,6 +43,8 @@ struct CarelessCase {
     double resultsBy;  // game time by which the results (or the main menu) must be up
     Ending ending = Ending::Results;
     const char* coachSays = nullptr;  // a text the strip's staging coach must have shown on the way
+    bool arcade = false;              // at Arcade skill (neither Professional nor novice)
+    double raceAt = 13;               // when Race is pressed (it draws the crew chiefs' tunes)
 };
 
 class CarelessPlayers : public ::testing::TestWithParam<CarelessCase> {};
@@ -54,7 +56,9 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return");
     if (c.professional)
         script += VykTest::scriptClick(2, 400, 306);
-    script += VykTest::scriptIntoSingleEvent(c.classY);
+    else if (c.arcade)
+        script += VykTest::scriptClick(2, 400, 252);
+    script += VykTest::scriptIntoSingleEvent(c.classY, c.raceAt);
     script += VykTest::scriptKeys(c.keys) + VykTest::scriptShot(c.resultsBy, shots + "results.bmp");
     script += std::to_string(c.resultsBy + 1.0) + " close\n";
     folder.write("script.txt", script);
@@ -114,11 +118,19 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
         EXPECT_TRUE(mark != "-" || timed) << (lane == 0 ? "left" : "right") << " lane unjudged: " << marks;
     }
 
-    // The log holds the computer's slip with its run timed, as the results show it.
+    // The log holds each lane's slip once (the player's is 0, the computer's 1), the computer's
+    // with its run timed, as the results show it.
     std::string computerSlip;
+    int slips[2] = {0, 0};
     for (const std::string& slip : VykTest::slipBlocks(folder.read("logs/TimeSlip.txt")))
-        if (slip.find("This Competitor's ID: 1;") != std::string::npos)
-            computerSlip = slip;
+        for (int id = 0; id < 2; ++id)
+            if (slip.find("This Competitor's ID: " + std::to_string(id) + ";") != std::string::npos) {
+                ++slips[id];
+                if (id == 1)
+                    computerSlip = slip;
+            }
+    EXPECT_EQ(slips[0], 1) << "the player's slip once: " << folder.read("logs/TimeSlip.txt");
+    EXPECT_EQ(slips[1], 1) << "the computer's slip once: " << folder.read("logs/TimeSlip.txt");
     ASSERT_FALSE(computerSlip.empty()) << "no slip of the computer: " << folder.read("logs/TimeSlip.txt");
     EXPECT_EQ(computerSlip.find("Elapsed Time (E/T):   INVALID"), std::string::npos) << computerSlip;
 }
@@ -207,6 +219,98 @@ INSTANTIATE_TEST_SUITE_P(
                       {58, 58.1, "A"},
                       {59, 130, "Up"}},
                      160},
+        // A disqualified lane never holds the other, whatever its car does after. The Professional
+        // skips the burnout, rolls through the beams and 65 ft past the line, backs up only to about
+        // 43 ft and drives off from there unstaged, shifting on to 5th and crawling on with the
+        // chute out: out as it passes 330 ft, while the computer stands staged; the computer is
+        // started alone, raced and timed, and the results come once its run has ended. (It was
+        // started only after the crawling car crossed the finish near 280 s, and the results came
+        // at 310-320 s.)
+        CarelessCase{"professional_skips_the_burnout_and_crawls_off_unstaged",
+                     true,
+                     304,
+                     {{16, 16.1, "A"},
+                      {25.5, 27.5, "Down"},
+                      {57.6, 58.8, "Down"},
+                      {59, 59.1, "Z"},
+                      {59.5, 59.6, "Z"},
+                      {63.4, 66, "Down"},
+                      {64.8, 64.9, "A"},
+                      {65.3, 65.4, "A"},
+                      {70.25, 71.2, "Down"},
+                      {71, 78.2, "L"},
+                      {71.4, 86.5, "Up"},
+                      {79.4, 79.5, "A"},
+                      {80.6, 80.7, "A"},
+                      {81.8, 81.9, "A"},
+                      {83, 83.1, "A"},
+                      {86.7, 86.8, "P"},
+                      {86.9, 100, "Down"}},
+                     100},
+        // Staged, put in reverse on the brake and launched: the lane is timed out while the car
+        // creeps at 4 mph; the computer's run is timed and the results come once it has ended.
+        CarelessCase{"professional_launches_in_reverse",
+                     true,
+                     304,
+                     plus(VykTest::professionalProStockToTheBeams(),
+                          {{70.25, 72.6, "Down"},
+                           {71, 78.2, "L"},
+                           {71.4, 86.5, "Up"},
+                           {71.6, 71.7, "Z"},
+                           {72.1, 72.2, "Z"},
+                           {79.4, 79.5, "A"},
+                           {80.6, 80.7, "A"},
+                           {81.8, 81.9, "A"},
+                           {83, 83.1, "A"},
+                           {86.7, 86.8, "P"},
+                           {86.9, 100, "Down"}}),
+                     128},
+        // A Professional dragster launched from the burnout box without a burnout runs down the
+        // strip never staged: out as it passes 330 ft; the computer, pre-staged and waiting for
+        // the other lane, stages, is started alone, raced and timed, and wins. (It never got a
+        // tree: no slip of its own, "LEFT DQ RIGHT -", no winner.)
+        CarelessCase{"professional_top_fuel_launches_from_the_burnout_box",
+                     true,
+                     198,
+                     {{16, 16.1, "A"},
+                      {25.5, 27.5, "Down"},
+                      {33, 35, "Down"},
+                      {35.5, 35.6, "Z"},
+                      {36, 36.1, "Z"},
+                      {39.5, 43, "Down"},
+                      {41.5, 41.6, "A"},
+                      {42, 42.1, "A"},
+                      {46.9, 60, "Down"},
+                      {60, 65.8, "Up"},
+                      {66, 66.1, "P"},
+                      {66.3, 74, "Down"}},
+                     88},
+        // An Arcade dragster red-lit: the car leaves the beams before the tree has started, its lane
+        // is out, and the computer, staged after it, is started alone and wins; the results come up
+        // as the computer's run ends at the finish, and each lane's slip is logged once. (The
+        // player's slip was logged three times, once for each edge of the finish-line beam, and no
+        // results came up 19 s after the red light.)
+        CarelessCase{"arcade_top_fuel_red_light",
+                     false,
+                     198,
+                     {{17.5, 17.6, "A"},
+                      {27, 29, "Down"},
+                      {29.5, 30.5, "Up"},
+                      {33.9, 36.5, "Down"},
+                      {37, 37.1, "Z"},
+                      {37.5, 37.6, "Z"},
+                      {41, 44.5, "Down"},
+                      {43, 43.1, "A"},
+                      {43.5, 43.6, "A"},
+                      {48.65, 63.15, "Down"},
+                      {63.15, 68.95, "Up"},
+                      {69.15, 69.25, "P"},
+                      {69.45, 77.15, "Down"}},
+                     82,
+                     Ending::Results,
+                     nullptr,
+                     true,
+                     14.5},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},
