@@ -392,17 +392,6 @@ bool Race::_isLaneOut(int lane) const {
     return _raceMarshallPtr != nullptr && _raceMarshallPtr->getLaneMachineState(lane) == RaceMarshall::Lane::DISQUALIFIED;
 }
 
-bool Race::_finishedAlone(int lane) const {
-    // Beside a lane that is out, the other's run is over for the race as its car crosses the
-    // finish line: timed and the winner known, nothing its shut-down does changes the result.
-    // After a red light the results waited for the computer's car to come to rest or for the
-    // run's time to run out, half a minute after its green. A player's own car is his to bring
-    // to a stop as after any run.
-    const Competitor* c = getCompetitor(lane);
-    return c != nullptr && !c->isLocalHuman() && _raceMarshallPtr != nullptr && _raceMarshallPtr->hasFinished(lane) &&
-           _isLaneOut(1 - lane) && !_isLaneOut(lane);
-}
-
 bool Race::_awaitsItsRun(int lane) const {
     if (_raceMarshallPtr == nullptr || _isLaneOut(lane) || _raceMarshallPtr->isFoulStart(lane))
         return false;
@@ -494,10 +483,10 @@ void Race::update() {
     // until it came to rest, a disqualified car crawling down the strip held the results (and
     // the other lane's start) for minutes. A car at rest whose lane still waits for its start
     // has not ended a run: beside a disqualified car it would end the race unraced.
-    const bool rightDone = _isLaneOut(1) || _finishedAlone(1) || (_atRest(_rightCompetitorPtr) && !_awaitsItsRun(1)) ||
-                           _networkLaneJudged(1);
-    const bool leftDone = _isLaneOut(0) || _finishedAlone(0) || _leftRunEnded ||
-                          (_atRest(_leftCompetitorPtr) && !_awaitsItsRun(0)) || _networkLaneJudged(0);
+    const bool rightDone =
+        _isLaneOut(1) || (_atRest(_rightCompetitorPtr) && !_awaitsItsRun(1)) || _networkLaneJudged(1);
+    const bool leftDone = _isLaneOut(0) || _leftRunEnded || (_atRest(_leftCompetitorPtr) && !_awaitsItsRun(0)) ||
+                          _networkLaneJudged(0);
     bool early = false;
     if (!(rightDone && leftDone)) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;

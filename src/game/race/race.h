@@ -108,9 +108,6 @@ private:
     // The lane is still in the race and waits for its start: not out, not fouled and its green
     // not lit.
     bool _awaitsItsRun(int lane) const;
-    // A computer's (or remote player's) lane has crossed the finish line while the other lane
-    // is out: its run is over for the race.
-    bool _finishedAlone(int lane) const;
     // The lane's slip goes to the time-slip log once a run: now when the result is decided, else
     // as soon as it is.
     void _queueSlip(int lane);
