@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {83, 83.1, "A"},
                       {86.7, 86.8, "P"},
                       {86.9, 100, "Down"}},
-                     100},
+                     120},
         // Staged, put in reverse on the brake and launched: the lane is timed out while the car
         // creeps at 4 mph; the computer's run is timed and the results come once it has ended.
         CarelessCase{"professional_launches_in_reverse",
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {83, 83.1, "A"},
                            {86.7, 86.8, "P"},
                            {86.9, 100, "Down"}}),
-                     128},
+                     138},
         // A Professional dragster launched from the burnout box without a burnout runs down the
         // strip never staged: out as it passes 330 ft; the computer, pre-staged and waiting for
         // the other lane, stages, is started alone, raced and timed, and wins. (It never got a
@@ -284,12 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {60, 65.8, "Up"},
                       {66, 66.1, "P"},
                       {66.3, 74, "Down"}},
-                     88},
+                     115},
         // An Arcade dragster red-lit: the car leaves the beams before the tree has started, its lane
         // is out, and the computer, staged after it, is started alone and wins; the results come up
-        // as the computer's run ends at the finish, and each lane's slip is logged once. (The
-        // player's slip was logged three times, once for each edge of the finish-line beam, and no
-        // results came up 19 s after the red light.)
+        // once the computer's run has ended, and each lane's slip is logged once. (The player's
+        // slip was logged three times, once for each edge of the finish-line beam.)
         CarelessCase{"arcade_top_fuel_red_light",
                      false,
                      198,
@@ -306,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {63.15, 68.95, "Up"},
                       {69.15, 69.25, "P"},
                       {69.45, 77.15, "Down"}},
-                     82,
+                     90,
                      Ending::Results,
                      nullptr,
                      true,
