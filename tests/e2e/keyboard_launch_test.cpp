@@ -218,13 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SameTuneClass{"dragster", 198, 13.5,
                                     {{16.5, 16.6, "A"},   {26, 28, "Down"},     {28.5, 29.5, "Up"},   {32.9, 35.5, "Down"},
                                      {36, 36.1, "Z"},     {36.5, 36.6, "Z"},    {40, 43.5, "Down"},   {42, 42.1, "A"},
-                                     {42.5, 42.6, "A"},   {47.65, 60.65, "Down"}},
-                                    60.65},
+                                     {42.5, 42.6, "A"},   {47.65, 60.6, "Down"}},
+                                    60.6},
                       SameTuneClass{"funny_car", 252, 13.0,
                                     {{16, 16.1, "A"},     {25.5, 27.5, "Down"}, {28, 29, "Up"},       {34.5, 36.5, "Down"},
                                      {37, 37.1, "Z"},     {37.5, 37.6, "Z"},    {41, 44.5, "Down"},   {43, 43.1, "A"},
-                                     {43.5, 43.6, "A"},   {50.6, 54.1, "Down"}},
-                                    54.1}),
+                                     {43.5, 43.6, "A"},   {50.6, 54.35, "Down"}},
+                                    54.35}),
     [](const ::testing::TestParamInfo<SameTuneClass>& info) { return std::string(info.param.name); });
 
 // Players who drive as the README tells them, from the main menu by keys, below Professional:
