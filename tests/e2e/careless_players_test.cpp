@@ -287,8 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                      115},
         // An Arcade dragster red-lit: the car leaves the beams before the tree has started, its lane
         // is out, and the computer, staged after it, is started alone and wins; the results come up
-        // once the computer's run has ended, and each lane's slip is logged once. (The player's
-        // slip was logged three times, once for each edge of the finish-line beam.)
+        // as the computer crosses the finish line (near 73 s), while the red-lit car still brakes in
+        // the shut-down area, and each lane's slip is logged once. (The player's slip was logged
+        // three times, once for each edge of the finish-line beam; the results then waited for the
+        // computer's car to come to rest, after 82 s.)
         CarelessCase{"arcade_top_fuel_red_light",
                      false,
                      198,
@@ -305,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {63.15, 68.95, "Up"},
                       {69.15, 69.25, "P"},
                       {69.45, 77.15, "Down"}},
-                     90,
+                     81.65,
                      Ending::Results,
                      nullptr,
                      true,

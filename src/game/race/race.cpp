@@ -134,6 +134,7 @@ void Race::begin() {
     _raceMarshallPtr = std::make_unique<RaceMarshall>(2, *this);
     _leftOut = _rightOut = _leftFoul = _rightFoul = _over = false;
     _slipQueued[0] = _slipQueued[1] = false;
+    _resultsShownEarly = false;
     accessATP(0, 0);
     if (_leftCompetitorPtr != nullptr && _rightCompetitorPtr != nullptr) {
         VORNCar* leftCar = _leftCompetitorPtr->getRaceCar();
@@ -398,6 +399,16 @@ bool Race::_awaitsItsRun(int lane) const {
     return _raceMarshallPtr->getGreenTime(lane) < 0.0f && !_raceMarshallPtr->isRedLit(lane);
 }
 
+bool Race::_decidedBesideALaneOut() const {
+    for (int lane = 0; lane < 2; ++lane) {
+        const Competitor* c = getCompetitor(lane);
+        if (c != nullptr && !c->isLocalHuman() && getCompetitor(1 - lane) != nullptr && _isLaneOut(1 - lane) &&
+            !_isLaneOut(lane) && _raceMarshallPtr->hasFinished(lane))
+            return true;
+    }
+    return false;
+}
+
 bool Race::_isRightLaneRunning(bool rightDone) {
     if (rightDone)
         return false;
@@ -488,6 +499,17 @@ void Race::update() {
     const bool leftDone = _isLaneOut(0) || _leftRunEnded || (_atRest(_leftCompetitorPtr) && !_awaitsItsRun(0)) ||
                           _networkLaneJudged(0);
     bool early = false;
+    if (!(rightDone && leftDone) && !_resultsShownEarly && _decidedBesideALaneOut()) {
+        // Beside a red-lit or disqualified lane the result is known once the other car crosses
+        // the finish line: the results come up then, where they waited for its car (and the
+        // red-lit one, still driven) to come to rest, often half a minute. The run is declared
+        // over, and the bar's buttons offered, once the cars' runs have ended as after any run;
+        // until then the bar keeps off the keys of a player still at the wheel.
+        _resultsShownEarly = true;
+        _judgeUnfinishedLanes();
+        VORNXMessageRouter::getSingletonPtr()->postMessage(RM::raceView(RM::RACE_OVER), 1);
+        _showResults();
+    }
     if (!(rightDone && leftDone)) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
         if (!leftDone) {

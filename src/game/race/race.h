@@ -108,6 +108,9 @@ private:
     // The lane is still in the race and waits for its start: not out, not fouled and its green
     // not lit.
     bool _awaitsItsRun(int lane) const;
+    // A lane the player does not drive here (the computer's, or a network opponent's) has crossed
+    // the finish line beside a lane that is out of the race: the result is known.
+    bool _decidedBesideALaneOut() const;
     // The lane's slip goes to the time-slip log once a run: now when the result is decided, else
     // as soon as it is.
     void _queueSlip(int lane);
@@ -133,6 +136,7 @@ private:
     bool _slipLossTold = false;  // a slip that did not reach the log was told to the player
     bool _leftOut = false;
     bool _leftRunEnded = false;  // the left car's run ended before the race's
+    bool _resultsShownEarly = false;  // the results are up while the cars' runs go on
     bool _rightOut = false;
     bool _leftFoul = false;
     bool _rightFoul = false;

@@ -9,6 +9,7 @@
 #include "screens/race/race_keys.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"
+#include "ui/widgets/window.h"
 
 #include <cstring>
 #include <iostream>
@@ -99,6 +100,12 @@ void HUDTimeslipAdvanceUseCase::sendAdvanceState() {
     sendDomainEvent(0, VykUi::DomainVisibleEvent(kReplayVisible, _advanceAllowed));
     sendDomainEvent(0, VykUi::DomainVisibleEvent(kAdvanceVisible, _advanceAllowed));
     sendDomainEvent(0, VykUi::DomainVisibleEvent(kWaitingVisible, !_advanceAllowed));
+    // Until the run is declared over the bar may stand over a car the player still drives (the
+    // results of a lane that won beside a disqualified one come as it crosses the finish line):
+    // the arrows and A are the car's steering and gears, and they moved the bar's focus and
+    // pressed its buttons. The pointer and Escape still reach it.
+    if (auto* window = dynamic_cast<VykUi::Window*>(getScreen(0)))
+        window->setNavigationKeys(_advanceAllowed);
 }
 
 void HUDTimeslipAdvanceUseCase::handleEvent(int id) {

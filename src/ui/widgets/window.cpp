@@ -62,7 +62,7 @@ int Window::getDomainEventKind(int id) const {
 }
 
 bool Window::handleInput(InputEvent& event, bool propagate) {
-    if (!isSensitive() || !isVisible())
+    if (!isSensitive() || !isVisible() || (event.kind == InputEvent::kNavigation && !_navigationKeys))
         return false;
     // The window's own focus follows clicks, not the pointer's position: a pointer moved off a
     // window used to leave the screen deaf to its keys.
@@ -124,7 +124,7 @@ Widget* Window::getKeyFocus() const {
 }
 
 bool Window::navigate(NavigationInputEvent& event) {
-    if (!isSensitive() || !isVisible())
+    if (!isSensitive() || !isVisible() || !_navigationKeys)
         return false;
     const std::vector<Widget*> stops = getKeyStops();
     if (stops.empty())

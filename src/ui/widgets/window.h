@@ -52,6 +52,11 @@ public:
     TriggerEventSubscriber* getTriggerEventSubscriber() const { return _triggerEventSubscriber; }
     void setModal(bool modal) { _modal = modal; }
     bool isModal() const { return _modal; }
+    // A window that takes no navigation keys (the directions and Button A) still takes clicks,
+    // its key bindings and typed keys: a bar shown over a car still being driven, whose keys are
+    // the car's.
+    void setNavigationKeys(bool on) { _navigationKeys = on; }
+    bool takesNavigationKeys() const { return _navigationKeys; }
     void setBackground(const std::string& fileName) { _background = fileName; }
     const std::string& getBackground() const { return _background; }
     void registerDomainEvent(int id, int kind) { _domainEventKinds.emplace(id, kind); }
@@ -79,6 +84,7 @@ private:
     TriggerEventSubscriber* _triggerEventSubscriber = nullptr;  // not owned
     std::string _background;
     bool _modal = false;
+    bool _navigationKeys = true;
     Widget* _lastFocusedChild = nullptr;  // compared with the live key stops only, never used alone
 };
 

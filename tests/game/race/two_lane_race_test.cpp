@@ -109,6 +109,8 @@ protected:
         race = event.getSchedule()->getRace(0);
         ASSERT_NE(race, nullptr);
         ASSERT_TRUE(race->needsDriving());
+        if (playerOnTheRight)
+            race->swapLanes();
         const Script* scripts[2] = {&left, &right};
         float start[2] = {-1.0f, -1.0f};
         std::vector<std::pair<float, std::function<void()>>> due;
@@ -202,6 +204,7 @@ protected:
     Competitor* rival = nullptr;
     Race* race = nullptr;
     bool ranToClose = false;
+    bool playerOnTheRight = false;  // runRace gives the player the right lane
     bool amberLit[2] = {false, false};
 };
 
@@ -308,6 +311,58 @@ TEST_F(TwoLaneRaceTest, ADisqualifiedLaneThatLeftTheStripNeverHoldsTheOtherLanes
     EXPECT_EQ(race->getWinner(), rival);
     EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
     EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 false", "7 true"}));
+}
+
+// Beside a disqualified lane the other's result is known once its car crosses the finish line:
+// the results come up then (the race screen is told the run is over and is handed the slips),
+// and the bar's buttons are offered only once the run has ended, here as both cars leave the
+// strip 3 s later, so the keys of a player still driving his disqualified car press nothing.
+// (The results waited for the other car to come to rest or leave the strip: after a red light,
+// with the red-lit car still driven, half a minute.) The player drives the right lane: a left
+// car that has crossed the finish line beside it runs on until it leaves the strip.
+TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheResultsComeAsTheOtherCrossesTheFinishLine) {
+    struct Screens : VykTest::QuietRaceScreens {
+        void displayTimeSlip(Competitor*, TimeSlip*) override {
+            if (slipsAt < 0)
+                slipsAt = int(messages->size());
+        }
+        void enableAdvance() override {
+            if (advanceAt < 0)
+                advanceAt = int(messages->size());
+        }
+        const std::vector<VORNXMessage>* messages = nullptr;
+        int slipsAt = -1, advanceAt = -1;
+    } screens;
+    screens.messages = &recorder.messages;
+    VykTest::InstalledRaceScreens installed(&screens);
+    playerOnTheRight = true;
+    Script left;  // the rival's
+    Script right;
+    right.lane = 1;
+    right.centreLineAt = 1.0f;
+    runRace(left, right);
+    ASSERT_TRUE(ranToClose);
+    ASSERT_EQ(race->getRight(), player);
+    EXPECT_EQ(race->getWinner(), rival);
+    const auto first = [this](auto&& is) {
+        const auto& m = recorder.messages;
+        return int(std::find_if(m.begin(), m.end(), is) - m.begin());
+    };
+    const int finished = first([](const VORNXMessage& m) {
+        return m.type == RM::LINE_CROSSING && m.code == RM::LINE_1320FT && m.value0 == 0;
+    });
+    const int leftStrip = first([](const VORNXMessage& m) { return m.type == RM::LINE_CROSSING && m.code == RM::TRACK_EXIT; });
+    const int over = first([](const VORNXMessage& m) {
+        return m.category == RM::APPLICATION && m.type == RM::RACE_VIEW && m.code == RM::RACE_OVER;
+    });
+    ASSERT_LT(leftStrip, int(recorder.messages.size()));
+    ASSERT_LT(finished, leftStrip);
+    EXPECT_GT(over, finished) << "the results come as the left car crosses the finish line";
+    EXPECT_LT(over, leftStrip) << "not once the cars have left the strip";
+    EXPECT_GT(screens.slipsAt, finished);
+    EXPECT_LT(screens.slipsAt, leftStrip);
+    EXPECT_GT(screens.advanceAt, leftStrip) << "the buttons are offered once the run has ended";
+    EXPECT_EQ(loggedResults(), (std::vector<std::string>{"7 true", "0 false"}));
 }
 
 // In an on-line race the opponent's car does not cross this client's beams before its run: its

@@ -485,6 +485,43 @@ TEST_F(Toolkit, AShownModalWindowTakesTheKeysAndClicksOfTheWindowsUnderIt) {
         ui.destroyWindow(window);
 }
 
+// The results' bar shown over a car the player still drives: the arrows and A are the car's
+// steering and gears, and they moved the bar's focus and pressed its buttons. Off the navigation
+// keys the bar takes none of them, while a click and its key bindings (Escape) still reach it;
+// given the keys back, they step and press again.
+TEST_F(Toolkit, AWindowOffTheNavigationKeysStillTakesClicksAndBindings) {
+    Window* bar = makeWindow("Bar");
+    auto* next = new PushButton("Next", bar, false);
+    next->_index = 0;
+    next->setActiveRegion(ActiveRegion::box(0.1f, 0.9f, 0.3f, 0.8f));
+    next->setTrigger(kTriggerActivate, 7);
+    bar->addChild(next);
+    bar->addBinding(1, 64, 10, 1);  // Escape
+    bar->show();
+    bar->focus();
+    const auto navigate = [&](int direction) {
+        NavigationInputEvent event(0, direction);
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    bar->setNavigationKeys(false);
+    Widget* focused = bar->getKeyFocus();
+    for (int direction : {NavigationInputEvent::kDown, NavigationInputEvent::kRight, NavigationInputEvent::kButtonA})
+        navigate(direction);
+    EXPECT_EQ(bar->getKeyFocus(), focused) << "no key moved the focus";
+    EXPECT_TRUE(subscriber.received.empty()) << "nor pressed a button";
+    key(0, 1);
+    EXPECT_EQ(subscriber.received, std::vector<int>{10}) << "its Escape binding answers";
+    for (int flags : {0, kPress, kRelease})
+        pointer(0.2f, 0.85f, flags);
+    EXPECT_EQ(subscriber.received, (std::vector<int>{10, 7})) << "a click presses";
+    bar->setNavigationKeys(true);
+    subscriber.received.clear();
+    navigate(NavigationInputEvent::kDown);
+    navigate(NavigationInputEvent::kButtonA);
+    EXPECT_EQ(subscriber.received, std::vector<int>{7}) << "the keys press again";
+    ui.destroyWindow(bar);
+}
+
 // Removing the focused child used to leave the container pointing at it.
 TEST_F(Toolkit, RemovedFocusedChildIsForgotten) {
     Window* window = makeWindow();
