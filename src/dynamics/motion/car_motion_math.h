@@ -16,7 +16,7 @@
 namespace VykDynamics::MotionModels::CarMotionMath {
 
 constexpr float kMaxRotationVector = 50.0f;  // rad, beyond: the rotation is reset
-constexpr float kMaxWorldSpeed = 513.0f;     // ft/s, beyond: the velocity is reset
+constexpr float kMaxWorldSpeed = 513.0f;     // ft/s, beyond: the velocity is held at it
 constexpr float kMaxPosition = 5000.0f;      // ft
 constexpr float kMaxRate = 600.0f;           // ft/s and rad/s (and rad for the rotation vector)
 constexpr float kOrthonormalTolerance = 0.001f;
@@ -25,7 +25,8 @@ constexpr float kOrthonormalTolerance = 0.001f;
 // starting rotation and the rotation vector phi, the stage's rotation into the pose, Rᵀ into
 // worldToBody and the body-axes velocity b = w·Rᵀ. A rotation vector longer than 50 rad (or not
 // finite) resets phi and omega to zero and keeps the starting rotation; a world velocity that is
-// not finite or longer than 513 ft/s is reset to zero. Answers whether the rotation was reset.
+// not finite is reset to zero, one longer than 513 ft/s is scaled down to 513 ft/s. Answers
+// whether the rotation was reset.
 bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, bool midStage, float* worldVelocity,
                                    float* angularVelocity, VykMath::Matrix4x3& pose,
                                    VykMath::Matrix3x3& worldToBody, float* bodyVelocity);

@@ -34,12 +34,16 @@ TEST(CarMotionMath, RotationVectorTurnsTheStartingRotationAndGivesTheBodyVelocit
     EXPECT_NEAR(worldToBody.m[1][0], 1.0f, 1e-6f);
 }
 
+// A runaway rotation and a velocity that is not a number are reset; a velocity beyond the limit
+// is held at the limit: reset, it stopped a nitro car at full throttle dead from 349 mph.
 TEST(CarMotionMath, RunawayRotationAndVelocityAreResetInsteadOfTurningTheCar) {
     const struct {
         float phiLength, speed;
-        bool rotationReset, velocityReset;
-    } rows[] = {{60.0f, 10.0f, true, false}, {49.0f, 10.0f, false, false}, {0.1f, 514.0f, false, true},
-                {0.1f, 513.0f, false, false}, {NAN, 10.0f, true, false}, {0.1f, NAN, false, true}};
+        bool rotationReset;
+        float speedAfter;
+    } rows[] = {{60.0f, 10.0f, true, 10.0f},   {49.0f, 10.0f, false, 10.0f},  {0.1f, 514.0f, false, 513.0f},
+                {0.1f, 700.0f, false, 513.0f}, {0.1f, 513.0f, false, 513.0f}, {NAN, 10.0f, true, 10.0f},
+                {0.1f, NAN, false, 0.0f}};
     for (const auto& row : rows) {
         float phi[3] = {row.phiLength, 0.0f, 0.0f};
         float w[3] = {0.0f, row.speed, 0.0f};
@@ -52,7 +56,8 @@ TEST(CarMotionMath, RunawayRotationAndVelocityAreResetInsteadOfTurningTheCar) {
                   row.rotationReset)
             << row.phiLength;
         EXPECT_EQ(phi[0] == 0.0f && omega[0] == 0.0f, row.rotationReset) << row.phiLength;
-        EXPECT_EQ(w[1] == 0.0f, row.velocityReset) << row.speed;
+        EXPECT_NEAR(w[1], row.speedAfter, 1e-3f) << row.speed;
+        EXPECT_NEAR(b[0] * b[0] + b[1] * b[1] + b[2] * b[2], row.speedAfter * row.speedAfter, 0.5f) << row.speed;
         EXPECT_TRUE(pose.isFinite());
     }
 }
