@@ -35,6 +35,7 @@ namespace RM = RaceMessage;
 namespace {
 
 constexpr float kRightLaneRunOut = 40.0f;  // s, longest wait for the right car's run once the left's ended early
+constexpr float kRunOut = 20.0f;           // s, longest wait for the cars' shut-down once the run is decided
 
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
@@ -203,7 +204,7 @@ void Race::handleMessage(const VORNXMessage& m) {
         // have its run (the other lane's car, disqualified, drove off the strip before it) is
         // not cut off by it, and the race waits for that run as for any other.
         if (_raceMarshallPtr != nullptr && !_timeoutTimerPtr->isRunning() && !_awaitsItsRun(0) && !_awaitsItsRun(1)) {
-            _timeoutTimerPtr->setTimeout(20.0f);
+            _timeoutTimerPtr->setTimeout(kRunOut);
             _timeoutTimerPtr->start();
         }
         const bool anyActive = (_leftCompetitorPtr != nullptr && _leftCompetitorPtr->isRunActive()) ||
@@ -509,6 +510,17 @@ void Race::update() {
         _judgeUnfinishedLanes();
         VORNXMessageRouter::getSingletonPtr()->postMessage(RM::raceView(RM::RACE_OVER), 1);
         _showResults();
+        // Nothing left to judge: the shut-down is waited for at most as after a car left the
+        // strip. The computer's car beside a disqualified one creeping on the strip rolls on to
+        // its turn-off without stopping, and Please wait stood for half a minute.
+        const bool running = _timeoutTimerPtr->isRunning();
+        if (!running || _timeoutTimerPtr->getTimeout() - _timeoutTimerPtr->getAccumulated() > kRunOut) {
+            if (running)
+                _timeoutTimerPtr->stop();
+            _timeoutTimerPtr->reset();
+            _timeoutTimerPtr->setTimeout(kRunOut);
+            _timeoutTimerPtr->start();
+        }
     }
     if (!(rightDone && leftDone)) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;

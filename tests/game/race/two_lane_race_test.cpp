@@ -48,6 +48,7 @@ struct Script {
     float trap = 6.25f;                            // 1254 ft
     float finish = 6.5f;                           // 1320 ft
     float centreLineAt = -1.0f;                    // crosses the centre line this long after the start
+    bool leavesTheStrip = true;                    // leaves the strip 3 s after its finish
     // Never backs out of its burnout: drives on from it down the strip, crosses the finish line
     // this long after its burnout began (each edge of the beam as the line-crossing manager
     // posts a dragster's: the front, the rear and the body leaving it) and leaves the strip.
@@ -160,7 +161,8 @@ protected:
                 due.push_back({s0 + s.finish + 0.1f, [=, this] { cross(RM::LINE_1320FT, lane, lane, RM::CONNECTED, s0 + s.finish + 0.1f); }});
                 if (s.centreLineAt >= 0.0f)
                     due.push_back({s0 + s.centreLineAt, [=, this] { cross(RM::CENTER_LINE, 1 - lane, lane, RM::BROKEN, s0 + s.centreLineAt); }});
-                due.push_back({s0 + s.finish + 3.0f, [=, this] { cross(RM::TRACK_EXIT, RM::NO_LANE, lane, RM::BROKEN, now(), RM::BODY); }});
+                if (s.leavesTheStrip)
+                    due.push_back({s0 + s.finish + 3.0f, [=, this] { cross(RM::TRACK_EXIT, RM::NO_LANE, lane, RM::BROKEN, now(), RM::BODY); }});
             }
             season->advanceEvent();
             if (!event.getSchedule()->isInProgress() && event.getSchedule()->getRace(0) == race && race->isOver())
@@ -363,6 +365,42 @@ TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheResultsComeAsTheOtherCrossesTh
     EXPECT_LT(screens.slipsAt, leftStrip);
     EXPECT_GT(screens.advanceAt, leftStrip) << "the buttons are offered once the run has ended";
     EXPECT_EQ(loggedResults(), (std::vector<std::string>{"7 true", "0 false"}));
+}
+
+// The same race with neither car leaving the strip (the computer's car rolls on to its turn-off
+// beside a disqualified car still creeping down the strip): the run is declared over 20 s after
+// the finish, as after a car left the strip. (Please wait stood until the computer's run-time
+// limit, half a minute after its green.)
+TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheRunIsOverAtMostTwentySecondsAfterTheFinish) {
+    struct Screens : VykTest::QuietRaceScreens {
+        void enableAdvance() override {
+            if (advanceAt < 0.0f)
+                advanceAt = clock->getElapsed();
+        }
+        VykTime::Clock* clock = nullptr;
+        float advanceAt = -1.0f;
+    } screens;
+    screens.clock = raceClock;
+    VykTest::InstalledRaceScreens installed(&screens);
+    playerOnTheRight = true;
+    Script left;
+    left.leavesTheStrip = false;
+    Script right;
+    right.lane = 1;
+    right.centreLineAt = 1.0f;
+    right.leavesTheStrip = false;
+    runRace(left, right);
+    ASSERT_TRUE(ranToClose);
+    EXPECT_EQ(race->getWinner(), rival);
+    const TimeSlip* won = rival->getCurrentTimeSlip();
+    ASSERT_NE(won, nullptr);
+    ASSERT_NE(won->elapsedTime, INVALID_TIME);
+    const auto finished = std::find_if(recorder.messages.begin(), recorder.messages.end(), [](const VORNXMessage& m) {
+        return m.type == RM::LINE_CROSSING && m.code == RM::LINE_1320FT && m.value0 == 0;
+    });
+    ASSERT_NE(finished, recorder.messages.end());
+    ASSERT_GT(screens.advanceAt, 0.0f) << "the run was declared over";
+    EXPECT_NEAR(screens.advanceAt - finished->time, 20.0f, 0.1f);
 }
 
 // In an on-line race the opponent's car does not cross this client's beams before its run: its
