@@ -139,7 +139,15 @@ bool EomSolver::solve(EomStorage& eom, EomLinearSolver& linear) {
             _dropped[j] = true;
             ++droppedNow;
         }
-        if (droppedNow == 0 || droppedNow >= normals)
+        // Solved again while anything stands: rows of other kinds keep no force that was found
+        // together with a normal force now dropped. (A pass that dropped every normal force once
+        // ended here, and the other rows' forces, balanced only against those pulling ones, moved
+        // the car on their own: in an impact, a car's suspension stops took a forward speed of
+        // 170 ft/s and turned it into a roll and pitch that threw the car over.)
+        int standing = 0;
+        for (int j = 0; j < m; ++j)
+            standing += _dropped[j] ? 0 : 1;
+        if (droppedNow == 0 || standing == 0)
             break;
         for (int i = 0; i < m; ++i) {
             _a[i] = _aSaved[i];

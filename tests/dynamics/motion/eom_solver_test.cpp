@@ -182,6 +182,27 @@ TEST(EomSolver, PullingNormalForceIsDroppedAndOtherKindsMayPull) {
     EXPECT_FALSE(solver.wasDropped(3));
 }
 
+TEST(EomSolver, RowsOfOtherKindsAreSolvedAgainWhenEveryNormalForceIsDropped) {
+    // One tire at the right rear with its side row, and a body pushed up off the ground: the tire's
+    // normal force would pull, so it is dropped, and the side row alone holds the body across.
+    Body body;
+    body.addRow(RowKind::Normal, kTires[2], kDown, 0.0f);
+    const float side[3] = {1.0f, 0.0f, 0.0f};
+    body.addRow(RowKind::Lateral, kTires[2], side, 0.0f);
+    const double loads[Body::kN] = {-300.0, 0.0, 4000.0, 2000.0, -1500.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    body.setForces(loads, Body::kN);
+    body.prepare();
+    ASSERT_LT(body.reference({true, true})[Body::kN], 0.0) << "the fixture must make the tire pull";
+    EomSolver solver;
+    StandardEomLinearSolver linear;
+    ASSERT_TRUE(solver.solve(body.eom, linear));
+    EXPECT_TRUE(solver.wasDropped(0));
+    EXPECT_EQ(body.eom.solution[Body::kN], 0.0f);
+    EXPECT_FALSE(solver.wasDropped(1));
+    // The side force and the accelerations are those of the side row alone.
+    expectMatches(body, body.reference({false, true}), 1e-3);
+}
+
 TEST(EomSolver, ChassisServicesSolveAsTheStandardOnes) {
     // Three normal rows and a side row: the general constraint solve, through the chassis.
     Body body;
