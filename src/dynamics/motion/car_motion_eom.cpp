@@ -131,8 +131,14 @@ void CarMotion::_computeAccelerations(bool assembled) {
         _stepSingular = true;
         return;
     }
-    if (_chassisPtr != nullptr)
+    if (_chassisPtr != nullptr) {
         _chassisPtr->afterDynamics();
+        // A spring-damper that hit its stop in this pass now stands on it: held there by its
+        // row, its travel rate 0. Left hitting, its rate ran on unchecked while its travel stood
+        // at the stop (to hundreds of ft/s on a car tipped onto one wheel), and the impact's
+        // row for a hitting stop then asked an impulse of that size, which threw the car over.
+        _chassisPtr->commitStops();
+    }
     _lockIncrements();
 }
 

@@ -112,6 +112,7 @@ void SpringDamper::reset() {
         _quarterNormalForce = 0.0f;
     }
     _stopState = 0;
+    _stopReaction = 0.0f;
     _advanceForce = 0.0f;
     useSoftDamping();
 }
@@ -158,8 +159,8 @@ void SpringDamper::readSolution(std::int32_t index) {
         return;
     if (_stopState == 1 || _stopState == 2) {
         _a = 0.0f;
-        if (_index >= 0)
-            _force += _motion->eom.multiplier(_index);
+        _stopReaction = _index >= 0 ? _motion->eom.multiplier(_index) : 0.0f;
+        _force += _stopReaction;
     } else {
         _a = _motion->eom.solution[index];
     }
@@ -173,6 +174,7 @@ void SpringDamper::commitStops() {
     else
         return;
     _v = 0.0f;
+    _stopReaction = 0.0f;
 }
 
 void SpringDamper::addForces(std::int32_t index) {
@@ -213,14 +215,22 @@ bool SpringDamper::checkStops() {
 }
 
 bool SpringDamper::releaseStops() {
-    if (_stopState == 1 && _force > _fMin) {
+    // Judged on the stop's force as the last solve left it (the stop force and the row's force):
+    // the force law has set the bare stop force again by the time the constraint passes ask, and
+    // judged on that a stop never let go, so a corner that once struck it rode on it for good.
+    // It lets go at the stop itself: a travel left a rounding past it struck the stop again at once.
+    const float force = (_stopState == 1 ? _fMin : _fMax) + _stopReaction;
+    if (_stopState == 1 && force > _fMin) {
         _force = _fMin;
-    } else if (_stopState == 2 && _force < _fMax) {
+        _x = std::max(_x, _xMin);
+    } else if (_stopState == 2 && force < _fMax) {
         _force = _fMax;
+        _x = std::min(_x, _xMax);
     } else {
         return false;
     }
     _stopState = 0;
+    _stopReaction = 0.0f;
     return true;
 }
 

@@ -111,6 +111,8 @@ public:
     // The total force (lb); the suspension system adds the anti-roll bar's share.
     float _force = 0.0f;
     float _limitExcess = 0.0f;       // ft
+    // lb: the stop row's multiplier from the last solve (states 1 and 2), which decides its release.
+    float _stopReaction = 0.0f;
 
 private:
     float halfAxleMass() const;      // slug

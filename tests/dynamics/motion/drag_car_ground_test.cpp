@@ -12,6 +12,7 @@
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/differential.h"
+#include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/vehicle/transmission.h"
@@ -523,9 +524,45 @@ TEST(DragCarGround, OnAGradeEachClassStandsOnItsBrakesAndRollsWithoutThem) {
             made.tick(kGroundTick);
         }
         const float gained = (car->worldVelocity()[1] - v0) / std::cos(ground.angle);
+        std::fprintf(stderr, "GRADE %s gained %g expected %g\n", c.file, gained, expected);
         EXPECT_GT(v0, 0.1f) << "still standing after its brakes were let off";
         EXPECT_NEAR(gained, expected, 0.03 * expected);
     }
+}
+
+// A corner struck onto its bump stop (as a car tipped onto two wheels drops back onto its others)
+// is taken up by the stop within its step: held on it, its travel rate stopped there, or let go
+// again once its spring holds it off. Left hitting the stop, its rate ran on while its travel
+// stood at the stop, to hundreds of ft/s on a car steered hard at speed, and the step's impact
+// then asked an impulse of that size, which threw the car over.
+TEST(DragCarGround, ACornerStruckOntoItsStopIsTakenUpAndTheCarStaysOnItsWheels) {
+    VykDynamicsTest::FactoryCar made("cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel);
+    DragRaceCar* car = made.car;
+    made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+    for (int t = 0; t < kSettledFrom; ++t)
+        made.tick(kGroundTick);
+    VehicleSubSystems::SpringDamper* corner = car->getSpringDamper(2);
+    ASSERT_NE(corner, nullptr);
+    ASSERT_FALSE(corner->isQuarterMode());
+    ASSERT_EQ(corner->getStopState(), 0);
+    constexpr float kStrike = -10.0f;  // ft/s, into the stop
+    corner->_x = corner->getMinLength() - 0.01f;
+    corner->_v = kStrike;
+    float fastestSpin = 0.0f, fastestMove = 0.0f, fastestTravel = 0.0f;
+    for (int t = 0; t < 60; ++t) {
+        made.tick(kGroundTick);
+        EXPECT_NE(corner->getStopState(), 3) << "tick " << t;  // never left hitting it
+        fastestTravel = std::max(fastestTravel, std::fabs(corner->getRate()));
+        for (int k = 0; k < 3; ++k) {
+            fastestSpin = std::max(fastestSpin, std::fabs(car->angularVelocity()[k]));
+            fastestMove = std::max(fastestMove, std::fabs(car->worldVelocity()[k]));
+        }
+    }
+    EXPECT_LT(fastestTravel, -kStrike);  // ft/s: no faster than it struck
+    EXPECT_LT(fastestSpin, 0.5f);        // rad/s: the car settles back, nothing flips it
+    EXPECT_LT(fastestMove, 1.0f);        // ft/s
+    for (int i = 0; i < Car::kCarWheels; ++i)
+        EXPECT_GT(car->parts().getWheel(i)->getNormalForce(), 0.0f) << "wheel " << i;
 }
 
 } // namespace

@@ -213,25 +213,36 @@ TEST(SpringDamper, StopIsEnteredAtCommitAndLeftWhenTheForcePullsAway) {
     EXPECT_TRUE(sd.limitDeflection());
     EXPECT_FLOAT_EQ(sd.getLength(), -0.3f);
 
-    // On the stop the force is the stop force; the reaction from the solve adds to it.
+    // On the stop the force is the stop force; the reaction from the solve adds to it. The force
+    // law sets the bare stop force again before the constraint passes ask, so the release is
+    // judged on the reaction the last solve left: a stop judged on the bare force never let go.
     sd._update(0.0f);
     EXPECT_FLOAT_EQ(sd.getForce(), -720.0f);  // Fmin
     EXPECT_FALSE(sd.releaseStops());
-    sd._force = -700.0f;
+    sd._stopReaction = -20.0f;  // -740: still pressed onto the stop
+    sd._update(0.0f);
+    EXPECT_FALSE(sd.releaseStops());
+    sd._stopReaction = 20.0f;  // -700: the corner pulls away
+    sd._update(0.0f);
+    EXPECT_FLOAT_EQ(sd.getForce(), -720.0f);
     EXPECT_TRUE(sd.releaseStops());
     EXPECT_EQ(sd.getStopState(), 0);
     EXPECT_FLOAT_EQ(sd.getForce(), -720.0f);
+    EXPECT_FLOAT_EQ(sd.getLength(), -0.3f);  // let go at the stop itself
 
     sd._x = 0.2f;
     EXPECT_TRUE(sd.checkStops());
     EXPECT_EQ(sd.getStopState(), 4);
     sd.commitStops();
     EXPECT_EQ(sd.getStopState(), 2);
-    sd._force = 250.0f;  // above Fmax = 240: still pressed onto the stop
+    sd._stopReaction = 10.0f;  // 250, above Fmax = 240: still pressed onto the stop
     EXPECT_FALSE(sd.releaseStops());
-    sd._force = 200.0f;
+    sd._stopReaction = -40.0f;  // 200
+    sd._x = 0.2001f;            // a rounding past the stop
     EXPECT_TRUE(sd.releaseStops());
     EXPECT_FLOAT_EQ(sd.getForce(), 240.0f);
+    EXPECT_FLOAT_EQ(sd.getLength(), sd.getMaxLength());
+    EXPECT_FALSE(sd.checkStops());  // not struck again at once
 }
 
 TEST(SpringDamper, ForcesAndStopRowsGoIntoTheMotionsStorage) {
