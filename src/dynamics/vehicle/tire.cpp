@@ -26,6 +26,7 @@ constexpr float kSlowSpeed = 1.0f;             // ft/s, below it slip ratios use
 constexpr float kBrakeHoldSpeed = 0.25f;       // ft/s, creep at which a standing braked wheel holds fully
 constexpr float kHeldShare = 0.9f;             // of the resisting torque a held wheel puts on the ground
 constexpr float kSpinHoldSpeed = 20.0f;        // ft/s, ground speed from which a braked wheel is kept turning
+constexpr float kFullBrakeSpeed = 88.0f;       // ft/s, ground speed from which a brake past the grip slows the car by its whole torque
 constexpr float kMaxSlipForRate = 0.95f;
 constexpr float kMinSlipAngle = 0.0008726f;    // rad
 constexpr float kSlipAngleSpeedFloor = 3.0f;   // ft/s
@@ -335,21 +336,26 @@ void Tire::staticSolve() {
                 fx = (w._netTorque - need * w._spinInertia) / rollingRadius;
                 spinAccn = need;
             }
-            // A sliding tire carries at most its grip: the torque beyond it (a brake far past
-            // the grip) goes to the wheel's spin, not the car.
-            fx = std::clamp(fx, -fmax, fmax);
-            // At speed that spin still keeps to the rule above: a wheel braked past its grip
-            // turns at the slip its tire carries best, pulling with its whole grip, and the
-            // brake torque beyond the grip is spent in the brake. Run down by that torque it
-            // locked within milliseconds and slid at the locked tire's lesser grip: a dragster
-            // braked at 330 mph stood its front wheels still. A slow wheel, and one held by the
-            // line lock, still locks as its torques say.
+            // A wheel braked at speed past its tire's grip turns at the slip its tire carries best
+            // rather than running down to a lock (run down by its torque, a dragster's front wheel
+            // braked at 330 mph stood still within milliseconds).
             const float brakingAgainst = w._spinRate >= 0.0f ? -1.0f : 1.0f;
             if (w._brakeTorque > 0.0f && !lineLocked() && std::fabs(v) >= kSpinHoldSpeed &&
                 w._netTorque * brakingAgainst > 0.0f && acc * brakingAgainst > 0.0f && target * w._spinRate > 0.0f) {
                 spinHeld = true;
                 heldSpinAccn = spinAccn;
             }
+            // From highway speed on, such a wheel's brake slows the car as its torque says: the
+            // force that keeps the spin on its target is the brake's torque over the rolling
+            // radius, so the car's brake setting sets how hard it stops. Held to the grip, the
+            // light front tires of a dragster took a tenth of their brakes' torque whatever the
+            // setting, and a car braked at 330 mph 670 ft past the finish ran off the paving into
+            // the sand trap at 100 mph. Slower, a sliding tire carries at most its grip, the
+            // torque beyond it going to the wheel's spin: a car creeping to the beams, rolling
+            // through its burnout on the brakes or held by the line lock stands where its tires'
+            // grip lets it.
+            if (!spinHeld || std::fabs(v) < kFullBrakeSpeed)
+                fx = std::clamp(fx, -fmax, fmax);
         }
     } else if (w._rotConstraint == 1 && w._lonConstraint == 0 && std::fabs(v) < kSlowSpeed) {
         w._netTorque = w.netSpinTorque();
