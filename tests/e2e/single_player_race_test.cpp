@@ -690,9 +690,9 @@ TEST(SinglePlayerRace, TheTopFuelSecondRunsSlipStandsOverTheStrip) {
     VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptIntoSingleEvent(198);
-    script += VykTest::scriptShot(81, shots + "results.bmp") + VykTest::scriptClick(82, 250, 432);
-    script += VykTest::scriptClick(95, 712, 548) + VykTest::scriptClick(100, 712, 548);
-    script += VykTest::scriptShot(175, shots + "results_again.bmp") + "177 close\n";
+    script += VykTest::scriptShot(85, shots + "results.bmp") + VykTest::scriptClick(86, 250, 432);
+    script += VykTest::scriptClick(99, 712, 548) + VykTest::scriptClick(104, 712, 548);
+    script += VykTest::scriptShot(179, shots + "results_again.bmp") + "181 close\n";
     folder.write("script.txt", script);
     const ProgramRun game = VykTest::runScriptedGame(folder.path());
     EXPECT_FALSE(game.timedOut);
