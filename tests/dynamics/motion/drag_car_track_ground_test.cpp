@@ -10,8 +10,8 @@
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/support/fake_car.h"
-#include "dynamics/support/lone_car_traffic.h"
 #include "dynamics/support/sample_car_file.h"
+#include "dynamics/support/sample_drag_car.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/drafting_coordinator.h"
@@ -66,29 +66,13 @@ void standOnTrackGround(const TrackGroundCase& c) {
     VykCollision::S2BCollisionAnalyzer analyzer;
     analyzer.setStaticScene(scene);
 
-    DragRaceCarFactory::select(DragRaceCarFactory::kKind);
-    struct Release {
-        ~Release() { DragRaceCarFactory::release(); }
-    } release;
-    VykDynamicsTest::SampleCarFile carFile("cars\\ProStockCar\\ProStockCar.car");
-    BaseCarVirtualInputDevice device("Car", CarChannel::kCount);
-    VykDynamicsTest::DescribedCar game;
-    carFile.describe(game, &device);
     const float start[3] = {0.0f, 0.0f, c.height(0.0f, 0.0f)};
-    game.setPosition(start);
-
-    VykDynamicsTest::LoneCarTraffic traffic(&game);
-    VehicleDynamicsSimulator simulator(&clocks.master);
-    simulator.setCollisionAnalyzer(&analyzer);
-    simulator.addVehicle(&game, DRProStockCar::kDynamicsModel, false, DragRaceCarFactory::kFullMotion, false, false);
-    struct Remove {
-        VehicleDynamicsSimulator& simulator;
-        VykDynamicsTest::DescribedCar& game;
-        ~Remove() { simulator.removeVehicle(&game); }
-    } remove{simulator, game};
-    auto* car = dynamic_cast<DragRaceCar*>(simulator.findVehicle(&game));
-    ASSERT_NE(car, nullptr);
-    simulator.start();
+    VykDynamicsTest::SampleDragCar sampleCar(clocks, "cars\\ProStockCar\\ProStockCar.car", start,
+                                             DRProStockCar::kDynamicsModel, &analyzer);
+    DragRaceCar* car = &sampleCar.car();
+    VehicleDynamicsSimulator& simulator = sampleCar.simulator;
+    BaseCarVirtualInputDevice& device = sampleCar.device;
+    VykDynamicsTest::DescribedCar& game = sampleCar.game;
     for (int t = 0; t < kTrackHeldTicks; ++t) {
         device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
         clocks.advance(kTrackTick);

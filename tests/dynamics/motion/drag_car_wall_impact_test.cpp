@@ -9,21 +9,15 @@
 // wall at 150 mph was rolled toward it, thrown some 25 ft into the air and came down on its
 // roof.) And the wall's friction takes speed along the wall from a car that strikes it.
 
-#include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
-#include "dynamics/motion/drag_race_car_factory.h"
-#include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/support/fake_car.h"
-#include "dynamics/support/lone_car_traffic.h"
-#include "dynamics/support/sample_car_file.h"
+#include "dynamics/support/sample_drag_car.h"
 #include "dynamics/support/sample_dynamics.h"
-#include "dynamics/vehicle/car_channel_ids.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -46,28 +40,9 @@ struct AfterStrike {
 AfterStrike strike(float gap, float yaw, float roll, float across, float along) {
     VykDynamicsTest::SampleDynamics sample;
     VykDynamicsTest::ClockFixture clocks;
-    DragRaceCarFactory::select(DragRaceCarFactory::kKind);
-    struct Release {
-        ~Release() { DragRaceCarFactory::release(); }
-    } release;
-    VykDynamicsTest::SampleCarFile carFile("cars\\ProStockCar\\ProStockCar.car");
-    BaseCarVirtualInputDevice device("Car", CarChannel::kCount);
-    VykDynamicsTest::DescribedCar game;
-    carFile.describe(game, &device);
     const float start[3] = {60.0f, 500.0f, 0.0f};
-    game.setPosition(start);
-    VykDynamicsTest::LoneCarTraffic traffic(&game);
-    VehicleDynamicsSimulator simulator(&clocks.master);
-    simulator.addVehicle(&game, DRProStockCar::kDynamicsModel, false, DragRaceCarFactory::kFullMotion, false, false);
-    struct Remove {
-        VehicleDynamicsSimulator& simulator;
-        VykDynamicsTest::DescribedCar& game;
-        ~Remove() { simulator.removeVehicle(&game); }
-    } remove{simulator, game};
-    auto* car = dynamic_cast<DragRaceCar*>(simulator.findVehicle(&game));
-    if (car == nullptr)
-        throw std::runtime_error("no drag car");
-    simulator.start();
+    VykDynamicsTest::SampleDragCar sampleCar(clocks, "cars\\ProStockCar\\ProStockCar.car", start);
+    DragRaceCar* car = &sampleCar.car();
 
     // Turned about the up axis, then rolled about its forward axis: the rows are the body's axes
     // in the world.
@@ -93,8 +68,8 @@ AfterStrike strike(float gap, float yaw, float roll, float across, float along) 
     car->refreshBodyFrame();
 
     clocks.advance(kTick);
-    simulator.step(1);
-    simulator.step(2);
+    sampleCar.simulator.step(1);
+    sampleCar.simulator.step(2);
 
     AfterStrike after;
     for (int k = 0; k < 3; ++k) {

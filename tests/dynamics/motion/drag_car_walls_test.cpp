@@ -18,8 +18,7 @@
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/support/fake_car.h"
-#include "dynamics/support/lone_car_traffic.h"
-#include "dynamics/support/sample_car_file.h"
+#include "dynamics/support/sample_drag_car.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/car_channel_ids.h"
@@ -141,32 +140,12 @@ WallRun runIntoWall(const WallCase& c) {
         surfaces.attachToScene(scene.Get());
         analyzer.setStaticScene(scene.Get());
     }
-    DragRaceCarFactory::select(DragRaceCarFactory::kKind);
-    struct Release {
-        ~Release() { DragRaceCarFactory::release(); }
-    } release;
-    VykDynamicsTest::SampleCarFile carFile(c.carFile);
-    BaseCarVirtualInputDevice device("Car", CarChannel::kCount);
-    VykDynamicsTest::DescribedCar game;
-    carFile.describe(game, &device);
     const float start[3] = {40.0f * c.side, c.startY, 0.0f};
-    game.setPosition(start);
-
-    VykDynamicsTest::LoneCarTraffic traffic(&game);
-    VehicleDynamicsSimulator simulator(&clocks.master);
-    if (c.strip)
-        simulator.setCollisionAnalyzer(&analyzer);
-    simulator.addVehicle(&game, c.model, false, DragRaceCarFactory::kFullMotion, false, false);
     VehicleSubSystems::Wheel standIns[2];  // outlive the car, whose differential holds them
-    struct Remove {
-        VehicleDynamicsSimulator& simulator;
-        VykDynamicsTest::DescribedCar& game;
-        ~Remove() { simulator.removeVehicle(&game); }
-    } remove{simulator, game};
-    auto* car = dynamic_cast<DragRaceCar*>(simulator.findVehicle(&game));
-    if (car == nullptr)
-        throw std::runtime_error("no drag car");
-    simulator.start();
+    VykDynamicsTest::SampleDragCar sampleCar(clocks, c.carFile, start, c.model, c.strip ? &analyzer : nullptr);
+    DragRaceCar* car = &sampleCar.car();
+    VehicleDynamicsSimulator& simulator = sampleCar.simulator;
+    BaseCarVirtualInputDevice& device = sampleCar.device;
     auto tick = [&] {
         clocks.advance(kWallTick);
         simulator.step(1);

@@ -57,6 +57,25 @@ struct Script {
 
 } // namespace
 
+// Race screens that note when the race first hands them the slips and first offers the bar's
+// buttons: the number of race messages delivered by then and the race clock's time.
+struct ResultsWatch : VykTest::QuietRaceScreens {
+    struct Moment {
+        int message = -1;
+        float time = -1.0f;
+    };
+    ResultsWatch(const std::vector<VORNXMessage>* messages, VykTime::Clock* clock) : messages(messages), clock(clock) {}
+    void displayTimeSlip(Competitor*, TimeSlip*) override { note(slips); }
+    void enableAdvance() override { note(advance); }
+    void note(Moment& moment) const {
+        if (moment.message < 0)
+            moment = {int(messages->size()), clock->getElapsed()};
+    }
+    const std::vector<VORNXMessage>* messages;
+    VykTime::Clock* clock;
+    Moment slips, advance;
+};
+
 class TwoLaneRaceTest : public RaceControlTest {
 protected:
     void SetUp() override {
@@ -323,19 +342,7 @@ TEST_F(TwoLaneRaceTest, ADisqualifiedLaneThatLeftTheStripNeverHoldsTheOtherLanes
 // with the red-lit car still driven, half a minute.) The player drives the right lane: a left
 // car that has crossed the finish line beside it runs on until it leaves the strip.
 TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheResultsComeAsTheOtherCrossesTheFinishLine) {
-    struct Screens : VykTest::QuietRaceScreens {
-        void displayTimeSlip(Competitor*, TimeSlip*) override {
-            if (slipsAt < 0)
-                slipsAt = int(messages->size());
-        }
-        void enableAdvance() override {
-            if (advanceAt < 0)
-                advanceAt = int(messages->size());
-        }
-        const std::vector<VORNXMessage>* messages = nullptr;
-        int slipsAt = -1, advanceAt = -1;
-    } screens;
-    screens.messages = &recorder.messages;
+    ResultsWatch screens{&recorder.messages, raceClock};
     VykTest::InstalledRaceScreens installed(&screens);
     playerOnTheRight = true;
     Script left;  // the rival's
@@ -361,9 +368,9 @@ TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheResultsComeAsTheOtherCrossesTh
     ASSERT_LT(finished, leftStrip);
     EXPECT_GT(over, finished) << "the results come as the left car crosses the finish line";
     EXPECT_LT(over, leftStrip) << "not once the cars have left the strip";
-    EXPECT_GT(screens.slipsAt, finished);
-    EXPECT_LT(screens.slipsAt, leftStrip);
-    EXPECT_GT(screens.advanceAt, leftStrip) << "the buttons are offered once the run has ended";
+    EXPECT_GT(screens.slips.message, finished);
+    EXPECT_LT(screens.slips.message, leftStrip);
+    EXPECT_GT(screens.advance.message, leftStrip) << "the buttons are offered once the run has ended";
     EXPECT_EQ(loggedResults(), (std::vector<std::string>{"7 true", "0 false"}));
 }
 
@@ -372,15 +379,7 @@ TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheResultsComeAsTheOtherCrossesTh
 // the finish, as after a car left the strip. (Please wait stood until the computer's run-time
 // limit, half a minute after its green.)
 TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheRunIsOverAtMostTwentySecondsAfterTheFinish) {
-    struct Screens : VykTest::QuietRaceScreens {
-        void enableAdvance() override {
-            if (advanceAt < 0.0f)
-                advanceAt = clock->getElapsed();
-        }
-        VykTime::Clock* clock = nullptr;
-        float advanceAt = -1.0f;
-    } screens;
-    screens.clock = raceClock;
+    ResultsWatch screens{&recorder.messages, raceClock};
     VykTest::InstalledRaceScreens installed(&screens);
     playerOnTheRight = true;
     Script left;
@@ -399,8 +398,8 @@ TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheRunIsOverAtMostTwentySecondsAf
         return m.type == RM::LINE_CROSSING && m.code == RM::LINE_1320FT && m.value0 == 0;
     });
     ASSERT_NE(finished, recorder.messages.end());
-    ASSERT_GT(screens.advanceAt, 0.0f) << "the run was declared over";
-    EXPECT_NEAR(screens.advanceAt - finished->time, 20.0f, 0.1f);
+    ASSERT_GT(screens.advance.time, 0.0f) << "the run was declared over";
+    EXPECT_NEAR(screens.advance.time - finished->time, 20.0f, 0.1f);
 }
 
 // In an on-line race the opponent's car does not cross this client's beams before its run: its
