@@ -56,7 +56,6 @@ public:
     // its key bindings and typed keys: a bar shown over a car still being driven, whose keys are
     // the car's.
     void setNavigationKeys(bool on) { _navigationKeys = on; }
-    bool takesNavigationKeys() const { return _navigationKeys; }
     void setBackground(const std::string& fileName) { _background = fileName; }
     const std::string& getBackground() const { return _background; }
     void registerDomainEvent(int id, int kind) { _domainEventKinds.emplace(id, kind); }
