@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      304,
                      {{16, 16.1, "A"}, {17, 40, "Left"}},
-                     RESULTS_BY_TBD},
+                     150},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},
