@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/regular_file.h"
+#include "platform/fs/temporary_files.h"
 #include "telemetry/tm_bytes_local.h"
 
 #include <algorithm>
@@ -45,15 +46,21 @@ bool writeTagText(std::FILE* file, const std::string& text) {
 
 int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std::vector<PellamTag>& tags) {
     const std::string temporary = path + kTempSuffix;
-    std::FILE* file = VykPlatform::openStream(temporary, "wb");
+    const std::string nativeTemporary = VykPlatform::toNativePath(temporary);
+    // Made new as a regular file: a FIFO under the name would hold the game in its open, a link
+    // would have the run written over the file it names.
+    std::string why;
+    std::FILE* file = VykPlatform::openSaveTemporary(nativeTemporary, &why);
     if (file == nullptr)
-        throw VykError::Error("TM_ERROR__FILE_NOT_OPENED", kTmIoClass, "Write_to_disk");
+        throw VykError::Error("TM_ERROR__FILE_NOT_OPENED: " + nativeTemporary + " cannot be created: " + why, kTmIoClass,
+                              "Write_to_disk");
     bool closed = false;
     // Whatever fails below, the partial file goes and the target stays as it was.
     auto fail = [&](const char* message) {
         if (!closed)
             std::fclose(file);
         VykPlatform::removeFile(temporary);
+        VykPlatform::forgetTemporaryFile(nativeTemporary);
         throw VykError::Error(message, kTmIoClass, "Write_to_disk");
     };
 
@@ -81,6 +88,7 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
         fail("UNknown error writing save buffer");
     if (!VykPlatform::renameFile(temporary, path))
         fail("TM_ERROR__FILE_NOT_OPENED");
+    VykPlatform::forgetTemporaryFile(nativeTemporary);
     return kTmDone;
 }
 

@@ -5,6 +5,8 @@
 #include "telemetry_test_local.h"
 
 #include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
 #include <limits>
 
 using namespace VykTelemetry;
@@ -235,6 +237,38 @@ TEST(TelemetryFile, FailedWriteLeavesNoPartialFile) {
                 "KorvexFileDataLoggerTmFile", "Write_to_disk");
     EXPECT_EQ(readBytes(path), (std::vector<unsigned char>{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// The run's telemetry is saved through "<file>.tmp": a FIFO there held the game in the open, a
+// link had the run written over the file it names. Both are refused and left as they are, and
+// the old file and the linked one stay whole.
+TEST(TelemetryFile, ATrapAtTheTemporaryNameIsRefused) {
+    TempFolder folder;
+    const std::string path = folder / "keep.TMF";
+    const std::string temporary = path + ".tmp";
+    const std::string outside = folder / "outside.txt";
+    struct Case { const char* what; const char* reason; };
+    const Case cases[] = {{"fifo", "a FIFO is in its place"}, {"link", "a symbolic link is in its place (nothing is written through it)"},
+                          {"folder", "Is a directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, {1, 2, 3});
+        writeBytes(outside, {7});
+        if (std::string(c.what) == "fifo")
+            ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+        else if (std::string(c.what) == "link")
+            std::filesystem::create_symlink(outside, temporary);
+        else
+            std::filesystem::create_directories(temporary);
+        KorvexFileDataLoggerTmFile image{std::string()};
+        expectError([&] { image.Write_to_disk(path, {}); },
+                    "TM_ERROR__FILE_NOT_OPENED: " + temporary + " cannot be created: " + c.reason,
+                    "KorvexFileDataLoggerTmFile", "Write_to_disk");
+        EXPECT_EQ(readBytes(path), (std::vector<unsigned char>{1, 2, 3}));
+        EXPECT_EQ(readBytes(outside), (std::vector<unsigned char>{7}));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        std::filesystem::remove_all(temporary);
+    }
 }
 
 TEST(TelemetryFile, LapKeyBeyondHundredRecordsIsRefused) {
