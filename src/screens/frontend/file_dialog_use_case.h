@@ -22,7 +22,8 @@
 //   19 (the overwrite question's Yes)   save over the file once the question closed
 //
 // An empty list highlights no line, and Load and Delete are greyed while no listed name is
-// selected. In save mode the name box holds what Save writes: Save is greyed while it is empty,
+// selected; in save mode the selection is the name box's name (followed as it is typed), so
+// Delete is greyed while the box names no listed file, and its question names the file. In save mode the name box holds what Save writes: Save is greyed while it is empty,
 // the box takes the keys when the dialog opens (keeping the name typed last), and the bar marks
 // the box's name where the first lines list it. Files left out of the list are logged with the reason; a delete that fails is told.
 //
@@ -68,6 +69,8 @@ public:
     // The highest top line: the list's length less the nine lines, at least 0.
     int maxTopIndex() const;
     bool isListed(const std::string& name) const;  // one of the listed names
+    // A file's name as the delete question shows it: quoted, control characters as '?'.
+    static std::string shownFileName(const std::string& file);
 
 protected:
     FileDialogUseCase(const std::string& layoutPath, bool saveMode);
@@ -98,6 +101,8 @@ private:
     void resetView();
     void selectLine();
     void typeName();
+    // The selection becomes the name (typed or in the box); its bar shows where it is listed.
+    void followName(const std::string& name);
     void scrollList();
     void runAction();
     void askDelete();
@@ -123,6 +128,7 @@ private:
     // on top again (a save that closes the dialog must pop the dialog, not the question).
     bool _overwriteConfirmed = false;
     bool _saveShownUsable = false;  // Save was last shown usable (the name box held a name)
+    std::string _followedEntryText;  // the name box's text the selection last followed
     // Why the delete the question's Yes asked for failed, told when the question has closed.
     std::string _deleteFailure;
     VykApplication::StateMachine<Events, 20, States, 1, FileDialogUseCase> _stateMachine;
