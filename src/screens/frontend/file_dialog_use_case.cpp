@@ -318,8 +318,13 @@ void FileDialogUseCase::selectLine() {
 
 void FileDialogUseCase::typeName() {
     VykUi::TriggerEvent* event = getCurrentTriggerEvent();
-    if (auto* box = event != nullptr ? dynamic_cast<VykUi::EditBox*>(event->getWidget()) : nullptr)
-        followName(box->getText());
+    auto* box = event != nullptr ? dynamic_cast<VykUi::EditBox*>(event->getWidget()) : nullptr;
+    if (box == nullptr)
+        return;
+    followName(box->getText());
+    // Return in the name box does what the dialog's main button does.
+    if (_saveMode && box->wasEntered() && !box->getText().empty())
+        runAction();
 }
 
 void FileDialogUseCase::followName(const std::string& name) {

@@ -16,7 +16,7 @@
 //   4 BUTTON_3_ACTIVE (cancel), Escape  stop
 //   5 LIST_SCROLL, 6 SCROLL_DRAG        scrollList
 //   7-15 LINE_1_SELECT..LINE_9_SELECT   selectLine
-//   16 TYPE_TEXT                        typeName
+//   16 TYPE_TEXT                        typeName; by Return in the name box, also runAction
 //   17 (the delete question's Yes)      deleteSelectedFile
 //   18 (re-show; after a message)       refresh
 //   19 (the overwrite question's Yes)   save over the file once the question closed

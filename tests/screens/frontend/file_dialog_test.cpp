@@ -385,6 +385,37 @@ TEST_F(FileDialogs, SaveDialogsDeleteActsOnTheNameInTheBoxAndItsQuestionNamesIt)
     EXPECT_EQ(FileDialogUseCase::shownFileName(std::string("a\nb\x1b") + ".gam"), "\"a?b?.gam\"");
 }
 
+// Return in the name box saved nothing: it does what Save does (an empty box still nothing),
+// while leaving the box only follows its name.
+TEST_F(FileDialogs, ReturnInTheNameBoxSaves) {
+    SaveGameUseCase* save = SaveGameUseCase::getInstance();
+    typeSaveName(save, "");
+    save->start();
+    auto* box = widget<VykUi::EditBox>(save, "EntryField_EditBox", 1);
+    const auto raise = [&](bool byReturn) {
+        VykUi::KeyboardInputEvent event(0);
+        if (byReturn) {
+            event.keyIndex = VykUi::EditBox::kEnter;
+            event.value = 1;
+            box->beginEdit();
+            box->handleInput(event, true);
+        } else {
+            box->beginEdit();
+            box->disarm(event);
+        }
+        for (VykUi::TriggerEvent* trigger : event.triggers)
+            save->onTriggerEvent(*trigger);
+    };
+    raise(true);  // an empty box
+    EXPECT_TRUE(save->isActive());
+    typeSaveName(save, "byreturn");
+    raise(false);
+    EXPECT_FALSE(std::filesystem::exists(gameFile("byreturn.gam")));
+    raise(true);
+    EXPECT_TRUE(std::filesystem::exists(gameFile("byreturn.gam")));
+    EXPECT_FALSE(save->isActive()) << "a successful save closes the dialog";
+}
+
 TEST_F(FileDialogs, MainMenuRefusesToSaveBeforeASeasonExistsWithSaveError) {
     season.exists = false;
     int saveStarts = 0;
