@@ -8,6 +8,7 @@
 #include "telemetry/tm_bytes_local.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace VykTelemetry {
@@ -55,14 +56,21 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
         throw VykError::Error("TM_ERROR__FILE_NOT_OPENED: " + nativeTemporary + " cannot be created: " + why, kTmIoClass,
                               "Write_to_disk");
     bool closed = false;
-    // Whatever fails below, the partial file goes and the target stays as it was.
-    auto fail = [&](const char* message) {
+    // Whatever fails below, the partial file goes and the target stays as it was. A failed write
+    // is told with the system's cause after the message ("No space left on device"), read before
+    // the clean-up sets errno again.
+    auto fail = [&](const char* message, bool hasCause = true) {
+        const int error = errno;
         if (!closed)
             std::fclose(file);
         VykPlatform::removeFile(temporary);
         VykPlatform::forgetTemporaryFile(nativeTemporary);
-        throw VykError::Error(message, kTmIoClass, "Write_to_disk");
+        std::string text = message;
+        if (hasCause && error != 0)
+            text += std::string(": ") + std::strerror(error);
+        throw VykError::Error(text, kTmIoClass, "Write_to_disk");
     };
+    errno = 0;
 
     const std::vector<unsigned char> head = encodeHeader();
     if (std::fwrite(head.data(), 1, kTmHeaderBytes, file) != static_cast<std::size_t>(kTmHeaderBytes))
@@ -71,7 +79,7 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
     if (lapBytes > 0 && std::fwrite(head.data() + kTmHeaderBytes, 1, lapBytes, file) != lapBytes)
         fail("Write of lap record failed");
     if (!_saveBuffer)
-        fail("Attempt to save without a save buffer");
+        fail("Attempt to save without a save buffer", false);
     if (_saveBuffer->writeTo(file) != kTmDone)
         fail("UNknown error writing save buffer");
 

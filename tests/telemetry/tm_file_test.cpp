@@ -3,8 +3,11 @@
 #include "telemetry/korvex_file_data_logger.h"
 #include "telemetry/tm_file.h"
 #include "telemetry_test_local.h"
+#include "support/file_size_limit.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <limits>
@@ -269,6 +272,35 @@ TEST(TelemetryFile, ATrapAtTheTemporaryNameIsRefused) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
         std::filesystem::remove_all(temporary);
     }
+}
+
+// A run's telemetry lost on a full disk (here: files may not grow past 4 KiB) said only "UNknown
+// error writing save buffer": the system's cause follows the message, and the old file stays.
+TEST(TelemetryFile, AWriteCutShortByAFullDiskSaysItsCause) {
+    TempFolder folder;
+    const std::string path = folder / "keep.TMF";
+    writeBytes(path, {1, 2, 3});
+    KorvexFileDataLoggerTmFile image{std::string()};
+    image.defineChannel("Speed", 4, 0.0f, 1.0f);
+    image.setSamplePeriodMs(10);
+    image.setChunkBytes(1 << 16);
+    image.setCapacityBytes(1 << 20);
+    ASSERT_EQ(image.prepareSave(), 0);
+    ASSERT_EQ(image.openDataSet(1, 0, 0, 1), 0);
+    const float sample = 0.5f;
+    for (int s = 0; s < 8000; ++s)
+        ASSERT_EQ(image.Add_Data(1, 0, &sample, 1), 0);
+    const int told = VykTest::runWithFileSizeLimit(4096, [&] {
+        try {
+            image.Write_to_disk(path, {});
+        } catch (const VykError::Error& error) {
+            return error.getMessage() == "UNknown error writing save buffer: " + std::string(std::strerror(EFBIG));
+        }
+        return false;
+    });
+    EXPECT_EQ(told, 1) << "the cause was not given";
+    EXPECT_EQ(readBytes(path), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST(TelemetryFile, LapKeyBeyondHundredRecordsIsRefused) {

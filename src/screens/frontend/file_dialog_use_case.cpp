@@ -130,6 +130,10 @@ bool FileDialogUseCase::savingNameAllowed(const std::string& name) const {
            path.find_first_of("/\\", folder.size()) == std::string::npos;
 }
 
+std::string FileDialogUseCase::refusedNameReason(const std::string& name) {
+    return shownFileName(name) + " is not a name a file can be saved under: a name holds no \"/\", \"\\\", \"..\" or drive";
+}
+
 void FileDialogUseCase::showError(const std::string& title, const std::string& message, const std::string& reason) {
     setScreenSensitive(false);
     ConfirmDialogUseCase::showFailure(title, message, reason, this, kRefresh);

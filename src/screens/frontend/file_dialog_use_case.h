@@ -77,6 +77,8 @@ protected:
 
     // Whether a typed name may be saved in the dialog's folder.
     bool savingNameAllowed(const std::string& name) const;
+    // Why a name savingNameAllowed refuses cannot be saved under, the name shown safely.
+    static std::string refusedNameReason(const std::string& name);
     // Shows a one-button message above the dialog, whose OK refreshes the dialog.
     // The one-button message over the insensitive dialog; a reason, when given, on the line below.
     void showError(const std::string& title, const std::string& message, const std::string& reason = {});

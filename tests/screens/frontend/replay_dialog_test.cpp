@@ -110,11 +110,13 @@ TEST_F(ReplayDialogs, SaveGivesTheViewerTheStoresFolderAndRefusesUnsafeNames) {
         widget<VykUi::EditBox>(dialog, "EntryField_EditBox", 1)->setText(name);
         dialog->handleEvent(FileDialogUseCase::kAction);
     };
-    for (const std::string unsafe : {"../../etc/run", "C:run", "a\\b"}) {
+    for (const std::string unsafe : {"../../etc/run", "C:run", "a\\b", "a/b"}) {
         SCOPED_TRACE(unsafe);
         type(unsafe);
         ASSERT_NE(message(), nullptr);
         EXPECT_EQ(message()->getTitle(), "SAVE ERROR");
+        // The reason is given, as Save Game gives it.
+        EXPECT_EQ(message()->getReason(), "\"" + unsafe + "\" is not a name a file can be saved under: a name holds no \"/\", \"\\\", \"..\" or drive");
         ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
         dialog->stop();
     }
