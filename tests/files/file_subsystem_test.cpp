@@ -357,17 +357,25 @@ TEST_F(FileSubsystemTest, FailedSaveIsToldByItsOwnCause) {
     const std::string tooLarge = std::string(": ") + std::strerror(EFBIG);
     const std::string denied = std::string(": ") + std::strerror(EACCES);
     enum class Way { kSizeLimit, kLocked };
-    struct Case { Way way; const std::string* bytes; bool append; const std::string* cause; };
+    // The game spells its user-data folder several ways ("Userdata", "UserData", "userdata"): a
+    // name in another case than the disk's is looked up component by component, and that look-up
+    // in the clean-up after the failure must not become the cause told.
+    const char* exact = "userdata\\Settings\\Sound.xml";
+    const char* otherCase = "UserData\\SETTINGS\\sound.XML";
+    struct Case { Way way; const std::string* bytes; bool append; const std::string* cause; const char* name; };
     const Case cases[] = {
-        {Way::kSizeLimit, &small, false, &tooLarge}, {Way::kSizeLimit, &big, false, &tooLarge},
-        {Way::kSizeLimit, &small, true, &tooLarge},  {Way::kLocked, &small, false, &denied},
+        {Way::kSizeLimit, &small, false, &tooLarge, exact}, {Way::kSizeLimit, &big, false, &tooLarge, exact},
+        {Way::kSizeLimit, &small, true, &tooLarge, exact},  {Way::kLocked, &small, false, &denied, exact},
+        {Way::kSizeLimit, &small, false, &tooLarge, otherCase}, {Way::kSizeLimit, &big, false, &tooLarge, otherCase},
+        {Way::kLocked, &small, false, &denied, otherCase},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.way) << " " << c.bytes->size() << " bytes, append " << c.append);
+        SCOPED_TRACE(testing::Message() << int(c.way) << " " << c.bytes->size() << " bytes, append " << c.append << ", "
+                                        << c.name);
         writeBytes("userdata/Settings/Sound.xml", "old settings");
         std::string error;
         const auto save = [&] {
-            const bool saved = _files->writeFile("userdata\\Settings\\Sound.xml", *c.bytes, c.append);
+            const bool saved = _files->writeFile(c.name, *c.bytes, c.append);
             error = _files->getLastError();
             return !saved && error.find(*c.cause) != std::string::npos &&
                    error.find(std::strerror(ENOENT)) == std::string::npos;
