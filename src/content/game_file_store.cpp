@@ -217,13 +217,14 @@ bool GameFileStore::writeBytes(const std::string& name, const std::string& folde
     return true;
 }
 
-int GameFileStore::removeStaleTemporaries() {
+int GameFileStore::removeStaleTemporaries(const std::vector<std::string>& furtherFolders) {
     VykFile::FileSubsystem* layer = files();
     if (layer == nullptr) return 0;
     const std::string suffix = VykFile::FileSubsystem::kTemporarySuffix;
     int removed = 0;
     std::vector<std::string> folders = {savePath};
     for (const char* folder : kFolders) folders.push_back(savePath + "\\" + folder);
+    folders.insert(folders.end(), furtherFolders.begin(), furtherFolders.end());
     for (const std::string& folder : folders) {
         const std::string full = layer->savePath(folder);
         if (full.empty()) continue;

@@ -60,8 +60,9 @@ public:
                          const std::string& version, std::vector<std::uint8_t>& out, bool decipher);
 
     // Removes the temporary files that saves cut short by a crash left beside their targets, in
-    // the user-data root and its folders; the targets are untouched. The number removed.
-    int removeStaleTemporaries();
+    // the user-data root, its folders and the further folders given (the player's profile);
+    // the targets are untouched. The number removed.
+    int removeStaleTemporaries(const std::vector<std::string>& furtherFolders = {});
 
     bool savePlainFile(const std::string& name, const std::string& folder, const void* data, std::size_t length);
     // The file's bytes exactly (no terminator); its size, or -1 when not found or unreadable.

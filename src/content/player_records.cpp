@@ -1,6 +1,6 @@
 #include "content/player_records.h"
 #include "core/exception_log.h"
-#include "platform/process/message_box.h"
+#include "core/usecase/failure_notice.h"
 #include "core/usecase/hook_table_registry.h"
 
 #include "content/track_info.h"
@@ -155,8 +155,7 @@ void PlayerRecords::recordRun(const std::string& trackName, float elapsedTime, f
     // The record is the player's to keep: one that did not reach the disk is told at once, as
     // a time slip that could not be saved is (the records held in memory stay for this run).
     if (!save() && !_saveError.empty())
-        VykPlatform::showMessageBox("Velthar", "The new record could not be saved: " + _saveError,
-                                    VykPlatform::MessageBoxIcon::Warning);
+        tellFailure("Save error", "The new record could not be saved", _saveError, true);  // save() kept it
     // The strip's information shows the new record at once.
     if (TrackInfo* track = TrackList::getSingletonPtr()->findByName(trackName)) {
         const ClassRecord& record = records[trackName];

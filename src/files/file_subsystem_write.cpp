@@ -4,6 +4,7 @@
 
 #include "files/resources/resource_subsystem.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/temporary_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -69,11 +70,13 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
         }
     } else {
         const std::string temporary = path + kTemporarySuffix;
-        errno = 0;
-        std::FILE* stream = VykPlatform::openStream(temporary, "wb");
+        const std::string nativeTemporary = VykPlatform::toNativePath(temporary);
+        // Made new as a regular file: a FIFO under the name would hold the game in its open,
+        // and a link would have the save written over the file it names.
+        std::string why;
+        std::FILE* stream = VykPlatform::openSaveTemporary(nativeTemporary, &why);
         if (stream == nullptr) {
-            const int error = errno;  // before the name's lookup for the message
-            _lastError = withCause("File " + VykPlatform::toNativePath(temporary) + " cannot be created", error);
+            _lastError = "File " + nativeTemporary + " cannot be created: " + why;
             return false;
         }
         // The temporary file replaces the old one only when every byte, the flush and the sync
@@ -82,11 +85,14 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
             const int error = errno;
             std::fclose(stream);
             VykPlatform::removeFile(temporary);
+            VykPlatform::forgetTemporaryFile(nativeTemporary);
             _lastError = withCause("File " + VykPlatform::toNativePath(path) + " could not be written", error);
             return false;
         }
-        if (!VykPlatform::finishSafeSave(stream, temporary, path)) {
-            const int error = errno;
+        const bool saved = VykPlatform::finishSafeSave(stream, temporary, path);
+        const int error = errno;
+        VykPlatform::forgetTemporaryFile(nativeTemporary);
+        if (!saved) {
             _lastError = withCause("File " + VykPlatform::toNativePath(path) + " could not be written", error);
             return false;
         }

@@ -6,6 +6,7 @@
 #include "content/sound_settings.h"
 #include "content/video_settings.h"
 #include "core/time/master_clock.h"
+#include "core/usecase/failure_notice.h"
 #include "devtools/developer_tools.h"
 #include "devtools/net_test_manager.h"
 #include "devtools/quick_run_manager.h"
@@ -218,6 +219,11 @@ void connectRaceScreens() {
         ConfirmDialogUseCase::showFailure("DATA LOGGER", text.substr(0, colon),
                                           colon == std::string::npos ? std::string() : text.substr(colon + 2));
     });
+    // A time slip or record that could not be saved during a race is told in the game's own box,
+    // over the full-screen window (tellFailure keeps it in logs/errors.txt).
+    FailureNotice::get().show = [](const std::string& title, const std::string& message, const std::string& reason) {
+        ConfirmDialogUseCase::showFailureBox(title, message, reason);
+    };
     // On line the HUD manager hides the drag-race screen's HUD on every mode and ignores a
     // repeated strip or results mode; without this it took every on-line race for an off-line one.
     HUDManager::services().isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };

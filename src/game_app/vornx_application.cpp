@@ -71,6 +71,8 @@ namespace VykVORNX {
 namespace {
 
 constexpr const char* kProfileSettings = "userdata\\profile\\settings.cfg";
+// The folder of the player's profile and key mappings, swept of stale temporaries at start.
+constexpr const char* kProfileFolder = "userdata\\profile";
 constexpr const char* kFullScreenMode = "FULL";
 constexpr int kFallbackModes[][3] = {{800, 600, 16}, {640, 480, 16}, {800, 600, 32}, {640, 480, 32}};
 constexpr float kRendererGrey = 0.3f;         // background red, green and blue
@@ -209,7 +211,7 @@ bool VORNXApplication::init() {
     // Saves cut short by a crash left their temporary files beside the targets; a replay set
     // that committed before the kill is installed, one that did not is dropped.
     VykVORNX::ReplayFileSet::finishInterruptedSaves(VykVORNX::getGameFileStore());
-    VykVORNX::getGameFileStore().removeStaleTemporaries();
+    VykVORNX::getGameFileStore().removeStaleTemporaries({kProfileFolder});
 
     // The settings files are read now; the first start writes Video.set at once and the game
     // and sound settings at shutdown.

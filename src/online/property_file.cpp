@@ -1,8 +1,12 @@
 #include "online/property_file.h"
 
+#include "platform/fs/regular_file.h"
+#include "platform/fs/temporary_files.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace VykOnline {
 
@@ -150,9 +154,12 @@ std::string PropertyValue::textAt(int index) const {
 PropertyFile::PropertyFile(const std::string& fileName) : _fileName(fileName) { load(fileName); }
 
 bool PropertyFile::load(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    // Only a regular file: a FIFO under the name would hold the game in its open.
+    std::vector<unsigned char> bytes;
+    if (VykPlatform::readNativeRegularFile(fileName, kMaxFileBytes, bytes, VykPlatform::RegularFileRule::kAny) !=
+        VykPlatform::RegularFileResult::kOk)
         return false;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     _fileName = fileName;
     std::string line;
     while (std::getline(in, line)) {
@@ -168,10 +175,11 @@ bool PropertyFile::load(const std::string& fileName) {
     return true;
 }
 
+// Written whole through a temporary beside the file, as every save of the game is: the old file
+// stays as it was unless the new one reached the disk, and a FIFO or device under the name is
+// refused rather than opened (the open of a FIFO waits for a reader that never comes).
 bool PropertyFile::save() const {
-    std::ofstream out(_fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    std::ostringstream out;
     out.imbue(std::locale::classic());
     bool first = true;
     for (const auto& [name, value] : _values) {
@@ -180,17 +188,15 @@ bool PropertyFile::save() const {
         first = false;
         value.write(out);
     }
-    return static_cast<bool>(out);
+    return VykPlatform::replaceFileContents(_fileName, out.str()).empty();
 }
 
 bool PropertyFile::saveAs(const std::string& fileName) {
-    {
-        std::ofstream probe(fileName, std::ios::binary | std::ios::app);
-        if (!probe)
-            return false;
-    }
-    _fileName = fileName;
-    return save();
+    const std::string previous = std::exchange(_fileName, fileName);
+    if (save())
+        return true;
+    _fileName = previous;
+    return false;
 }
 
 const PropertyValue* PropertyFile::find(const std::string& name) const {

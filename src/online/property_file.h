@@ -58,11 +58,14 @@ private:
 class PropertyFile {
 public:
     static constexpr std::size_t kMaxLine = 2046;  // characters a line holds
+    // A property file is a few dozen short lines: a larger one is no property file of ours.
+    static constexpr long long kMaxFileBytes = 1LL << 20;  // bytes
 
     PropertyFile() = default;
     explicit PropertyFile(const std::string& fileName);
 
-    // False when the file cannot be read (the set and the name stay as they were).
+    // False when the file cannot be read, or is no regular file of at most kMaxFileBytes (the set
+    // and the name stay as they were).
     bool load(const std::string& fileName);
     // Writes every value in name order, a line end between two values; false when the file
     // cannot be written.

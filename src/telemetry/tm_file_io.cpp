@@ -4,9 +4,11 @@
 #include "core/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/regular_file.h"
+#include "platform/fs/temporary_files.h"
 #include "telemetry/tm_bytes_local.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace VykTelemetry {
@@ -45,17 +47,30 @@ bool writeTagText(std::FILE* file, const std::string& text) {
 
 int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std::vector<PellamTag>& tags) {
     const std::string temporary = path + kTempSuffix;
-    std::FILE* file = VykPlatform::openStream(temporary, "wb");
+    const std::string nativeTemporary = VykPlatform::toNativePath(temporary);
+    // Made new as a regular file: a FIFO under the name would hold the game in its open, a link
+    // would have the run written over the file it names.
+    std::string why;
+    std::FILE* file = VykPlatform::openSaveTemporary(nativeTemporary, &why);
     if (file == nullptr)
-        throw VykError::Error("TM_ERROR__FILE_NOT_OPENED", kTmIoClass, "Write_to_disk");
+        throw VykError::Error("TM_ERROR__FILE_NOT_OPENED: " + nativeTemporary + " cannot be created: " + why, kTmIoClass,
+                              "Write_to_disk");
     bool closed = false;
-    // Whatever fails below, the partial file goes and the target stays as it was.
-    auto fail = [&](const char* message) {
+    // Whatever fails below, the partial file goes and the target stays as it was. A failed write
+    // is told with the system's cause after the message ("No space left on device"), read before
+    // the clean-up sets errno again.
+    auto fail = [&](const char* message, bool hasCause = true) {
+        const int error = errno;
         if (!closed)
             std::fclose(file);
         VykPlatform::removeFile(temporary);
-        throw VykError::Error(message, kTmIoClass, "Write_to_disk");
+        VykPlatform::forgetTemporaryFile(nativeTemporary);
+        std::string text = message;
+        if (hasCause && error != 0)
+            text += std::string(": ") + std::strerror(error);
+        throw VykError::Error(text, kTmIoClass, "Write_to_disk");
     };
+    errno = 0;
 
     const std::vector<unsigned char> head = encodeHeader();
     if (std::fwrite(head.data(), 1, kTmHeaderBytes, file) != static_cast<std::size_t>(kTmHeaderBytes))
@@ -64,7 +79,7 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
     if (lapBytes > 0 && std::fwrite(head.data() + kTmHeaderBytes, 1, lapBytes, file) != lapBytes)
         fail("Write of lap record failed");
     if (!_saveBuffer)
-        fail("Attempt to save without a save buffer");
+        fail("Attempt to save without a save buffer", false);
     if (_saveBuffer->writeTo(file) != kTmDone)
         fail("UNknown error writing save buffer");
 
@@ -81,6 +96,7 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
         fail("UNknown error writing save buffer");
     if (!VykPlatform::renameFile(temporary, path))
         fail("TM_ERROR__FILE_NOT_OPENED");
+    VykPlatform::forgetTemporaryFile(nativeTemporary);
     return kTmDone;
 }
 

@@ -223,7 +223,12 @@ TEST_F(ContentTest, StaleTemporaryFilesOfCutSavesAreRemovedAtStart) {
     VykFilesTest::writeBytes(userFile("Records", "r.gam.~tmp"), "cut");
     VykFilesTest::writeBytes(_folder.path() / "Userdata" / "top.~tmp", "cut");
     VykFilesTest::writeBytes(userFile("Settings", "keep.~tmpx"), "other");
-    EXPECT_EQ(store().removeStaleTemporaries(), 3);
+    // The player's profile (key mappings) is swept too, when named.
+    VykFilesTest::writeBytes(userFile("profile", "vid-car.vmp.~tmp"), "cut");
+    VykFilesTest::writeBytes(userFile("profile", "vid-car.vmp"), "kept");
+    EXPECT_EQ(store().removeStaleTemporaries({"Userdata\\profile"}), 4);
+    EXPECT_FALSE(fs::exists(userFile("profile", "vid-car.vmp.~tmp")));
+    EXPECT_EQ(readUserFile("profile", "vid-car.vmp"), "kept");
     EXPECT_FALSE(fs::exists(userFile("Settings", "Game.set.~tmp")));
     EXPECT_FALSE(fs::exists(userFile("Records", "r.gam.~tmp")));
     EXPECT_FALSE(fs::exists(_folder.path() / "Userdata" / "top.~tmp"));

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstring>
 #include <memory>
 
@@ -344,40 +346,42 @@ TEST_F(FileSubsystemTest, FullDiskLeavesTheOldFileIntact) {
 // A failed save is told by the failure's own cause, not by the clean-up after it: a settings
 // file small enough to sit in the stream's buffer fails only at the flush, after which the
 // temporary is removed, and the message said "No such file or directory" for a full disk. The
-// full disk (a disk with no room: the temporary's name leads to /dev/full; a size limit), the
-// locked folder and the file too large each read by their own message, and the old file stays.
+// full disk (a size limit) and the locked folder each read by their own message, and the old
+// file stays.
 TEST_F(FileSubsystemTest, FailedSaveIsToldByItsOwnCause) {
     addGameRoots();
     fs::create_directories("userdata/Settings");
     const std::string folder = (_folder.path() / "userdata" / "Settings").string();
     const std::string small = "<soundSettings volume=\"7\"/>";
     const std::string big(64 * 1024, 's');
-    const std::string noSpace = std::string(": ") + std::strerror(ENOSPC);
     const std::string tooLarge = std::string(": ") + std::strerror(EFBIG);
     const std::string denied = std::string(": ") + std::strerror(EACCES);
-    enum class Way { kNoRoom, kSizeLimit, kLocked };
-    struct Case { Way way; const std::string* bytes; bool append; const std::string* cause; };
+    enum class Way { kSizeLimit, kLocked };
+    // The game spells its user-data folder several ways ("Userdata", "UserData", "userdata"): a
+    // name in another case than the disk's is looked up component by component, and that look-up
+    // in the clean-up after the failure must not become the cause told.
+    const char* exact = "userdata\\Settings\\Sound.xml";
+    const char* otherCase = "UserData\\SETTINGS\\sound.XML";
+    struct Case { Way way; const std::string* bytes; bool append; const std::string* cause; const char* name; };
     const Case cases[] = {
-        {Way::kNoRoom, &small, false, &noSpace},  {Way::kNoRoom, &big, false, &noSpace},
-        {Way::kSizeLimit, &small, false, &tooLarge}, {Way::kSizeLimit, &big, false, &tooLarge},
-        {Way::kSizeLimit, &small, true, &tooLarge},  {Way::kLocked, &small, false, &denied},
+        {Way::kSizeLimit, &small, false, &tooLarge, exact}, {Way::kSizeLimit, &big, false, &tooLarge, exact},
+        {Way::kSizeLimit, &small, true, &tooLarge, exact},  {Way::kLocked, &small, false, &denied, exact},
+        {Way::kSizeLimit, &small, false, &tooLarge, otherCase}, {Way::kSizeLimit, &big, false, &tooLarge, otherCase},
+        {Way::kLocked, &small, false, &denied, otherCase},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.way) << " " << c.bytes->size() << " bytes, append " << c.append);
+        SCOPED_TRACE(testing::Message() << int(c.way) << " " << c.bytes->size() << " bytes, append " << c.append << ", "
+                                        << c.name);
         writeBytes("userdata/Settings/Sound.xml", "old settings");
         std::string error;
         const auto save = [&] {
-            const bool saved = _files->writeFile("userdata\\Settings\\Sound.xml", *c.bytes, c.append);
+            const bool saved = _files->writeFile(c.name, *c.bytes, c.append);
             error = _files->getLastError();
             return !saved && error.find(*c.cause) != std::string::npos &&
                    error.find(std::strerror(ENOENT)) == std::string::npos;
         };
         int told = 0;
-        if (c.way == Way::kNoRoom) {
-            fs::create_symlink("/dev/full", "userdata/Settings/Sound.xml.~tmp");
-            told = save() ? 1 : 0;
-            EXPECT_TRUE(told == 1) << error;
-        } else if (c.way == Way::kSizeLimit) {
+        if (c.way == Way::kSizeLimit) {
             told = VykTest::runWithFileSizeLimit(c.append ? 12 : 8, save);
         } else {
             told = VykTest::runInLockedFolder(folder, save);
@@ -386,6 +390,69 @@ TEST_F(FileSubsystemTest, FailedSaveIsToldByItsOwnCause) {
         EXPECT_EQ(readBytes("userdata/Settings/Sound.xml"), "old settings");
         EXPECT_FALSE(fs::exists(fs::symlink_status("userdata/Settings/Sound.xml.~tmp")));
     }
+}
+
+// Every save opened "<file>.~tmp" with a plain open for writing: a FIFO there held the game in
+// the open for good (leaving Controllers froze it), and a link there had the key mapping written
+// over the file it named, outside the game's folder. A FIFO, a link (to a file, to a device, to
+// nothing) or a folder at the temporary's name is refused with the reason, left as it is, and
+// the old file kept; each kind of save (key mapping, saved game, settings, replay part, log
+// written whole) goes through the same gate.
+TEST_F(FileSubsystemTest, ATrapAtASavesTemporaryNameIsRefusedAndNothingIsWrittenThroughIt) {
+    addGameRoots();
+    const fs::path outside = _folder.path() / "outside";
+    fs::create_directories(outside);
+    enum class Trap { kFifo, kLinkToFile, kLinkToDevice, kDanglingLink, kFolder };
+    struct TrapCase { Trap trap; const char* reason; };
+    const TrapCase traps[] = {
+        {Trap::kFifo, "a FIFO is in its place"},
+        {Trap::kLinkToFile, "a symbolic link is in its place"},
+        {Trap::kLinkToDevice, "a symbolic link is in its place"},
+        {Trap::kDanglingLink, "a symbolic link is in its place"},
+        {Trap::kFolder, "Is a directory"},
+    };
+    const char* saves[] = {"userdata/profile/vid-car.vmp", "userdata/Game/g1.gam", "userdata/Settings/Sound.set",
+                           "userdata/Replay/run.rpl1", "Logs/Standings.txt"};
+    for (const char* save : saves) {
+        for (const TrapCase& t : traps) {
+            SCOPED_TRACE(testing::Message() << save << ", trap " << int(t.trap));
+            const fs::path target = _folder.path() / save;
+            const fs::path temporary = target.string() + ".~tmp";
+            fs::create_directories(target.parent_path());
+            writeBytes(target.string(), "old");
+            writeBytes((outside / "keys.txt").string(), "the player's own file");
+            switch (t.trap) {
+            case Trap::kFifo: ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0); break;
+            case Trap::kLinkToFile: fs::create_symlink(outside / "keys.txt", temporary); break;
+            case Trap::kLinkToDevice: fs::create_symlink("/dev/full", temporary); break;
+            case Trap::kDanglingLink: fs::create_symlink(outside / "new.txt", temporary); break;
+            case Trap::kFolder: fs::create_directories(temporary); break;
+            }
+            std::string windowsName = save;
+            std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
+            EXPECT_FALSE(_files->writeFile(windowsName, "new", false));
+            const std::string error = _files->getLastError();
+            EXPECT_NE(error.find(".~tmp cannot be created: " + std::string(t.reason)), std::string::npos) << error;
+            EXPECT_EQ(readBytes(target.string()), "old");
+            EXPECT_FALSE(fs::is_symlink(target));
+            EXPECT_EQ(readBytes((outside / "keys.txt").string()), "the player's own file");
+            EXPECT_FALSE(fs::exists(outside / "new.txt"));
+            // The trap is the player's to clear: left as it was.
+            EXPECT_TRUE(fs::exists(fs::symlink_status(temporary)));
+            fs::remove_all(temporary);
+        }
+    }
+}
+
+// A regular file left at the temporary's name by a save cut short is replaced by the next save.
+TEST_F(FileSubsystemTest, ATemporaryLeftByACutSaveIsReplaced) {
+    addGameRoots();
+    fs::create_directories("userdata/profile");
+    writeBytes("userdata/profile/vid-car.vmp", "old");
+    writeBytes("userdata/profile/vid-car.vmp.~tmp", "cut short, and longer than the new file");
+    ASSERT_TRUE(_files->writeFile("userdata\\profile\\vid-car.vmp", "new", false)) << _files->getLastError();
+    EXPECT_EQ(readBytes("userdata/profile/vid-car.vmp"), "new");
+    EXPECT_FALSE(fs::exists("userdata/profile/vid-car.vmp.~tmp"));
 }
 
 TEST_F(FileSubsystemTest, SavingAnArchiveOnlyNameMakesAShadowingLooseFile) {

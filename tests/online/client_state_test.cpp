@@ -231,6 +231,24 @@ TEST(PropertyFile, LoadsSkipsAndSavesInNameOrder) {
     EXPECT_EQ(work.read("empty.ini"), "");
 }
 
+// A FIFO named as the property file (Client.ini) held the game in the file's open, for the load
+// and for the save alike: it is neither read nor written, and stays as it was.
+TEST(PropertyFile, AFifoUnderTheNameIsNeitherReadNorWritten) {
+    VykTest::Online::WorkFolder work;
+    ASSERT_EQ(::mkfifo("p.ini", 0600), 0);
+    PropertyFile file;
+    EXPECT_FALSE(file.load("p.ini"));
+    file.insert(PropertyValue("CUSTID", std::string("racer")));
+    EXPECT_FALSE(file.saveAs("p.ini"));
+    struct stat status {};
+    ASSERT_EQ(::lstat("p.ini", &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    // A regular file is replaced whole.
+    work.write("q.ini", "OLD 1\n");
+    ASSERT_TRUE(file.saveAs("q.ini"));
+    EXPECT_EQ(work.read("q.ini"), "CUSTID \"racer\"");
+}
+
 TEST(PropertyFile, ALineOverTheLimitIsSkippedAndTheRestStillLoads) {
     VykTest::Online::WorkFolder work;
     work.write("p.ini", "Alpha 1\nLong \"" + std::string(3000, 'x') + "\"\nOmega 2\n");

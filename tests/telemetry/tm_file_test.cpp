@@ -3,8 +3,13 @@
 #include "telemetry/korvex_file_data_logger.h"
 #include "telemetry/tm_file.h"
 #include "telemetry_test_local.h"
+#include "support/file_size_limit.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <limits>
 
 using namespace VykTelemetry;
@@ -233,6 +238,67 @@ TEST(TelemetryFile, FailedWriteLeavesNoPartialFile) {
     KorvexFileDataLoggerTmFile image{std::string()};
     expectError([&] { image.Write_to_disk(path, {}); }, "Attempt to save without a save buffer",
                 "KorvexFileDataLoggerTmFile", "Write_to_disk");
+    EXPECT_EQ(readBytes(path), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// The run's telemetry is saved through "<file>.tmp": a FIFO there held the game in the open, a
+// link had the run written over the file it names. Both are refused and left as they are, and
+// the old file and the linked one stay whole.
+TEST(TelemetryFile, ATrapAtTheTemporaryNameIsRefused) {
+    TempFolder folder;
+    const std::string path = folder / "keep.TMF";
+    const std::string temporary = path + ".tmp";
+    const std::string outside = folder / "outside.txt";
+    struct Case { const char* what; const char* reason; };
+    const Case cases[] = {{"fifo", "a FIFO is in its place"}, {"link", "a symbolic link is in its place (nothing is written through it)"},
+                          {"folder", "Is a directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, {1, 2, 3});
+        writeBytes(outside, {7});
+        if (std::string(c.what) == "fifo")
+            ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+        else if (std::string(c.what) == "link")
+            std::filesystem::create_symlink(outside, temporary);
+        else
+            std::filesystem::create_directories(temporary);
+        KorvexFileDataLoggerTmFile image{std::string()};
+        expectError([&] { image.Write_to_disk(path, {}); },
+                    "TM_ERROR__FILE_NOT_OPENED: " + temporary + " cannot be created: " + c.reason,
+                    "KorvexFileDataLoggerTmFile", "Write_to_disk");
+        EXPECT_EQ(readBytes(path), (std::vector<unsigned char>{1, 2, 3}));
+        EXPECT_EQ(readBytes(outside), (std::vector<unsigned char>{7}));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        std::filesystem::remove_all(temporary);
+    }
+}
+
+// A run's telemetry lost on a full disk (here: files may not grow past 4 KiB) said only "UNknown
+// error writing save buffer": the system's cause follows the message, and the old file stays.
+TEST(TelemetryFile, AWriteCutShortByAFullDiskSaysItsCause) {
+    TempFolder folder;
+    const std::string path = folder / "keep.TMF";
+    writeBytes(path, {1, 2, 3});
+    KorvexFileDataLoggerTmFile image{std::string()};
+    image.defineChannel("Speed", 4, 0.0f, 1.0f);
+    image.setSamplePeriodMs(10);
+    image.setChunkBytes(1 << 16);
+    image.setCapacityBytes(1 << 20);
+    ASSERT_EQ(image.prepareSave(), 0);
+    ASSERT_EQ(image.openDataSet(1, 0, 0, 1), 0);
+    const float sample = 0.5f;
+    for (int s = 0; s < 8000; ++s)
+        ASSERT_EQ(image.Add_Data(1, 0, &sample, 1), 0);
+    const int told = VykTest::runWithFileSizeLimit(4096, [&] {
+        try {
+            image.Write_to_disk(path, {});
+        } catch (const VykError::Error& error) {
+            return error.getMessage() == "UNknown error writing save buffer: " + std::string(std::strerror(EFBIG));
+        }
+        return false;
+    });
+    EXPECT_EQ(told, 1) << "the cause was not given";
     EXPECT_EQ(readBytes(path), (std::vector<unsigned char>{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }

@@ -2,6 +2,8 @@
 
 #include "dynamics/motion/car_telemetry.h"
 
+#include "core/exception_log.h"
+
 #include "core/error.h"
 #include "core/math/crt_rand.h"
 #include "dynamics/core/dynamics_config.h"
@@ -174,8 +176,9 @@ bool CarTelemetry::writeUserRun() {
     if (_userTM.logger->writeFile(name, _userTM.key) == 0)
         return true;
     _userWriteFailed = true;
-    CarsLocal::reportOnce(_failureReported, kTelemetryClass,
-                          (VykPlatform::toNativePath(name) + " not written: " + _userTM.logger->getLastWriteError()).c_str());
+    const std::string text = VykPlatform::toNativePath(name) + " not written: " + _userTM.logger->getLastWriteError();
+    VykApplication::appendFailureLogEntry("SAVE ERROR", text);  // every lost run kept, as every lost save is
+    CarsLocal::reportOnce(_failureReported, kTelemetryClass, text.c_str());
     return false;
 }
 
@@ -187,10 +190,13 @@ void CarTelemetry::tearDownRecord(TMLogger& record, bool isUser, const char* pre
             record.logger->saveOff(record.key);
             if (isUser || &record == &_devTM)
                 _writeLoggerRunHeader(record.logger);
-            const int result = record.logger->writeFile(fileName(isUser, prefix, number), record.key);
-            if (result != 0)
-                CarsLocal::reportOnce(_failureReported, kTelemetryClass,
-                                      ("telemetry file not written: " + record.logger->getLastWriteError()).c_str());
+            const std::string name = fileName(isUser, prefix, number);
+            const int result = record.logger->writeFile(name, record.key);
+            if (result != 0) {
+                const std::string text = VykPlatform::toNativePath(name) + " not written: " + record.logger->getLastWriteError();
+                VykApplication::appendFailureLogEntry("SAVE ERROR", text);
+                CarsLocal::reportOnce(_failureReported, kTelemetryClass, text.c_str());
+            }
         }
     } catch (const VykError::Error& error) {
         CarsLocal::reportOnce(_failureReported, kTelemetryClass, error.getDescription().c_str());

@@ -2,7 +2,8 @@
 
 #include "game/race/time_slip.h"
 #include "platform/fs/file_system.h"
-#include "platform/process/message_box.h"
+#include "core/exception_log.h"
+#include "core/usecase/failure_notice.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,8 +45,13 @@ bool appendTimeSlipToLog(const TimeSlip& slip, const std::string& name, bool& to
     std::string why;
     if (appendToLogFile(name, text.str(), &why))
         return true;
+    // Told in the game's own box once a race; every lost slip is kept, with its text, among the
+    // failures of logs/errors.txt, so no run's times are lost for good.
     if (!told)
-        VykPlatform::showMessageBox("Velthar", "The time slip could not be saved: " + why, VykPlatform::MessageBoxIcon::Warning);
+        tellFailure("Save error", "The time slip could not be saved", why);
+    else
+        VykApplication::appendFailureLogEntry("Save error", "The time slip could not be saved: " + why);
+    VykApplication::appendFailureLogEntry("Lost time slip", text.str());
     told = true;
     return false;
 }

@@ -16,8 +16,9 @@ class TimeSlip;
 bool appendToLogFile(const std::string& name, const std::string& text, std::string* why = nullptr);
 
 // Appends the slip's text and the closing line of forty dashes. A slip that does not reach the
-// log is told to the player (a warning box, as a lost telemetry run is told) unless `told` is
-// already set; `told` is set then, so a race with two lost slips tells once.
+// log is told to the player in the game's own box (tellFailure) unless `told` is already set;
+// `told` is set then, so a race with two lost slips tells once. Every lost slip is kept in
+// logs/errors.txt: the failure with its cause, and the slip's text.
 bool appendTimeSlipToLog(const TimeSlip& slip, const std::string& name, bool& told);
 
 } // namespace VykVORNX

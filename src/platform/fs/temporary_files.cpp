@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace VykPlatform {
@@ -185,6 +186,66 @@ void removeTemporaryFilesOnTermination() {
         ::raise(signal);
         ::_exit(128 + signal);
     }).detach();
+}
+
+namespace {
+
+// What stands under a temporary's name when it is no regular file; "" for a regular file or
+// nothing at all.
+std::string entryInTheWay(const std::string& nativeName, int& error) {
+    struct stat status {};
+    if (::lstat(nativeName.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::string();
+    error = EEXIST;
+    if (S_ISDIR(status.st_mode)) {
+        error = EISDIR;
+        return errorText(EISDIR);
+    }
+    if (S_ISLNK(status.st_mode))
+        return "a symbolic link is in its place (nothing is written through it)";
+    if (S_ISFIFO(status.st_mode))
+        return "a FIFO is in its place";
+    return "a device or socket is in its place";
+}
+
+} // namespace
+
+std::FILE* openSaveTemporary(const std::string& nativeName, std::string* why) {
+    const auto refuse = [why](int error, std::string reason) -> std::FILE* {
+        if (why != nullptr)
+            *why = std::move(reason);
+        errno = error;
+        return nullptr;
+    };
+    int error = 0;
+    std::string inTheWay = entryInTheWay(nativeName, error);
+    if (!inTheWay.empty())
+        return refuse(error, inTheWay);
+    int descriptor = createTemporaryFile(nativeName);
+    if (descriptor < 0 && errno == EEXIST) {
+        // A regular file left by a save cut short: its name goes, and the file is made new
+        // again, so whatever took the name meanwhile is refused by the exclusive create.
+        inTheWay = entryInTheWay(nativeName, error);
+        if (!inTheWay.empty())
+            return refuse(error, inTheWay);
+        ::unlink(nativeName.c_str());
+        descriptor = createTemporaryFile(nativeName);
+        if (descriptor < 0 && errno == EEXIST) {
+            inTheWay = entryInTheWay(nativeName, error);
+            return refuse(inTheWay.empty() ? EEXIST : error, inTheWay.empty() ? errorText(EEXIST) : inTheWay);
+        }
+    }
+    if (descriptor < 0)
+        return refuse(errno, errorText(errno));
+    std::FILE* stream = ::fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        const int failure = errno;
+        ::close(descriptor);
+        ::unlink(nativeName.c_str());
+        forgetTemporaryFile(nativeName);
+        return refuse(failure, errorText(failure));
+    }
+    return stream;
 }
 
 int removeStaleTemporaries(const std::string& nativeFolder, const std::string& extension) {

@@ -15,9 +15,13 @@
 //     swept from a folder by the next run; one of a process still running is never touched
 // [x] a whole file replaced through a temporary: the old file stays as it was unless every
 //     new byte reached the disk, and a failure says why
+// [x] a save's temporary under a fixed name ("<file>.~tmp"): made new like the others, a
+//     regular file left there by a save cut short replaced, a FIFO, folder, device or link
+//     under the name refused and left alone, with the reason told
 // [ ] more than kRecordedTemporaries at once: the others are created but not recorded (the
 //     next run's sweep removes them)
 
+#include <cstdio>
 #include <string>
 
 namespace VykPlatform {
@@ -40,6 +44,14 @@ void removeTemporaryFiles();
 // which waits until no temporary is being created, removes the recorded ones and ends the
 // program by that signal. Once per program.
 void removeTemporaryFilesOnTermination();
+
+// Opens the temporary `nativeName` of a save as a new regular file ("wb"), made and recorded
+// by createTemporaryFile. A regular file under the name (a save cut short left it) is removed
+// first; anything else there (a FIFO would hold the open, a link or device would be written
+// through) is refused and left as it is. Null on failure, with errno set and the reason in *why
+// ("a FIFO is in its place", "Is a directory", the system's text). The caller forgets the
+// temporary (forgetTemporaryFile) once it is renamed or removed.
+std::FILE* openSaveTemporary(const std::string& nativeName, std::string* why);
 
 // Removes from the folder the regular files "<name><extension>.<id>.tmp" whose process has
 // ended, and those of this process it is not writing, as well as "<name><extension>.tmp" left

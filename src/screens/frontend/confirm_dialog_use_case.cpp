@@ -101,8 +101,15 @@ void ConfirmDialogUseCase::showFailure(const std::string& title, const std::stri
     // Kept in the logs as well: the box is gone once answered, and one asked for while another
     // is shown is not shown at all.
     VykApplication::appendFailureLogEntry(title, reason.empty() ? message : message + ": " + reason);
+    showFailureBox(title, message, reason, target, eventId);
+}
+
+void ConfirmDialogUseCase::showFailureBox(const std::string& title, const std::string& message, const std::string& reason,
+                                          VykApplication::UseCase* target, int eventId) {
+    // A request while a box is shown is dropped: the reason must not land in that other box.
+    const bool busy = s_instance != nullptr && s_instance->isActive();
     showConfirmDialog(title, message, "", "OK", target, eventId, 0);
-    if (s_instance != nullptr && s_instance->isActive())
+    if (!busy && s_instance != nullptr && s_instance->isActive())
         s_instance->setReason(reason);
 }
 

@@ -34,6 +34,9 @@ public:
     // is told to the player.
     static void showFailure(const std::string& title, const std::string& message, const std::string& reason,
                             VykApplication::UseCase* target = nullptr, int eventId = 0);
+    // The same box without the entry in logs/errors.txt, for a failure its caller keeps there.
+    static void showFailureBox(const std::string& title, const std::string& message, const std::string& reason,
+                               VykApplication::UseCase* target = nullptr, int eventId = 0);
     static ConfirmDialogUseCase* getInstance();
     static ConfirmDialogUseCase* findInstance() { return s_instance; }
     ~ConfirmDialogUseCase() override;

@@ -130,6 +130,10 @@ bool FileDialogUseCase::savingNameAllowed(const std::string& name) const {
            path.find_first_of("/\\", folder.size()) == std::string::npos;
 }
 
+std::string FileDialogUseCase::refusedNameReason(const std::string& name) {
+    return shownFileName(name) + " is not a name a file can be saved under: a name holds no \"/\", \"\\\", \"..\" or drive";
+}
+
 void FileDialogUseCase::showError(const std::string& title, const std::string& message, const std::string& reason) {
     setScreenSensitive(false);
     ConfirmDialogUseCase::showFailure(title, message, reason, this, kRefresh);
@@ -274,8 +278,17 @@ void FileDialogUseCase::showButtons() {
 }
 
 void FileDialogUseCase::tick() {
-    if (_saveMode && !entryText().empty() != _saveShownUsable)
+    if (!_saveMode)
+        return;
+    // The name box is what the player sees named: Delete acts on it, so the selection follows
+    // every key typed into it, not only the box's end of editing.
+    const std::string text = entryText();
+    if (text != _followedEntryText) {
+        _followedEntryText = text;
+        followName(text);
+    } else if (!text.empty() != _saveShownUsable) {
         showButtons();
+    }
 }
 
 void FileDialogUseCase::selectLine() {
@@ -309,8 +322,17 @@ void FileDialogUseCase::selectLine() {
 
 void FileDialogUseCase::typeName() {
     VykUi::TriggerEvent* event = getCurrentTriggerEvent();
-    if (auto* box = event != nullptr ? dynamic_cast<VykUi::EditBox*>(event->getWidget()) : nullptr)
-        _selectedName = box->getText();
+    auto* box = event != nullptr ? dynamic_cast<VykUi::EditBox*>(event->getWidget()) : nullptr;
+    if (box == nullptr)
+        return;
+    followName(box->getText());
+    // Return in the name box does what the dialog's main button does.
+    if (_saveMode && box->wasEntered() && !box->getText().empty())
+        runAction();
+}
+
+void FileDialogUseCase::followName(const std::string& name) {
+    _selectedName = name;
     hideLineBars();
     // A listed name typed in full is that line's file: its bar shows, where it is on screen.
     if (isListed(_selectedName)) {
@@ -370,10 +392,33 @@ bool FileDialogUseCase::fileInFolder(const std::string& file) const {
     return files != nullptr && !path.empty() && files->fileExists(path);
 }
 
+// The question names the file that a Yes deletes: in a save dialog the name in the box (a bar
+// left on another line once deleted that file while the box named a new one), in a load dialog
+// the line picked. With no listed file named there is nothing to ask about (Delete is greyed).
 void FileDialogUseCase::askDelete() {
+    if (_saveMode)
+        _selectedName = entryText();
+    if (!isListed(_selectedName)) {
+        showButtons();
+        return;
+    }
+    const ConfirmDialogUseCase* shown = ConfirmDialogUseCase::findInstance();
+    if (shown != nullptr && shown->isActive())
+        return;  // another box is up: no question is asked under it
     setScreenSensitive(false);
     ConfirmDialogUseCase::showConfirmDialog("delete", "Are you sure you want to delete the file?", "No", "Yes", this,
                                             kDeleteConfirmed, 0);
+    if (ConfirmDialogUseCase* question = ConfirmDialogUseCase::findInstance(); question != nullptr && question->isActive())
+        question->setReason(shownFileName(_selectedName + _fileExtension));
+}
+
+std::string FileDialogUseCase::shownFileName(const std::string& file) {
+    // A name from the disk may hold any byte: control characters are shown as '?', so the name
+    // cannot break the question's lines or pass for another name.
+    std::string shown = "\"";
+    for (const char c : file)
+        shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    return shown + "\"";
 }
 
 // Only a listed file is deleted, through the store's own root and folder; with nothing (or a

@@ -16,13 +16,14 @@
 //   4 BUTTON_3_ACTIVE (cancel), Escape  stop
 //   5 LIST_SCROLL, 6 SCROLL_DRAG        scrollList
 //   7-15 LINE_1_SELECT..LINE_9_SELECT   selectLine
-//   16 TYPE_TEXT                        typeName
+//   16 TYPE_TEXT                        typeName; by Return in the name box, also runAction
 //   17 (the delete question's Yes)      deleteSelectedFile
 //   18 (re-show; after a message)       refresh
 //   19 (the overwrite question's Yes)   save over the file once the question closed
 //
 // An empty list highlights no line, and Load and Delete are greyed while no listed name is
-// selected. In save mode the name box holds what Save writes: Save is greyed while it is empty,
+// selected; in save mode the selection is the name box's name (followed as it is typed), so
+// Delete is greyed while the box names no listed file, and its question names the file. In save mode the name box holds what Save writes: Save is greyed while it is empty,
 // the box takes the keys when the dialog opens (keeping the name typed last), and the bar marks
 // the box's name where the first lines list it. Files left out of the list are logged with the reason; a delete that fails is told.
 //
@@ -68,12 +69,16 @@ public:
     // The highest top line: the list's length less the nine lines, at least 0.
     int maxTopIndex() const;
     bool isListed(const std::string& name) const;  // one of the listed names
+    // A file's name as the delete question shows it: quoted, control characters as '?'.
+    static std::string shownFileName(const std::string& file);
 
 protected:
     FileDialogUseCase(const std::string& layoutPath, bool saveMode);
 
     // Whether a typed name may be saved in the dialog's folder.
     bool savingNameAllowed(const std::string& name) const;
+    // Why a name savingNameAllowed refuses cannot be saved under, the name shown safely.
+    static std::string refusedNameReason(const std::string& name);
     // Shows a one-button message above the dialog, whose OK refreshes the dialog.
     // The one-button message over the insensitive dialog; a reason, when given, on the line below.
     void showError(const std::string& title, const std::string& message, const std::string& reason = {});
@@ -98,6 +103,8 @@ private:
     void resetView();
     void selectLine();
     void typeName();
+    // The selection becomes the name (typed or in the box); its bar shows where it is listed.
+    void followName(const std::string& name);
     void scrollList();
     void runAction();
     void askDelete();
@@ -123,6 +130,7 @@ private:
     // on top again (a save that closes the dialog must pop the dialog, not the question).
     bool _overwriteConfirmed = false;
     bool _saveShownUsable = false;  // Save was last shown usable (the name box held a name)
+    std::string _followedEntryText;  // the name box's text the selection last followed
     // Why the delete the question's Yes asked for failed, told when the question has closed.
     std::string _deleteFailure;
     VykApplication::StateMachine<Events, 20, States, 1, FileDialogUseCase> _stateMachine;

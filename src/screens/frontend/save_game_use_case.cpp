@@ -58,7 +58,7 @@ void SaveGameUseCase::fileAction() {
     // folder read alike else.
     std::vector<std::uint8_t> body;
     if (!savingNameAllowed(_selectedName)) {
-        reportSaveError("\"" + _selectedName + "\" is not a name a file can be saved under");
+        reportSaveError(refusedNameReason(_selectedName));
         return;
     }
     if (!buildBody(body)) {

@@ -31,7 +31,7 @@ SaveReplayUseCase::~SaveReplayUseCase() {
 
 void SaveReplayUseCase::fileAction() {
     if (!savingNameAllowed(_selectedName)) {
-        showError("Save error", "The file was not saved");
+        showError("Save error", "The file was not saved", refusedNameReason(_selectedName));
         return;
     }
     GameFileStore& store = getGameFileStore();

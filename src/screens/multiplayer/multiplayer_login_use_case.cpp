@@ -74,8 +74,8 @@ MultiplayerLoginUseCase::MultiplayerLoginUseCase() : UseCase("MultiplayerLoginUs
     _stateMachine.addTransition(kRemember, kShown, &M::toggleRemember, kShown);
     _stateMachine.addTransition(kForgot, kShown, &M::forgotPassword, kShown);
     _stateMachine.addTransition(kCreateAccount, kShown, &M::createAccount, kShown);
-    _stateMachine.addTransition(kNameString, kShown, &M::readAndDiscard, kShown);
-    _stateMachine.addTransition(kPassString, kShown, &M::readAndDiscard, kShown);
+    _stateMachine.addTransition(kNameString, kShown, &M::loginOnReturn, kShown);
+    _stateMachine.addTransition(kPassString, kShown, &M::loginOnReturn, kShown);
     _stateMachine.addTransition(kTab, kShown, &M::tab, kShown);
     _stateMachine.addTransition(kFail, kShown, &M::fail, kShown);
     try {
@@ -427,6 +427,15 @@ void MultiplayerLoginUseCase::createAccount() {
         terms->start();
     else
         showScreen(0);
+}
+
+// Return in either box logs in, as the Log In button does; leaving a box only reads it.
+void MultiplayerLoginUseCase::loginOnReturn() {
+    readAndDiscard();
+    VykUi::TriggerEvent* event = getCurrentTriggerEvent();
+    const auto* box = event != nullptr ? dynamic_cast<const VykUi::EditBox*>(event->getWidget()) : nullptr;
+    if (box != nullptr && box->wasEntered())
+        login();
 }
 
 void MultiplayerLoginUseCase::readAndDiscard() {

@@ -13,7 +13,7 @@
 //   7 REMEMBER_PASSWORD        toggle the remember flag
 //   8 FORGOT_PASSWORD          the not-implemented notice
 //   9 CREATE_ACCOUNT           the terms of service, or tell the account screen
-//   10 NAME_STRING, 11 PASS_STRING   nothing
+//   10 NAME_STRING, 11 PASS_STRING   by Return in the box: log in; else nothing
 //   12 TAB                     switch the active box
 //   13                         fail (the subsystem stops the screen)
 //
@@ -91,6 +91,7 @@ private:
     void forgotPassword();
     void createAccount();
     void readAndDiscard();
+    void loginOnReturn();
     void tab();
     void fail() { setDone(true); }
 

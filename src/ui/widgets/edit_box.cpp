@@ -123,6 +123,7 @@ void EditBox::queueActivate(InputEvent& event) {
 bool EditBox::disarm(InputEvent& event) {
     const bool result = Widget::disarm(event);
     if (_editing) {
+        _entered = false;
         queueActivate(event);
         endEdit();
     }
@@ -185,6 +186,7 @@ bool EditBox::handleInput(InputEvent& event, bool propagate) {
     if (key.value != 1)
         return true;
     if (key.keyIndex == kEnter) {
+        _entered = true;
         queueActivate(event);
         return false;
     }

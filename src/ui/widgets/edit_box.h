@@ -16,6 +16,9 @@
 //   other, pressed   inserts the key's character when drawable      true
 //   any, released    nothing                                        true
 //
+// A screen tells Enter from leaving the box by wasEntered, so Return in a box can do what its
+// screen's main button does.
+//
 // A password box draws its text as stars and forgets it when it is hidden (its screen stops), so
 // a typed password never outlives the screen that asked for it.
 
@@ -46,6 +49,9 @@ public:
     int getMaxLength() const { return _maxLength; }
     void setPasswordMode(bool on);
     bool isPasswordMode() const;
+    // Whether the text was last raised by Enter (the player asked for the screen's main action)
+    // rather than by leaving the box.
+    bool wasEntered() const { return _entered; }
 
     // Every kind gets a string trigger.
     void setTrigger(int kind, int triggerId) override;
@@ -70,6 +76,7 @@ private:
     int _cursor = 0;
     bool _editing = false;
     int _maxLength = -1;
+    bool _entered = false;  // the last activate trigger came from Enter
 };
 
 } // namespace VykUi

@@ -61,18 +61,63 @@ int Window::getDomainEventKind(int id) const {
     return it == _domainEventKinds.end() ? 0 : it->second;
 }
 
+namespace {
+
+// The box of the container's tree being typed into, or null.
+EditBox* typingBox(const Container& container) {
+    for (Widget* child : container.getChildren()) {
+        if (auto* box = dynamic_cast<EditBox*>(child); box != nullptr && box->isEditing())
+            return box;
+        if (const auto* inner = dynamic_cast<const Container*>(child))
+            if (EditBox* box = typingBox(*inner))
+                return box;
+    }
+    return nullptr;
+}
+
+// Whether a widget of the container's tree other than `except` is pressed (armed) or typed into.
+bool anotherTakesThePress(const Container& container, const Widget* except) {
+    for (Widget* child : container.getChildren()) {
+        if (child == except)
+            continue;
+        const auto* box = dynamic_cast<const EditBox*>(child);
+        if (child->isArmed() || (box != nullptr && box->isEditing()))
+            return true;
+        if (const auto* inner = dynamic_cast<const Container*>(child))
+            if (anotherTakesThePress(*inner, except))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool Window::handleInput(InputEvent& event, bool propagate) {
     if (!isSensitive() || !isVisible() || (event.kind == InputEvent::kNavigation && !_navigationKeys))
         return false;
     // The window's own focus follows clicks, not the pointer's position: a pointer moved off a
     // window used to leave the screen deaf to its keys.
+    EditBox* typing = nullptr;
     if (event.kind == InputEvent::kPointer) {
         const auto& pointer = static_cast<const PointerInputEvent&>(event);
-        if ((pointer.flags & PointerInputEvent::kLeftPressed) && !hasFocus() &&
-            getActiveRegion().boxOnly().contains(QmPoint2D(pointer.x, pointer.y)))
+        const bool here = getActiveRegion().boxOnly().contains(QmPoint2D(pointer.x, pointer.y));
+        if ((pointer.flags & PointerInputEvent::kLeftPressed) && here && !hasFocus())
             focus();
+        if ((pointer.flags & (PointerInputEvent::kLeftPressed | PointerInputEvent::kLeftReleased)) && here)
+            typing = typingBox(*this);
     }
     Container::handleInput(event, propagate);
+    // A press on what takes no press (a greyed button, the panel) leaves the typing where it was:
+    // a click on the greyed Save lost every key typed after it, with nothing else to take them.
+    if (typing != nullptr && !typing->isEditing() && typing->isVisible() && typing->isSensitive() &&
+        !anotherTakesThePress(*this, typing)) {
+        // The press changed nothing: the text the box raised on leaving is not raised either.
+        event.triggers.remove(typing->getTriggerEvent(kTriggerActivate));
+        for (Widget* ancestor = typing->getParent(); ancestor != nullptr && ancestor != this; ancestor = ancestor->getParent())
+            ancestor->focus();
+        typing->focus();
+        typing->beginEdit();
+    }
     return forwardTriggers(event);
 }
 

@@ -2,12 +2,18 @@
 #include "game/race/time_slip.h"
 
 #include "game/race/race_log_file.h"
+#include "core/usecase/failure_notice.h"
 #include "platform/clock/local_time.h"
 #include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +95,39 @@ TEST_F(TimeSlipText, AnAppendCutShortByAFullDiskLeavesTheLogAsItWasAndIsLogged) 
     std::ifstream in(log, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     fs::remove_all(folder);
+}
+
+// A slip that could not be written during a race was told only in the system's own box (behind
+// the full-screen window) and not kept in logs/errors.txt. It is told in the game's own box
+// (once a race) and every lost slip is kept there: the failure with its cause, and its text.
+TEST_F(TimeSlipText, ALostSlipIsToldInTheGamesOwnBoxAndKeptWithItsTextInTheErrorsLog) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vyk_slip_lost_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "logs" / "TimeSlip.txt");  // a folder: the log cannot be opened
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    std::vector<std::string> shown;
+    VykVORNX::FailureNotice::get().show = [&](const std::string& title, const std::string& message,
+                                              const std::string& reason) { shown.push_back(title + "|" + message + "|" + reason); };
+    TimeSlip slip(3, 1, 7, -1);
+    slip.elapsedTime = 4.7391234f;
+    bool told = false;
+    EXPECT_FALSE(VykVORNX::appendTimeSlipToLog(slip, "Logs\\TimeSlip.txt", told));
+    EXPECT_FALSE(VykVORNX::appendTimeSlipToLog(slip, "Logs\\TimeSlip.txt", told));
+    VykVORNX::FailureNotice::get().show = nullptr;
+    std::ifstream in(folder / "logs" / "errors.txt", std::ios::binary);
+    const std::string kept(std::istreambuf_iterator<char>(in), {});
+    fs::current_path(before);
+    fs::remove_all(folder);
+    ASSERT_EQ(shown.size(), 1u) << "told once a race";
+    EXPECT_EQ(shown[0].rfind("Save error|The time slip could not be saved|", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(std::strerror(EISDIR)), std::string::npos) << shown[0];
+    std::size_t lost = 0;
+    for (std::size_t at = kept.find("Elapsed Time (E/T):   4.73912f;"); at != std::string::npos;
+         at = kept.find("Elapsed Time (E/T):   4.73912f;", at + 1))
+        ++lost;
+    EXPECT_EQ(lost, 2u) << kept;
+    EXPECT_NE(kept.find("The time slip could not be saved: "), std::string::npos) << kept;
 }
 
 } // namespace

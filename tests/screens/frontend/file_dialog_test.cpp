@@ -329,11 +329,9 @@ TEST_F(FileDialogs, DeleteTakesOnlyAListedNameAndNothingWhenNoneIsSelected) {
     storeGame("drop.gam", savedBody("<SETTINGS/>", 8));
     LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
     dialog->start();
-    pickLine(dialog, 9);  // nothing there: no selection
+    pickLine(dialog, 9);  // nothing there: no selection, nothing to ask about
     dialog->handleEvent(FileDialogUseCase::kRemove);
-    ASSERT_NE(message(), nullptr);
-    EXPECT_EQ(message()->getMessage(), "Are you sure you want to delete the file?");
-    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_EQ(message(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(gameFile("keep.gam")) && std::filesystem::exists(gameFile("drop.gam")));
 
     // A typed name is no listed name: "../keep" names nothing to delete.
@@ -342,11 +340,80 @@ TEST_F(FileDialogs, DeleteTakesOnlyAListedNameAndNothingWhenNoneIsSelected) {
     pickLine(dialog, dropLine);
     EXPECT_EQ(dialog->getSelectedName(), "drop");
     dialog->handleEvent(FileDialogUseCase::kRemove);
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getMessage(), "Are you sure you want to delete the file?");
+    EXPECT_EQ(message()->getReason(), "\"drop.gam\"") << "the question names the file";
     ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
     EXPECT_EQ(top(), dialog) << "the question is gone once answered";
     EXPECT_FALSE(std::filesystem::exists(gameFile("drop.gam")));
     EXPECT_TRUE(std::filesystem::exists(gameFile("keep.gam")));
     EXPECT_EQ(dialog->getFileList(), std::list<std::string>{"keep"});
+}
+
+// "g1" saved, Save Game opened again and "new" typed over "g1": the bar stayed on g1, Delete
+// stayed live, its question named no file and Yes deleted g1.gam while the box read "new".
+// Delete acts on the name in the box: greyed (and asking nothing) while the box names no listed
+// file, and its question names the file it deletes.
+TEST_F(FileDialogs, SaveDialogsDeleteActsOnTheNameInTheBoxAndItsQuestionNamesIt) {
+    storeGame("g1.gam", savedBody("<SETTINGS/>", 8));
+    storeGame("g2.gam", savedBody("<SETTINGS/>", 8));
+    SaveGameUseCase* save = SaveGameUseCase::getInstance();
+    const auto deleteUsable = [&] { return widget<VykUi::Widget>(save, "Remove", 1)->isSensitive(); };
+    typeSaveName(save, "g1");
+    save->start();
+    update();
+    EXPECT_TRUE(deleteUsable());
+    typeSaveName(save, "new");  // typed key by key: the box's text changes, the editing goes on
+    update();
+    EXPECT_FALSE(deleteUsable());
+    for (int line = 1; line <= 9; ++line)
+        EXPECT_FALSE(barShown(save, line)) << line;
+    save->handleEvent(FileDialogUseCase::kRemove);
+    EXPECT_EQ(message(), nullptr) << "nothing named in the box is listed";
+    EXPECT_TRUE(std::filesystem::exists(gameFile("g1.gam")));
+
+    typeSaveName(save, "g2");
+    update();
+    EXPECT_TRUE(deleteUsable());
+    save->handleEvent(FileDialogUseCase::kRemove);
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getMessage(), "Are you sure you want to delete the file?");
+    EXPECT_EQ(message()->getReason(), "\"g2.gam\"");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_FALSE(std::filesystem::exists(gameFile("g2.gam")));
+    EXPECT_TRUE(std::filesystem::exists(gameFile("g1.gam")));
+    EXPECT_EQ(FileDialogUseCase::shownFileName(std::string("a\nb\x1b") + ".gam"), "\"a?b?.gam\"");
+}
+
+// Return in the name box saved nothing: it does what Save does (an empty box still nothing),
+// while leaving the box only follows its name.
+TEST_F(FileDialogs, ReturnInTheNameBoxSaves) {
+    SaveGameUseCase* save = SaveGameUseCase::getInstance();
+    typeSaveName(save, "");
+    save->start();
+    auto* box = widget<VykUi::EditBox>(save, "EntryField_EditBox", 1);
+    const auto raise = [&](bool byReturn) {
+        VykUi::KeyboardInputEvent event(0);
+        if (byReturn) {
+            event.keyIndex = VykUi::EditBox::kEnter;
+            event.value = 1;
+            box->beginEdit();
+            box->handleInput(event, true);
+        } else {
+            box->beginEdit();
+            box->disarm(event);
+        }
+        for (VykUi::TriggerEvent* trigger : event.triggers)
+            save->onTriggerEvent(*trigger);
+    };
+    raise(true);  // an empty box
+    EXPECT_TRUE(save->isActive());
+    typeSaveName(save, "byreturn");
+    raise(false);
+    EXPECT_FALSE(std::filesystem::exists(gameFile("byreturn.gam")));
+    raise(true);
+    EXPECT_TRUE(std::filesystem::exists(gameFile("byreturn.gam")));
+    EXPECT_FALSE(save->isActive()) << "a successful save closes the dialog";
 }
 
 TEST_F(FileDialogs, MainMenuRefusesToSaveBeforeASeasonExistsWithSaveError) {

@@ -251,6 +251,34 @@ TEST_F(InputConfiguration, TwoKeysBindTheSteeringInTwoPhases) {
     EXPECT_EQ(text(0, "TurnRightBinding"), "Keyboard - Right");
 }
 
+// Steer Left bound to one key, "Now, Select Steer Right" took no key at all: the second phase
+// emptied the baselines every tick, so a press and its release in two ticks (as a person presses
+// a key, held 0.1 s or 1 s) were never seen together. Each row: the ticks between the press and
+// the release of each key.
+TEST_F(InputConfiguration, KeysPressedAndReleasedInDifferentTicksBindBothSteeringDirections) {
+    for (int ticksHeld : {1, 3}) {
+        SCOPED_TRACE(ticksHeld);
+        capture(kTurnLeft);
+        update();
+        const auto hold = [&](const char* key) {
+            keyboard->send(keys[key], kPressed);
+            for (int tick = 0; tick < ticksHeld; ++tick)
+                update();
+            keyboard->send(keys[key], 0);
+            update();
+        };
+        hold("A");
+        ASSERT_TRUE(screen->isInSecondPhase());
+        update();
+        EXPECT_EQ(text(0, "TurnRightBinding"), "Now, Select Steer Right");
+        hold("B");
+        EXPECT_FALSE(screen->isInSecondPhase()) << "the second key was not taken";
+        EXPECT_EQ(screen->getState(), VykInput::kIcControllerPage);
+        EXPECT_EQ(mapper(kTurnLeft).getDevice(), "Keyboard - A & ");
+        EXPECT_EQ(mapper(kTurnLeft).getChannel(), "B");
+    }
+}
+
 TEST_F(InputConfiguration, SecondSteeringPromptGoesToThePartnerTextNotTheThrottle) {
     update();
     const std::string throttle = text(0, "ThrottleBinding");

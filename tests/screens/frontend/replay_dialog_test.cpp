@@ -110,11 +110,13 @@ TEST_F(ReplayDialogs, SaveGivesTheViewerTheStoresFolderAndRefusesUnsafeNames) {
         widget<VykUi::EditBox>(dialog, "EntryField_EditBox", 1)->setText(name);
         dialog->handleEvent(FileDialogUseCase::kAction);
     };
-    for (const std::string unsafe : {"../../etc/run", "C:run", "a\\b"}) {
+    for (const std::string unsafe : {"../../etc/run", "C:run", "a\\b", "a/b"}) {
         SCOPED_TRACE(unsafe);
         type(unsafe);
         ASSERT_NE(message(), nullptr);
         EXPECT_EQ(message()->getTitle(), "SAVE ERROR");
+        // The reason is given, as Save Game gives it.
+        EXPECT_EQ(message()->getReason(), "\"" + unsafe + "\" is not a name a file can be saved under: a name holds no \"/\", \"\\\", \"..\" or drive");
         ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
         dialog->stop();
     }
@@ -158,6 +160,33 @@ TEST_F(ReplayDialogs, DeletingAReplayRemovesItsCompanionFiles) {
         EXPECT_FALSE(std::filesystem::exists(userFile("Replay", gone))) << gone;
     EXPECT_TRUE(std::filesystem::exists(userFile("Replay", "other.rpl")));
     EXPECT_TRUE(std::filesystem::exists(userFile("Replay", "run.rpl4"))) << "the numbering stops at the first gap";
+}
+
+// Save Replay as Save Game: with a new name typed over a listed one, Delete is greyed and asks
+// nothing; with the listed name in the box its question names the replay, and Yes deletes it.
+TEST_F(ReplayDialogs, SaveReplaysDeleteActsOnTheNameInTheBox) {
+    for (const char* file : {"r1.rpl", "r1.rpl1"})
+        storeReplay(file);
+    SaveReplayUseCase* dialog = SaveReplayUseCase::getInstance();
+    auto* box = widget<VykUi::EditBox>(dialog, "EntryField_EditBox", 1);
+    box->setText("r1");
+    dialog->start();
+    update();
+    box->setText("new");
+    update();
+    EXPECT_FALSE(widget<VykUi::Widget>(dialog, "Remove", 1)->isSensitive());
+    dialog->handleEvent(FileDialogUseCase::kRemove);
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(userFile("Replay", "r1.rpl")));
+    box->setText("r1");
+    update();
+    dialog->handleEvent(FileDialogUseCase::kRemove);
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getReason(), "\"r1.rpl\"");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_FALSE(std::filesystem::exists(userFile("Replay", "r1.rpl")));
+    EXPECT_FALSE(std::filesystem::exists(userFile("Replay", "r1.rpl1")));
+    dialog->stop();
 }
 
 // A replay whose file cannot be removed (made immutable here, which holds even for the

@@ -18,6 +18,7 @@
 #include "support/faked_hooks.h"
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/edit_box.h"
+#include "ui/widgets/input_event.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/text_box.h"
 #include "ui/widgets/text_line.h"
@@ -248,6 +249,29 @@ TEST_F(LoginScreens, ARefusedLogInIsSaidAsSuchWhereverItIsRefusedAndOkGoesBackTo
         login->stop();
         update();
     }
+}
+
+// Return in the password box did not log in (no request was sent): Return in either box does
+// what Log In does; leaving a box (Tab, a click elsewhere) sends nothing.
+TEST_F(LoginScreens, ReturnInABoxLogsInAndLeavingItDoesNot) {
+    MultiplayerLoginUseCase* login = startLogin();
+    type(login, "racer", "secret");
+    auto* password = widget<VykUi::EditBox>(login, "Password_EditBox");
+    password->beginEdit();
+    VykUi::KeyboardInputEvent leave(0);
+    password->disarm(leave);  // the text raised on leaving the box
+    for (VykUi::TriggerEvent* trigger : leave.triggers)
+        login->onTriggerEvent(*trigger);
+    EXPECT_TRUE(queried.empty());
+    password->beginEdit();
+    VykUi::KeyboardInputEvent enter(0);
+    enter.keyIndex = VykUi::EditBox::kEnter;
+    enter.value = 1;
+    password->handleInput(enter, true);
+    ASSERT_FALSE(enter.triggers.empty());
+    for (VykUi::TriggerEvent* trigger : enter.triggers)
+        login->onTriggerEvent(*trigger);
+    EXPECT_EQ(queried, std::vector<std::string>{"racer/secret"});
 }
 
 TEST_F(LoginScreens, ANameOrPasswordOverTwelveCharactersIsRefusedWithAMessageNotCut) {

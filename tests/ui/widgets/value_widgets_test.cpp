@@ -348,6 +348,41 @@ TEST_F(ValueWidgets, ArmingAnotherEditBoxEndsTheFirstsEditing) {
     EXPECT_EQ(log.strings.back(), "q");
 }
 
+// A click on the greyed Save of a save dialog ended the name box's typing with nothing to take
+// the keys, and every key typed after it was lost. A press on what takes no press (a greyed
+// button, the panel) leaves the typing where it was; a live button still takes its press. Return's
+// text is told apart from the text raised on leaving the box.
+TEST_F(ValueWidgets, APressOnWhatTakesNoPressKeepsTheBoxTyping) {
+    auto* box = add(new EditBox("Name", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));
+    auto* greyed = add(new PushButton("Save", window, false), ActiveRegion::box(0.1f, 0.5f, 0.3f, 0.4f));
+    auto* live = add(new PushButton("Cancel", window, false), ActiveRegion::box(0.6f, 0.5f, 0.9f, 0.4f));
+    box->setTrigger(kTriggerActivate, 1);
+    greyed->setSensitive(false, false);
+    window->show();
+    pointer(0.2f, 0.85f, 0);
+    pointer(0.2f, 0.85f, kDown);
+    pointer(0.2f, 0.85f, kUp);
+    log.strings.clear();
+    key(30, 'a');
+    key(EditBox::kEnter, 0);
+    EXPECT_TRUE(box->wasEntered());
+    struct Press { const char* what; float x, y; };
+    for (const Press& press : {Press{"the greyed button", 0.2f, 0.45f}, Press{"the panel", 0.5f, 0.2f}}) {
+        SCOPED_TRACE(press.what);
+        pointer(press.x, press.y, 0);
+        pointer(press.x, press.y, kDown);
+        pointer(press.x, press.y, kUp);
+        EXPECT_TRUE(box->isEditing());
+        EXPECT_TRUE(box->hasFocus());
+    }
+    EXPECT_EQ(log.strings, std::vector<std::string>{"a"}) << "the presses raised nothing";
+    key(31, 'b');
+    EXPECT_EQ(box->getText(), "ab");
+    pointer(0.7f, 0.45f, 0);
+    pointer(0.7f, 0.45f, kDown);
+    EXPECT_TRUE(live->isArmed()) << "a live button takes the press";
+}
+
 // A password typed into a screen's box does not outlive the screen: hiding the box forgets it.
 TEST_F(ValueWidgets, PasswordBoxIsClearedWhenItsScreenStops) {
     auto* box = add(new EditBox("P", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));

@@ -602,6 +602,7 @@ void InputConfigurationUseCase::_captureTick() {
     if (mapper->_isBidirectional)
         _showPrompt(_secondPhase ? mapper->_alternatePrompt : mapper->_primaryPrompt);
     bool complete = false;
+    const bool wasSecondPhase = _secondPhase;
     InputSubsystem* input = InputSubsystem::getSingletonPtr();
     for (EventList& list : _deviceEventLists) {
         auto it = list.events.begin();
@@ -616,7 +617,10 @@ void InputConfigurationUseCase::_captureTick() {
         if (complete)
             break;
     }
-    if (_secondPhase)
+    // The second key starts from clean baselines, emptied once as the phase begins: emptied at
+    // every tick, a key's press and its release in two ticks (as any person presses a key) were
+    // never seen together, and "Now, Select Steer Right" took no key at all.
+    if (_secondPhase && !wasSecondPhase)
         _thresholdChecker.baselines.clear();
     if (complete) {
         _thresholdChecker.isButton = false;
