@@ -823,6 +823,18 @@ void Competitor::runFinished() {
     }
 }
 
+void Competitor::holdOutOfRun() {
+    _driverPtr.reset();
+    _throttleWatch.reset();
+    if (_carPtr == nullptr)
+        return;
+    if (_carPtr->getInputDevice() != nullptr)
+        _carPtr->getInputDevice()->resetMappings();
+    setRaw(_carPtr, Channel::kAcceleration, 0.0f);
+    setRaw(_carPtr, Channel::kSteering, 0.0f);
+    setRaw(_carPtr, Channel::kBrake, 1.0f);
+}
+
 void Competitor::raceEnded() {
     if (_carPtr == nullptr)
         return;
