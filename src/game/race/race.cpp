@@ -38,9 +38,11 @@ namespace {
 
 constexpr float kRightLaneRunOut = 40.0f;  // s, longest wait for the right car's run once the left's ended early
 constexpr float kRunOut = 20.0f;           // s, longest wait for the cars' shut-down once the run is decided
-// Below this the cars count as stopped for the race's end: taken out of the simulation as the
-// race closes, a car faster than this stood frozen in mid-run with the HUD at its speed.
-constexpr float kStoppedSpeed = 10.0f;     // ft/s
+// Until the cars are slower than this the race does not end (at most the run-out): taken out
+// of the simulation as the race closes, a car still on its run or sliding from a crash stood
+// frozen where it was. Above the speed a car takes the turn-off at, so that a run that ends as
+// the cars leave the strip there ends as it always did.
+constexpr float kStillRunning = 50.0f;     // ft/s
 
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
@@ -255,7 +257,7 @@ void Race::_boundByRunOut() {
 bool Race::_carsStillMoving() const {
     for (const Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr}) {
         const VORNCar* car = c != nullptr ? c->getRaceCar() : nullptr;
-        if (car != nullptr && c->isInDynamics() && std::isfinite(car->getSpeed()) && car->getSpeed() >= kStoppedSpeed)
+        if (car != nullptr && c->isInDynamics() && std::isfinite(car->getSpeed()) && car->getSpeed() >= kStillRunning)
             return true;
     }
     return false;

@@ -119,7 +119,7 @@ private:
     // A local player's car that crossed the centre line into the other lane before that lane's
     // run is held where it is, out of the run to come.
     void _holdCarsOutOfTheOtherRun();
-    // Some car of the race still runs faster than a walk.
+    // Some car of the race still runs faster than a car takes the turn-off.
     bool _carsStillMoving() const;
     // The run is over for race control: the race ends now, or, while the cars still run (a run
     // ended early, by a car off the strip), as they come to rest, within the run-out.
