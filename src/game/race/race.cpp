@@ -27,7 +27,6 @@
 #include "track/tree.h"
 #include "track/vornx_mass_tree.h"
 
-
 #include <cmath>
 
 namespace VykVORNX {
