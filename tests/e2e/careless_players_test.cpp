@@ -45,6 +45,12 @@ struct CarelessCase {
     const char* coachSays = nullptr;  // a text the strip's staging coach must have shown on the way
     bool arcade = false;              // at Arcade skill (neither Professional nor novice)
     double raceAt = 13;               // when Race is pressed (it draws the crew chiefs' tunes)
+    // The computer's elapsed time must be below this (its class's figures: nothing of the
+    // player's got in its way); 0: not checked.
+    double computerEtBelow = 0;
+    // The computer's run is timed to the finish; false where the player's car struck it off its
+    // run: it is then judged the winner, untimed past where it got.
+    bool computerTimed = true;
 };
 
 class CarelessPlayers : public ::testing::TestWithParam<CarelessCase> {};
@@ -109,7 +115,10 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     // The player races in the left lane against the computer in the right.
     ASSERT_EQ(lanes[1].size(), 2u);
     const std::string computerCells = lanes[1][1];
-    EXPECT_EQ(computerCells.find("--.---"), std::string::npos) << "the computer's run timed: " << computerCells;
+    if (c.computerTimed)
+        EXPECT_EQ(computerCells.find("--.---"), std::string::npos) << "the computer's run timed: " << computerCells;
+    else
+        EXPECT_EQ(judged.str(2), "WON") << "the computer struck in its own lane wins: " << marks;
     EXPECT_NE(judged.str(2), "DQ") << "the computer raced its own lane cleanly";
     // Every lane judged and shown: the winner, or a lane marked disqualified, or one with its time.
     for (int lane = 0; lane < 2; ++lane) {
@@ -132,7 +141,14 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     EXPECT_EQ(slips[0], 1) << "the player's slip once: " << folder.read("logs/TimeSlip.txt");
     EXPECT_EQ(slips[1], 1) << "the computer's slip once: " << folder.read("logs/TimeSlip.txt");
     ASSERT_FALSE(computerSlip.empty()) << "no slip of the computer: " << folder.read("logs/TimeSlip.txt");
+    if (!c.computerTimed)
+        return;
     EXPECT_EQ(computerSlip.find("Elapsed Time (E/T):   INVALID"), std::string::npos) << computerSlip;
+    if (c.computerEtBelow > 0) {
+        std::smatch et;
+        ASSERT_TRUE(std::regex_search(computerSlip, et, std::regex("Elapsed Time \\(E/T\\): +([0-9.]+)"))) << computerSlip;
+        EXPECT_LT(std::stod(et[1].str()), c.computerEtBelow) << "the computer ran its class's figures: " << computerSlip;
+    }
 }
 
 // The key times are the scripted game's: the race begins at 13 s; a novice's computer backs the
@@ -323,6 +339,49 @@ INSTANTIATE_TEST_SUITE_P(
                      304,
                      {{16, 16.1, "A"}, {17, 40, "Left"}},
                      95},
+        // A Professional dragster, steered right on its way to the burnout box, drifts at idle across
+        // the centre line near the starting line and is out: held where it crossed, it stands beside
+        // the computer's lane, and the computer, started alone, runs its class's figures. (Still
+        // driven, the car rolled on in the computer's lane, the computer launched into it and
+        // crossed the line beside it at 10.62 s and 73.7 mph.)
+        CarelessCase{"professional_top_fuel_crosses_the_centre_line_before_the_computer_stages",
+                     true,
+                     198,
+                     {{16, 16.1, "A"}, {17, 21, "Right"}, {22, 30, "Down"}},
+                     85,
+                     Ending::Results,
+                     nullptr,
+                     false,
+                     13,
+                     5.5},
+        // Red-lit, then steered across the centre line at 180-210 mph into the computer's car: the
+        // red-lit lane is out, and the computer, struck in its own lane and thrown off its run, is
+        // not judged for it: it wins. (Both lanes were disqualified, no winner, and the two cars
+        // stood frozen one inside the other with the HUD at 238 mph until the player went on.)
+        CarelessCase{"professional_top_fuel_red_light_then_into_the_other_lane",
+                     true,
+                     198,
+                     {{16, 16.1, "A"},
+                      {25.5, 27.5, "Down"},
+                      {28, 29, "Up"},
+                      {33, 35, "Down"},
+                      {35.5, 35.6, "Z"},
+                      {36, 36.1, "Z"},
+                      {39.5, 43, "Down"},
+                      {41.5, 41.6, "A"},
+                      {42, 42.1, "A"},
+                      {46.9, 59.72, "Down"},
+                      {59.72, 65.52, "Up"},
+                      {61, 61.6, "Right"},
+                      {66, 66.1, "P"},
+                      {66.3, 74, "Down"}},
+                     95,
+                     Ending::Results,
+                     nullptr,
+                     false,
+                     13,
+                     0,
+                     false},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},

@@ -375,10 +375,22 @@ void Competitor::_removeFromDynamics() {
     // The motion lets go of its vehicle before the simulator deletes the vehicle.
     _networkMotion.reset();
     if (VykDynamics::VehicleDynamicsSimulator* sim = simulator()) {
-        if (_carPtr != nullptr && sim->findVehicle(_carPtr) != nullptr)
+        // A car out of the simulation stands where it is: its last speed would stay on the HUD
+        // and the gauges (a race ended while the cars still ran showed them frozen at speed).
+        const auto standStill = [](VORNCar* car) {
+            const float zero[3] = {0.0f, 0.0f, 0.0f};
+            car->setVelocity(zero);
+            car->setAngularVelocity(zero);
+            car->setSpeed(0.0f);
+        };
+        if (_carPtr != nullptr && sim->findVehicle(_carPtr) != nullptr) {
             sim->removeVehicle(_carPtr);
-        if (_towVehiclePtr != nullptr && sim->findVehicle(_towVehiclePtr) != nullptr)
+            standStill(_carPtr);
+        }
+        if (_towVehiclePtr != nullptr && sim->findVehicle(_towVehiclePtr) != nullptr) {
             sim->removeNonCarVehicle(_towVehiclePtr);
+            standStill(_towVehiclePtr);
+        }
         if (RaceView* view = RaceView::getInstance())
             view->rebuildCarSoundManager();
     }
@@ -821,6 +833,18 @@ void Competitor::runFinished() {
         stopAndRewind(_runTimerPtr);
         _runTimerPtr->start();
     }
+}
+
+void Competitor::holdOutOfRun() {
+    _driverPtr.reset();
+    _throttleWatch.reset();
+    if (_carPtr == nullptr)
+        return;
+    if (_carPtr->getInputDevice() != nullptr)
+        _carPtr->getInputDevice()->resetMappings();
+    setRaw(_carPtr, Channel::kAcceleration, 0.0f);
+    setRaw(_carPtr, Channel::kSteering, 0.0f);
+    setRaw(_carPtr, Channel::kBrake, 1.0f);
 }
 
 void Competitor::raceEnded() {

@@ -145,6 +145,10 @@ public:
     void raceStarted();
     void checkRound();
     void runFinished();
+    // Takes the car from its driver and holds it where it is: throttle off, wheel straight,
+    // brake on, as a player's car out of its run before the line is held. The race calls it for
+    // a car that crossed into the other lane before that lane's run.
+    void holdOutOfRun();
     void raceEnded();
     void raceClosed();
     void startTowNow();

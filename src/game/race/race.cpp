@@ -27,6 +27,7 @@
 #include "track/tree.h"
 #include "track/vornx_mass_tree.h"
 
+#include <cmath>
 
 namespace VykVORNX {
 
@@ -36,6 +37,11 @@ namespace {
 
 constexpr float kRightLaneRunOut = 40.0f;  // s, longest wait for the right car's run once the left's ended early
 constexpr float kRunOut = 20.0f;           // s, longest wait for the cars' shut-down once the run is decided
+// Until the cars are slower than this the race does not end (at most the run-out): taken out
+// of the simulation as the race closes, a car still on its run or sliding from a crash stood
+// frozen where it was. Above the speed a car takes the turn-off at, so that a run that ends as
+// the cars leave the strip there ends as it always did.
+constexpr float kStillRunning = 50.0f;     // ft/s
 
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
@@ -136,6 +142,8 @@ void Race::begin() {
     _leftOut = _rightOut = _leftFoul = _rightFoul = _over = false;
     _slipQueued[0] = _slipQueued[1] = false;
     _resultsShownEarly = false;
+    _endsAsCarsStop = false;
+    _centreLineHandled[0] = _centreLineHandled[1] = false;
     accessATP(0, 0);
     if (_leftCompetitorPtr != nullptr && _rightCompetitorPtr != nullptr) {
         VORNCar* leftCar = _leftCompetitorPtr->getRaceCar();
@@ -211,9 +219,61 @@ void Race::handleMessage(const VORNXMessage& m) {
                                (_rightCompetitorPtr != nullptr && _rightCompetitorPtr->isRunActive());
         if (!anyActive && _raceMarshallPtr != nullptr) {
             _judgeUnfinishedLanes();
-            _restartTimer(0.1f);
+            _endRun(0.1f);
             _showResults();
         }
+    }
+}
+
+void Race::_endRun(float period) {
+    // A car that left the strip at speed (steered off, or thrown off by a crash) ends the run at
+    // once, while the cars still run: the run is judged and its results shown now, but the race,
+    // which takes the cars out of the simulation as it closes, waits for them to stop. Ended at
+    // once, two cars locked together by a crash at 238 mph stood frozen one inside the other,
+    // the HUD at their speed, until the player went on.
+    if (_carsStillMoving()) {
+        if (!_endsAsCarsStop) {
+            _endsAsCarsStop = true;
+            _boundByRunOut();
+        }
+        return;
+    }
+    _endsAsCarsStop = false;
+    _restartTimer(period);
+}
+
+void Race::_boundByRunOut() {
+    const bool running = _timeoutTimerPtr->isRunning();
+    if (running && _timeoutTimerPtr->getTimeout() - _timeoutTimerPtr->getAccumulated() <= kRunOut)
+        return;
+    if (running)
+        _timeoutTimerPtr->stop();
+    _timeoutTimerPtr->reset();
+    _timeoutTimerPtr->setTimeout(kRunOut);
+    _timeoutTimerPtr->start();
+}
+
+bool Race::_carsStillMoving() const {
+    for (const Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr}) {
+        const VORNCar* car = c != nullptr ? c->getRaceCar() : nullptr;
+        if (car != nullptr && c->isInDynamics() && std::isfinite(car->getSpeed()) && car->getSpeed() >= kStillRunning)
+            return true;
+    }
+    return false;
+}
+
+void Race::_holdCarsOutOfTheOtherRun() {
+    for (int lane = 0; lane < 2; ++lane) {
+        Competitor* c = getCompetitor(lane);
+        if (_centreLineHandled[lane] || c == nullptr || !_raceMarshallPtr->crossedCentreLine(lane))
+            continue;
+        _centreLineHandled[lane] = true;
+        // Still driven, a car disqualified for crossing into the other lane before that lane's
+        // run rolled on in it, at idle, and the other car launched into it. Held where it
+        // crossed, it stands beside the other lane's run. A crossing at speed, with both runs
+        // under way, is left to the driver: braked there, the car would stand in the other's way.
+        if (c->isLocalHuman() && _awaitsItsRun(1 - lane))
+            c->holdOutOfRun();
     }
 }
 
@@ -503,6 +563,11 @@ void Race::update() {
     if (_raceMarshallPtr == nullptr)
         return;
     _updateTreeSignals();
+    _holdCarsOutOfTheOtherRun();
+    if (_endsAsCarsStop) {
+        _endRun(0.01f);
+        return;
+    }
     // A lane out of the race (disqualified, inactive or empty) is not waited for: the race ends
     // once the lanes still racing have ended, whatever a disqualified car does after. Waited for
     // until it came to rest, a disqualified car crawling down the strip held the results (and
@@ -526,14 +591,7 @@ void Race::update() {
         // Nothing left to judge: the shut-down is waited for at most as after a car left the
         // strip. The computer's car beside a disqualified one creeping on the strip rolls on to
         // its turn-off without stopping, and Please wait stood for half a minute.
-        const bool running = _timeoutTimerPtr->isRunning();
-        if (!running || _timeoutTimerPtr->getTimeout() - _timeoutTimerPtr->getAccumulated() > kRunOut) {
-            if (running)
-                _timeoutTimerPtr->stop();
-            _timeoutTimerPtr->reset();
-            _timeoutTimerPtr->setTimeout(kRunOut);
-            _timeoutTimerPtr->start();
-        }
+        _boundByRunOut();
     }
     if (!(rightDone && leftDone)) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
@@ -560,7 +618,7 @@ void Race::update() {
                 c->getRaceCar()->setRunHandled(true);
     }
     _judgeUnfinishedLanes();
-    _restartTimer(0.01f);
+    _endRun(0.01f);
     _showResults();
 }
 

@@ -119,6 +119,16 @@ private:
     void _queueSlip(int lane);
     // The local human of this race is in the competitor state given.
     bool _localPlayerIn(int state) const;
+    // A local player's car that crossed the centre line into the other lane before that lane's
+    // run is held where it is, out of the run to come.
+    void _holdCarsOutOfTheOtherRun();
+    // Some car of the race still runs faster than a car takes the turn-off.
+    bool _carsStillMoving() const;
+    // The run is over for race control: the race ends now, or, while the cars still run (a run
+    // ended early, by a car off the strip), as they come to rest, within the run-out.
+    void _endRun(float period);
+    // The race's timer fires within the run-out from now, at the latest.
+    void _boundByRunOut();
 
     Competitor* _leftCompetitorPtr;
     Competitor* _rightCompetitorPtr;
@@ -140,6 +150,8 @@ private:
     bool _leftOut = false;
     bool _leftRunEnded = false;  // the left car's run ended before the race's
     bool _resultsShownEarly = false;  // the results are up while the cars' runs go on
+    bool _endsAsCarsStop = false;     // the run is judged; the race ends once the cars stop
+    bool _centreLineHandled[2] = {false, false};  // the lane's crossing into the other was dealt with
     bool _rightOut = false;
     bool _leftFoul = false;
     bool _rightFoul = false;

@@ -157,8 +157,10 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
             l.send(Lane::DISQUALIFY);
         break;
     case RM::CENTER_LINE:
-        if (m.value1 == RM::BROKEN)
+        if (m.value1 == RM::BROKEN) {
+            _crossedCentreLine[lane] = true;
             _disqualify(lane, t, lane == 0 ? "DQed:Left lane crossed into wrong lane." : "DQed:Right lane crossed into wrong lane.");
+        }
         break;
     default:
         break;
@@ -269,6 +271,10 @@ void RaceMarshall::timeOutUnjudgedLane(int lane) {
     if (_lanes[std::size_t(lane)]._competitor == nullptr || _finished[lane] || _fouled[lane] || _disqualified[lane] ||
         _lanes[std::size_t(lane)].getState() == Lane::DISQUALIFIED)
         return;
+    const int other = 1 - lane;
+    const bool otherOut = _disqualified[other] || _fouled[other] || _lanes[std::size_t(other)].getState() == Lane::DISQUALIFIED;
+    if (otherOut && getGreenTime(lane) >= 0.0f)
+        return;
     _disqualify(lane, _now(), lane == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
 }
 
@@ -277,6 +283,7 @@ void RaceMarshall::swapLanes() {
     std::swap(_finished[0], _finished[1]);
     std::swap(_disqualified[0], _disqualified[1]);
     std::swap(_fouled[0], _fouled[1]);
+    std::swap(_crossedCentreLine[0], _crossedCentreLine[1]);
     if (_monitor)
         _monitor->swapLanes();
     if (_tree)

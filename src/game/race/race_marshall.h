@@ -79,10 +79,17 @@ public:
     bool isFoulStart(int lane) const { return _fouled[lane == 0 ? 0 : 1]; }
     // The lane's car broke the finish-line beam going down track.
     bool hasFinished(int lane) const { return _finished[lane == 0 ? 0 : 1]; }
+    // The lane was disqualified for its car crossing the centre line into the other lane.
+    bool crossedCentreLine(int lane) const { return _crossedCentreLine[lane == 0 ? 0 : 1]; }
     // Called as the race ends its run: a lane that is still unjudged (neither finished, fouled
     // nor disqualified) is disqualified as timed out, so that its slip and the results show it.
     // Ended with no mark, a lane whose car left the strip, stood on the line or crawled past the
     // run's time showed its times up to where it stopped and then plain dashes, as if unraced.
+    // A lane on its run (its green lit) beside a lane already out (disqualified or fouled) is
+    // not timed out: as with the marshal's own time-out, nothing is timed out once a lane is
+    // out, and the lane that kept to the rules wins. (A computer struck at speed by a red-lit
+    // car that crossed into its lane, its run ended by the crash, was timed out for it: both
+    // lanes disqualified and no winner.)
     void timeOutUnjudgedLane(int lane);
     Lane::LaneState getLaneMachineState(int lane) const { return _lanes[std::size_t(lane == 0 ? 0 : 1)].getState(); }
     int getRaceState() const { return _raceState; }
@@ -130,6 +137,7 @@ private:
     bool _disqualified[2] = {false, false};
     bool _fouled[2] = {false, false};
     bool _finished[2] = {false, false};
+    bool _crossedCentreLine[2] = {false, false};
 };
 
 } // namespace VykVORNX

@@ -128,6 +128,37 @@ TEST(AiDragCarDriver, ACarHandedOverRunningDownTheStripIsTakenToTheTurnOffNotSte
     }
 }
 
+// A car handed over slow or standing past the starting line has had its run: it creeps on to
+// its turn-off or parks, never goes back to the burnout. (Taken for a car in the burnout box, a
+// dragster handed over standing in the other lane did its full-throttle burnout from there, out
+// down the strip at 90 mph.)
+TEST(AiDragCarDriver, ACarHandedOverSlowPastTheLineNeverBurnsOutAgain) {
+    using State = VykAi::AiDragDriverBase::State;
+    const struct {
+        bool topFuel;
+        float vy;  // ft/s
+    } cases[] = {{true, 0.0f}, {true, 8.0f}, {false, 0.0f}, {false, 8.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.topFuel) + " " + std::to_string(c.vy));
+        Pass pass;
+        pass.car.position[0] = 10.0f;  // the left lane's car, across the centre line
+        pass.car.position[1] = 255.0f;
+        pass.car.velocity[1] = pass.car.speedValue = c.vy;
+        std::unique_ptr<VykAi::AiDragDriverBase> driver;
+        if (c.topFuel)
+            driver = std::make_unique<AiTopFuelDragCarDriver>("Dale", "", "Dale", 0, pass.view(), false);
+        else
+            driver = std::make_unique<AiDragCarDriver>("Dale", "", "Dale", 0, pass.view());
+        for (int i = 0; i < 360; ++i) {  // 6 s, past any burnout-box pause
+            pass.tick(*driver);
+            ASSERT_GE(driver->getState(), State::TurnOff);
+            ASSERT_EQ(pass.car.axis(Channel::kAcceleration), 0.0f) << "no throttle";
+        }
+        if (c.vy == 0.0f)
+            EXPECT_EQ(driver->getState(), State::Parked) << "parked where it stands";
+    }
+}
+
 TEST(AiDragCarDriver, AloneItLatchesOnThreeTicksOfPreStageAndLaunchesWithinTheReactionWindow) {
     Pass pass;
     pass.car.position[1] = -0.5f;

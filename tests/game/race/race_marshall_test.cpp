@@ -262,6 +262,52 @@ TEST_F(MarshallTest, EndingTheRunTimesOutOnlyTheLanesStillUnjudged) {
     }
 }
 
+// A lane on its run beside a lane already out (over the centre line, or fouled) is not timed
+// out as the race ends its run, however its car's run ended: a car struck in its own lane and
+// thrown off the strip by the other did nothing against the rules, and the lane that kept to
+// them wins, untimed past where it got. A lane that never had its green is still timed out.
+// (A computer struck at speed by a red-lit car that crossed into its lane was timed out for
+// it: both lanes disqualified and no winner.)
+TEST_F(MarshallTest, ALaneOnItsRunBesideALaneOutIsNotTimedOutWhenTheRunEnds) {
+    enum How { kCentreLine, kFouled };
+    const struct {
+        const char* what;
+        How how;
+        bool otherHadItsGreen;
+        bool timedOut;
+    } cases[] = {{"left over the centre line, right on its run", kCentreLine, true, false},
+                 {"left fouled, right on its run", kFouled, true, false},
+                 {"left over the centre line, right never staged", kCentreLine, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        marshal.reset();
+        recorder.messages.clear();
+        start(2);
+        cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());  // the left car into its burnout
+        cross(RM::STAGE_BEAM, 1, 1, RM::BROKEN, now());
+        if (c.how == kCentreLine) {
+            cross(RM::CENTER_LINE, 1, 0, RM::BROKEN, now());
+        } else {
+            burnoutAndStage(0, now());
+            router->postMessage(RM::laneResult(RM::FOUL_START, 0, now()), 1);
+        }
+        if (c.otherHadItsGreen) {
+            cross(RM::PRE_STAGE_BEAM, 1, 1, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+            cross(RM::PRE_STAGE_BEAM, 1, 1, RM::BROKEN, now());
+            cross(RM::STAGE_BEAM, 1, 1, RM::BROKEN, now());
+        }
+        run(3.0f, [&] { marshal->update(); });
+        ASSERT_EQ(marshal->getGreenTime(1) >= 0.0f, c.otherHadItsGreen);
+        if (c.otherHadItsGreen)
+            cross(RM::LINE_330FT, 1, 1, RM::BROKEN, now());  // struck past 330 ft, the run ends there
+        recorder.messages.clear();
+        marshal->timeOutUnjudgedLane(1);
+        EXPECT_EQ(marshal->isDisqualified(1), c.timedOut);
+        EXPECT_EQ(recorder.results(), c.timedOut ? std::vector<std::string>{"DQ 1"} : std::vector<std::string>{});
+        EXPECT_EQ(marshal->getWinner(), c.how == kCentreLine && c.timedOut ? RaceMarshall::kNoWinner : 1);
+    }
+}
+
 TEST_F(MarshallTest, StartModeZeroStagesBothLanesAndArmsTheTreeOnTheThirdUpdate) {
     start(0);
     EXPECT_EQ(marshal->getLaneMachineState(0), Lane::STAGING);
