@@ -42,20 +42,28 @@ struct Stop {
     float hardest = 0.0f;        // g, the hardest deceleration above kStepSpeed
     float frontY = -1e9f;        // ft, the front hubs' furthest place down the strip
     float finalSpeed = 1e9f;     // ft/s
+    int frontLocked = 0;         // front wheel ticks turning at under half the ground's speed above kTurningSpeed
+    std::string firstFrontLocked;
 };
 
+constexpr float kTurningSpeed = 30.0f;  // ft/s: above it a braked front wheel keeps turning
 constexpr float kStepSpeed = 15.0f;  // ft/s: below it the car comes to rest on its locked wheels
 constexpr int kSettleTicks = 15;     // a quarter second: the brake taking hold
 
 struct Watch {
     Stop stops[kCars];
     float lastSpeed[kCars] = {-1.0f, -1.0f};
+    float lastLoad[kCars][4] = {};  // lb, each tire's load at the end of the car's last tick
 
     void afterTick(int c, Phase phase, DragRaceCar& car) {
-        if (phase != Phase::Chute)
-            return;
-        Stop& stop = stops[c];
         const auto* chassis = car.getChassis();
+        if (phase != Phase::Chute) {
+            for (int w = 0; w < 4; ++w)
+                if (const auto* wheel = chassis->getWheel(static_cast<WheelIndex>(w)))
+                    lastLoad[c][w] = wheel->_tire.fz;
+            return;
+        }
+        Stop& stop = stops[c];
         const float speed = car.worldVelocity()[1];
         for (int w = 0; w < 4; ++w) {
             const auto* wheel = chassis->getWheel(static_cast<WheelIndex>(w));
@@ -63,17 +71,30 @@ struct Watch {
                 continue;
             stop.frontY = std::max(stop.frontY, w < 2 ? wheel->_hubWorldPosition.y : -1e9f);
             const auto& tire = wheel->_tire;
+            const float previousLoad = lastLoad[c][w];
+            lastLoad[c][w] = tire.fz;
+            // A braked front wheel keeps turning near the ground's speed (its tire at the slip it
+            // carries best) while the car runs on.
+            if (w < 2 && wheel->_inContact && tire.v > kTurningSpeed &&
+                wheel->_spinRate * tire.getRollingRadius() < 0.5f * tire.v && ++stop.frontLocked == 1)
+                stop.firstFrontLocked = "wheel " + std::to_string(w) + " at " + std::to_string(tire.v) +
+                                        " ft/s turns at " + std::to_string(wheel->_spinRate * tire.getRollingRadius()) +
+                                        " ft/s";
             // A wheel held by a constraint row takes its reaction, not its tire's force.
             if (!wheel->_inContact || wheel->_lonConstraint != 0 || tire.fz < 0.1f)
                 continue;
             // The grip its curve gives at its load, as the tire's and the axle's static solves
             // take it: the largest longitudinal force; or the force its curve itself gives at its
             // slip (at a heavy load the curve keeps a floor under its friction).
+            // The tick's force was found at a load within the tick (its later evaluations keep
+            // the first's forces while the load moves): the grip at the tick's starting load or
+            // at its end, whichever is the greater.
             const auto& model = tire.getForceModel();
-            const float grip = std::max(model.maxLongitudinalForce(tire.fz, tire.frictionScale),
-                                        std::fabs(model.muX) * tire.fz);
-            // A percent for the load moving between the force's evaluation and the tick's end
-            // (the old fault was five times the grip).
+            const float load = std::max(tire.fz, previousLoad);
+            const float grip =
+                std::max(model.maxLongitudinalForce(load, tire.frictionScale), std::fabs(model.muX) * load);
+            // A percent for rounding and the curve's own shape over the load (the old fault was
+            // five times the grip).
             if (std::fabs(wheel->_longitudinalForce) > grip * 1.01f + 0.5f && ++stop.overGrip == 1)
                 stop.firstOverGrip = "wheel " + std::to_string(w) + " at " + std::to_string(speed) + " ft/s: " +
                                      std::to_string(wheel->_longitudinalForce) + " lb on a grip of " +
@@ -139,6 +160,7 @@ TEST(QuarterMileBraking, OnTheirBrakesAloneNoTirePullsPastItsGripAndTheBrakingHa
         EXPECT_EQ(run.cars[c].lastPhase, Phase::Done) << "stopped, at " << stop.finalSpeed << " ft/s";
         ASSERT_GT(stop.ticks, 60);
         EXPECT_EQ(stop.overGrip, 0) << stop.firstOverGrip;
+        EXPECT_EQ(stop.frontLocked, 0) << stop.firstFrontLocked;
         // Tires at their grip and the air (a dragster's wing drags and presses its rear tires
         // down hard at 330 mph) slow a nitro car at some 2 to 4 g from speed.
         EXPECT_LT(stop.hardest, 4.5f);
@@ -161,6 +183,24 @@ TEST(QuarterMileBraking, WithTheChuteOutAtTheFinishTheDragsterStopsOnThePaving) 
         EXPECT_TRUE(run.cars[c].chuteAsked);
         EXPECT_EQ(run.cars[c].lastPhase, Phase::Done) << "stopped, at " << stop.finalSpeed << " ft/s";
         EXPECT_LT(stop.frontY, kSandTrap);
+        EXPECT_EQ(stop.overGrip, 0) << stop.firstOverGrip;
+    }
+}
+
+// Steered hard right for two seconds as it brakes past the finish, a funny car's front wheels
+// keep turning as they do in a straight stop: they once stood still for the rest of the stop,
+// the wheel speed reading 2 mph while the car ran 282 mph. Its tires stay within their grip.
+TEST(QuarterMileBraking, SteeredAsItBrakesACarsFrontWheelsKeepTurning) {
+    Watch watch;
+    const RunResult run = runStop(ShutDown::SteeredBrakesToAStop, CarClass::FunnyCar, CarClass::TopFuel, watch);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    const char* names[kCars] = {"funny car", "top fuel"};
+    for (int c = 0; c < kCars; ++c) {
+        SCOPED_TRACE(names[c]);
+        const Stop& stop = watch.stops[c];
+        std::printf("%s steered as it brakes: stops at %.0f ft\n", names[c], stop.frontY);
+        ASSERT_GT(stop.ticks, 60);
+        EXPECT_EQ(stop.frontLocked, 0) << stop.firstFrontLocked;
         EXPECT_EQ(stop.overGrip, 0) << stop.firstOverGrip;
     }
 }

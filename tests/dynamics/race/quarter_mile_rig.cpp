@@ -63,6 +63,7 @@ constexpr float kStageWait = 2.0f;
 constexpr float kTree = 0.4f;       // from both cars staged to the green
 constexpr float kRunWait = 10.5f;   // past the bands' slowest elapsed time: a slow car still finishes
 constexpr float kChute = 0.25f;
+constexpr float kSteeredStop = 2.0f;  // s of full right steering on a steered stop
 // ft: a line-locked car rolling this far in its burnout is let off (the truck, rolling through
 // its lock with the front tires up, came down on its nose under full brakes from 40 ft/s)
 constexpr float kBurnoutRoll = 5.0f;
@@ -247,6 +248,7 @@ public:
             set(CarChannel::kBrake, 1.0f);
             if (_shutDown == ShutDown::ChuteToAStop)
                 press(CarChannel::kParachute, inPhase);
+            set(CarChannel::kSteering, _shutDown == ShutDown::SteeredBrakesToAStop && inPhase < kSteeredStop ? 1.0f : 0.0f);
             if (std::fabs(speed) < kStopped && inPhase > kChute)
                 next(Phase::Done, now);
             break;
