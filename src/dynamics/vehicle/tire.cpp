@@ -345,11 +345,11 @@ void Tire::staticSolve() {
                 heldSpinAccn = spinAccn;
             }
             // Whatever the brake and the speed, the sliding tire carries at most its grip (its
-            // braking curve's, against its travel): the
-            // torque beyond it goes to the wheel's spin, never to the car. (Pulling with the
-            // brake's whole torque over the radius from 60 mph on, a dragster's light front tires
-            // took five times their grip, 5.5 g on the brakes alone, and the braking fell by
-            // half at once as the car slowed through 60 mph.)
+            // braking curve's, against its travel): the torque beyond it goes to the wheel's
+            // spin, never to the car. (Pulling with the brake's whole torque over the radius from
+            // 60 mph on, a dragster's light front tires took five times their grip, 5.5 g on the
+            // brakes alone, and the braking fell by half at once as the car slowed through
+            // 60 mph.)
             const float grip = _model.gripAgainst(fx, v, fz, frictionScale);
             fx = std::clamp(fx, -grip, grip);
         }

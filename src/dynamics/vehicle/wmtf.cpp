@@ -21,8 +21,8 @@ constexpr float kLongitudinalFrictionFloor = 0.4f;
 constexpr float kPeakSlipAngleFloor = 0.4f;
 constexpr float kPeakSlipRatioFloor = 0.1f;
 constexpr float kCombinedIncreaseLimit = 100000.0f;  // lb
-// ft/s: our own rule: a tire creeping slower than this is not braking; a car standing on its
-// brakes or its line lock, wavering by a hair, keeps its driving grip.
+// ft/s, our own rule: a tire creeping slower than this is not braking (at a crawl the sign of
+// its travel wavers by a hair), so it keeps its driving grip.
 constexpr float kBrakingTravel = 1.0f;
 
 float signOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
