@@ -35,7 +35,10 @@ namespace {
 constexpr float kTiny = 1e-10f;               // below it a correction or slope is none
 constexpr float kLimiterTimeConstant = 0.1f;  // s, the vertical-speed limiter's relaxation
 constexpr float kSurfaceDragFlag = 4.0f;      // the surface kind's flag of surface drag
-constexpr float kSandDragDivisor = 20.0f * 32.174f;
+constexpr float kSandDragDivisor = 20.0f * 32.174f;  // ft x ft/s²: the drag's speed term stops a wheel's share in 20 ft
+// Our own rule: a wheel on sand whose ground gives no tire-on-sand record is held to the
+// built-in table's tire-on-sand friction.
+constexpr float kSandFrictionWithoutRecord = 0.45f;
 
 float dot3(const float a[3], const float b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -574,7 +577,11 @@ void Chassis::addSandDrag(float force[3]) const {
         if (!(speed2 > 0.00001f))
             continue;
         const float length = std::sqrt(speed2);
-        const float m = speed2 * load * 0.5f / kSandDragDivisor;
+        // The sand's drag grows with the square of the speed, but it pulls on a wheel with no more
+        // than the sand's friction times the wheel's load: unbounded, a dragster reaching the sand
+        // trap at 279 mph met 50-85 g and lost 155 mph within a tenth of a second, as at a wall.
+        const float friction = w->_surfaceContact != nullptr ? w->_surfaceContact->friction : kSandFrictionWithoutRecord;
+        const float m = std::min(speed2 * load * 0.5f / kSandDragDivisor, std::max(friction, 0.0f) * load);
         force[0] += -v.x / length * m;
         force[1] += -v.y / length * m;
     }

@@ -26,7 +26,6 @@ constexpr float kSlowSpeed = 1.0f;             // ft/s, below it slip ratios use
 constexpr float kBrakeHoldSpeed = 0.25f;       // ft/s, creep at which a standing braked wheel holds fully
 constexpr float kHeldShare = 0.9f;             // of the resisting torque a held wheel puts on the ground
 constexpr float kSpinHoldSpeed = 20.0f;        // ft/s, ground speed from which a braked wheel is kept turning
-constexpr float kFullBrakeSpeed = 88.0f;       // ft/s, ground speed from which a brake past the grip slows the car by its whole torque
 constexpr float kMaxSlipForRate = 0.95f;
 constexpr float kMinSlipAngle = 0.0008726f;    // rad
 constexpr float kSlipAngleSpeedFloor = 3.0f;   // ft/s
@@ -345,23 +344,24 @@ void Tire::staticSolve() {
                 spinHeld = true;
                 heldSpinAccn = spinAccn;
             }
-            // From highway speed on, such a wheel's brake slows the car as its torque says: the
-            // force that keeps the spin on its target is the brake's torque over the rolling
-            // radius, so the car's brake setting sets how hard it stops. Held to the grip, the
-            // light front tires of a dragster took a tenth of their brakes' torque whatever the
-            // setting, and a car braked at 330 mph 670 ft past the finish ran off the paving into
-            // the sand trap at 100 mph. Slower, a sliding tire carries at most its grip, the
-            // torque beyond it going to the wheel's spin: a car creeping to the beams, rolling
-            // through its burnout on the brakes or held by the line lock stands where its tires'
-            // grip lets it.
-            if (!spinHeld || std::fabs(v) < kFullBrakeSpeed)
-                fx = std::clamp(fx, -fmax, fmax);
+            // Whatever the brake and the speed, the sliding tire carries at most its grip (its
+            // braking curve's, against its travel): the torque beyond it goes to the wheel's
+            // spin, never to the car. (Pulling with the brake's whole torque over the radius from
+            // 60 mph on, a dragster's light front tires took five times their grip, 5.5 g on the
+            // brakes alone, and the braking fell by half at once as the car slowed through
+            // 60 mph.)
+            const float grip = _model.gripAgainst(fx, v, fz, frictionScale);
+            fx = std::clamp(fx, -grip, grip);
         }
     } else if (w._rotConstraint == 1 && w._lonConstraint == 0 && std::fabs(v) < kSlowSpeed) {
         w._netTorque = w.netSpinTorque();
         // The held wheel's force opposes the creep and fades to nothing at rest, so a locked
         // wheel does not push a standing car backward.
-        staticLongitudinalForce = std::clamp(v / kSlowSpeed, -1.0f, 1.0f) * resisting * -0.9f / rollingRadius;
+        // Its tire holds with no more than its grip: 0.9 of a hard brake's torque over the
+        // radius would push the car with several times the tire's grip.
+        const float fmax = _model.maxLongitudinalForce(fz, frictionScale);
+        staticLongitudinalForce = std::clamp(
+            std::clamp(v / kSlowSpeed, -1.0f, 1.0f) * resisting * -kHeldShare / rollingRadius, -fmax, fmax);
         staticHold = true;
         w._spinRate = 0.0f;
         w._spinAccn = 0.0f;

@@ -21,6 +21,9 @@ constexpr float kLongitudinalFrictionFloor = 0.4f;
 constexpr float kPeakSlipAngleFloor = 0.4f;
 constexpr float kPeakSlipRatioFloor = 0.1f;
 constexpr float kCombinedIncreaseLimit = 100000.0f;  // lb
+// ft/s, our own rule: a tire creeping slower than this is not braking (at a crawl the sign of
+// its travel wavers by a hair), so it keeps its driving grip.
+constexpr float kBrakingTravel = 1.0f;
 
 float signOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
@@ -195,6 +198,16 @@ void WMTF::evaluate(float fzIn, float alpha, float gamma, float sigma, float p, 
 
 float WMTF::maxLongitudinalForce(float fzIn, float d) const {
     return VykMath::quadraticDegradation(fzIn, -0.1f, stiffnessRatio * _p.fMuX) * _p.mu0StarXAccel * d * fzIn;
+}
+
+float WMTF::maxBrakingForce(float fzIn, float d) const {
+    return VykMath::quadraticDegradation(fzIn, -0.1f, stiffnessRatio * _p.fMuX) * _p.mu0StarXBraking * d * fzIn;
+}
+
+float WMTF::gripAgainst(float force, float travel, float fzIn, float d) const {
+    const float drive = maxLongitudinalForce(fzIn, d);
+    return force * travel < 0.0f && std::fabs(travel) > kBrakingTravel ? std::min(drive, maxBrakingForce(fzIn, d))
+                                                                         : drive;
 }
 
 float WMTF::slipForForceRatio(float y, float fzIn) const {

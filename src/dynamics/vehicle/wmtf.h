@@ -62,6 +62,13 @@ public:
     void evaluate(float fz, float alpha, float gamma, float sigma, float p, float t, float c, float d, float k);
     // lb: the largest driving force at the load with friction scale d.
     float maxLongitudinalForce(float fz, float d) const;
+    // lb: the largest braking force at the load with friction scale d (the braking curve's peak).
+    float maxBrakingForce(float fz, float d) const;
+    // lb: the most a sliding tire may pull with `force` while the ground runs under it at `travel`
+    // (one sign convention for both): the driving peak, or, for a force against a travel faster
+    // than a creep, the lesser of it and the braking peak, so a tire whose braking curve peaks
+    // lower never brakes past it.
+    float gripAgainst(float force, float travel, float fz, float d) const;
     // The slip ratio that gives the fraction y (-1..1) of the peak driving force at load fz.
     float slipForForceRatio(float y, float fz) const;
 

@@ -63,6 +63,7 @@ constexpr float kStageWait = 2.0f;
 constexpr float kTree = 0.4f;       // from both cars staged to the green
 constexpr float kRunWait = 10.5f;   // past the bands' slowest elapsed time: a slow car still finishes
 constexpr float kChute = 0.25f;
+constexpr float kSteeredStop = 2.0f;  // s of full right steering on a steered stop
 // ft: a line-locked car rolling this far in its burnout is let off (the truck, rolling through
 // its lock with the front tires up, came down on its nose under full brakes from 40 ft/s)
 constexpr float kBurnoutRoll = 5.0f;
@@ -126,8 +127,8 @@ private:
 // One car's script (the table in quarter_mile_rig.h).
 class ScriptedDriver {
 public:
-    ScriptedDriver(int car, bool lineLock, BaseCarVirtualInputDevice& device)
-        : _car(car), _lineLock(lineLock), _device(device) {}
+    ScriptedDriver(int car, bool lineLock, ShutDown shutDown, BaseCarVirtualInputDevice& device)
+        : _car(car), _lineLock(lineLock), _shutDown(shutDown), _device(device) {}
 
     Phase phase() const { return _phase; }
     bool isStaged() const { return _phase == Phase::Staged; }
@@ -237,9 +238,18 @@ public:
             break;
         case Phase::Chute:
             set(CarChannel::kAcceleration, 0.0f);
-            set(CarChannel::kBrake, 0.3f);
-            press(CarChannel::kParachute, inPhase);
-            if (inPhase >= kChute)
+            if (_shutDown == ShutDown::ChuteAndLightBrake) {
+                set(CarChannel::kBrake, 0.3f);
+                press(CarChannel::kParachute, inPhase);
+                if (inPhase >= kChute)
+                    next(Phase::Done, now);
+                break;
+            }
+            set(CarChannel::kBrake, 1.0f);
+            if (_shutDown == ShutDown::ChuteToAStop)
+                press(CarChannel::kParachute, inPhase);
+            set(CarChannel::kSteering, _shutDown == ShutDown::SteeredBrakesToAStop && inPhase < kSteeredStop ? 1.0f : 0.0f);
+            if (std::fabs(speed) < kStopped && inPhase > kChute)
                 next(Phase::Done, now);
             break;
         case Phase::Done:
@@ -343,6 +353,7 @@ private:
 
     int _car;
     bool _lineLock;
+    ShutDown _shutDown;
     BaseCarVirtualInputDevice& _device;
     Phase _phase = Phase::Ignition;
     float _phaseStart = 0.0f;
@@ -479,8 +490,8 @@ void race(const RunOptions& options, RunResult& result) {
     std::array<RaceGameCar*, kCars> gamePointers{&games[0], &games[1]};
     CrossingRecorder beams(gamePointers, result);
     std::array<ScriptedDriver, kCars> drivers{
-        ScriptedDriver(0, classInfo(options.classes[0]).lineLock, *devices[0]),
-        ScriptedDriver(1, classInfo(options.classes[1]).lineLock, *devices[1])};
+        ScriptedDriver(0, classInfo(options.classes[0]).lineLock, options.shutDown, *devices[0]),
+        ScriptedDriver(1, classInfo(options.classes[1]).lineLock, options.shutDown, *devices[1])};
     float stagedAt = -1.0f;
     std::vector<float> tick;
     for (int t = 0; t < options.maxTicks; ++t) {
@@ -527,6 +538,8 @@ void race(const RunOptions& options, RunResult& result) {
                 result.cars[c].revLimiter = std::max(result.cars[c].revLimiter, engine->selectedRevLimiter());
             }
             result.cars[c].endY = car.pose().row(3)[1];
+            if (options.afterTick)
+                options.afterTick(c, drivers[std::size_t(c)].phase(), car);
             const float* v = car.worldVelocity();
             result.cars[c].peakSpeed =
                 std::max(result.cars[c].peakSpeed, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));

@@ -46,6 +46,11 @@
 //             run's rev limiter, the lower, while a higher gear
 //             exists, 0.5 s apart
 //   Chute     throttle 0, parachute 1 on the first tick, brake 0.3 0.25 s
+//   -- or, with the options' shut-down to a stop (ShutDown::ChuteToAStop, BrakesToAStop or
+//      SteeredBrakesToAStop):
+//   Chute     throttle 0, brake 1; parachute 1 on the first tick    stopped (kStopped), or 25 s
+//             (ChuteToAStop only); steering 1 (full right) for
+//             the first 2 s (SteeredBrakesToAStop only)
 //
 // The run ends when both scripts are done, or after 25 s of simulated time (or the options'
 // shorter limit).
@@ -56,8 +61,13 @@
 #include "dynamics/vehicle/timing_beam.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace VykDynamics {
+class DragRaceCar;
+}
 
 namespace QuarterMile {
 
@@ -109,10 +119,18 @@ struct CarRecord {
 
 constexpr int kMaxTicks = 1500;  // 25 s: staging, backing up and a slow pro-stock run
 
+// What the drivers do past the finish line: the chute and a light brake for a quarter second
+// (the pinned races), or a full brake to a stop with the chute out or on the brakes alone, the
+// car steered hard right for its first two seconds or not.
+enum class ShutDown { ChuteAndLightBrake, ChuteToAStop, BrakesToAStop, SteeredBrakesToAStop };
+
 struct RunOptions {
     std::string folder;         // working folder of the run: its logs folder receives the logs
     int maxTicks = kMaxTicks;   // the run stops here at the latest
     CarClass classes[kCars] = {CarClass::ProStockCar, CarClass::TopFuel};  // left lane, right lane
+    ShutDown shutDown = ShutDown::ChuteAndLightBrake;
+    // Called after every simulated tick for each car, with the script's phase it drove in.
+    std::function<void(int car, Phase phase, VykDynamics::DragRaceCar& state)> afterTick = nullptr;
 };
 
 struct RunResult {

@@ -212,6 +212,58 @@ TEST(Chassis, SurfaceDragFollowsTheFrontLeftWheelsSurfaceFlag) {
     }
 }
 
+// Sand drags each wheel on it back along its slip, the more the faster, but never harder than
+// the sand's friction times the wheel's load: a dragster reaching the sand trap at 279 mph once
+// met a drag of 130 times its weight and lost 155 mph within a tenth of a second, as at a wall.
+// Below some 24 ft/s the drag's speed term (the force that would stop the wheel's share of the
+// car in 20 ft) is the lesser; the two meet without a step.
+TEST(Chassis, SandDragsAWheelWithNoMoreThanTheSandsFriction) {
+    VykTrack::SurfaceType sand;
+    sand.name = "Sand";
+    VykTrack::SurfaceContact tireOnSand;
+    tireOnSand.friction = 0.45f;
+    VykTrack::SurfaceContact slicker;
+    slicker.friction = 0.2f;
+    constexpr double kLoad = 1000.0;  // lb on each wheel
+    const auto speedTerm = [](double v) { return v * v * kLoad * 0.5 / (20.0 * 32.174); };
+    const struct {
+        float speed;  // ft/s of each wheel's slip, backward along its longitudinal direction
+        const VykTrack::SurfaceContact* contact;
+        double perWheel;  // lb
+    } cases[] = {
+        {409.0f, &tireOnSand, 0.45 * kLoad},  // 279 mph: the friction holds it
+        {100.0f, &tireOnSand, 0.45 * kLoad},
+        {30.0f, &tireOnSand, 0.45 * kLoad},
+        {20.0f, &tireOnSand, speedTerm(20.0)},  // slow: the speed term is the lesser
+        {5.0f, &tireOnSand, speedTerm(5.0)},
+        {100.0f, &slicker, 0.2 * kLoad},         // each ground's own friction
+        {100.0f, nullptr, 0.45 * kLoad},         // no record: the built-in tire-on-sand friction
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        const auto gathered = [&](bool onSand) {
+            NsdCar car;
+            for (int i = 0; i < 4; ++i) {
+                Wheel& w = car.wheels[i];
+                w._inContact = true;
+                w._normalForce = static_cast<float>(kLoad);
+                w._longitudinalDir = QmPoint3(0.0f, 1.0f, 0.0f);
+                w._lateralDir = QmPoint3(1.0f, 0.0f, 0.0f);
+                w._longitudinalSlipVelocity = c.speed;
+                w._lateralSlipVelocity = 0.0f;
+                w._surfaceType = onSand ? &sand : nullptr;
+                w._surfaceContact = onSand ? c.contact : nullptr;
+            }
+            car.chassis.Chassis::gatherForces();
+            return car.chassis.getForceAccumulator()[1];
+        };
+        EXPECT_NEAR(gathered(true) - gathered(false), -4.0 * c.perWheel, 1e-3 * c.perWheel + 1e-3);
+    }
+    // Where the speed term meets the friction the drag goes on without a step.
+    const double meet = std::sqrt(0.45 * 2.0 * 20.0 * 32.174);
+    EXPECT_NEAR(speedTerm(meet), 0.45 * kLoad, 1e-6 * kLoad);
+}
+
 TEST(Chassis, BottomedFrontTireLiftsTheFrontAxle) {
     // The front wheels bottom by 0.04 ft: the correction raises the front axle line by that
     // much and leaves the rear axle line where it was.

@@ -223,24 +223,25 @@ TEST(Tire, SlidingBrakedTireCarriesNoMoreThanItsGrip) {
 // stepped as the car motion steps it (locked once it passes through zero). At speed it keeps
 // turning at the slip its tire carries best; a dragster's front wheel braked at 330 mph once stood
 // still within milliseconds and slid on at the locked tire's lesser grip, its wheel speed reading 2
-// to 7 mph while the car ran 480 ft/s. From highway speed on the tire pulls with the brake's whole
-// torque over its radius (held to its grip, a dragster's light front tires took a tenth of their
-// brakes and the car braked at 330 mph past the finish ran into the sand trap at 100 mph); slower
-// it pulls with its whole grip and no more. A slow wheel still locks.
+// to 7 mph while the car ran 480 ft/s. At every speed the tire pulls with its whole grip and no
+// more: from 60 mph on it once pulled with the brake's whole torque over its radius, five times
+// its grip, and the braking fell by half as the car slowed through 60 mph. A slow wheel still
+// locks.
 TEST(Tire, WheelBrakedPastItsGripAtSpeedKeepsTurning) {
     struct Case {
         float speed;  // ft/s
         float brake;  // ft lb
         bool turns;   // the wheel still turns a quarter second on
-        bool whole;   // the tire pulls with the brake's whole torque (else with its grip)
     };
     const Case cases[] = {
-        {484.0f, 2250.0f, true, true},   // a dragster's front wheel at 330 mph on a full pedal
-        {200.0f, 5000.0f, true, true},
-        {100.0f, 5000.0f, true, true},
-        {60.0f, 20000.0f, true, false},  // below highway speed: its grip
-        {30.0f, 2250.0f, true, false},   // a burnout roll stopped on the brakes
-        {8.0f, 5000.0f, false, false},   // a crawl: the wheel locks as its torques say
+        {484.0f, 2250.0f, true},   // a dragster's front wheel at 330 mph on a full pedal
+        {200.0f, 5000.0f, true},
+        {100.0f, 5000.0f, true},
+        {89.0f, 5000.0f, true},    // either side of 60 mph: the same grip
+        {87.0f, 5000.0f, true},
+        {60.0f, 20000.0f, true},
+        {30.0f, 2250.0f, true},    // a burnout roll stopped on the brakes
+        {8.0f, 5000.0f, false},    // a crawl: the wheel locks as its torques say
     };
     constexpr float kStep = 1.0f / 240.0f;  // s
     for (const Case& c : cases) {
@@ -257,8 +258,7 @@ TEST(Tire, WheelBrakedPastItsGripAtSpeedKeepsTurning) {
             rig.tire()._updateSlip();
             rig.wheel.evaluateTireAndSpin();
             grip = rig.tire().getForceModel().maxLongitudinalForce(1000.0f, rig.tire().frictionScale);
-            if (!c.whole)
-                ASSERT_LE(std::fabs(rig.wheel._longitudinalForce), grip * 1.0001f) << "step " << i;
+            ASSERT_LE(std::fabs(rig.wheel._longitudinalForce), grip * 1.0001f) << "step " << i;
             rig.wheel.saveSpinState();
             rig.wheel._spinRate += rig.wheel._spinAccn * kStep;
             rig.wheel._addRotationConstraint();
@@ -269,18 +269,30 @@ TEST(Tire, WheelBrakedPastItsGripAtSpeedKeepsTurning) {
             // At the slip the tire carries best, some tenths below the ground's speed.
             EXPECT_GT(tread, 0.5f * c.speed);
             EXPECT_LT(tread, c.speed);
-            if (c.whole) {
-                // The brake's torque over the rolling radius, far beyond the grip.
-                const float torqueForce = c.brake / rig.tire().getRollingRadius();
-                EXPECT_GT(torqueForce, 1.1f * grip);
-                EXPECT_NEAR(rig.wheel._longitudinalForce, -torqueForce, 0.05f * torqueForce) << "grip " << grip;
-            } else {
-                EXPECT_LT(rig.wheel._longitudinalForce, -0.95f * grip) << "pulls with its whole grip";
-            }
+            EXPECT_GT(c.brake / rig.tire().getRollingRadius(), 1.1f * grip) << "braked past its grip";
+            EXPECT_LT(rig.wheel._longitudinalForce, -0.95f * grip) << "pulls with its whole grip";
         } else {
             EXPECT_EQ(rig.wheel._rotConstraint, 1) << "a crawling wheel braked past its grip locks";
             EXPECT_EQ(tread, 0.0f);
         }
+    }
+}
+
+// A locked wheel creeping on a hard brake holds the car with no more than its tire's grip: 0.9 of
+// the brake's torque over the radius would push with several times the grip.
+TEST(Tire, LockedWheelHoldsWithNoMoreThanItsGrip) {
+    constexpr float kHardBrake = 20000.0f;  // ft lb
+    {
+        TireRig rig;
+        rig.wheel._wasInContact = true;
+        rig.wheel._inContact = true;
+        rig.wheel._rotConstraint = 1;
+        rig.wheel._brakeTorque = kHardBrake;
+        rig.wheel._longitudinalSlipVelocity = 0.9f;
+        rig.tire()._updateSlip();
+        rig.wheel.evaluateTireAndSpin();
+        const float grip = rig.tire().getForceModel().maxLongitudinalForce(1000.0f, rig.tire().frictionScale);
+        EXPECT_NEAR(rig.wheel._longitudinalForce, -grip, 1e-3f * grip);
     }
 }
 

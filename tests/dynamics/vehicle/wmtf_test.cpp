@@ -199,6 +199,38 @@ TEST(WMTF, StaticSolveAnswers) {
                 kSigmaPeak * std::tan(std::asin(0.5) / 1.5) / std::sqrt(3.0), 1e-6);
 }
 
+// A sliding tire brakes with no more than its braking curve's peak when that stands lower than
+// its driving one (a drag slick's), and drives with its driving peak; at a creep it keeps its
+// driving grip whichever way the force points.
+TEST(WMTF, GripAgainstTheTravelIsTheLesserPeakWhenBraking) {
+    WMTF::Parameters slick;
+    slick.mu0StarXAccel = 3.8f;
+    slick.mu0StarXBraking = 1.6f;
+    WMTF model;
+    model.init(slick);
+    evaluateAtReference(model, 0.0f, 0.0f);
+    const double load = 1.0 - 0.1;  // Q(1000 lb, -0.1, 1000 lb)
+    const struct {
+        float force, travel;  // lb, ft/s
+        double grip;          // lb
+    } cases[] = {
+        {-500.0f, 100.0f, 1.6 * load * 1000.0},   // braking
+        {500.0f, -100.0f, 1.6 * load * 1000.0},   // braking in reverse
+        {500.0f, 100.0f, 3.8 * load * 1000.0},    // driving
+        {-500.0f, 0.5f, 3.8 * load * 1000.0},     // a creep
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(model.gripAgainst(c.force, c.travel, 1000.0f, 1.0f), c.grip, 1e-2) << c.force << " " << c.travel;
+    EXPECT_NEAR(model.maxBrakingForce(1000.0f, 0.5f), 0.5 * 1.6 * load * 1000.0, 1e-2);
+    // A braking curve above the driving one leaves the driving peak.
+    WMTF::Parameters grippy;
+    grippy.mu0StarXAccel = 1.1f;
+    grippy.mu0StarXBraking = 1.2f;
+    model.init(grippy);
+    evaluateAtReference(model, 0.0f, 0.0f);
+    EXPECT_NEAR(model.gripAgainst(-500.0f, 100.0f, 1000.0f, 1.0f), 1.1 * load * 1000.0, 1e-2);
+}
+
 TEST(WMTF, InitRefusesZeroValuesByTheirMemberNames) {
     struct Row { void (*zero)(WMTF::Parameters&); const char* message; };
     const Row rows[] = {

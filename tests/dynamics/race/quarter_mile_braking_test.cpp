@@ -1,0 +1,208 @@
+// The nitro cars braked to a stop past the finish of the headless quarter mile
+// (quarter_mile_rig.h). On their brakes alone every tire pulls within the grip its own curve gives
+// at its load, tick by tick at every speed, and the car's deceleration changes smoothly as it
+// slows: a braked dragster's front tires once pulled with their brakes' whole torque from 60 mph
+// on, five times their grip (5.5 g on the brakes alone above 290 mph), and the braking fell by
+// half within one tick as the car slowed through 60 mph. With the chute out at the finish the
+// dragster still stops on the paving, short of the sand trap.
+
+#include "quarter_mile_rig.h"
+#include "dynamics/motion/drag_race_car.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/wheel.h"
+#include "telemetry/telemetry_test_local.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace QuarterMile;
+using VykDynamics::DragRaceCar;
+using VykDynamics::WheelIndex;
+
+constexpr float kG = 32.174f;         // ft/s²
+constexpr float kSandTrap = 2640.0f;  // ft down the strip: the paving ends
+constexpr int kStopTicks = 2700;      // 45 s: staging, the run and a stop on the brakes alone
+
+// What one car did past the finish.
+struct Stop {
+    int ticks = 0;               // braked ticks watched
+    int overGrip = 0;            // wheel ticks pulling past their grip
+    std::string firstOverGrip;   // the first of them
+    float largestStep = 0.0f;    // g, the largest change of the deceleration (findStep) above kStepSpeed
+    std::string largestStepAt;
+    std::vector<float> decels;   // g, each braked tick's above kStepSpeed
+    std::vector<float> speeds;   // ft/s, at those ticks
+    float hardest = 0.0f;        // g, the hardest deceleration above kStepSpeed
+    float frontY = -1e9f;        // ft, the front hubs' furthest place down the strip
+    float finalSpeed = 1e9f;     // ft/s
+    int frontLocked = 0;         // front wheel ticks turning at under half the ground's speed above kTurningSpeed
+    std::string firstFrontLocked;
+};
+
+constexpr float kTurningSpeed = 30.0f;  // ft/s: above it a braked front wheel keeps turning
+constexpr float kStepSpeed = 15.0f;  // ft/s: below it the car comes to rest on its locked wheels
+constexpr int kSettleTicks = 15;     // a quarter second: the brake taking hold
+
+struct Watch {
+    Stop stops[kCars];
+    float lastSpeed[kCars] = {-1.0f, -1.0f};
+    float lastLoad[kCars][4] = {};  // lb, each tire's load at the end of the car's last tick
+
+    void afterTick(int c, Phase phase, DragRaceCar& car) {
+        const auto* chassis = car.getChassis();
+        if (phase != Phase::Chute) {
+            for (int w = 0; w < 4; ++w)
+                if (const auto* wheel = chassis->getWheel(static_cast<WheelIndex>(w)))
+                    lastLoad[c][w] = wheel->_tire.fz;
+            return;
+        }
+        Stop& stop = stops[c];
+        const float speed = car.worldVelocity()[1];
+        for (int w = 0; w < 4; ++w) {
+            const auto* wheel = chassis->getWheel(static_cast<WheelIndex>(w));
+            if (wheel == nullptr)
+                continue;
+            stop.frontY = std::max(stop.frontY, w < 2 ? wheel->_hubWorldPosition.y : -1e9f);
+            const auto& tire = wheel->_tire;
+            const float previousLoad = lastLoad[c][w];
+            lastLoad[c][w] = tire.fz;
+            // A braked front wheel keeps turning near the ground's speed (its tire at the slip it
+            // carries best) while the car runs on.
+            if (w < 2 && wheel->_inContact && tire.v > kTurningSpeed &&
+                wheel->_spinRate * tire.getRollingRadius() < 0.5f * tire.v && ++stop.frontLocked == 1)
+                stop.firstFrontLocked = "wheel " + std::to_string(w) + " at " + std::to_string(tire.v) +
+                                        " ft/s turns at " + std::to_string(wheel->_spinRate * tire.getRollingRadius()) +
+                                        " ft/s";
+            // A wheel held by a constraint row takes its reaction, not its tire's force.
+            if (!wheel->_inContact || wheel->_lonConstraint != 0 || tire.fz < 0.1f)
+                continue;
+            // The grip its curve gives at its load, as the tire's and the axle's static solves
+            // take it: the largest longitudinal force; or the force its curve itself gives at its
+            // slip (at a heavy load the curve keeps a floor under its friction).
+            // The tick's force was found at a load within the tick (its later evaluations keep
+            // the first's forces while the load moves): the grip at the tick's starting load or
+            // at its end, whichever is the greater.
+            const auto& model = tire.getForceModel();
+            const float load = std::max(tire.fz, previousLoad);
+            const float grip =
+                std::max(model.maxLongitudinalForce(load, tire.frictionScale), std::fabs(model.muX) * load);
+            // A percent for rounding and the curve's own shape over the load (the old fault was
+            // five times the grip).
+            if (std::fabs(wheel->_longitudinalForce) > grip * 1.01f + 0.5f && ++stop.overGrip == 1)
+                stop.firstOverGrip = "wheel " + std::to_string(w) + " at " + std::to_string(speed) + " ft/s: " +
+                                     std::to_string(wheel->_longitudinalForce) + " lb on a grip of " +
+                                     std::to_string(grip) + " lb (load " + std::to_string(tire.fz) + " lb)";
+        }
+        ++stop.ticks;
+        stop.finalSpeed = speed;
+        // From a quarter second after the brake went on, when the brake and the chute have
+        // taken hold.
+        if (lastSpeed[c] >= 0.0f && speed > kStepSpeed && stop.ticks > kSettleTicks) {
+            const float decel = (lastSpeed[c] - speed) / (kTick * kG);
+            stop.hardest = std::max(stop.hardest, decel);
+            stop.decels.push_back(decel);
+            stop.speeds.push_back(speed);
+        }
+        lastSpeed[c] = speed;
+    }
+};
+
+// The largest change between the mean deceleration of a quarter second and the next: the
+// brakes' old rule dropped it by 1.6 g for good as the car slowed through 60 mph, where a rear
+// axle braked near its tires' grip, locking and taking hold again as the car pitches, moves it
+// by some tenths about its mean.
+void findStep(Stop& stop) {
+    constexpr std::size_t kWindow = 15;
+    const std::vector<float>& d = stop.decels;
+    for (std::size_t i = kWindow; i + kWindow <= d.size(); ++i) {
+        float before = 0.0f, after = 0.0f;
+        for (std::size_t k = 0; k < kWindow; ++k) {
+            before += d[i - kWindow + k] / kWindow;
+            after += d[i + k] / kWindow;
+        }
+        if (std::fabs(after - before) > stop.largestStep) {
+            stop.largestStep = std::fabs(after - before);
+            stop.largestStepAt = std::to_string(before) + " g to " + std::to_string(after) + " g at " +
+                                 std::to_string(stop.speeds[i]) + " ft/s";
+        }
+    }
+}
+
+RunResult runStop(ShutDown shutDown, CarClass left, CarClass right, Watch& watch) {
+    VykTelemetryTest::TempFolder folder;
+    RunOptions options{folder / "run"};
+    options.classes[0] = left;
+    options.classes[1] = right;
+    options.maxTicks = kStopTicks;
+    options.shutDown = shutDown;
+    options.afterTick = [&](int c, Phase phase, DragRaceCar& car) { watch.afterTick(c, phase, car); };
+    return runQuarterMile(options);
+}
+
+TEST(QuarterMileBraking, OnTheirBrakesAloneNoTirePullsPastItsGripAndTheBrakingHasNoStep) {
+    Watch watch;
+    const RunResult run = runStop(ShutDown::BrakesToAStop, CarClass::FunnyCar, CarClass::TopFuel, watch);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    const char* names[kCars] = {"funny car", "top fuel"};
+    for (int c = 0; c < kCars; ++c) {
+        SCOPED_TRACE(names[c]);
+        Stop& stop = watch.stops[c];
+        findStep(stop);
+        std::printf("%s on its brakes alone: %d ticks, hardest %.2f g, largest step %.2f g (%s), stops at %.0f ft\n",
+                    names[c], stop.ticks, stop.hardest, stop.largestStep, stop.largestStepAt.c_str(), stop.frontY);
+        EXPECT_EQ(run.cars[c].lastPhase, Phase::Done) << "stopped, at " << stop.finalSpeed << " ft/s";
+        ASSERT_GT(stop.ticks, 60);
+        EXPECT_EQ(stop.overGrip, 0) << stop.firstOverGrip;
+        EXPECT_EQ(stop.frontLocked, 0) << stop.firstFrontLocked;
+        // Tires at their grip and the air (a dragster's wing drags and presses its rear tires
+        // down hard at 330 mph) slow a nitro car at some 2 to 4 g from speed.
+        EXPECT_LT(stop.hardest, 4.5f);
+        EXPECT_GT(stop.hardest, 1.0f);
+        // Once the brake has taken hold the deceleration moves by less than half a g from one
+        // quarter second to the next as the car slows.
+        EXPECT_LT(stop.largestStep, 0.5f) << stop.largestStepAt;
+    }
+}
+
+TEST(QuarterMileBraking, WithTheChuteOutAtTheFinishTheDragsterStopsOnThePaving) {
+    Watch watch;
+    const RunResult run = runStop(ShutDown::ChuteToAStop, CarClass::ProStockCar, CarClass::TopFuel, watch);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    for (int c = 0; c < kCars; ++c) {
+        SCOPED_TRACE(c == 0 ? "pro stock car" : "top fuel");
+        const Stop& stop = watch.stops[c];
+        std::printf("%s with its chute: hardest %.2f g, stops at %.0f ft\n", c == 0 ? "pro stock car" : "top fuel",
+                    stop.hardest, stop.frontY);
+        EXPECT_TRUE(run.cars[c].chuteAsked);
+        EXPECT_EQ(run.cars[c].lastPhase, Phase::Done) << "stopped, at " << stop.finalSpeed << " ft/s";
+        EXPECT_LT(stop.frontY, kSandTrap);
+        EXPECT_EQ(stop.overGrip, 0) << stop.firstOverGrip;
+    }
+}
+
+// Steered hard right for two seconds as it brakes past the finish, a funny car's front wheels
+// keep turning as they do in a straight stop: they once stood still for the rest of the stop,
+// the wheel speed reading 2 mph while the car ran 282 mph. Its tires stay within their grip.
+TEST(QuarterMileBraking, SteeredAsItBrakesACarsFrontWheelsKeepTurning) {
+    Watch watch;
+    const RunResult run = runStop(ShutDown::SteeredBrakesToAStop, CarClass::FunnyCar, CarClass::TopFuel, watch);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    const char* names[kCars] = {"funny car", "top fuel"};
+    for (int c = 0; c < kCars; ++c) {
+        SCOPED_TRACE(names[c]);
+        const Stop& stop = watch.stops[c];
+        std::printf("%s steered as it brakes: stops at %.0f ft\n", names[c], stop.frontY);
+        ASSERT_GT(stop.ticks, 60);
+        EXPECT_EQ(stop.frontLocked, 0) << stop.firstFrontLocked;
+        EXPECT_EQ(stop.overGrip, 0) << stop.firstOverGrip;
+    }
+}
+
+} // namespace
