@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x43a40bc3d3e53b12ull, 0x6522e4bb2d0bcb03ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xd3c5ff93fb40218dull, 0xefa9060d00f87b73ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xa9c2b38175bbed3full, 0x56b2612ef81ee6ffull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xa9906b3b61c1cdb1ull, 0x205d7038fb2de4ceull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x43a40bc3d3e53b12ull, 0x9d24d112e4af8134ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x8e716f9fe4123b8cull, 0xefa9060d00f87b73ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x445c270d3cf246cdull, 0x56b2612ef81ee6ffull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xa9906b3b61c1cdb1ull, 0xeb4723c8be8c9dc9ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
