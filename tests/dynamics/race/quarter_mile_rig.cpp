@@ -240,7 +240,8 @@ public:
         case Phase::Beyond: {
             set(CarChannel::kAcceleration, _pastFinish.throttle);
             set(CarChannel::kBrake, 0.0f);
-            const bool steered = inPhase >= _pastFinish.steerFrom && inPhase < _pastFinish.steerFrom + _pastFinish.steerFor;
+            const float sinceSteer = inPhase - _pastFinish.steerFrom;
+            const bool steered = sinceSteer >= 0.0f && sinceSteer < _pastFinish.steerFor;
             const float target = steered ? _pastFinish.steering : 0.0f;
             const float step = _pastFinish.steerRate * kTick;
             _steering = _pastFinish.steerRate > 0.0f ? std::clamp(target, _steering - step, _steering + step) : target;

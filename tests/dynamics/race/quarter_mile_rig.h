@@ -77,7 +77,9 @@ struct ClassInfo {
 };
 const ClassInfo& classInfo(CarClass carClass);
 
-enum class Phase { Ignition, Gear, Burnout, Cool, Reverse, BackUp, FirstGear, Approach, Stage, Staged, Run, Chute, Beyond, Done };
+enum class Phase {
+    Ignition, Gear, Burnout, Cool, Reverse, BackUp, FirstGear, Approach, Stage, Staged, Run, Chute, Beyond, Done
+};
 
 // One crossing as the simulator sent it.
 struct Crossing {
