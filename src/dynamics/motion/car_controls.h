@@ -11,10 +11,11 @@
 //   shift on release                          u/d = 1 prepare; u = −1 up one (reverse to first
 //                                             with r); d = −1 down one (to reverse with r)
 //   otherwise                                 u = 1 prepare and up one; d = 1 prepare and down
-// Runaway: a body-axes x or y speed outside ±515 ft/s (or not a number) on a tick that is not
+// Runaway: a body-axes x or y speed outside ±kRunawaySpeed (or not a number) on a tick that is not
 // held resets the car through the game car and the simulator, stepping it back along the track
 // (twice the car's step-back length) at most 20 times while the reset fails.
 
+#include "dynamics/motion/car_motion_math.h"
 #include "dynamics/motion/non_network_gv_motion.h"
 
 namespace VykDynamics {
@@ -26,7 +27,10 @@ namespace VykDynamics::MotionModels {
 
 class CarControls {
 public:
-    static constexpr float kRunawaySpeed = 515.0f;  // ft/s, body axes
+    // ft/s, body axes: the car motion's runaway speed. (A rule of our own in place of 515 ft/s,
+    // which a dragster held at full throttle past the finish reaches on its own power: it was
+    // reset to a standstill at 351 mph.)
+    static constexpr float kRunawaySpeed = CarMotionMath::kMaxWorldSpeed;
     static constexpr int kMaxStepBacks = 20;
 
     CarControls(Car* car, bool shiftOnRelease) : _car(car), _shiftOnRelease(shiftOnRelease) {}

@@ -105,13 +105,12 @@ bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, 
         turnByRotationVector(start, phi, length, midStage, r);
         pose.assign(r);
     }
-    // A velocity that is not a number is no velocity. One beyond the limit is held at the limit,
-    // as the trapezoidal schemes hold it: reset to zero, a nitro car held at full throttle past
-    // the finish line stopped dead from 349 mph within one step and rolled on at 30 mph.
+    // A velocity that is not a number is no velocity. A fast one is the car's: reset to zero at
+    // a runaway speed, a nitro car held at full throttle past the finish line stopped dead from
+    // 349 mph within one step, and held at it, it ran on at that speed while its engine pulled.
+    // A true runaway is left to the anomaly check, which resets the car.
     if (!finite3(worldVelocity))
         worldVelocity[0] = worldVelocity[1] = worldVelocity[2] = 0.0f;
-    else
-        scaleToLength(worldVelocity, kMaxWorldSpeed);
     worldToBody.assign(r);
     worldToBody.transpose();
     BodyMath::rowTimes(worldVelocity, worldToBody, bodyVelocity);

@@ -16,16 +16,23 @@
 namespace VykDynamics::MotionModels::CarMotionMath {
 
 constexpr float kMaxRotationVector = 50.0f;  // rad, beyond: the rotation is reset
-constexpr float kMaxWorldSpeed = 513.0f;     // ft/s, beyond: the velocity is held at it
 constexpr float kMaxPosition = 5000.0f;      // ft
 constexpr float kMaxRate = 600.0f;           // ft/s and rad/s (and rad for the rotation vector)
+// ft/s, a car's runaway speed: the anomaly check's own limit. A rule of our own in place of
+// 513 ft/s (349.8 mph), which stands below what the sample nitro cars reach on their own rev
+// limiters held at full throttle past the finish (the funny car 354 mph, the dragster 372 mph
+// before the sand trap): held there, a dragster ran 1.5 s at exactly 349.8 mph with its engine
+// pulling 1.1 g. The fastest car the content builds, a dragster on its highest limiter in its
+// tallest gear, tops out at about 600 ft/s on a strip long enough.
+constexpr float kMaxWorldSpeed = kMaxRate;
 constexpr float kOrthonormalTolerance = 0.001f;
 
 // Algorithm 1 of the equations of motion for the Runge-Kutta-Blum scheme: from the sub-step's
 // starting rotation and the rotation vector phi, the stage's rotation into the pose, Rᵀ into
 // worldToBody and the body-axes velocity b = w·Rᵀ. A rotation vector longer than 50 rad (or not
 // finite) resets phi and omega to zero and keeps the starting rotation; a world velocity that is
-// not finite is reset to zero, one longer than 513 ft/s is scaled down to 513 ft/s. Answers
+// not finite is reset to zero. A fast one is left as it is: a car is never held at a speed, and
+// one beyond kMaxWorldSpeed is a runaway the anomaly check aborts (the car is reset). Answers
 // whether the rotation was reset.
 bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, bool midStage, float* worldVelocity,
                                    float* angularVelocity, VykMath::Matrix4x3& pose,
@@ -34,7 +41,7 @@ bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, 
 // The same for the trapezoidal schemes, which limit instead of resetting: a rotation vector longer
 // than 50 rad is scaled to 50 (and then an angular velocity above 10 rad/s to 10), the rotation is
 // always tested for orthonormality, and the world velocity is scaled down to |previous body
-// velocity| + 10.72 ft/s, then to 513 ft/s, when longer. Values that are not finite are reset
+// velocity| + 10.72 ft/s, then to kMaxWorldSpeed, when longer. Values that are not finite are reset
 // to zero as in the explicit scheme. Answers whether the rotation vector was limited or reset.
 bool orientationWithLimits(const VykMath::Matrix3x3& start, float* phi, float* worldVelocity, float* angularVelocity,
                            const float* previousBodyVelocity, VykMath::Matrix4x3& pose,

@@ -10,6 +10,7 @@
 #include "dynamics/core/base_car_interface.h"
 #include "dynamics/motion/basic_g_vehicle.h"
 #include "dynamics/motion/body.h"
+#include "dynamics/motion/car_motion_math.h"
 #include "dynamics/motion/ground_vehicle.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 
@@ -77,7 +78,9 @@ NetworkGVMotion::NetworkGVMotion(GroundVehicle* vehicle) : GroundVehicleMotion(v
         _dampingRate[i] = 2.0f * kNetTwoPi;
     }
     const float positions[3] = {550.0f, 3160.0f, 30.0f};
-    const float velocities[3] = {200.0f, 513.0f, 30.0f};
+    // Along the track, the speed a car reaches before it is a runaway: a remote nitro car held at
+    // full throttle past the finish goes faster than the 513 ft/s this bound once was.
+    const float velocities[3] = {200.0f, CarMotionMath::kMaxWorldSpeed, 30.0f};
     const float accelerations[3] = {225.2f, 225.2f, 96.6f};
     const float positionErrors[3] = {10.0f, 200.0f, 10.0f};
     const float velocityErrors[3] = {20.0f, 50.0f, 10.0f};

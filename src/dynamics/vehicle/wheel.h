@@ -227,6 +227,13 @@ public:
     float _previousLateralForce = 0.0f;
     float _previousNormalForce = 0.0f;
     float _normalForceFactor = 1.0f;
+    // lb, the most the lateral term (_normalForceFactor x lateral force x inclination sine)
+    // takes off a tire at its stop: the term's size when the factor was solved. (A rule of our
+    // own: a factor solved over a lateral force of a few hundredths of a pound, applied to the
+    // next pass's hundreds, had a dragster's rear tire push four million pounds and throw the
+    // car over.)
+    float _lateralTermLimit = kNoLateralTermLimit;
+    static constexpr float kNoLateralTermLimit = 1e30f;
     float _muLateral = 0.0f;       // lateral force / normal force
     float _muLongitudinal = 0.0f;
 

@@ -44,6 +44,7 @@ bool Wheel::addConstraints() {
             _normalConstraint = 1;
             _springForce = _bottomForce;
             _normalForceFactor = 1.0f;
+            _lateralTermLimit = kNoLateralTermLimit;
             ++_constraintCount;
             changed = true;
         }
@@ -54,6 +55,7 @@ bool Wheel::addConstraints() {
         if (!_rigidMode && _deflection >= _compressionLimit) {
             _normalConstraint = 1;
             _normalForceFactor = 1.0f;
+            _lateralTermLimit = kNoLateralTermLimit;
             _springForce = _bottomForce;
             changed = true;
         }
@@ -235,7 +237,9 @@ void Wheel::_updateNormalAccn() {
             _normalRow >= 0 && _motionPtr != nullptr ? _motionPtr->eom.multiplier(_normalRow) : 0.0f;
         if (_latConstraint == 0) {
             const float c = _lateralForce * _inclinationSin;
-            _normalForceFactor = std::fabs(c) > 0.00001f ? (_bottomForce - multiplier * _inclinationCos) / c : 1.0f;
+            const float term = _bottomForce - multiplier * _inclinationCos;
+            _normalForceFactor = std::fabs(c) > 0.00001f ? term / c : 1.0f;
+            _lateralTermLimit = std::fabs(c) > 0.00001f ? std::fabs(term) : kNoLateralTermLimit;
         }
         _normalForce += multiplier;
         if (_rigidMode) {
@@ -250,8 +254,10 @@ void Wheel::_updateNormalAccn() {
         break;
     }
     case 2:
-        if (_latConstraint == 0)
+        if (_latConstraint == 0) {
             _normalForceFactor = 1.0f;
+            _lateralTermLimit = kNoLateralTermLimit;
+        }
         break;
     default:
         throw VykError::Error("Unknown value of constraint", "Wheel", "_updateAccn");
@@ -405,8 +411,15 @@ void Wheel::_updateForces(std::int32_t suspensionIndex) {
     case 1:
     case 2:
         if (!_rigidMode) {
-            const float lateralTerm = _latConstraint == 0 ? _normalForceFactor * _lateralForce * _inclinationSin : 0.0f;
-            normal = (_springForce - lateralTerm) / _inclinationCos;
+            // The factor was solved for the lateral force of the last solve; this pass's lateral
+            // force may differ by orders of magnitude from one as small as the factor's
+            // threshold, so its term is held to the size it had then. And a tire only pushes:
+            // its normal row takes no pull, so a spring part below zero would stand unopposed.
+            const float lateralTerm =
+                _latConstraint == 0 ? std::clamp(_normalForceFactor * _lateralForce * _inclinationSin,
+                                                 -_lateralTermLimit, _lateralTermLimit)
+                                    : 0.0f;
+            normal = std::fmax(0.0f, (_springForce - lateralTerm) / _inclinationCos);
         }
         force += _normal * normal;
         appendRow(RowKind::Normal, _normal, _products[2], ab * _normal, true, suspensionIndex,

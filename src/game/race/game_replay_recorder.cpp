@@ -2,6 +2,7 @@
 
 #include "core/math/matrix3x3.h"
 #include "core/time/clock.h"
+#include "dynamics/motion/car_motion_math.h"
 #include "files/replay_buffer.h"
 #include "files/replay_cursor.h"
 #include "files/replay_packet_positional.h"
@@ -24,7 +25,7 @@ constexpr std::int64_t kTickLimit = std::int64_t(1) << 32;
 // negative. A state outside them is a corrupt or hostile update, never a car on the strip.
 bool isPlausible(const NetworkCarUpdate& u) {
     constexpr float kPosition[3] = {550.0f, 3160.0f, 30.0f};
-    constexpr float kVelocity[2] = {200.0f, 513.0f};
+    constexpr float kVelocity[2] = {200.0f, VykDynamics::MotionModels::CarMotionMath::kMaxWorldSpeed};
     constexpr float kAcceleration[2] = {225.2f, 225.2f};
     const auto within = [](float v, float bound) { return std::isfinite(v) && std::fabs(v) <= bound; };
     for (int i = 0; i < 3; ++i)

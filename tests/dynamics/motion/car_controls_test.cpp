@@ -176,8 +176,10 @@ TEST(CarControls, RunawayBodySpeedResetsTheCarUnlessHeld) {
         float vx, vy;
         bool held;
         int resets;
-    } rows[] = {{515.0f, 0.0f, false, 0},  {515.01f, 0.0f, false, 1}, {0.0f, -515.01f, false, 1},
-                {515.01f, 0.0f, true, 0},  {NAN, 0.0f, false, 1}};
+    } rows[] = {{600.0f, 0.0f, false, 0},  {600.01f, 0.0f, false, 1}, {0.0f, -600.01f, false, 1},
+                {600.01f, 0.0f, true, 0},  {NAN, 0.0f, false, 1},
+                // A dragster at full throttle past the finish on its rev limiter runs on.
+                {0.0f, 546.0f, false, 0}};
     for (const auto& row : rows) {
         CarRig rig;
         CarControls controls(&rig.car, false);

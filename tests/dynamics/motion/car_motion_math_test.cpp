@@ -34,15 +34,17 @@ TEST(CarMotionMath, RotationVectorTurnsTheStartingRotationAndGivesTheBodyVelocit
     EXPECT_NEAR(worldToBody.m[1][0], 1.0f, 1e-6f);
 }
 
-// A runaway rotation and a velocity that is not a number are reset; a velocity beyond the limit
-// is held at the limit: reset, it stopped a nitro car at full throttle dead from 349 mph.
+// A runaway rotation and a velocity that is not a number are reset; a fast velocity is left as
+// it is (reset, it stopped a nitro car at full throttle dead from 349 mph; held at 513 ft/s, it
+// capped one that was not running away), and one beyond the runaway speed is the anomaly
+// check's to abort.
 TEST(CarMotionMath, RunawayRotationAndVelocityAreResetInsteadOfTurningTheCar) {
     const struct {
         float phiLength, speed;
         bool rotationReset;
         float speedAfter;
-    } rows[] = {{60.0f, 10.0f, true, 10.0f},   {49.0f, 10.0f, false, 10.0f},  {0.1f, 514.0f, false, 513.0f},
-                {0.1f, 700.0f, false, 513.0f}, {0.1f, 513.0f, false, 513.0f}, {NAN, 10.0f, true, 10.0f},
+    } rows[] = {{60.0f, 10.0f, true, 10.0f},   {49.0f, 10.0f, false, 10.0f},  {0.1f, 514.0f, false, 514.0f},
+                {0.1f, 545.0f, false, 545.0f}, {0.1f, 700.0f, false, 700.0f}, {NAN, 10.0f, true, 10.0f},
                 {0.1f, NAN, false, 0.0f}};
     for (const auto& row : rows) {
         float phi[3] = {row.phiLength, 0.0f, 0.0f};
@@ -238,7 +240,7 @@ TEST(CarMotionMath, TrapezoidalOrientationLimitsInsteadOfResetting) {
         {"long rotation, slow spin", 60.0f, 5.0f, 10.0f, 10.0f, 50.0f, 5.0f, 10.0f, true},
         {"ordinary", 0.2f, 20.0f, 10.0f, 10.0f, 0.2f, 20.0f, 10.0f, false},
         {"velocity jump", 0.2f, 1.0f, 30.0f, 10.0f, 0.2f, 1.0f, 20.72f, false},
-        {"beyond any car", 0.2f, 1.0f, 600.0f, 600.0f, 0.2f, 1.0f, 513.0f, false},
+        {"beyond any car", 0.2f, 1.0f, 700.0f, 700.0f, 0.2f, 1.0f, 600.0f, false},
         {"not a number", NAN, 1.0f, 10.0f, 10.0f, 0.0f, 0.0f, 10.0f, true},
     };
     for (const auto& row : rows) {

@@ -127,8 +127,9 @@ private:
 // One car's script (the table in quarter_mile_rig.h).
 class ScriptedDriver {
 public:
-    ScriptedDriver(int car, bool lineLock, ShutDown shutDown, BaseCarVirtualInputDevice& device)
-        : _car(car), _lineLock(lineLock), _shutDown(shutDown), _device(device) {}
+    ScriptedDriver(int car, bool lineLock, ShutDown shutDown, BaseCarVirtualInputDevice& device,
+                   const PastFinish& pastFinish)
+        : _car(car), _lineLock(lineLock), _shutDown(shutDown), _pastFinish(pastFinish), _device(device) {}
 
     Phase phase() const { return _phase; }
     bool isStaged() const { return _phase == Phase::Staged; }
@@ -233,9 +234,24 @@ public:
             break;
         case Phase::Run:
             runTick(now, inPhase, engine, transmission, record);
-            if (firstBroken(record, laneBeam(_car, 16)) >= 0.0f || inPhase >= kRunWait)
-                next(Phase::Chute, now);
+            if (firstBroken(record, laneBeam(_car, 16)) >= 0.0f || inPhase >= kRunWait) {
+                record.finishTime = now;
+                next(_pastFinish.given ? Phase::Beyond : Phase::Chute, now);
+            }
             break;
+        case Phase::Beyond: {
+            set(CarChannel::kAcceleration, _pastFinish.throttle);
+            set(CarChannel::kBrake, 0.0f);
+            const float sinceSteer = inPhase - _pastFinish.steerFrom;
+            const bool steered = sinceSteer >= 0.0f && sinceSteer < _pastFinish.steerFor;
+            const float target = steered ? _pastFinish.steering : 0.0f;
+            const float step = _pastFinish.steerRate * kTick;
+            _steering = _pastFinish.steerRate > 0.0f ? std::clamp(target, _steering - step, _steering + step) : target;
+            set(CarChannel::kSteering, _steering);
+            if (inPhase >= _pastFinish.time)
+                next(Phase::Done, now);
+            break;
+        }
         case Phase::Chute:
             set(CarChannel::kAcceleration, 0.0f);
             if (_shutDown == ShutDown::ChuteAndLightBrake) {
@@ -255,6 +271,7 @@ public:
         case Phase::Done:
             set(CarChannel::kAcceleration, 0.0f);
             set(CarChannel::kBrake, 1.0f);
+            set(CarChannel::kSteering, 0.0f);
             break;
         }
         record.lastPhase = _phase;
@@ -354,6 +371,8 @@ private:
     int _car;
     bool _lineLock;
     ShutDown _shutDown;
+    PastFinish _pastFinish;
+    float _steering = 0.0f;  // past the finish
     BaseCarVirtualInputDevice& _device;
     Phase _phase = Phase::Ignition;
     float _phaseStart = 0.0f;
@@ -437,6 +456,33 @@ private:
     fs::path _previous;
 };
 
+float groundSpeed(const float* v) { return std::hypot(v[0], v[1]); }
+
+// What the car did this tick past its finish: its uprightness, its path over the ground against
+// its ground speed integrated, and its speed.
+void recordPastFinish(DragRaceCar& car, CarRecord& record, std::array<float, 3>& last, std::vector<float>& pathAt,
+                      std::vector<float>& integralAt, std::size_t lagTicks) {
+    const float* place = car.pose().row(3);
+    const float* v = car.worldVelocity();
+    if (record.finishTime >= 0.0f) {
+        record.lowestUpright = std::min(record.lowestUpright, car.pose().m[2][2]);
+        record.travelled += std::hypot(place[0] - last[0], place[1] - last[1]);
+        record.speedIntegral += 0.5f * (last[2] + groundSpeed(v)) * kTick;
+        pathAt.push_back(record.travelled);
+        integralAt.push_back(record.speedIntegral);
+        if (pathAt.size() > lagTicks) {
+            const std::size_t from = pathAt.size() - 1 - lagTicks;
+            record.worstDistanceLag =
+                std::max(record.worstDistanceLag,
+                         (integralAt.back() - integralAt[from]) - (pathAt.back() - pathAt[from]));
+        }
+        const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        record.peakSpeedBeyond = std::max(record.peakSpeedBeyond, speed);
+        record.speedsBeyond.push_back(speed);
+    }
+    last = {place[0], place[1], groundSpeed(v)};
+}
+
 void race(const RunOptions& options, RunResult& result) {
     VykDynamicsTest::SampleDynamics sample;
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
@@ -490,8 +536,13 @@ void race(const RunOptions& options, RunResult& result) {
     std::array<RaceGameCar*, kCars> gamePointers{&games[0], &games[1]};
     CrossingRecorder beams(gamePointers, result);
     std::array<ScriptedDriver, kCars> drivers{
-        ScriptedDriver(0, classInfo(options.classes[0]).lineLock, options.shutDown, *devices[0]),
-        ScriptedDriver(1, classInfo(options.classes[1]).lineLock, options.shutDown, *devices[1])};
+        ScriptedDriver(0, classInfo(options.classes[0]).lineLock, options.shutDown, *devices[0], options.pastFinish[0]),
+        ScriptedDriver(1, classInfo(options.classes[1]).lineLock, options.shutDown, *devices[1], options.pastFinish[1])};
+    // Past the finish: each car's place and ground speed on the tick before, and the path and
+    // the integrated speed of every tick since its finish (to compare them over half a second).
+    constexpr std::size_t kLagTicks = 30;
+    std::array<std::array<float, 3>, kCars> lastPlace{};
+    std::array<std::vector<float>, kCars> pathAt, integralAt;
     float stagedAt = -1.0f;
     std::vector<float> tick;
     for (int t = 0; t < options.maxTicks; ++t) {
@@ -545,6 +596,8 @@ void race(const RunOptions& options, RunResult& result) {
                 std::max(result.cars[c].peakSpeed, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
             if (VehicleSubSystems::Aerodynamics* aero = car.getChassis()->getAerodynamics())
                 result.cars[c].chuteAsked = aero->getParachute(0).isDeployRequested();
+            recordPastFinish(car, record, lastPlace[std::size_t(c)], pathAt[std::size_t(c)],
+                             integralAt[std::size_t(c)], kLagTicks);
             if (t == 0) {
                 result.cars[c].startY = result.cars[c].endY;
                 result.cars[c].distanceOffset = games[std::size_t(c)].getDistanceOffset();

@@ -51,6 +51,9 @@
 //   Chute     throttle 0, brake 1; parachute 1 on the first tick    stopped (kStopped), or 25 s
 //             (ChuteToAStop only); steering 1 (full right) for
 //             the first 2 s (SteeredBrakesToAStop only)
+//   -- or, for a car given a drive past the finish (RunOptions::pastFinish), in place of Chute:
+//   Beyond    throttle as given, brake 0, no chute; steering as     its time
+//             given from a time after the finish for a while
 //
 // The run ends when both scripts are done, or after 25 s of simulated time (or the options'
 // shorter limit).
@@ -84,7 +87,9 @@ struct ClassInfo {
 };
 const ClassInfo& classInfo(CarClass carClass);
 
-enum class Phase { Ignition, Gear, Burnout, Cool, Reverse, BackUp, FirstGear, Approach, Stage, Staged, Run, Chute, Done };
+enum class Phase {
+    Ignition, Gear, Burnout, Cool, Reverse, BackUp, FirstGear, Approach, Stage, Staged, Run, Chute, Beyond, Done
+};
 
 // One crossing as the simulator sent it.
 struct Crossing {
@@ -115,6 +120,28 @@ struct CarRecord {
     float lowestWheelLoad = 1e9f;       // lb, the least normal force on any wheel after launch
     float largestPitch = 0.0f;          // rad, the body's largest nose-up pitch over the run
     float largestLockup = 0.0f;         // the top-fuel clutch's largest lock-up fraction (0 for others)
+    // Past the finish (from the tick the driver left the Run phase):
+    float finishTime = -1.0f;           // s, the tick the driver saw the finish
+    float lowestUpright = 1.0f;         // the lowest z of the body's up axis (1 upright, 0 on its side)
+    float travelled = 0.0f;             // ft, the path of the body's place over the ground
+    float speedIntegral = 0.0f;         // ft, the ground speed (world velocity across the ground)
+                                        // integrated over the ticks (trapezoids)
+    float worstDistanceLag = 0.0f;      // ft, the most the path fell short of the integrated speed
+                                        // over any half second
+    float peakSpeedBeyond = 0.0f;       // ft/s, the length of the world velocity
+    std::vector<float> speedsBeyond;    // ft/s, each tick's length of the world velocity
+};
+
+// What a car's driver does past the finish instead of lifting and pulling the chute.
+struct PastFinish {
+    bool given = false;     // false: the chute as usual
+    float throttle = 1.0f;  // held
+    float steering = 0.0f;  // -1 full left .. 1 full right
+    float steerFrom = 0.0f; // s after the finish
+    float steerFor = 0.0f;  // s
+    float steerRate = 3.0f; // 1/s, the steering's ramp toward and back from its value, as the
+                            // keyboard's (0: at once)
+    float time = 3.0f;      // s, the whole drive past the finish
 };
 
 constexpr int kMaxTicks = 1500;  // 25 s: staging, backing up and a slow pro-stock run
@@ -131,6 +158,7 @@ struct RunOptions {
     ShutDown shutDown = ShutDown::ChuteAndLightBrake;
     // Called after every simulated tick for each car, with the script's phase it drove in.
     std::function<void(int car, Phase phase, VykDynamics::DragRaceCar& state)> afterTick = nullptr;
+    PastFinish pastFinish[kCars] = {};  // none given: each lifts and pulls the chute
 };
 
 struct RunResult {

@@ -604,6 +604,49 @@ TEST(WheelConstraints, NormalForceOfABottomedTireAddsTheRowMultiplier) {
     }
 }
 
+// A bottomed tire whose factor was solved over a lateral term near the factor's threshold (a
+// few ten-thousandths of a pound) and whose next pass slides sideways with hundreds of pounds:
+// the term stays within the size it had at the solve, so the tire's spring part stays between
+// nothing and twice its bottom force. (Scaled by the factor as it stood, the rear tire of a
+// dragster steered past the finish pushed 4.2 million pounds, its normal row, which takes no
+// pull, was dropped, and the car was thrown into the air and over.)
+TEST(WheelConstraints, ABottomedTireKeepsItsLoadWhenItsLateralForceGrowsFromNearlyNothing) {
+    const struct { float firstForce, nextSlip; } cases[] = {{0.2f, -3.0f}, {0.2f, 3.0f}, {-0.15f, 5.0f}};
+    for (const auto& c : cases) {
+        WheelAxle axle;
+        axle.motion.position[2] = 0.0f;
+        axle.motion.linearVelocity[1] = 20.0f;
+        axle.place();
+        axle.system.updateContactVelocity();
+        Wheel& w = axle.rightWheel;
+        ASSERT_TRUE(w._inContact);
+        w._normalConstraint = 1;
+        w._bottomForce = 2500.0f;
+        w._springForce = 2500.0f;
+        w._inclinationSin = 0.0001f;
+        w._inclinationCos = 1.0f;
+        w._updateForces(0);
+        ASSERT_GE(w._normalRow, 0);
+        w._lateralForce = c.firstForce;  // the tire barely sliding at the solve
+        const float first = w._lateralForce;
+        ASSERT_GT(std::fabs(first * w._inclinationSin), 0.00001f) << "the factor is solved";
+        axle.motion.eom.solution[w._normalRow] = 0.0f;
+        w._updateNormalAccn();
+        ASSERT_GT(std::fabs(w._normalForceFactor), 1e5f) << "a factor over a lateral term near its threshold";
+        // The next pass slides sideways.
+        axle.motion.linearVelocity[0] = c.nextSlip;
+        axle.place();
+        axle.system.updateContactVelocity();
+        axle.motion.eom.clearConstraintRows();
+        w._inclinationSin = 0.0001f;
+        w._inclinationCos = 1.0f;
+        w._updateForces(0);
+        ASSERT_GT(std::fabs(w._lateralForce), 20.0f * std::fabs(first)) << "the lateral force grew";
+        EXPECT_GE(w._normalForce, 0.0f) << "a tire never pulls the car down";
+        EXPECT_LE(w._normalForce, 2.0f * 2500.0f) << "at most its bottom force and the term it had";
+    }
+}
+
 TEST(WheelConstraints, RowsPastTheStorageCapacityRaiseInsteadOfOverrunning) {
     WheelAxle axle;
     axle.motion.position[2] = 0.0f;

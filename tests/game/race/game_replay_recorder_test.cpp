@@ -159,7 +159,7 @@ TEST_F(RecorderTest, APeersCorruptStaleOrForeignUpdateIsRefused) {
         {"infinite speed", [](NetworkCarUpdate& u, float, float i) { u.velocity[1] = i; }},
         {"NaN heading", [](NetworkCarUpdate& u, float n, float) { u.attitude[2] = n; }},
         {"5,000 ft down the strip", [](NetworkCarUpdate& u, float, float) { u.position[1] = 5000.0f; }},
-        {"600 ft/s", [](NetworkCarUpdate& u, float, float) { u.velocity[1] = 600.0f; }},
+        {"beyond a car's runaway speed", [](NetworkCarUpdate& u, float, float) { u.velocity[1] = 601.0f; }},
         {"300 ft/s^2 sideways", [](NetworkCarUpdate& u, float, float) { u.acceleration[0] = -300.0f; }},
         {"throttle 1.5", [](NetworkCarUpdate& u, float, float) { u.throttle = 1.5f; }},
         {"NaN brake", [](NetworkCarUpdate& u, float n, float) { u.brake = n; }},
@@ -178,7 +178,9 @@ TEST_F(RecorderTest, APeersCorruptStaleOrForeignUpdateIsRefused) {
         EXPECT_FALSE(recorder.recordNetworkSample(bad)) << c.what;
         EXPECT_EQ(recorder.getBuffer()->getPackets().size(), taken) << c.what;
     }
+    // A dragster held at full throttle past the finish, on its rev limiter at 372 mph.
     sound.timeStamp = 2100;
+    sound.velocity[1] = 546.0f;
     EXPECT_TRUE(recorder.recordNetworkSample(sound));
 }
 
