@@ -31,6 +31,7 @@ constexpr float kSlowMapPoint = 0.001f;   // a steering map's straight start bel
 // Below this speed the wheel angle a lateral acceleration needs is taken as at this speed: the
 // wheels go to full lock for any sizeable demand instead of dividing by a vanishing speed.
 constexpr float kSlowestSteerSpeed = 10.0f;  // ft/s
+constexpr float kRunningDownTheStrip = 10.0f;  // ft/s: a car handed over faster than this is driven to the turn-off
 // The deceleration the brake's full travel is reckoned to give when braking down to the exit
 // speed: about two thirds of what full brakes give a car on its tires, so that the brake
 // eases off toward the arc instead of arriving at its limit.
@@ -160,19 +161,22 @@ bool AiDragDriverBase::_updateGameStatus() {
     _singleOrOpponentRed = !_view->hasOpponent() || _view->isOpponentRedLit();
     if (_machine.getState() == Start && y > 2000.0f) {
         _machine.setState(TurnOff);
-    } else if (_machine.getState() == Start && y > 0.0f) {
+    } else if (_machine.getState() == Start && y > 0.0f && vy > kRunningDownTheStrip) {
         // A car handed over while it still runs down the strip (its run ended off the strip's
         // right side, against the wall) is driven as after a finish: fast, it lifts, brakes and
         // pulls its chute on the course it runs, and once slowed it takes its way to the
         // turn-off. Started from the pits' first state it was braked in full, taken for a car in
         // the burnout box, and the burnout's stop steered it at full lock toward its lane at
-        // 75 mph: it rolled over. A car handed over slow or standing past the starting line has
-        // had its run too: it creeps to the turn-off or, stopped, parks where it is. Sent to the
-        // burnout box, a dragster did its full-throttle burnout from where it stood, out at
-        // 90 mph down the strip and across the other lane's run.
+        // 75 mph: it rolled over.
         _holdingCourse = vy > _class.turnOffSpeed;
         _machine.setState(_holdingCourse ? Lift : TurnOff);
         actStampReset();
+    } else if (_machine.getState() == Start && y > 0.0f) {
+        // A car standing (or barely rolling) past the starting line has had its run: it is left
+        // as it stands, held as its race left it, until it is put back behind the line for a
+        // pass. Sent to the burnout box, a dragster did its full-throttle burnout from where it
+        // stood, out at 90 mph down the strip and across the other lane's run.
+        return true;
     }
     // 8. The staging references, once.
     if (std::fabs(x) < kStripHalfWidth && y > -250.0f && _frontOffset < 1.0f) {

@@ -128,11 +128,11 @@ TEST(AiDragCarDriver, ACarHandedOverRunningDownTheStripIsTakenToTheTurnOffNotSte
     }
 }
 
-// A car handed over slow or standing past the starting line has had its run: it creeps on to
-// its turn-off or parks, never goes back to the burnout. (Taken for a car in the burnout box, a
-// dragster handed over standing in the other lane did its full-throttle burnout from there, out
-// down the strip at 90 mph.)
-TEST(AiDragCarDriver, ACarHandedOverSlowPastTheLineNeverBurnsOutAgain) {
+// A car handed over standing or barely rolling past the starting line has had its run: the
+// driver leaves it as it stands, held as its race left it, and starts its pass only once the car
+// is put back behind the line. (Taken for a car in the burnout box, a dragster held in the other
+// lane did its full-throttle burnout from there, out down the strip at 90 mph.)
+TEST(AiDragCarDriver, ACarHandedOverStandingPastTheLineIsLeftAsItStands) {
     using State = VykAi::AiDragDriverBase::State;
     const struct {
         bool topFuel;
@@ -144,6 +144,7 @@ TEST(AiDragCarDriver, ACarHandedOverSlowPastTheLineNeverBurnsOutAgain) {
         pass.car.position[0] = 10.0f;  // the left lane's car, across the centre line
         pass.car.position[1] = 255.0f;
         pass.car.velocity[1] = pass.car.speedValue = c.vy;
+        pass.car.input.getChannel(Channel::kBrake).rawValue = 1.0f;  // held as the race left it
         std::unique_ptr<VykAi::AiDragDriverBase> driver;
         if (c.topFuel)
             driver = std::make_unique<AiTopFuelDragCarDriver>("Dale", "", "Dale", 0, pass.view(), false);
@@ -151,11 +152,16 @@ TEST(AiDragCarDriver, ACarHandedOverSlowPastTheLineNeverBurnsOutAgain) {
             driver = std::make_unique<AiDragCarDriver>("Dale", "", "Dale", 0, pass.view());
         for (int i = 0; i < 360; ++i) {  // 6 s, past any burnout-box pause
             pass.tick(*driver);
-            ASSERT_GE(driver->getState(), State::TurnOff);
+            ASSERT_EQ(driver->getState(), State::Start);
             ASSERT_EQ(pass.car.axis(Channel::kAcceleration), 0.0f) << "no throttle";
+            ASSERT_EQ(pass.car.axis(Channel::kBrake), 1.0f) << "still held";
         }
-        if (c.vy == 0.0f)
-            EXPECT_EQ(driver->getState(), State::Parked) << "parked where it stands";
+        // Put back behind the line (the next run), it goes on with its pass.
+        pass.car.position[0] = -15.0f;
+        pass.car.position[1] = -200.0f;
+        pass.car.velocity[1] = pass.car.speedValue = 0.0f;
+        pass.tick(*driver);
+        EXPECT_EQ(driver->getState(), State::ToBurnoutBox);
     }
 }
 
