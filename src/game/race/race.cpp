@@ -403,7 +403,11 @@ bool Race::_awaitsItsRun(int lane) const {
 bool Race::_decidedBesideALaneOut() const {
     for (int lane = 0; lane < 2; ++lane) {
         const Competitor* c = getCompetitor(lane);
-        if (c != nullptr && !c->isLocalHuman() && getCompetitor(1 - lane) != nullptr && _isLaneOut(1 - lane) &&
+        // A lane red-lit for leaving between its ambers and its green (the first foul of the
+        // race) has lost as surely as a disqualified one: the results waited for both cars to
+        // come to rest, 10-17 s after the other car's finish.
+        const bool otherLost = _isLaneOut(1 - lane) || _raceMarshallPtr->isFoulStart(1 - lane);
+        if (c != nullptr && !c->isLocalHuman() && getCompetitor(1 - lane) != nullptr && otherLost &&
             !_isLaneOut(lane) && _raceMarshallPtr->hasFinished(lane))
             return true;
     }
@@ -413,8 +417,8 @@ bool Race::_decidedBesideALaneOut() const {
 bool Race::_isRightLaneRunning(bool rightDone) {
     if (rightDone)
         return false;
-    // Still to have its run: the tree starts it alone once the left lane is out (the marshal
-    // times out a lane left alone that does not go on), and its run is timed and judged. Ended
+    // Still to have its run: the tree starts it alone once the left lane is out (the computer
+    // stages on the other lane's red lamp), and its run is timed and judged. Ended
     // as the left car's run ended, a computer standing staged beside a disqualified car never
     // raced: no slip, no winner.
     if (_awaitsItsRun(1))

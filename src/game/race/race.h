@@ -109,7 +109,8 @@ private:
     // not lit.
     bool _awaitsItsRun(int lane) const;
     // A lane the player does not drive here (the computer's, or a network opponent's) has crossed
-    // the finish line beside a lane that is out of the race: the result is known.
+    // the finish line beside a lane that is out of the race or red-lit for a foul start: the
+    // result is known.
     bool _decidedBesideALaneOut() const;
     // The lane's slip goes to the time-slip log once a run: now when the result is decided, else
     // as soon as it is.

@@ -179,29 +179,55 @@ void RaceMarshall::update() {
     _updateRaceState();
 }
 
+int RaceMarshall::_progress(int lane) const {
+    const int state = _lanes[std::size_t(lane)].getState();
+    // The beams are this game's to see only off line: an on-line opponent's car crosses none
+    // before its run, and the arena starts the tree.
+    const bool beamsSeen = _tree && !(_host != nullptr && _host->isMultiplayerSession());
+    if ((state != Lane::STAGING && state != Lane::RACING) || !beamsSeen)
+        return state * kBeamSteps;
+    const Tree::LightColumn& column = _tree->column(lane);
+    if (column.getState() != Tree::OFF && column.getState() != Tree::ARMED)
+        return Lane::RACING * kBeamSteps;  // its lamps have started: nothing more to wait for
+    return Lane::STAGING * kBeamSteps + (column.staged ? 2 : column.prestaged ? 1 : 0);
+}
+
 void RaceMarshall::_updateRaceState() {
     const int s0 = _lanes[0].getState();
     const int s1 = _lanes[1].getState();
     // The time-out counts how long the lane behind keeps the other waiting, from the moment it
-    // fell behind or last moved on: a lane that reaches the next state starts a new count. Counted
-    // from when the lanes first came apart, a computer that was still backing up when the player
-    // staged was timed out shortly after it reached staging, because the player's lane had moved
-    // on again and the lanes never stood equal.
+    // fell behind or last moved on: a lane that comes further than it had starts a new count.
+    // Counted from when the lanes first came apart, a computer that was still backing up when
+    // the player staged was timed out shortly after it reached staging, because the player's
+    // lane had moved on again and the lanes never stood equal. Once both are staging, how far
+    // into the beams each car stands tells who waits for whom: the computer waits pre-staged
+    // for the other lane's pre-stage lamp, so a player standing behind the beams, or staged
+    // and then backed out of them, keeps it waiting; judged by the lane states alone, the one
+    // behind the beams was never timed out, and the one that had staged and backed out timed
+    // out the computer waiting at pre-stage.
     if (_timeoutTimer != nullptr) {
-        const int late = s0 < s1 ? s0 : s1;
-        if (s0 == s1) {
+        const int p0 = _progress(0);
+        const int p1 = _progress(1);
+        if (p0 == p1) {
             if (_timeoutTimer->isRunning()) {
                 _timeoutTimer->stop();
                 _timeoutTimer->reset();
             }
-        } else if (!_timeoutTimer->isRunning()) {
-            _timeoutTimer->start();
-        } else if (late != _lateLaneState) {
-            _timeoutTimer->stop();
-            _timeoutTimer->reset();
-            _timeoutTimer->start();
+            _lateLane = -1;
+        } else {
+            const int lateLane = p0 < p1 ? 0 : 1;
+            const int late = p0 < p1 ? p0 : p1;
+            // Falling back (out of the beams again) does not buy a new count; coming further does.
+            if (!_timeoutTimer->isRunning() || lateLane != _lateLane || late > _lateBest) {
+                if (_timeoutTimer->isRunning()) {
+                    _timeoutTimer->stop();
+                    _timeoutTimer->reset();
+                }
+                _timeoutTimer->start();
+                _lateLane = lateLane;
+                _lateBest = late;
+            }
         }
-        _lateLaneState = late;
     }
     int target = s0 < s1 ? s0 : s1;
     if (s0 == Lane::DISQUALIFIED)
@@ -219,24 +245,17 @@ void RaceMarshall::_updateRaceState() {
 }
 
 void RaceMarshall::onTimeout(float elapsed, std::uint32_t) {
-    const int s0 = _lanes[0].getState();
-    const int s1 = _lanes[1].getState();
-    const bool allGreen = _tree && _tree->areActiveLanesGreen();
-    if (s0 == Lane::DISQUALIFIED || s1 == Lane::DISQUALIFIED) {
-        // The lane left alone keeps the race waiting for its run: one that has not gone on to
-        // racing within the time-out is timed out too, so that the race ends judged. (With the
-        // other lane out, nothing else ended a race whose remaining car never staged.)
-        const int alone = s0 == Lane::DISQUALIFIED ? 1 : 0;
-        if ((alone == 0 ? s0 : s1) < Lane::RACING && _lanes[std::size_t(alone)]._competitor != nullptr && !allGreen)
-            _disqualify(alone, elapsed, alone == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
-        _timeoutTimer->stop();
-        _timeoutTimer->reset();
-        _timeoutTimer->start();
+    // Beside a lane out of the race nobody is kept waiting: the race follows the other lane
+    // alone (a test run, a bye in the ladder, or a competitor disqualified) and nothing times it
+    // out. The timer stays expired.
+    if (_lanes[0].getState() == Lane::DISQUALIFIED || _lanes[1].getState() == Lane::DISQUALIFIED)
         return;
-    }
-    if (s0 < s1 && !allGreen)
+    const int p0 = _progress(0);
+    const int p1 = _progress(1);
+    const bool allGreen = _tree && _tree->areActiveLanesGreen();
+    if (p0 < p1 && !allGreen)
         _disqualify(0, elapsed, "DQed:Left lane timed out.");
-    else if (s1 < s0 && !allGreen)
+    else if (p1 < p0 && !allGreen)
         _disqualify(1, elapsed, "DQed:Right lane timed out.");
     _timeoutTimer->stop();
     _timeoutTimer->reset();

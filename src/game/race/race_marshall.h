@@ -3,10 +3,12 @@
 // BURNOUT (the car's front tires break the stage beam into the burnout) -> STAGING (it backs out
 // of the pre-stage beam) -> RACING (it rolls into the stage beam again), and DISQUALIFIED on a
 // rule: the centre line, backing over the finish line, reaching the 330-ft or the finish line
-// without racing, an empty lane, keeping the other lane waiting past the time-out (or, left alone
-// in the race, keeping the race waiting), or a run the race ends before the lane has finished,
-// fouled or been disqualified (timed out as well). The race state follows the lane still in the
-// race once the other is disqualified, so the tree is armed and started for that lane alone. The
+// without racing, an empty lane, keeping the other lane waiting past the time-out (once both
+// are staging, a car that stands behind the beams, or has staged and backed out of them, keeps
+// the other waiting: the computer waits pre-staged for the other lane's lamp), or a run the race
+// ends before the lane has finished, fouled or been disqualified (timed out as well). The race
+// state follows the lane still in the race once the other is disqualified or empty (a test run,
+// a bye), so the tree is armed and started for that lane alone, and nothing times it out. The
 // marshal owns the race's light tree (armed once both lanes are staging) and the race monitor (the time slips), and
 // answers who won: a disqualified or fouled lane loses, else the first across the finish.
 //
@@ -57,6 +59,7 @@ public:
 
     static constexpr int kNoWinner = 3;
     static constexpr float kTimeout = 60.0f;  // s
+    static constexpr int kBeamSteps = 3;      // progress steps per lane state (behind, pre-staged, staged)
 
     // Builds the monitor and the tree (both subscribe), the lanes at IGNITION, then subscribes
     // itself; the time-out timer runs under the host's race clock (the timer factory's error
@@ -106,6 +109,10 @@ protected:
 private:
     void _disqualify(int lane, float time, const std::string& reason);
     void _updateRaceState();
+    // How far the lane has come towards its start, for the time-out: its state in steps of
+    // kBeamSteps, and while it is staging or racing with its lamps not yet started, one step
+    // more pre-staged and two staged.
+    int _progress(int lane) const;
     void _lineCrossing(const VORNXMessage& m);
     float _now() const;
 
@@ -118,7 +125,8 @@ private:
     int _raceState = 6;
     std::array<Lane, 3> _lanes;
     VykTime::OneShotTimer<RaceMarshall>* _timeoutTimer = nullptr;
-    int _lateLaneState = -1;  // the state of the lane behind when the time-out last (re)started
+    int _lateLane = -1;  // the lane behind while the time-out counts, -1 while none is
+    int _lateBest = 0;   // the furthest progress of that lane since its count (re)started
     bool _disqualified[2] = {false, false};
     bool _fouled[2] = {false, false};
     bool _finished[2] = {false, false};

@@ -342,30 +342,111 @@ TEST_F(MarshallTest, TheLaneStillInTheRaceIsArmedAndStartedAlone) {
     }
 }
 
-// Left alone (the other lane out or empty), a lane that does not go on to racing within the
-// time-out is timed out as well, so that the race ends judged; one that stages in time is not.
-// (Nothing ended a race whose remaining car never staged: the time-out counted only while both
-// lanes were in the race.)
-TEST_F(MarshallTest, ALaneLeftAloneThatNeverStagesIsTimedOut) {
-    start(2, true, false);
-    recorder.messages.clear();
-    run(59.0f, [&] { marshal->update(); });
-    EXPECT_TRUE(recorder.results().empty());
-    run(2.0f, [&] { marshal->update(); });
-    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
-    EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
+// Once both lanes are staging, the lane that keeps the other waiting at the beams is the one
+// timed out: the computer creeps into its pre-stage beam and waits there for the other lane's
+// pre-stage lamp, so a player standing behind the beams, or staged and then backed out of them,
+// or pre-staged beside a staged car, is out 60 s after falling behind, and the computer, which
+// never moved from its beam, never is. Backing out and rolling in again buys no new count.
+// (Judged by the lane states alone, the player behind the beams was never timed out and the race
+// never ended; the one that had staged and backed out timed out the computer at pre-stage.)
+TEST_F(MarshallTest, TheLaneThatKeepsTheOtherWaitingAtTheBeamsIsTimedOut) {
+    enum Beams { kBehind, kPreStaged, kStaged, kStagedThenBackedOut, kInAndOutOfPreStage };
+    const struct {
+        const char* what;
+        Beams left, right;
+        int timedOut;  // lane
+    } cases[] = {{"left stands behind the beams, right pre-staged", kBehind, kPreStaged, 0},
+                 {"left staged, then backed out; right pre-staged", kStagedThenBackedOut, kPreStaged, 0},
+                 {"left pre-staged, right staged", kPreStaged, kStaged, 0},
+                 {"left rolls in and out of pre-stage, right staged", kInAndOutOfPreStage, kStaged, 0},
+                 {"right stands behind the beams, left pre-staged", kPreStaged, kBehind, 1},
+                 {"right staged, then backed out; left staged", kStaged, kStagedThenBackedOut, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        marshal.reset();
+        start(2);
+        recorder.messages.clear();
+        // Each car drives through the beams into its burnout and backs out of them.
+        for (int lane = 0; lane < 2; ++lane) {
+            cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now());
+            cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, now());
+            cross(RM::PRE_STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+        }
+        run(1.0f, [&] { marshal->update(); });
+        ASSERT_TRUE(marshal->getTree()->isArmed(0));
+        const auto preStage = [&](int lane) { cross(RM::PRE_STAGE_BEAM, lane, lane, RM::BROKEN, now()); };
+        const auto backOut = [&](int lane, bool fromStage) {
+            if (fromStage)
+                cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+            cross(RM::PRE_STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+        };
+        // Both cars take their places in the beams at once; a car that stages and backs out
+        // again does so before the tree could start (0.8 s staged).
+        const float behindAt = now();
+        for (int lane = 0; lane < 2; ++lane) {
+            const Beams beams = lane == 0 ? c.left : c.right;
+            if (beams != kBehind)
+                preStage(lane);
+            if (beams == kStaged || beams == kStagedThenBackedOut)
+                cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now());
+            if (beams == kStagedThenBackedOut) {
+                ASSERT_EQ(marshal->getLaneMachineState(lane), Lane::RACING);
+                backOut(lane, true);
+            }
+        }
+        if (c.left == kInAndOutOfPreStage) {
+            run(20.0f, [&] { marshal->update(); });
+            backOut(0, false);
+            run(20.0f, [&] { marshal->update(); });
+            preStage(0);
+        }
+        run(behindAt + 59.0f - now(), [&] { marshal->update(); });
+        EXPECT_TRUE(recorder.results().empty());
+        EXPECT_FALSE(marshal->getTree()->isDelayRunning(0)) << "no start while a lane is not staged";
+        run(2.0f, [&] { marshal->update(); });
+        EXPECT_EQ(recorder.results(), std::vector<std::string>{std::string("DQ ") + char('0' + c.timedOut)});
+        EXPECT_EQ(marshal->getReason(), c.timedOut == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
+        EXPECT_EQ(marshal->getWinner(), 1 - c.timedOut);
+    }
+}
 
-    marshal.reset();
-    left.reset();
-    right.reset();
-    start(2, false, true);
-    recorder.messages.clear();
-    run(40.0f, [&] { marshal->update(); });
-    burnoutAndStage(1, now());
-    cross(RM::STAGE_BEAM, 1, 1, RM::BROKEN, now());
-    run(100.0f, [&] { marshal->update(); });
-    EXPECT_EQ(marshal->getLaneMachineState(1), Lane::RACING);
-    EXPECT_TRUE(recorder.results().empty()) << "staged in time";
+// Left alone, with the other lane empty (a test run, a bye in the ladder) or disqualified, a lane
+// is never timed out, however long it stands before staging: nobody waits for it, and the race
+// follows it alone. Staged at last, it is started alone. (A test-run player holding the brake on
+// the line was disqualified after a minute without crossing a beam.)
+TEST_F(MarshallTest, ALaneLeftAloneIsNeverTimedOut) {
+    const struct {
+        const char* what;
+        bool otherEmpty;
+        int alone;
+    } cases[] = {{"left alone in a test run", true, 0},
+                 {"right alone beside a bye", true, 1},
+                 {"left beside a disqualified right lane", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        marshal.reset();
+        left.reset();
+        right.reset();
+        start(2, !c.otherEmpty || c.alone == 0, !c.otherEmpty || c.alone == 1);
+        const int other = 1 - c.alone;
+        if (!c.otherEmpty)
+            cross(RM::CENTER_LINE, c.alone, other, RM::BROKEN, now());
+        recorder.messages.clear();
+        run(300.0f, [&] { marshal->update(); });  // standing in the pits
+        cross(RM::STAGE_BEAM, c.alone, c.alone, RM::BROKEN, now());  // through the beams into its burnout
+        cross(RM::STAGE_BEAM, c.alone, c.alone, RM::CONNECTED, now());
+        cross(RM::PRE_STAGE_BEAM, c.alone, c.alone, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+        run(300.0f, [&] { marshal->update(); });  // behind the beams after its burnout
+        ASSERT_EQ(marshal->getLaneMachineState(c.alone), Lane::STAGING);
+        cross(RM::PRE_STAGE_BEAM, c.alone, c.alone, RM::BROKEN, now());
+        run(300.0f, [&] { marshal->update(); });  // pre-staged
+        EXPECT_TRUE(recorder.results().empty());
+        EXPECT_FALSE(marshal->isDisqualified(c.alone));
+        cross(RM::STAGE_BEAM, c.alone, c.alone, RM::BROKEN, now());
+        run(3.0f, [&] { marshal->update(); });
+        EXPECT_TRUE(marshal->getTree()->isGreenLit(c.alone)) << "started alone";
+        EXPECT_EQ(marshal->getWinner(), c.alone);
+    }
 }
 
 TEST_F(MarshallTest, TheFirstFoulDecidesAndSwappingLanesMovesIt) {

@@ -334,44 +334,61 @@ TEST_F(TwoLaneRaceTest, ADisqualifiedLaneThatLeftTheStripNeverHoldsTheOtherLanes
     EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 false", "7 true"}));
 }
 
-// Beside a disqualified lane the other's result is known once its car crosses the finish line:
-// the results come up then (the race screen is told the run is over and is handed the slips),
-// and the bar's buttons are offered only once the run has ended, here as both cars leave the
-// strip 3 s later, so the keys of a player still driving his disqualified car press nothing.
-// (The results waited for the other car to come to rest or leave the strip: after a red light,
-// with the red-lit car still driven, half a minute.) The player drives the right lane: a left
-// car that has crossed the finish line beside it runs on until it leaves the strip.
-TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheResultsComeAsTheOtherCrossesTheFinishLine) {
-    ResultsWatch screens{&recorder.messages, raceClock};
-    VykTest::InstalledRaceScreens installed(&screens);
-    playerOnTheRight = true;
-    Script left;  // the rival's
+// Beside a disqualified or red-lit lane the other's result is known once its car crosses the
+// finish line: the results come up then (the race screen is told the run is over and is handed
+// the slips), and the bar's buttons are offered only once the run has ended, here as both cars
+// leave the strip 3 s later, so the keys of a player still driving his disqualified car press
+// nothing. (The results waited for the other car to come to rest or leave the strip: beside a
+// disqualified car still driven, half a minute; after a true red light, between the ambers and
+// the green, 10-17 s.) The player drives the right lane: a left car that has crossed the finish
+// line beside it runs on until it leaves the strip.
+class ResultsBesideALaneOutTest : public TwoLaneRaceTest {
+protected:
+    // The player, in the right lane, drives on the script `right`; the rival leaves on the
+    // default script; `logged` are the slips in the order their cars crossed the finish line.
+    void expectResultsAsTheRivalFinishes(const Script& right, const std::vector<std::string>& logged) {
+        ResultsWatch screens{&recorder.messages, raceClock};
+        VykTest::InstalledRaceScreens installed(&screens);
+        playerOnTheRight = true;
+        Script left;  // the rival's
+        runRace(left, right);
+        ASSERT_TRUE(ranToClose);
+        ASSERT_EQ(race->getRight(), player);
+        EXPECT_EQ(race->getWinner(), rival);
+        const auto first = [this](auto&& is) {
+            const auto& m = recorder.messages;
+            return int(std::find_if(m.begin(), m.end(), is) - m.begin());
+        };
+        const int finished = first([](const VORNXMessage& m) {
+            return m.type == RM::LINE_CROSSING && m.code == RM::LINE_1320FT && m.value0 == 0;
+        });
+        const int leftStrip = first([](const VORNXMessage& m) { return m.type == RM::LINE_CROSSING && m.code == RM::TRACK_EXIT; });
+        const int over = first([](const VORNXMessage& m) {
+            return m.category == RM::APPLICATION && m.type == RM::RACE_VIEW && m.code == RM::RACE_OVER;
+        });
+        ASSERT_LT(leftStrip, int(recorder.messages.size()));
+        ASSERT_LT(finished, leftStrip);
+        EXPECT_GT(over, finished) << "the results come as the left car crosses the finish line";
+        EXPECT_LT(over, leftStrip) << "not once the cars have left the strip";
+        EXPECT_GT(screens.slips.message, finished);
+        EXPECT_LT(screens.slips.message, leftStrip);
+        EXPECT_GT(screens.advance.message, leftStrip) << "the buttons are offered once the run has ended";
+        EXPECT_EQ(loggedResults(), logged);
+    }
+};
+
+TEST_F(ResultsBesideALaneOutTest, BesideADisqualifiedLaneTheResultsComeAsTheOtherCrossesTheFinishLine) {
     Script right;
     right.lane = 1;
     right.centreLineAt = 1.0f;
-    runRace(left, right);
-    ASSERT_TRUE(ranToClose);
-    ASSERT_EQ(race->getRight(), player);
-    EXPECT_EQ(race->getWinner(), rival);
-    const auto first = [this](auto&& is) {
-        const auto& m = recorder.messages;
-        return int(std::find_if(m.begin(), m.end(), is) - m.begin());
-    };
-    const int finished = first([](const VORNXMessage& m) {
-        return m.type == RM::LINE_CROSSING && m.code == RM::LINE_1320FT && m.value0 == 0;
-    });
-    const int leftStrip = first([](const VORNXMessage& m) { return m.type == RM::LINE_CROSSING && m.code == RM::TRACK_EXIT; });
-    const int over = first([](const VORNXMessage& m) {
-        return m.category == RM::APPLICATION && m.type == RM::RACE_VIEW && m.code == RM::RACE_OVER;
-    });
-    ASSERT_LT(leftStrip, int(recorder.messages.size()));
-    ASSERT_LT(finished, leftStrip);
-    EXPECT_GT(over, finished) << "the results come as the left car crosses the finish line";
-    EXPECT_LT(over, leftStrip) << "not once the cars have left the strip";
-    EXPECT_GT(screens.slips.message, finished);
-    EXPECT_LT(screens.slips.message, leftStrip);
-    EXPECT_GT(screens.advance.message, leftStrip) << "the buttons are offered once the run has ended";
-    EXPECT_EQ(loggedResults(), (std::vector<std::string>{"7 true", "0 false"}));
+    expectResultsAsTheRivalFinishes(right, {"7 true", "0 false"});
+}
+
+TEST_F(ResultsBesideALaneOutTest, AfterARedLightTheResultsComeAsTheOtherCrossesTheFinishLine) {
+    Script right;
+    right.lane = 1;
+    right.launch = 0.25f;  // after the ambers, before the green: red-lit, first over the line
+    expectResultsAsTheRivalFinishes(right, {"0 false", "7 true"});
 }
 
 // The same race with neither car leaving the strip (the computer's car rolls on to its turn-off
