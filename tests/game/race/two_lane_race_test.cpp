@@ -419,6 +419,69 @@ TEST_F(TwoLaneRaceTest, BesideADisqualifiedLaneTheRunIsOverAtMostTwentySecondsAf
     EXPECT_NEAR(screens.advance.time - finished->time, 20.0f, 0.1f);
 }
 
+// A test run is the player alone, the other lane empty (as a bye in the ladder is): nobody waits
+// for the player, so nothing times the lane out, however long the car stands in its burnout or
+// behind the beams; staged at last, it is started alone, and its run's slip is logged once. The
+// next run's race begins as this one ends and waits for the player in turn, its results still
+// up. (The lane was disqualified a minute after the car stopped at the line, and after a run
+// every next race was timed out a minute after it began, each logging an empty disqualified
+// slip over the run's.)
+TEST_F(TwoLaneRaceTest, ATestRunIsNeverTimedOutAndLogsOneSlipForItsRun) {
+    season.reset();
+    Competitor::deleteAll();
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::TestRun);
+    season = std::make_unique<Season>();
+    player = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+    player->setActive(true);
+    season->addCompetitor(player);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    race = event.getSchedule()->getRace(0);
+    ASSERT_NE(race, nullptr);
+    ASSERT_EQ(race->getRight(), nullptr);
+    const auto tick = [&] { season->advanceEvent(); };
+    const auto anySlipLogged = [] {
+        return std::filesystem::exists("Logs/TimeSlip.txt") || std::filesystem::exists("logs/TimeSlip.txt");
+    };
+    run(240.0f, tick);  // standing at the line
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());  // through the beams into the burnout
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+    run(240.0f, tick);  // behind the beams
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    run(240.0f, tick);  // pre-staged
+    ASSERT_EQ(event.getSchedule()->getRace(0), race);
+    EXPECT_FALSE(race->isOver());
+    EXPECT_FALSE(race->getMarshall()->isDisqualified(0));
+    EXPECT_FALSE(anySlipLogged());
+
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    run(2.0f, tick);
+    ASSERT_TRUE(race->getMarshall()->getTree()->isAmberLit(0) || race->getMarshall()->getTree()->isGreenLit(0))
+        << "started alone";
+    const float go = now();
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, go);
+    const std::uint16_t lines[] = {RM::LINE_60FT, RM::LINE_330FT, RM::LINE_660FT, RM::LINE_1000FT, RM::LINE_1254FT};
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        run(1.0f, tick);
+        cross(lines[i], 0, 0, RM::BROKEN, now());
+    }
+    run(0.5f, tick);
+    cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, now());
+    cross(RM::LINE_1320FT, 0, 0, RM::CONNECTED, now());
+    run(3.0f, tick);
+    cross(RM::TRACK_EXIT, RM::NO_LANE, 0, RM::BROKEN, now(), RM::BODY);
+    run(1.0f, tick);
+    ASSERT_TRUE(anySlipLogged()) << "the run's slip";
+    ASSERT_NE(event.getCurrentRace(), nullptr);
+    EXPECT_NE(event.getCurrentRace()->getMarshall(), nullptr) << "the next run's race has begun";
+    run(300.0f, tick);
+    EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 true"})) << "one slip for the one run";
+    ASSERT_NE(event.getCurrentRace(), nullptr);
+    EXPECT_FALSE(event.getCurrentRace()->isOver()) << "the next run waits for the player";
+}
+
 // In an on-line race the opponent's car does not cross this client's beams before its run: its
 // pre-stage and stage lamps arrive from the arena as tree-lamp messages, and the local driver
 // must see them (it waits for the other lane to pre-stage before it stages). Off line the same
