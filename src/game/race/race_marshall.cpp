@@ -199,12 +199,13 @@ void RaceMarshall::_updateRaceState() {
     // fell behind or last moved on: a lane that comes further than it had starts a new count.
     // Counted from when the lanes first came apart, a computer that was still backing up when
     // the player staged was timed out shortly after it reached staging, because the player's
-    // lane had moved on again and the lanes never stood equal. Once both are staging, how far
-    // into the beams each car stands tells who waits for whom: the computer waits pre-staged
-    // for the other lane's pre-stage lamp, so a player standing behind the beams, or staged
-    // and then backed out of them, keeps it waiting; judged by the lane states alone, the one
-    // behind the beams was never timed out, and the one that had staged and backed out timed
-    // out the computer waiting at pre-stage.
+    // lane had moved on again and the lanes never stood equal. A rule of this game's own beside
+    // the lane states: once both are staging, how far into the beams each car stands tells who
+    // waits for whom (see _progress): the computer waits pre-staged for the other lane's
+    // pre-stage lamp, so a player standing behind the beams, or staged and then backed out of
+    // them, keeps it waiting; judged by the lane states alone, the one behind the beams was
+    // never timed out, and the one that had staged and backed out timed out the computer
+    // waiting at pre-stage. Off line only (a test run or a bye has nobody waiting at all).
     if (_timeoutTimer != nullptr) {
         const int p0 = _progress(0);
         const int p1 = _progress(1);

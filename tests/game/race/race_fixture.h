@@ -51,10 +51,10 @@ struct SimulatingRaceView : TestRaceView {
     VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
 };
 
-// A light tree's host on the test's race clock, outside any online session.
+// A light tree's host on the test's race clock, outside any online session unless a test says.
 struct TestTreeHost : VykVORNX::TreeHost {
     VykTime::Timer* getRaceClock() override { return clock; }
-    bool isMultiplayerSession() override { return false; }
+    bool isMultiplayerSession() override { return multiplayer; }
     bool hasCurrentRace() override { return true; }
     bool isHumanLane(int) override { return false; }
     bool isEliminationRace() override { return false; }
@@ -64,6 +64,7 @@ struct TestTreeHost : VykVORNX::TreeHost {
     void logBeamCrossing(const std::string&) override {}
     void SendTreeLights(int, unsigned) override {}
     VykTime::Timer* clock = nullptr;
+    bool multiplayer = false;
 };
 
 // Computer runs predicted from the crew chief alone: ET 4.5 s plus 2 s per missing point of

@@ -354,16 +354,21 @@ TEST_F(MarshallTest, TheLaneThatKeepsTheOtherWaitingAtTheBeamsIsTimedOut) {
     const struct {
         const char* what;
         Beams left, right;
-        int timedOut;  // lane
+        int timedOut;  // lane; -1 none
+        bool online = false;
     } cases[] = {{"left stands behind the beams, right pre-staged", kBehind, kPreStaged, 0},
                  {"left staged, then backed out; right pre-staged", kStagedThenBackedOut, kPreStaged, 0},
                  {"left pre-staged, right staged", kPreStaged, kStaged, 0},
                  {"left rolls in and out of pre-stage, right staged", kInAndOutOfPreStage, kStaged, 0},
                  {"right stands behind the beams, left pre-staged", kPreStaged, kBehind, 1},
-                 {"right staged, then backed out; left staged", kStaged, kStagedThenBackedOut, 1}};
+                 {"right staged, then backed out; left staged", kStaged, kStagedThenBackedOut, 1},
+                 // On line the opponent's car crosses none of this game's beams before its run and
+                 // the arena starts the tree: the lane states alone judge.
+                 {"on line, left stands behind the beams, right pre-staged", kBehind, kPreStaged, -1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         marshal.reset();
+        host.multiplayer = c.online;
         start(2);
         recorder.messages.clear();
         // Each car drives through the beams into its burnout and backs out of them.
@@ -404,10 +409,15 @@ TEST_F(MarshallTest, TheLaneThatKeepsTheOtherWaitingAtTheBeamsIsTimedOut) {
         EXPECT_TRUE(recorder.results().empty());
         EXPECT_FALSE(marshal->getTree()->isDelayRunning(0)) << "no start while a lane is not staged";
         run(2.0f, [&] { marshal->update(); });
+        if (c.timedOut < 0) {
+            EXPECT_TRUE(recorder.results().empty());
+            continue;
+        }
         EXPECT_EQ(recorder.results(), std::vector<std::string>{std::string("DQ ") + char('0' + c.timedOut)});
         EXPECT_EQ(marshal->getReason(), c.timedOut == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
         EXPECT_EQ(marshal->getWinner(), 1 - c.timedOut);
     }
+    host.multiplayer = false;
 }
 
 // Left alone, with the other lane empty (a test run, a bye in the ladder) or disqualified, a lane
