@@ -313,15 +313,16 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      14.5},
         // A Professional player who steers off the strip sideways on his way to the burnout box,
-        // long before the computer's green: his run is over and his lane judged (out), while the
-        // computer's run is still to come; it stages beside the red-lit lane, is started alone,
-        // raced and timed, and wins. (Nothing saw a race that judged the computer's lane instead,
-        // disqualifying it without a run.)
+        // long before the computer's green: his run is over and his lane judged (timed out),
+        // while the computer's run is still to come; it stages beside the red-lit lane, is
+        // started alone, raced and timed (about 7.06 s), and wins, the results up by 80 s. (No
+        // test saw a race that judged the computer's lane there instead, disqualifying it
+        // without a run: "LEFT DQ RIGHT DQ".)
         CarelessCase{"professional_leaves_the_strip_sideways_before_the_computers_green",
                      true,
                      304,
                      {{16, 16.1, "A"}, {17, 40, "Left"}},
-                     150},
+                     95},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},
