@@ -205,7 +205,7 @@ void RaceMarshall::_updateRaceState() {
     // pre-stage lamp, so a player standing behind the beams, or staged and then backed out of
     // them, keeps it waiting; judged by the lane states alone, the one behind the beams was
     // never timed out, and the one that had staged and backed out timed out the computer
-    // waiting at pre-stage. Off line only (a test run or a bye has nobody waiting at all).
+    // waiting at pre-stage. Off line only; beside an empty or disqualified lane nobody waits.
     if (_timeoutTimer != nullptr) {
         const int p0 = _progress(0);
         const int p1 = _progress(1);
