@@ -230,7 +230,7 @@ void Race::_restartTimer(float period) {
 // The run is over for race control: a lane of this game's competitors that has neither finished,
 // fouled nor been disqualified is timed out, so that its slip and the results show it judged. A
 // network opponent's lane is judged by its own player's game.
-void Race::_judgeUnfinishedLanes() {
+void Race::_judgeUnfinishedLanes(bool runsGoOn) {
     if (_raceMarshallPtr == nullptr)
         return;
     for (int lane = 1; lane >= 0; --lane) {
@@ -239,9 +239,13 @@ void Race::_judgeUnfinishedLanes() {
             _raceMarshallPtr->timeOutUnjudgedLane(lane);
     }
     // Every lane in the race has its slip in the log once the race is judged, also one whose car
-    // never crossed the finish line (disqualified on the line or down the strip, timed out).
+    // never crossed the finish line (disqualified on the line or down the strip, timed out). A
+    // red-lit car still on its run as the results come up beside it is logged as it crosses the
+    // finish line, or as the race ends: logged with the other car's finish, its slip lost the
+    // time and speed of a car a few feet from the line.
     for (int lane = 0; lane < 2; ++lane)
-        if (getCompetitor(lane) != nullptr && !(lane == 0 ? _leftOut : _rightOut))
+        if (getCompetitor(lane) != nullptr && !(lane == 0 ? _leftOut : _rightOut) &&
+            !(runsGoOn && _raceMarshallPtr->isFoulStart(lane) && !_raceMarshallPtr->hasFinished(lane)))
             _queueSlip(lane);
     // Both lanes judged, the winner is known before the results show the slips: decided only as
     // the race ended, a lane that won against a fouled or timed-out one showed no winner's mark.
@@ -279,8 +283,13 @@ void Race::_queueSlip(int lane) {
     // The slip is written once the race is judged: written at the finish line it said "Last
     // race won: false" for the winner too, the result not being known yet.
     _slipsToWrite.push_back(lane);
-    if (_resultDecided)
+    if (_resultDecided) {
         _writeFinishedSlips();
+        // A red-lit car over the finish line after the results came up beside it: they show its
+        // time now.
+        if (_resultsShownEarly)
+            _showResults();
+    }
 }
 
 void Race::_writeFinishedSlips() {
@@ -511,7 +520,7 @@ void Race::update() {
         // over, and the bar's buttons offered, once the cars' runs have ended as after any run;
         // until then the bar keeps off the keys of a player still at the wheel.
         _resultsShownEarly = true;
-        _judgeUnfinishedLanes();
+        _judgeUnfinishedLanes(true);
         VORNXMessageRouter::getSingletonPtr()->postMessage(RM::raceView(RM::RACE_OVER), 1);
         _showResults();
         // Nothing left to judge: the shut-down is waited for at most as after a car left the

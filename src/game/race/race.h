@@ -92,7 +92,9 @@ private:
     void _writeFinishedSlips();
     void _restartTimer(float period);
     void _showResults();
-    void _judgeUnfinishedLanes();
+    // `runsGoOn`: the results come before the cars' runs have ended (beside a lane out of the
+    // race), and a red-lit car still on its run has its slip logged once it finishes.
+    void _judgeUnfinishedLanes(bool runsGoOn = false);
     void _updateTreeSignals();
     void _relayLamp(const VORNXMessage& m);
     bool _atRest(Competitor* c) const;

@@ -391,6 +391,25 @@ TEST_F(ResultsBesideALaneOutTest, AfterARedLightTheResultsComeAsTheOtherCrossesT
     expectResultsAsTheRivalFinishes(right, {"0 false", "7 true"});
 }
 
+// Red-lit and slower, the player's car crosses the finish line after the results came up as the
+// rival crossed it: its slip is logged then, with its time and speed. (Logged with the rival's
+// finish, the slip had neither, though the car was a few feet from the line.)
+TEST_F(ResultsBesideALaneOutTest, ARedLitCarSecondOverTheLineIsLoggedWithItsTime) {
+    Script right;
+    right.lane = 1;
+    right.launch = 0.25f;
+    right.trap = 7.0f;
+    right.finish = 7.25f;
+    expectResultsAsTheRivalFinishes(right, {"7 true", "0 false"});
+    const std::string log = read("Logs/TimeSlip.txt");
+    const std::size_t player = log.find("This Competitor's ID: 0;");
+    ASSERT_NE(player, std::string::npos) << log;
+    const std::size_t begins = log.rfind("\n----", player);  // the end of the slip before it
+    const std::string block = log.substr(begins == std::string::npos ? 0 : begins, player - (begins == std::string::npos ? 0 : begins));
+    EXPECT_NE(block.find("Elapsed Time (E/T):   7.25"), std::string::npos) << block;
+    EXPECT_EQ(block.find("Speed (MPH):          INVALID"), std::string::npos) << block;
+}
+
 // The same race with neither car leaving the strip (the computer's car rolls on to its turn-off
 // beside a disqualified car still creeping down the strip): the run is declared over 20 s after
 // the finish, as after a car left the strip. (Please wait stood until the computer's run-time
