@@ -382,6 +382,16 @@ INSTANTIATE_TEST_SUITE_P(
                      13,
                      0,
                      false},
+        // A Professional dragster red-lit: the brake let go and the throttle pressed 0.25 s after
+        // the ambers, before the green. The computer wins, and the results come up as its car
+        // crosses the finish line (near 65 s), the red-lit car, a few feet behind, logged with its
+        // time once it crosses. (The results waited for both cars to stop, near 88 s.)
+        CarelessCase{"professional_top_fuel_red_light",
+                     true,
+                     198,
+                     plus(lettingGoAt(VykTest::professionalDragsterToTheLine(), 59.75),
+                          {{59.75, 65.55, "Up"}, {65.75, 65.85, "P"}, {66.05, 74, "Down"}}),
+                     67},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},
