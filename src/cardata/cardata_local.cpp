@@ -227,9 +227,10 @@ bool SectionReader::point(const char* name, QmPoint3& field) {
     if (!has(name))
         return false;
     const std::string text = doc.getChildText("");
-    if (!text.empty()) {
-        // A point is three numbers: one given alone ("0", "-1") would leave the other two at
-        // the default and put the part somewhere nobody wrote.
+    {
+        // A point is three numbers: one given alone ("0", "-1"), or none, would leave the rest
+        // at the default and put the part somewhere nobody wrote (an empty rear axle's place
+        // put it on the front axle's).
         std::size_t at = 0;
         QmPoint3 point;
         if (!(scanFloat(text, at, point.x) && expect(text, at, ',', false) && scanFloat(text, at, point.y) &&
@@ -277,8 +278,6 @@ void refuseNotANumber(const VykFile::Xml& document, const char* name, std::strin
                 std::string("is not ") + kind + ": \"" + shown + (text.size() > kShown ? "...\"" : "\""));
 }
 
-namespace {
-// A number as the refusal shows it: short, in the "C" locale.
 std::string shownNumber(double value) {
     char text[32];
     // A float field's value shows as the float it is ("1e+30", not its double's 31 digits).
@@ -287,7 +286,6 @@ std::string shownNumber(double value) {
                                                              : std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
-} // namespace
 
 namespace {
 void checkRange(const VykFile::Xml& document, const char* name, double value, const char* shownAs, bool plain) {

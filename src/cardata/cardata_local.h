@@ -83,6 +83,8 @@ void requireInRange(const VykFile::Xml& document, const char* name, double value
 // The same for a plain number (not an adjustment's), which a field raised by its reader may hold
 // below its range.
 void requirePlainInRange(const VykFile::Xml& document, const char* name, double value);
+// A number as a refusal shows it: short ("1e+30", "0.35"), in the "C" locale.
+std::string shownNumber(double value);
 // Refuses the file for a number field whose text holds no number ("abc"): it is damaged, not 0.
 [[noreturn]] void refuseNotANumber(const VykFile::Xml& document, const char* name, std::string_view text,
                                    const char* kind = "a number");

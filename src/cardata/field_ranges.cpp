@@ -54,20 +54,23 @@ constexpr FieldRule kCarRules[] = {
     // Fuel tank: gal, lb/gal, ft; the pump's times (s) and flow fractions.
     // The reader raises these to their floor.
     {"fuelTank/volume", {0.15, 200.0, true}},
-    {"fuelTank/startVolume", {0.0, 200.0, true}},
-    {"fuelTank/density", {0.01, 20.0, true}},
     {"fuelTank/length", {0.1, kInCar, true}},
     {"fuelTank/width", {0.1, kInCar, true}},
+    // A car starts with fuel, of a fuel's weight: an empty tank or a weightless fuel starved the
+    // engine before the finish.
+    {"fuelTank/startVolume", {0.1, 200.0}},
+    {"fuelTank/density", {1.0, 20.0}},
     {"fuelTank/position", kPlace},
     {"fuelSystem/filterFreq", {0.01, 1000.0}},
     {"fuelSystem/fuelMassOffLevel", kUnit},
     {"fuelSystem/gLimitGain", {0.0, 100.0}},
-    {"gLimits/left", {0.0, 100.0}},
-    {"gLimits/right", {0.0, 100.0}},
-    {"gLimits/forward", {0.0, 100.0}},
-    {"gLimits/aft", {0.0, 100.0}},
-    {"gLimits/up", {0.0, 100.0}},
-    {"gLimits/down", {0.0, 100.0}},
+    // g the fuel system feeds through: below a launch's pull it starves the engine off the line.
+    {"gLimits/left", {3.0, 100.0}},
+    {"gLimits/right", {3.0, 100.0}},
+    {"gLimits/forward", {3.0, 100.0}},
+    {"gLimits/aft", {3.0, 100.0}},
+    {"gLimits/up", {3.0, 100.0}},
+    {"gLimits/down", {3.0, 100.0}},
     {"fuelPump/timer1", {0.0, 100.0}},
     {"fuelPump/timer2", {0.0, 100.0}},
     {"fuelPump/timer3", {0.0, 100.0}},
@@ -92,7 +95,7 @@ constexpr FieldRule kCarRules[] = {
     {"springStiffness", {1.0, kAnyNumber}},
     {"compressionDamping", {0.0, 100000.0}},
     {"extensionDamping", {0.0, 100000.0}},
-    {"Wheel/compressionLimit", {-5.0, 0.0}},
+    {"Wheel/compressionLimit", {-5.0, -0.05}},  // a wheel with no travel at all bounced the car off the strip
     {"Wheel/extensionLimit", {0.0, 5.0}},
     {"Wheel/cS", {0.0, 1.0}},
     {"Wheel/cKS", {0.0, 10000.0}},
@@ -124,7 +127,7 @@ constexpr FieldRule kCarRules[] = {
     {"friction/motoring", {0.0, 10000.0}},
     // Clutch: lb·ft, s, fractions.
     {"clutch/torquePreload", {0.0, 100000.0}},
-    {"clutch/torqueWeightsPrimary", kUnit},
+    {"clutch/torqueWeightsPrimary", {0.0005, 1.0}},  // a clutch without weights slipped the whole run
     {"clutch/torqueWeightsSecondary", kUnit},
     {"clutch/timer1", {0.0, 100.0}},
     {"clutch/timer2", {0.0, 100.0}},
@@ -135,7 +138,7 @@ constexpr FieldRule kCarRules[] = {
     {"clutch/maxWindageTorque", {0.0, 10000.0}},
     {"clutch/reverseWindageMultiplier", {0.0, 100.0}},
     {"clutch/thermalC0", {0.0, 100.0}},
-    {"clutch/thermalDt", {0.0, 1000.0}},
+    {"clutch/thermalDt", {0.01, 1000.0}},  // divides the clutch's heat
     {"clutch/thermalFilterFreqHz", {0.0, 1000.0}},
     // Drive line: slug ft², teeth, ratios.
     {"transmission/rotaryInertia", {0.001, 100.0}},

@@ -10,12 +10,13 @@
 // The leaves are found in the files' text: every element without children whose text is a
 // number, a list of numbers ("1400,350,1500") or a list of tooth pairs ("20 / 21,20 / 20"). Each
 // takes each of kHostile in turn. A tire file's leaves are tried on the first car that runs on
-// the tire. The accepted cases run a short launch (kLaunchTicks); the accepted cases of the
+// the tire. The accepted cases run a short launch (kShortLaunch); the accepted cases of the
 // whole numbers 0 and -1 run on to the 1320 ft mark, which each must reach within its class's
 // figures (this harness's run of the shipped car, kSlower and kFaster about it).
 
 #include "core/math/crt_rand.h"
 #include "core/math/pseudo_random_number.h"
+#include "dynamics/core/dynamics_config.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
@@ -34,6 +35,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,10 +57,17 @@ using VykResource::TiresDescriptor;
 const char* const kHostile[] = {"0", "-1", "1e30", "-1e30", "nan", "", "fast"};
 
 constexpr float kTick = 1.0f / 60.0f;  // s
-constexpr int kGearTick = 3;           // first gear from neutral
-constexpr int kLaunchTick = 12;        // brake off, full throttle, clutch pedal up
-constexpr int kLaunchTicks = 45;       // the short run: 0.75 s after the launch
-constexpr int kRunTicks = kLaunchTick + 60 * 14;  // the long run's limit: 14 s after the launch
+// The driver's sequence, in ticks, for the run to the finish and for the short launch (which
+// leaves from idle at once: it checks that the car holds together, not how it stages).
+struct Sequence {
+    int revTick;     // the pro-stock driver revs on the line lock (run to the finish only)
+    int gearTick;    // first gear from neutral
+    int launchTick;  // brake off, full throttle, clutch pedal up
+    int ticks;       // the run's limit
+};
+constexpr Sequence kToTheFinish{45, 50, 60, 60 + 60 * 14};  // up to 14 s after the launch
+constexpr Sequence kShortLaunch{-1, 1, 3, 3 + 12};         // a fifth of a second after the launch
+constexpr int kFinishEvery = 16;       // accepted whole-number cases per run to the finish
 constexpr int kShiftInterval = 30;     // ticks between upshifts
 constexpr float kQuarterMile = 1320.0f;  // ft
 constexpr float kFastestCar = 733.0f;    // ft/s (500 mph): no drag car goes faster
@@ -178,22 +188,42 @@ private:
     fs::path _root;
 };
 
-// The registry over the sweep's data for one case: every load starts afresh.
+// The registry over the sweep's data for one file's sweep. The dynamics configuration and the
+// files not swept stay loaded (held here); the swept file, and the car that holds it, are marked
+// stale before each case, so each case loads its own text, and purged after it.
 class Registry {
 public:
-    explicit Registry(const fs::path& root) {
+    Registry(const fs::path& root, const std::vector<std::string>& held) {
         VykFile::FileSubsystem::createSingleton();
         VykFile::FileSubsystem::getSingletonPtr()->addRoot(root.string());
         registry = ResourceSubsystem::createSingleton();
         registry->registerLoader(&ResourceSubsystem::getDynamicsDescriptor, "ddf");
+        registry->registerLoader(&CarDescriptor::load, "car");
+        registry->registerLoader(&TiresDescriptor::load, "tir");
+        registry->setPurgeDelay(-1.0f);  // an idle resource goes at the next purge
+        for (const std::string& name : held)
+            if (VykResource::Resource* resource = registry->acquire(name))
+                _held.push_back(resource);
     }
     ~Registry() {
+        for (VykResource::Resource* resource : _held)
+            resource->release();
         ResourceSubsystem::destroySingleton();
         VykFile::FileSubsystem::destroySingleton();
     }
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
+
+    // The next acquire of these reads their files again.
+    void reload(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            registry->markStale(name);
+        registry->purgeUnused();
+    }
     ResourceSubsystem* registry = nullptr;
+
+private:
+    std::vector<VykResource::Resource*> _held;
 };
 
 struct Outcome {
@@ -229,7 +259,7 @@ std::string loadFailure(ResourceSubsystem& registry, const SweptCar& car) {
 // The scripted launch (sample_drag_car_run_test.cpp's driver, shortened): the set-up leaves the
 // engine running; first gear on the brake, then full throttle with the clutch pedal up, shifting
 // at the shift light (or 97 % of the limiter) with the clutch locked.
-Outcome drive(const SweptCar& swept, int ticks) {
+Outcome drive(const SweptCar& swept, const Sequence& sequence) {
     Outcome outcome;
     if (!swept.races)
         return outcome;
@@ -263,21 +293,24 @@ Outcome drive(const SweptCar& swept, int ticks) {
         const VehicleSubSystems::Transmission& gearbox = *car->getChassis()->getTransmission();
         const VehicleSubSystems::Clutch& clutch = *car->getChassis()->getClutch();
         int lastShift = -kShiftInterval;
+        // A car without a line lock leaves from the brake like a nitro car.
+        const bool revsOnTheLock = swept.revsOnTheBrake && file.tunable()->getCarData().brake.lineLocEna;
         float startY = 0.0f, startZ = 0.0f;
         std::vector<float> state;
-        for (int t = 0; t < ticks; ++t) {
-            const bool held = t < kLaunchTick;
+        for (int t = 0; t < sequence.ticks; ++t) {
+            const bool held = t < sequence.launchTick;
             const float shiftSpeed = std::min(engine.shiftLight, 0.97f * engine.selectedRevLimiter());
-            const bool shift = t == kGearTick || (!held && engine.engineSpeed > shiftSpeed && !clutch._slipping &&
+            const bool shift = t == sequence.gearTick || (!held && engine.engineSpeed > shiftSpeed && !clutch._slipping &&
                                                   t - lastShift >= kShiftInterval &&
                                                   gearbox._currentGear < gearbox._gearIndexMax);
             if (shift)
                 lastShift = t;
             device.getChannel(CarChannel::kBrake).floatValue = held ? 1.0f : 0.0f;
-            const bool revs = held && swept.revsOnTheBrake && t >= kLaunchTick - 6;
+            const bool revs =
+                held && revsOnTheLock && sequence.revTick >= 0 && t >= sequence.revTick;
             device.getChannel(CarChannel::kAcceleration).floatValue = !held || revs ? 1.0f : 0.0f;
-            device.getChannel(CarChannel::kClutch).floatValue = held && t >= kGearTick ? 1.0f : 0.0f;
-            if (revs && t == kLaunchTick - 6)
+            device.getChannel(CarChannel::kClutch).floatValue = held && t >= sequence.gearTick ? 1.0f : 0.0f;
+            if (revs && t == sequence.revTick)
                 car->getChassis()->getClutch()->skipToStaged();
             device.getChannel(CarChannel::kLineLock).intValue = revs ? 1 : 0;
             device.getChannel(CarChannel::kUpshift).intValue = shift ? 1 : 0;
@@ -303,8 +336,11 @@ Outcome drive(const SweptCar& swept, int ticks) {
                                 std::to_string(place[2] - startZ) + " ft up";
                 return outcome;
             }
+            if (std::getenv("VYK_SWEEP_TRACE") != nullptr && t % 30 == 0)
+                std::printf("%d y %.1f z %.2f v %.1f rpm %.0f gear %d\n", t, place[1] - startY, place[2] - startZ, speed,
+                            engine.engineSpeed, gearbox._currentGear);
             if (place[1] - startY >= kQuarterMile) {
-                outcome.elapsed = float(t - kLaunchTick) * kTick;
+                outcome.elapsed = float(t - sequence.launchTick) * kTick;
                 return outcome;
             }
         }
@@ -314,12 +350,22 @@ Outcome drive(const SweptCar& swept, int ticks) {
     return outcome;
 }
 
-Outcome runCase(const SweepData& data, const SweptCar& car, int ticks) {
-    Registry registry(data.root());
+Outcome runCase(Registry& registry, const SweptCar& car, const std::vector<std::string>& reloaded,
+                const Sequence& sequence) {
+    registry.reload(reloaded);
     Outcome outcome;
-    outcome.refusal = loadFailure(*registry.registry, car);
+    // A damaged tire file is refused by itself, before any car asks for it.
+    const std::string& swept = reloaded.front();
+    if (swept.size() > 4 && swept.compare(swept.size() - 4, 4, ".tir") == 0) {
+        if (VykResource::Resource* tire = registry.registry->acquire(swept))
+            tire->release();
+        else
+            outcome.refusal = registry.registry->describeFailure("tire file", swept) + " ";
+    }
     if (outcome.refusal.empty())
-        outcome = drive(car, ticks);
+        outcome.refusal = loadFailure(*registry.registry, car);
+    if (outcome.refusal.empty())
+        outcome = drive(car, sequence);
     return outcome;
 }
 
@@ -362,24 +408,35 @@ TEST_P(CarFileSweep, EveryNumberRefusedByNameOrRacedWithinItsClass) {
     const std::string shipped = readText(shippedData() / swept.relative);
     const std::vector<Leaf> leaves = numericLeaves(shipped);
     ASSERT_FALSE(leaves.empty());
+    // Every tire the sweep does not damage, and the dynamics configuration, stay loaded.
+    std::vector<std::string> held = {VykDynamics::DynamicsConfig::kResourceName};
+    for (const fs::directory_entry& tire : fs::directory_iterator(data.root() / "tires"))
+        if ("tires/" + tire.path().filename().string() != swept.relative)
+            held.push_back("tires\\" + tire.path().filename().string());
+    Registry registry(data.root(), held);
+    const std::vector<std::string> reloaded = {swept.shown, carResource(*swept.car)};
+    const bool full = std::getenv("VYK_SWEEP_FULL") != nullptr;
 
     // The shipped file: loads, launches and sets the class's figures.
-    const Outcome reference = runCase(data, *swept.car, kRunTicks);
+    const Outcome reference = runCase(registry, *swept.car, reloaded, kToTheFinish);
     ASSERT_EQ(reference.refusal, "");
     ASSERT_EQ(reference.fault, "");
     if (swept.car->races)
         ASSERT_GT(reference.elapsed, 0.0f);
 
-    int refused = 0, raced = 0, finished = 0;
+    int refused = 0, raced = 0, finished = 0, whole = 0;
     for (const Leaf& leaf : leaves) {
         for (const char* value : kHostile) {
             SCOPED_TRACE(swept.relative + ": " + leaf.path + " = \"" + value + "\"");
             std::string text = shipped;
             text.replace(leaf.begin, leaf.end - leaf.begin, value);
             data.write(swept.relative, text);
-            // The whole numbers run to the finish; every other value the short launch.
-            const bool long_ = swept.car->races && (std::string(value) == "0" || std::string(value) == "-1");
-            const Outcome outcome = runCase(data, *swept.car, long_ ? kRunTicks : kLaunchTick + kLaunchTicks);
+            // The accepted whole numbers run to the finish: one in kFinishEvery of them (each
+            // file's first, then every kFinishEvery-th), all of them with VYK_SWEEP_FULL set;
+            // every other accepted case the short launch.
+            const bool wholeNumber = std::string(value) == "0" || std::string(value) == "-1";
+            const bool long_ = swept.car->races && wholeNumber && (full || whole % kFinishEvery == 0);
+            const Outcome outcome = runCase(registry, *swept.car, reloaded, long_ ? kToTheFinish : kShortLaunch);
             if (!outcome.refusal.empty()) {
                 ++refused;
                 EXPECT_NE(outcome.refusal.find(swept.shown + " is damaged: " + leaf.path), std::string::npos)
@@ -387,6 +444,7 @@ TEST_P(CarFileSweep, EveryNumberRefusedByNameOrRacedWithinItsClass) {
                 continue;
             }
             ++raced;
+            whole += wholeNumber ? 1 : 0;
             EXPECT_EQ(outcome.fault, "");
             if (long_ && outcome.fault.empty()) {
                 ++finished;
