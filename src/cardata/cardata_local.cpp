@@ -227,23 +227,18 @@ bool SectionReader::point(const char* name, QmPoint3& field) {
     if (!has(name))
         return false;
     const std::string text = doc.getChildText("");
-    {
-        // A point is three numbers: one given alone ("0", "-1"), or none, would leave the rest
-        // at the default and put the part somewhere nobody wrote (an empty rear axle's place
-        // put it on the front axle's).
-        std::size_t at = 0;
-        QmPoint3 point;
-        if (!(scanFloat(text, at, point.x) && expect(text, at, ',', false) && scanFloat(text, at, point.y) &&
-              expect(text, at, ',', false) && scanFloat(text, at, point.z))) {
-            point = parsePoint3(text, field);
-            for (const float component : {point.x, point.y, point.z})
-                requireFinite(doc, name, text, component);
-            refuseNotANumber(doc, name, text, "three numbers");
-        }
-        field = point;
-        for (const float component : {field.x, field.y, field.z})
-            requireFinite(doc, name, text, component);
-    }
+    // A point is three numbers: one given alone ("0", "-1"), or none, would leave the rest at
+    // the default and put the part somewhere nobody wrote (an empty rear axle's place put it on
+    // the front axle's). A number that is not finite is told as such, wherever the text stops.
+    const QmPoint3 read = parsePoint3(text, QmPoint3());
+    for (const float component : {read.x, read.y, read.z})
+        requireFinite(doc, name, text, component);
+    std::size_t at = 0;
+    QmPoint3 point;
+    if (!(scanFloat(text, at, point.x) && expect(text, at, ',', false) && scanFloat(text, at, point.y) &&
+          expect(text, at, ',', false) && scanFloat(text, at, point.z)))
+        refuseNotANumber(doc, name, text, "three numbers");
+    field = point;
     for (const float component : {field.x, field.y, field.z})
         requirePlainInRange(doc, name, component);
     return true;

@@ -118,6 +118,12 @@ constexpr FieldRule kCarRules[] = {
     {"engine/shiftLight", {0.0, kRpm}},
     {"engine/stall", {0.0, kRpm}},
     {"engine/throttleStop", kUnit},
+    // The blower's overdrive (%), the static spark advance (deg) and the compression ratio move
+    // the engine's power about their basis; at 0 or below the engine takes its no-setting power,
+    // some 70 %, and a pro-stock truck on it never reached the finish.
+    {"blowerOverdrive/value", {1.0, 100.0}},
+    {"staticIgnitionTiming/value", {1.0, 90.0}},
+    {"compressionRatio/value", {1.0, 30.0}},
     {"ignition/starterTorque", {0.0, 10000.0}},
     {"torqueModel/maximumTorque", {1.0, 20000.0}},
     {"torqueModel/maximumTorqueRPM", {100.0, kRpm}},

@@ -310,7 +310,8 @@ Outcome drive(const SweptCar& swept, const Sequence& sequence) {
                 held && revsOnTheLock && sequence.revTick >= 0 && t >= sequence.revTick;
             device.getChannel(CarChannel::kAcceleration).floatValue = !held || revs ? 1.0f : 0.0f;
             device.getChannel(CarChannel::kClutch).floatValue = held && t >= sequence.gearTick ? 1.0f : 0.0f;
-            if (revs && t == sequence.revTick)
+            // The automatic clutch is readied as after a burn-out, line lock or not.
+            if (swept.revsOnTheBrake && t == sequence.revTick)
                 car->getChassis()->getClutch()->skipToStaged();
             device.getChannel(CarChannel::kLineLock).intValue = revs ? 1 : 0;
             device.getChannel(CarChannel::kUpshift).intValue = shift ? 1 : 0;
@@ -425,7 +426,10 @@ TEST_P(CarFileSweep, EveryNumberRefusedByNameOrRacedWithinItsClass) {
         ASSERT_GT(reference.elapsed, 0.0f);
 
     int refused = 0, raced = 0, finished = 0, whole = 0;
+    const char* only = std::getenv("VYK_SWEEP_LEAF");  // a part of a leaf's path, to sweep that leaf alone
     for (const Leaf& leaf : leaves) {
+        if (only != nullptr && leaf.path.find(only) == std::string::npos)
+            continue;
         for (const char* value : kHostile) {
             SCOPED_TRACE(swept.relative + ": " + leaf.path + " = \"" + value + "\"");
             std::string text = shipped;
