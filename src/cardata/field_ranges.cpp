@@ -105,7 +105,9 @@ constexpr FieldRule kCarRules[] = {
     {"referenceArea/span", {0.0, kInCar}},
     {"referenceArea/chord", {0.0, kInCar}},
     {"referenceArea", {0.0, 1000.0}},
-    {"efficiency", kUnit},
+    // A wing or air dam working at a fraction of its size: a dragster whose device worked not at
+    // all blew over at 300 mph and slid on down the strip on its back.
+    {"efficiency", {0.5, 1.0}},
     {"angleOfAttack", {-90.0, 90.0}},
     {"deployDelay", {0.0, 100.0}},
     {"deployDur", {0.01, 100.0}},
@@ -116,7 +118,7 @@ constexpr FieldRule kCarRules[] = {
     {"engine/revLimiter", {500.0, kRpm}},
     {"engine/secondaryRevLimiter", {500.0, kRpm}},
     {"engine/shiftLight", {0.0, kRpm}},
-    {"engine/stall", {0.0, kRpm}},
+    {"engine/stall", {500.0, kRpm}},  // a nitro car's clutch stalled to 0 rpm ran 70 % slower
     {"engine/throttleStop", kUnit},
     // The blower's overdrive (%), the static spark advance (deg) and the compression ratio move
     // the engine's power about their basis; at 0 or below the engine takes its no-setting power,

@@ -10,9 +10,14 @@
 // The leaves are found in the files' text: every element without children whose text is a
 // number, a list of numbers ("1400,350,1500") or a list of tooth pairs ("20 / 21,20 / 20"). Each
 // takes each of kHostile in turn. A tire file's leaves are tried on the first car that runs on
-// the tire. The accepted cases run a short launch (kShortLaunch); the accepted cases of the
-// whole numbers 0 and -1 run on to the 1320 ft mark, which each must reach within its class's
-// figures (this harness's run of the shipped car, kSlower and kFaster about it).
+// the tire. Every accepted case runs a short launch (kShortLaunch: a fifth of a second of full
+// throttle); the accepted cases of the whole numbers 0 and -1 run on to the 1320 ft mark
+// (kToTheFinish, staged as the class stages), which each must reach within its class's figures
+// (this harness's run of the shipped car, kFaster to kSlower times its elapsed time): under the
+// sanitizers one in kFinishEvery of them, every one with VYK_SWEEP_FULL set (some twenty
+// minutes). The tow truck follows a path and is not raced: its file and its tires (the road
+// tire) are loaded and checked alone. VYK_SWEEP_LEAF=<part of a path> sweeps the matching
+// leaves alone; VYK_SWEEP_TRACE=1 prints the runs.
 
 #include "core/math/crt_rand.h"
 #include "core/math/pseudo_random_number.h"
@@ -332,9 +337,11 @@ Outcome drive(const SweptCar& swept, const Sequence& sequence) {
                 startZ = place[2];
             }
             const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            if (speed > kFastestCar || place[2] - startZ > kHighestRise) {
+            // The body's up axis (row 2) below the horizon: the car is on its side or its back.
+            const bool overturned = car->pose().row(2)[2] < 0.0f;
+            if (speed > kFastestCar || place[2] - startZ > kHighestRise || overturned) {
                 outcome.fault = "at tick " + std::to_string(t) + " " + std::to_string(speed) + " ft/s, " +
-                                std::to_string(place[2] - startZ) + " ft up";
+                                std::to_string(place[2] - startZ) + " ft up" + (overturned ? ", overturned" : "");
                 return outcome;
             }
             if (std::getenv("VYK_SWEEP_TRACE") != nullptr && t % 30 == 0)
