@@ -252,14 +252,23 @@ std::string SectionReader::attribute(const char* name, const std::string& fallba
 
 namespace VykCarData {
 
-std::string fieldPath(const VykFile::Xml& document, const char* name) {
+namespace {
+// The path below the root element ("carFile", "tireFile": the file is named beside the field),
+// and the root element's name.
+std::string pathBelowRoot(const VykFile::Xml& document, const char* name, std::string& root) {
     std::string path = document.elementPath();
-    // Below the root element ("carFile", "tireFile"): the file is named beside the field.
-    const std::size_t root = path.find('/');
-    path = root == std::string::npos ? std::string() : path.substr(root + 1);
+    const std::size_t slash = path.find('/');
+    root = path.substr(0, slash);
+    path = slash == std::string::npos ? std::string() : path.substr(slash + 1);
     if (name != nullptr)
         path += path.empty() ? std::string(name) : "/" + std::string(name);
     return path;
+}
+} // namespace
+
+std::string fieldPath(const VykFile::Xml& document, const char* name) {
+    std::string root;
+    return pathBelowRoot(document, name, root);
 }
 
 void refuseField(const VykFile::Xml& document, const char* name, const std::string& why) {
@@ -284,9 +293,8 @@ std::string shownNumber(double value) {
 
 namespace {
 void checkRange(const VykFile::Xml& document, const char* name, double value, const char* shownAs, bool plain) {
-    const std::string path = fieldPath(document, name);
-    std::string root = document.elementPath();
-    root = root.substr(0, root.find('/'));
+    std::string root;
+    const std::string path = pathBelowRoot(document, name, root);
     const FieldRange range = fieldRangeOf(root, path);
     if ((value >= range.lowest || (plain && range.raisedByReader)) && value <= range.highest)
         return;

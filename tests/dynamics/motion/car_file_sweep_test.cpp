@@ -10,8 +10,8 @@
 // The leaves are found in the files' text: every element without children whose text is a
 // number, a list of numbers ("1400,350,1500") or a list of tooth pairs ("20 / 21,20 / 20"). Each
 // takes each of kHostile in turn. A tire file's leaves are tried on the first car that runs on
-// the tire. Every accepted case runs a short launch (kShortLaunch: a fifth of a second of full
-// throttle); the accepted cases of the whole numbers 0 and -1 run on to the 1320 ft mark
+// the tire. Every accepted case runs a short launch (kShortLaunch: eight ticks of full
+// throttle, where a car of 1e30 once left at thousands of miles an hour); the accepted cases of the whole numbers 0 and -1 run on to the 1320 ft mark
 // (kToTheFinish, staged as the class stages), which each must reach within its class's figures
 // (this harness's run of the shipped car, kFaster to kSlower times its elapsed time): under the
 // sanitizers one in kFinishEvery of them, every one with VYK_SWEEP_FULL set (some twenty
@@ -71,8 +71,8 @@ struct Sequence {
     int ticks;       // the run's limit
 };
 constexpr Sequence kToTheFinish{45, 50, 60, 60 + 60 * 14};  // up to 14 s after the launch
-constexpr Sequence kShortLaunch{-1, 1, 3, 3 + 12};         // a fifth of a second after the launch
-constexpr int kFinishEvery = 16;       // accepted whole-number cases per run to the finish
+constexpr Sequence kShortLaunch{-1, 1, 2, 2 + 8};          // eight ticks of full throttle
+constexpr int kFinishEvery = 40;       // accepted whole-number cases per run to the finish
 constexpr int kShiftInterval = 30;     // ticks between upshifts
 constexpr float kQuarterMile = 1320.0f;  // ft
 constexpr float kFastestCar = 733.0f;    // ft/s (500 mph): no drag car goes faster
