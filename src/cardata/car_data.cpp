@@ -52,6 +52,19 @@ void CarData::collectAllAdjustments(std::vector<CDFAdjustmentSet*>& list) const 
     collectAdjustments(list);
 }
 
+namespace {
+constexpr int kProStockClutch = 1;  // CDFClutch::type of the automatic pro-stock clutch
+
+// The automatic pro-stock clutch launches when the line lock lets go at full throttle: a car
+// with it and without a line lock sat on its staging rev limiter the whole run, crawling.
+void requireLineLockForTheProStockClutch(const VykFile::Xml& document, const CarData& car) {
+    const CDFClutch& clutch = car.driveTrain.clutch;
+    if (clutch.type == kProStockClutch && clutch.autoClutchEna && !car.brake.lineLocEna)
+        VykCarData::refuseField(document, "brake/lineLocEna",
+                                "is 0, but the automatic pro-stock clutch launches as the line lock lets go");
+}
+} // namespace
+
 std::unique_ptr<CarData> readCarFile(VykFile::Xml& document) {
     if (!document.hasRootElement())
         return nullptr;
@@ -106,5 +119,6 @@ std::unique_ptr<CarData> readCarFile(VykFile::Xml& document) {
         }
     }
     in.reset();
+    requireLineLockForTheProStockClutch(document, *car);
     return car;
 }

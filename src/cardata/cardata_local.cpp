@@ -70,6 +70,36 @@ float leadingFloat(std::string_view text) {
     return scanFloat(text, at, value) ? value : 0.0f;
 }
 
+bool readLeadingFloat(std::string_view text, float& out) {
+    std::size_t pos = skipBlanks(text, 0);
+    if (pos < text.size() && text[pos] == '+' && pos + 1 < text.size() && text[pos + 1] != '-')
+        ++pos;
+    const char* first = text.data() + pos;
+    const char* last = text.data() + text.size();
+    float value = 0.0f;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc()) {
+        out = value;
+        return true;
+    }
+    if (result.ec != std::errc::result_out_of_range)
+        return false;
+    // Past the float range: too large reads as infinite (and is refused as such), too small as 0.
+    double wide = 0.0;
+    std::from_chars(first, last, wide, std::chars_format::general);
+    out = std::fabs(wide) >= 1.0 ? std::copysign(HUGE_VALF, static_cast<float>(wide)) : 0.0f;
+    return true;
+}
+
+bool readWholeInt(std::string_view text, int& out) {
+    std::size_t at = 0;
+    int value = 0;
+    if (!scanInt(text, at, value) || skipBlanks(text, at) != text.size())
+        return false;
+    out = value;
+    return true;
+}
+
 int parseTeethPair(std::string_view text, int& a, int& b) {
     std::size_t at = 0;
     if (!scanInt(text, at, a))
@@ -154,7 +184,11 @@ bool SectionReader::value(CDFBase& record, const char* name, float& number) {
 bool SectionReader::flag(const char* name, bool& field) {
     if (!has(name))
         return false;
-    field = leadingInt(doc.getChildText("")) != 0;
+    const std::string text = doc.getChildText("");
+    int value = 0;
+    if (!text.empty() && !readWholeInt(text, value))
+        refuseNotANumber(doc, name, text, "a whole number");
+    field = value != 0;
     return true;
 }
 
@@ -162,8 +196,10 @@ bool SectionReader::integer(const char* name, int& field) {
     if (!has(name))
         return false;
     const std::string text = doc.getChildText("");
-    if (!text.empty())
-        field = leadingInt(text);
+    // "nan" or "1e30" in a count is a damaged file, not a 0 or a 1.
+    if (!text.empty() && !readWholeInt(text, field))
+        refuseNotANumber(doc, name, text, "a whole number");
+    requirePlainInRange(doc, name, field);
     return true;
 }
 
@@ -172,9 +208,11 @@ bool SectionReader::number(const char* name, float& field) {
         return false;
     const std::string text = doc.getChildText("");
     if (!text.empty()) {
-        field = leadingFloat(text);
+        if (!readLeadingFloat(text, field))
+            refuseNotANumber(doc, name, text);
         requireFinite(doc, name, text, field);
     }
+    requirePlainInRange(doc, name, field);
     return true;
 }
 
@@ -189,11 +227,20 @@ bool SectionReader::point(const char* name, QmPoint3& field) {
     if (!has(name))
         return false;
     const std::string text = doc.getChildText("");
-    if (!text.empty()) {
-        field = parsePoint3(text, field);
-        for (const float component : {field.x, field.y, field.z})
-            requireFinite(doc, name, text, component);
-    }
+    // A point is three numbers: one given alone ("0", "-1"), or none, would leave the rest at
+    // the default and put the part somewhere nobody wrote (an empty rear axle's place put it on
+    // the front axle's). A number that is not finite is told as such, wherever the text stops.
+    const QmPoint3 read = parsePoint3(text, QmPoint3());
+    for (const float component : {read.x, read.y, read.z})
+        requireFinite(doc, name, text, component);
+    std::size_t at = 0;
+    QmPoint3 point;
+    if (!(scanFloat(text, at, point.x) && expect(text, at, ',', false) && scanFloat(text, at, point.y) &&
+          expect(text, at, ',', false) && scanFloat(text, at, point.z)))
+        refuseNotANumber(doc, name, text, "three numbers");
+    field = point;
+    for (const float component : {field.x, field.y, field.z})
+        requirePlainInRange(doc, name, component);
     return true;
 }
 
@@ -205,18 +252,65 @@ std::string SectionReader::attribute(const char* name, const std::string& fallba
 
 namespace VykCarData {
 
-std::string fieldPath(const VykFile::Xml& document, const char* name) {
+namespace {
+// The path below the root element ("carFile", "tireFile": the file is named beside the field),
+// and the root element's name.
+std::string pathBelowRoot(const VykFile::Xml& document, const char* name, std::string& root) {
     std::string path = document.elementPath();
-    // Below the root element ("carFile", "tireFile"): the file is named beside the field.
-    const std::size_t root = path.find('/');
-    path = root == std::string::npos ? std::string() : path.substr(root + 1);
+    const std::size_t slash = path.find('/');
+    root = path.substr(0, slash);
+    path = slash == std::string::npos ? std::string() : path.substr(slash + 1);
     if (name != nullptr)
         path += path.empty() ? std::string(name) : "/" + std::string(name);
     return path;
 }
+} // namespace
+
+std::string fieldPath(const VykFile::Xml& document, const char* name) {
+    std::string root;
+    return pathBelowRoot(document, name, root);
+}
 
 void refuseField(const VykFile::Xml& document, const char* name, const std::string& why) {
     throw VykError::Error(fieldPath(document, name) + " " + why, "CarFileReader", "read");
+}
+
+void refuseNotANumber(const VykFile::Xml& document, const char* name, std::string_view text, const char* kind) {
+    constexpr std::size_t kShown = 40;  // a damaged file's text may be long: its start says enough
+    const std::string shown(text.substr(0, kShown));
+    refuseField(document, name,
+                std::string("is not ") + kind + ": \"" + shown + (text.size() > kShown ? "...\"" : "\""));
+}
+
+std::string shownNumber(double value) {
+    char text[32];
+    // A float field's value shows as the float it is ("1e+30", not its double's 31 digits).
+    const float narrow = static_cast<float>(value);
+    const auto result = static_cast<double>(narrow) == value ? std::to_chars(text, text + sizeof text, narrow)
+                                                             : std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+namespace {
+void checkRange(const VykFile::Xml& document, const char* name, double value, const char* shownAs, bool plain) {
+    std::string root;
+    const std::string path = pathBelowRoot(document, name, root);
+    const FieldRange range = fieldRangeOf(root, path);
+    if ((value >= range.lowest || (plain && range.raisedByReader)) && value <= range.highest)
+        return;
+    const std::string shown = shownAs == nullptr ? path : path + "/" + shownAs;
+    throw VykError::Error(shown + " is " + shownNumber(value) + ", not within " + shownNumber(range.lowest) + " to " +
+                              shownNumber(range.highest),
+                          "CarFileReader", "read");
+}
+} // namespace
+
+void requireInRange(const VykFile::Xml& document, const char* name, double value, const char* shownAs) {
+    checkRange(document, name, value, shownAs, false);
+}
+
+void requirePlainInRange(const VykFile::Xml& document, const char* name, double value) {
+    checkRange(document, name, value, nullptr, true);
 }
 
 void requireFinite(const VykFile::Xml& document, const char* name, std::string_view text, float value) {

@@ -17,6 +17,12 @@ namespace VykCarData {
 // none. Never reads past the text; overflow gives 0.
 int leadingInt(std::string_view text);
 float leadingFloat(std::string_view text);
+// The same, telling whether the text starts with a number at all (a float past the float range
+// counts as none).
+bool readLeadingFloat(std::string_view text, float& out);
+// The whole text (blanks around it allowed) as one decimal integer; false for anything else
+// ("nan", "1e30", "2.5", a number past the int range).
+bool readWholeInt(std::string_view text, int& out);
 
 // "%d / %d": two integers separated by a slash, blanks allowed around it. Each integer that
 // parses is stored; the others keep the caller's value. Returns how many were stored.
@@ -60,6 +66,29 @@ public:
 } // namespace VykCarData
 
 namespace VykCarData {
+// The values a field of a car or tire file may hold (inclusive).
+struct FieldRange {
+    double lowest;
+    double highest;
+    // The reader raises a plain number below `lowest` to it, as the file's format says; a tune
+    // writes no such floor, so an adjustment must still keep within the range.
+    bool raisedByReader = false;
+};
+// The range of the field at `path` below the root element `root` ("carFile", "tireFile").
+FieldRange fieldRangeOf(std::string_view root, std::string_view path);
+// Refuses the file when `value` lies outside the range of the field `name` (a child of the
+// current element, or the current element itself when null). The refusal names `shownAs` below
+// that field when given ("adjustment/engrRange/min"), else the field.
+void requireInRange(const VykFile::Xml& document, const char* name, double value, const char* shownAs = nullptr);
+// The same for a plain number (not an adjustment's), which a field raised by its reader may hold
+// below its range.
+void requirePlainInRange(const VykFile::Xml& document, const char* name, double value);
+// A number as a refusal shows it: short ("1e+30", "0.35"), in the "C" locale.
+std::string shownNumber(double value);
+// Refuses the file for a number field whose text holds no number ("abc"): it is damaged, not 0.
+[[noreturn]] void refuseNotANumber(const VykFile::Xml& document, const char* name, std::string_view text,
+                                   const char* kind = "a number");
+
 // A car or tire file's number that is not finite ("nan", "inf") refuses the file: nothing in the
 // car can run on it (the engine's torque, the tires' slip and every meter fed by them become
 // not-a-number). Throws VykError::Error naming the element, "<section>/.../<name>", and its text;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-using VykCarData::leadingFloat;
-using VykCarData::leadingInt;
 using VykCarData::nearestStep;
 
 // --- CDFAdjustmentSet ----------------------------------------------------------------------
@@ -69,7 +67,9 @@ CDFAdjustmentSet::CDFAdjustmentSet(VykFile::Xml& document) {
     }
     if (in.has("default")) {
         const std::string text = document.getChildText("");
-        value = text.empty() ? 0.0f : leadingFloat(text);
+        value = 0.0f;
+        if (!text.empty() && !VykCarData::readLeadingFloat(text, value))
+            VykCarData::refuseNotANumber(document, "default", text);
         VykCarData::requireFinite(document, "default", text, value);
         const std::string kind = document.getChildAttribute("type", "");
         valueType = kind == "engr" ? kEngineering : (kind == "label" ? kLabel : kStepIndex);
@@ -179,11 +179,21 @@ void CDFBase::readValue(VykFile::Xml& document, float& number) {
         number = adjustment->value;
         adjustment->boundValue = &number;
         adjustments.push_back(adjustment);
+        // A tune reaches every step between the ends of the engineering range: both ends, and
+        // the value the file starts from, must be values the field can hold.
+        if (!adjustment->isDiscrete()) {
+            VykCarData::requireInRange(document, nullptr, adjustment->engrRangeMin, "adjustment/engrRange/min");
+            VykCarData::requireInRange(document, nullptr, adjustment->engrRangeMax, "adjustment/engrRange/max");
+            VykCarData::requireInRange(document, nullptr, number, "adjustment/default");
+        }
     } else {
         delete adjustment;
         const std::string text = document.getElementText("");
-        number = text.empty() ? 0.0f : leadingFloat(text);
+        number = 0.0f;
+        if (!text.empty() && !VykCarData::readLeadingFloat(text, number))
+            VykCarData::refuseNotANumber(document, nullptr, text);
         VykCarData::requireFinite(document, nullptr, text, number);
+        VykCarData::requirePlainInRange(document, nullptr, number);
     }
     document.ascend();
 }

@@ -55,6 +55,18 @@ CDFClutch::CDFClutch(VykFile::Xml& document) {
 
 // --- ratio and gear ------------------------------------------------------------------------
 
+namespace {
+// "driving / driven": a gear without teeth on either wheel has no ratio (it divided by zero
+// when the car was built), so each pair must give two tooth counts within their range.
+void requireTeeth(const VykFile::Xml& document, const char* name, const std::string& text, int& driving,
+                  int& driven) {
+    if (VykCarData::parseTeethPair(text, driving, driven) != 2)
+        VykCarData::refuseNotANumber(document, name, text, "two tooth counts");
+    VykCarData::requireInRange(document, nullptr, driving, name);
+    VykCarData::requireInRange(document, nullptr, driven, name);
+}
+} // namespace
+
 CDFRatio::CDFRatio(std::string text, int driving, int driven, bool reverse, bool direct) {
     label = std::move(text);
     drivingTeeth = driving;
@@ -103,7 +115,8 @@ CDFGear::CDFGear(VykFile::Xml& document, const char* elementName) {
             int a = 0;
             int b = 0;
             for (int i = 0; i < count; ++i) {
-                VykCarData::parseTeethPair(VykCarData::listItem(adjustment->discreteData, i), a, b);
+                const std::string item = VykCarData::listItem(adjustment->discreteData, i);
+                requireTeeth(document, "adjustment/discreteData", item, a, b);
                 ratios.push_back(std::make_unique<CDFRatio>(name, a, b, isReverse, isDirect));
             }
             selectRatio(adjustment->step);
@@ -113,7 +126,7 @@ CDFGear::CDFGear(VykFile::Xml& document, const char* elementName) {
         } else {
             int a = 0;
             int b = 0;
-            VykCarData::parseTeethPair(document.getElementText(""), a, b);
+            requireTeeth(document, nullptr, document.getElementText(""), a, b);
             static_cast<CDFRatioFields&>(ratio) = CDFRatio(name, a, b, isReverse, isDirect);
         }
         document.ascend();
@@ -250,9 +263,13 @@ CDFDifferential::CDFDifferential(VykFile::Xml& document) {
     type = in.attribute("type") == "DETROIT_LOCKER" ? 0 : 1;
     if (in.has("torqueLossCoefficients")) {
         const std::string text = document.getChildText("");
-        VykCarData::parseFloatPair(text, torqueLossCoefficients[0], torqueLossCoefficients[1]);
+        const int read = VykCarData::parseFloatPair(text, torqueLossCoefficients[0], torqueLossCoefficients[1]);
         for (const float coefficient : torqueLossCoefficients)
             VykCarData::requireFinite(document, "torqueLossCoefficients", text, coefficient);
+        if (read != 2)
+            VykCarData::refuseNotANumber(document, "torqueLossCoefficients", text, "two numbers");
+        for (const float coefficient : torqueLossCoefficients)
+            VykCarData::requireInRange(document, "torqueLossCoefficients", coefficient);
     }
     if (in.value(*this, "gearRatioOverride", gearRatioOverride)) {
         hasGearRatioOverride = true;

@@ -112,6 +112,25 @@ void CDFSuspensionSet::rebindValues() {
         valueAddresses.push_back(&entry);
 }
 
+namespace {
+constexpr float kWheelieBarClearance = 0.5f;  // ft, the least a wheelie bar's wheels stand behind the rear axle
+
+// A wheelie bar stands behind the rear axle: one ahead of it (at -1 ft on a car whose rear axle
+// is at -4.75 ft) lifted the rear wheels off the strip, and the car never reached the finish.
+// Its place and the ends a tune can move it to are held there.
+void requireWheelieBarBehindTheRearAxle(const VykFile::Xml& document, const CDFSuspensionSet& set) {
+    if (!set.hasWheelieBar)
+        return;
+    const float limit = set.rear.axlePosition.y - kWheelieBarClearance;
+    const CDFAdjustmentSet tuned = set.getAdjustment(set.positionYB);
+    for (const float y : {set.positionYB, tuned.engrRangeMin, tuned.engrRangeMax})
+        if (!(y <= limit))
+            VykCarData::refuseField(document, "wheelieBar/positionYB",
+                                    "is " + VykCarData::shownNumber(y) + ", not behind the rear axle at " +
+                                        VykCarData::shownNumber(set.rear.axlePosition.y));
+}
+} // namespace
+
 CDFSuspensionSet::CDFSuspensionSet(VykFile::Xml& document) {
     rebindValues();
     SectionReader in(document);
@@ -157,6 +176,7 @@ CDFSuspensionSet::CDFSuspensionSet(VykFile::Xml& document) {
         const std::string name = "dummy" + std::to_string(i);
         in.value(*this, name.c_str(), spare[i]);
     }
+    requireWheelieBarBehindTheRearAxle(document, *this);
     in.leave();
 }
 

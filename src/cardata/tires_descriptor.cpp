@@ -9,17 +9,11 @@ using VykCarData::SectionReader;
 
 namespace {
 
-// Elements are looked up from the first child; an absent or empty element keeps the default.
+// Elements are looked up from the first child; an absent or empty element keeps the default,
+// which must then lie within the field's range as a written number must.
 void readFloats(SectionReader& in, std::initializer_list<std::pair<const char*, float*>> entries) {
-    for (const auto& [name, field] : entries) {
-        if (in.has(name)) {
-            const std::string text = in.doc.getChildText("");
-            if (!text.empty()) {
-                *field = VykCarData::leadingFloat(text);
-                VykCarData::requireFinite(in.doc, name, text, *field);
-            }
-        }
-    }
+    for (const auto& [name, field] : entries)
+        in.number(name, *field);
 }
 
 void readThermal(SectionReader& in, const char* name, TDFThermalModel& model) {

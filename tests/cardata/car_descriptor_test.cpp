@@ -283,21 +283,18 @@ TEST(CarFile, RangedGearTeethMakeTheCarFailToLoadWithoutThrowing) {
     fs::remove_all(folder);
 }
 
-// A gear choice whose driving count is 0 used to give an infinite ratio in the default tune.
-TEST(CarFile, ZeroDrivingTeethGiveRatioZeroNotInfinity) {
-    std::unique_ptr<CarData> data = readText(
-        "<carFile><driveTrain><transmission><gears><gear><teeth><adjustment type=\"DISCRETE\"><idName>g</idName>"
-        "<steps>3</steps><discreteData>13 / 50,0 / 50,14 / 50</discreteData><default>0</default></adjustment>"
-        "</teeth></gear></gears></transmission></driveTrain></carFile>");
-    ASSERT_TRUE(data);
-    CarDescriptor car("", "x.car", std::move(data));
-    const auto tune = car.makeTuningDescriptor();
-    const VykResource::TuningParameter& g = *tune->getParameter("g");
-    ASSERT_EQ(g.getDiscreteCount(), 3u);
-    EXPECT_FLOAT_EQ(g.getDiscreteValue(0), static_cast<float>(50.0 / 13.0));
-    EXPECT_EQ(g.getDiscreteValue(1), 0.0f);
-    EXPECT_TRUE(std::isfinite(g.getDiscreteValue(1)));
-    EXPECT_EQ(g.getDiscreteLabel(2), "14 / 50");
+// A gear choice whose driving count is 0 has no ratio (it gave an infinite one in the default
+// tune, and ended the game when the car was built): the file is refused naming the field.
+TEST(CarFile, ZeroDrivingTeethRefuseTheFile) {
+    try {
+        readText("<carFile><driveTrain><transmission><gears><gear><teeth><adjustment type=\"DISCRETE\"><idName>g</idName>"
+                 "<steps>3</steps><discreteData>13 / 50,0 / 50,14 / 50</discreteData><default>0</default></adjustment>"
+                 "</teeth></gear></gears></transmission></driveTrain></carFile>");
+        ADD_FAILURE() << "the car file was read";
+    } catch (const VykError::Error& error) {
+        EXPECT_EQ(error.getMessage(),
+                  "driveTrain/transmission/gears/gear/teeth/adjustment/discreteData is 0, not within 1 to 1000");
+    }
 }
 
 TEST(CarFile, SameIdNameTwiceKeepsTheLaterParameterAndTunesTheFirst) {

@@ -1,6 +1,7 @@
 #include "cardata/cdf_base.h"
 #include "cardata/cardata_local.h"
 #include "cardata/cdf_suspension.h"
+#include "core/error.h"
 
 #include "cardata/cardata_test_support.h"
 
@@ -45,8 +46,6 @@ TEST(CDFValueRule, PlainNumbersEmptyElementsAndAdjustments) {
         {"<mass></mass>", 0.0f, 0},          // empty: 0, not the record default
         {"", 77.0f, 0},                      // absent: the default
         {"<mass>  1.5e2kg</mass>", 150.0f, 0},
-        {"<mass>heavy</mass>", 0.0f, 0},
-        {"<mass>1e99</mass>", 0.0f, 0},       // out of float range reads as 0
         {"<mass>200<adjustment><steps>3</steps><engrRange><min>180</min><max>200</max></engrRange>"
          "<default type=\"engr\">190</default></adjustment></mass>",
          190.0f, 1},  // an element holding both text and an adjustment takes the adjustment
@@ -59,6 +58,30 @@ TEST(CDFValueRule, PlainNumbersEmptyElementsAndAdjustments) {
             EXPECT_EQ(record.getAdjustments()[0]->boundValue, &record.mass);
         }
     }
+}
+
+// A number field holding no number, or one past the float range, is a damaged file: it refuses
+// the file naming the field, where it once read as 0.
+TEST(CDFValueRule, TextThatIsNoUsableNumberRefusesTheFile) {
+    const struct {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"<mass>heavy</mass>", "mass is not a number: \"heavy\""},
+        {"<mass>1e99</mass>", "mass is not a finite number: \"1e99\""},
+        {"<mass>-1e99</mass>", "mass is not a finite number: \"-1e99\""},
+        {"<mass>1e30</mass>", "mass is 1e+30, not within -1e+06 to 1e+06"},
+    };
+    for (const auto& c : cases) {
+        try {
+            readMass(c.text);
+            ADD_FAILURE() << c.text << " was read";
+        } catch (const VykError::Error& error) {
+            EXPECT_EQ(error.getDescription().find(c.said) != std::string::npos, true) << error.getDescription();
+        }
+    }
+    // A number too small for a float is 0, a number all the same.
+    EXPECT_FLOAT_EQ(readMass("<mass>1e-99</mass>").mass, 0.0f);
 }
 
 // The reader's own result (no copy): read into a heap object and keep it.

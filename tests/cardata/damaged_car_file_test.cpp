@@ -112,8 +112,39 @@ TEST(DamagedCarFile, ANumberTheCarCannotRunOnRefusesTheFileNamingTheField) {
          "a finite number: \"0.02,inf\""},
         {"a camera's field of view", "cars/ProStockCar/ProStockCar.car", "<fov>40<", "<fov>nan<",
          "Car file cars\\ProStockCar\\ProStockCar.car is damaged: blimpCamera/fov is not a finite number: \"nan\""},
-        // Numbers too large for the car's floats read as 0, as every unreadable number does.
-        {"a number past the float range", "cars/ProStockCar/ProStockCar.car", "<dryMass>2145<", "<dryMass>1e39<", ""},
+        {"a number past the float range", "cars/ProStockCar/ProStockCar.car", "<dryMass>2145<", "<dryMass>1e39<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMass is not a finite number: "
+         "\"1e39\""},
+        // Numbers the car cannot be built or raced on: each ended the game, or raced a car at
+        // thousands of miles an hour, before the car file was held to its ranges.
+        {"no torque fall-off", "cars/ProStockCar/ProStockCar.car", "<deltaRPM10>2000<", "<deltaRPM10>0<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: engine/torqueModel/deltaRPM10 is 0, not within 1 "
+         "to 30000"},
+        {"no torque at zero rpm", "cars/ProStockCar/ProStockCar.car", "<zeroRPM>20<", "<zeroRPM>0<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: engine/friction/zeroRPM is 0, not within 1 to 10000"},
+        {"a reverse gear without teeth", "cars/ProStockCar/ProStockCar.car", "<teeth>12 / 36<", "<teeth>0 / 36<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: driveTrain/transmission/gears/reverseGear/teeth is 0, "
+         "not within 1 to 1000"},
+        {"a gear's teeth not a number", "cars/ProStockCar/ProStockCar.car", "<teeth>12 / 36<", "<teeth>nan<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: driveTrain/transmission/gears/reverseGear/teeth is "
+         "not two tooth counts: \"nan\""},
+        {"a final drive a tune can set to 0", "cars/ProStockCar/ProStockCar.car", "<default type=\"engr\">4.88<",
+         "<default type=\"engr\">0<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: driveTrain/differential/gearRatioOverride/adjustment/"
+         "default is 0, not within 0.5 to 20"},
+        {"a ride height of 1e30", "cars/ProStockCar/ProStockCar.car", "<rideHeight>0.35<", "<rideHeight>1e30<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/front/rideHeight is 1e+30, not within "
+         "0.01 to 5"},
+        {"no dry mass", "cars/ProStockCar/ProStockCar.car", "<dryMass>2145</dryMass>", "<dryMass></dryMass>",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMass is 0, not within 100 to 20000"},
+        {"an adjustment's steps not a number", "cars/ProStockCar/ProStockCar.car",
+         "<idName>driverMass</idName><steps>5<", "<idName>driverMass</idName><steps>nan<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/driver/mass/adjustment/steps is not a "
+         "whole number: \"nan\""},
+        {"a point of one number", "cars/ProStockCar/ProStockCar.car", "<dryMassMomentOfInertia>1400,350,1500<",
+         "<dryMassMomentOfInertia>-1<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMassMomentOfInertia is not three "
+         "numbers: \"-1\""},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,6 +169,10 @@ TEST(DamagedCarFile, ATireNumberThatIsNotFiniteRefusesTheTireFileNamingTheField)
          "Tire file tires\\ProStockRear.tir is damaged: forceModel/mu0Star_X_Accel is not a finite number: \"nan\""},
         {"a top-level number", "tires/ProStockRear.tir", "<stiffness>6000<", "<stiffness>inf<",
          "Tire file tires\\ProStockRear.tir is damaged: stiffness is not a finite number: \"inf\""},
+        {"a tire without stiffness", "tires/ProStockRear.tir", "<stiffness>6000<", "<stiffness>-1<",
+         "Tire file tires\\ProStockRear.tir is damaged: stiffness is -1, not within 1 to 1e+06"},
+        {"a tire size that is not a whole number", "tires/ProStockRear.tir", "<width>430<", "<width>nan<",
+         "Tire file tires\\ProStockRear.tir is damaged: size/width is not a whole number: \"nan\""},
         {"a thermal number", "tires/ProStockRear.tir", "<specificHeat>0.24<", "<specificHeat>nan<",
          "Tire file tires\\ProStockRear.tir is damaged: thermal/gas/thermalSpec/specificHeat is not a finite number: "
          "\"nan\""},

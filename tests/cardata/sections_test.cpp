@@ -254,10 +254,13 @@ TEST(CDFAeroRear, GurneyFlapHasItsOwnFieldAndSurvivesCopies) {
 }
 
 TEST(CDFOtherSections, DriverCameraCollisionAndTires) {
-    const CDFDriver driver = read<CDFDriver>("<massProperties><driver><position>1,2</position></driver></massProperties>");
+    const CDFDriver driver = read<CDFDriver>("<massProperties><driver><position>1,2,0.5</position></driver></massProperties>");
     EXPECT_FLOAT_EQ(driver.mass, 180.0f);
     EXPECT_FLOAT_EQ(driver.position.y, 2.0f);
-    EXPECT_FLOAT_EQ(driver.position.z, 0.0f);
+    EXPECT_FLOAT_EQ(driver.position.z, 0.5f);
+    // A point short of its third number would put the driver where nobody wrote: refused.
+    EXPECT_THROW(read<CDFDriver>("<massProperties><driver><position>1,2</position></driver></massProperties>"),
+                 VykError::Error);
     const CDFCameraData camera = read<CDFCameraData>("<fov>70</fov>");
     EXPECT_FLOAT_EQ(camera.fov, 70.0f);
     EXPECT_FLOAT_EQ(read<CDFCameraData>("").fov, 54.5f);

@@ -813,8 +813,9 @@ TEST(Velthar, AnErrorAfterTheSoundDeviceOpenedEndsWithTheErrorsCode) {
 // Damaged or missing content once raced without a word: a car without its rear tires that never
 // moved, a car without its body or cockpit, a car body or road texture whose header lies (drawn
 // unpainted), a cut track file or a removed one raced on other scenery, a garbage pit layout, and
-// a damaged car file called missing, a car file with a dynamics model of 7 and a tire file with a
-// grip of "nan". Each refuses the test run with a
+// a damaged car file called missing, a car file with a dynamics model of 7, numbers no car can
+// be (a torque fall-off of 0, a gear without teeth, a dry mass of 1e30) and tire files with a
+// grip of "nan" or a stiffness of -1. Each refuses the test run with a
 // message naming the file and what is wrong (logged, and shown to the player over the menu),
 // and the game goes on: no slip is written and the game ends with 0 when the script closes it.
 TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
@@ -846,6 +847,30 @@ TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
              f.change("Data/tires/DragsterRear.tir", "<mu0Star_X_Accel>3.8<", "<mu0Star_X_Accel>nan<");
          },
          "Tire file tires\\DragsterRear.tir is damaged: forceModel/mu0Star_X_Accel is not a finite number: \"nan\""},
+        // A torque fall-off of 0 ended the game with "Divide By Zero" as the car left its torque
+        // peak; a reverse gear without teeth as the race built the car; a dry mass of 1e30 raced
+        // a slip of hundredths of a second at tens of thousands of miles an hour.
+        {"car file with no torque fall-off",
+         [](const DamagedRunFolder& f) {
+             f.change("Data/cars/Dragster/Dragster.car", "<deltaRPM10>2000<", "<deltaRPM10>0<");
+         },
+         "Car file cars\\Dragster\\Dragster.car is damaged: engine/torqueModel/deltaRPM10 is 0, not within 1 to 30000"},
+        {"car file with a reverse gear of no teeth",
+         [](const DamagedRunFolder& f) {
+             f.change("Data/cars/Dragster/Dragster.car", "<teeth>12 / 36<", "<teeth>0<");
+         },
+         "Car file cars\\Dragster\\Dragster.car is damaged: driveTrain/transmission/gears/reverseGear/teeth is not two "
+         "tooth counts: \"0\""},
+        {"car file with a dry mass of 1e30",
+         [](const DamagedRunFolder& f) {
+             f.change("Data/cars/Dragster/Dragster.car", "<dryMass>2017<", "<dryMass>1e30<");
+         },
+         "Car file cars\\Dragster\\Dragster.car is damaged: massProperties/dryMass is 1e+30, not within 100 to 20000"},
+        {"rear tire file with a stiffness of -1",
+         [](const DamagedRunFolder& f) {
+             f.change("Data/tires/DragsterRear.tir", "<stiffness>7000<", "<stiffness>-1<");
+         },
+         "Tire file tires\\DragsterRear.tir is damaged: stiffness is -1, not within 1 to 1e+06"},
         {"car model cut in half", [](const DamagedRunFolder& f) { f.cutInHalf("Data/cars/Dragster/Dragster.qmf"); },
          "Car model cars\\dragster\\Dragster.qmf is damaged"},
         {"cockpit scene removed", [](const DamagedRunFolder& f) { f.remove("Data/cars/Dragster/DragsterCockpit.qmf"); },

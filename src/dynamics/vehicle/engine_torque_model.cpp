@@ -29,6 +29,16 @@ std::ostringstream dumpStream() {
     return out;
 }
 
+// The full-throttle torque's fraction of its peak at `overPeak` rpm above the peak. A fall-off
+// width of (almost) 0 rpm is the curve's own limit, the torque ending at its peak, rather than a
+// division by zero that stopped the game when such a car first ran past its torque peak.
+float fallOff(float overPeak, float width) {
+    constexpr float kNarrowestWidth = 0.0001f;  // rpm, the narrowest the degradation divides by
+    if (!(std::fabs(width) >= kNarrowestWidth))
+        return overPeak > 0.0f ? 0.0f : 1.0f;
+    return VykMath::quadraticDegradation(overPeak, -0.1f, width);
+}
+
 void writeDump(const char* fileName, const std::string& text) {
     // A dump that cannot be opened is skipped.
     (void)VykDynamics::writeLogText(fileName, text);
@@ -88,7 +98,7 @@ void EngineTorqueModel::update(bool ignitionOn, float throttle, float speed, flo
         if (!std::isfinite(_torqueCombustion))
             throw VykError::Error("_torqueCombustion !fIsFinite", kClassName, "update");
     } else {
-        full = peak * VykMath::quadraticDegradation(_speed - n0, -0.1f, _curve.deltaRPM10);
+        full = peak * fallOff(_speed - n0, _curve.deltaRPM10);
         closed = s >= 1.0f ? 0.0f
                            : _curve.torqueEngine0 -
                                  _speed / _motoringSpeed * (_curve.torqueEngine0 + _curve.torqueMotoring);
@@ -101,7 +111,7 @@ float EngineTorqueModel::testTorque(float speed) const {
     const float n0 = _curve.maximumTorqueRPM;
     float torque = 0.0f;
     if (speed >= n0) {
-        torque = _curve.maximumTorque * VykMath::quadraticDegradation(speed - n0, -0.1f, _curve.deltaRPM10);
+        torque = _curve.maximumTorque * fallOff(speed - n0, _curve.deltaRPM10);
     } else {
         const float z = (speed - n0) / n0;
         torque = _curve.torqueEngine0 + (1.0f - z * z) * (_curve.maximumTorque - _curve.torqueEngine0);

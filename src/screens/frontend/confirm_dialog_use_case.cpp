@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 namespace VykVORNX {
 
@@ -51,12 +52,16 @@ VykUi::Widget* requireScreen(VykUi::Widget* screen, const char* layout) {
 }
 
 // The message and the reason wrap at the panel's edges, each line centred: a long server reason
-// or file error is read whole rather than cut at the box. The box is modal: the screen under it
-// takes no key or click while it is shown, even where its caller left that screen sensitive.
+// or file error is read whole rather than cut at the box. Reasons longer than their box open at
+// their first line, with the scroll bar for the rest: a list of unreadable files showed its last
+// three lines, the first file's name out of sight. The box is modal: the screen under it takes
+// no key or click while it is shown, even where its caller left that screen sensitive.
 void prepareBox(VykUi::Widget* screen) {
     for (const char* name : {"Message", "Reason"})
-        if (auto* box = dynamic_cast<VykUi::TextBox*>(screen->findWidget(name, false)))
+        if (auto* box = dynamic_cast<VykUi::TextBox*>(screen->findWidget(name, false))) {
             box->setCentred(true);
+            box->setOpensAtFirstLine(std::string_view(name) == "Reason");
+        }
     screen->getWindow()->setModal(true);
 }
 

@@ -147,7 +147,7 @@ void TextBox::addLine(const std::string& text, const ColorRgba* colour) {
     if (colour != nullptr)
         line->setFontColor(line->getState(), *colour);
     _lines.push_back(line);
-    _lastLineMark = int(_lines.size());
+    _lastLineMark = _opensAtFirstLine ? std::min(int(_lines.size()), _visibleLineCount) : int(_lines.size());
     onGeometryChanged();
     if (hasHiddenLines()) {
         if (_scrollBar == nullptr)
@@ -158,7 +158,7 @@ void TextBox::addLine(const std::string& text, const ColorRgba* colour) {
     }
     if (_scrollBar) {
         _scrollBar->setItemCount(int(_lines.size()));
-        _scrollBar->setValue(float(std::max(int(_lines.size()) - _visibleLineCount, 0)));
+        _scrollBar->setValue(_opensAtFirstLine ? 0.0f : float(std::max(int(_lines.size()) - _visibleLineCount, 0)));
     }
     line->setText(text);
     layoutLines();

@@ -41,6 +41,9 @@ public:
     void clearLines();
     void setCentred(bool centred);
     bool isCentred() const { return _centred; }
+    // A text longer than the box opens at its first lines, the scroll bar at its top (a
+    // message's reasons, read from their start), instead of at its last lines (a log).
+    void setOpensAtFirstLine(bool first) { _opensAtFirstLine = first; }
     bool hasHiddenLines() const { return int(_lines.size()) > _visibleLineCount; }
     bool isLine(const Widget* widget) const;
     int countFitting(const std::string& text, const TextLine* line) const;
@@ -74,6 +77,7 @@ private:
     float _lineWidth = 0.0f;   // window units
     int _visibleLineCount = 0;
     bool _centred = false;
+    bool _opensAtFirstLine = false;
     int _lastLineMark = 0;     // the window ends before this line
     std::list<std::string> _paragraphs;
     std::string _text;

@@ -19,7 +19,9 @@
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/text_line.h"
+#include "ui/widgets/window.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -699,6 +701,20 @@ TEST_F(FileDialogs, FilesLeftOutOfTheListAreToldWithTheReasonOnce) {
     ASSERT_NE(message(), nullptr) << "the files left out are not told on screen";
     EXPECT_EQ(message()->getTitle(), "LOAD ERROR");
     const std::string told = message()->getReason();
+    // The box opens at its first line, the first file's name, with the scroll bar for the rest:
+    // it showed the last three lines, the first name out of sight.
+    auto* window = dynamic_cast<VykUi::Window*>(ConfirmDialogUseCase::findInstance()->getScreen(1));
+    auto* reasons = window != nullptr ? dynamic_cast<VykUi::TextBox*>(window->findWidget("Reason", false)) : nullptr;
+    ASSERT_NE(reasons, nullptr);
+    ASSERT_FALSE(reasons->getLines().empty());
+    EXPECT_TRUE(reasons->getLines().front()->isVisible());
+    const std::string firstLine = reasons->getLines().front()->getText();
+    EXPECT_FALSE(firstLine.empty());
+    EXPECT_EQ(told.rfind(firstLine, 0), 0u) << firstLine;  // the reasons' start, the first file's path
+    ASSERT_TRUE(reasons->hasHiddenLines()) << "three files' reasons take more lines than the box shows";
+    EXPECT_FALSE(reasons->getLines().back()->isVisible());
+    ASSERT_NE(reasons->getScrollBar(), nullptr);
+    EXPECT_FLOAT_EQ(reasons->getScrollBar()->getValue(), 0.0f);
     ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);  // lists again
     EXPECT_EQ(message(), nullptr) << "told twice";
     dialog->handleEvent(FileDialogUseCase::kRefresh);

@@ -100,6 +100,23 @@ TEST_F(TextBoxes, ShowsExactlyItsVisibleLinesAndScrollsThroughTheRest) {
     EXPECT_NEAR(box->getLines()[3]->getActiveRegion().bottom, 0.6f, 1e-6);
 }
 
+// A message box's reasons open at their first line with the scroll bar at its top, over all the
+// lines: five unreadable files once showed as their last three, the first name unseen.
+TEST_F(TextBoxes, BoxOpeningAtItsFirstLineScrollsDownToTheRest) {
+    TextBox* box = makeBox(10, 3);
+    box->setOpensAtFirstLine(true);
+    window->show();
+    box->setText("f1\nf2\nf3\nf4\nf5");
+    ASSERT_NE(box->getScrollBar(), nullptr);
+    EXPECT_EQ(shownLines(box), (std::vector<int>{0, 1, 2}));
+    EXPECT_FLOAT_EQ(box->getScrollBar()->getValue(), 0.0f);
+    EXPECT_NEAR(box->getLines()[0]->getActiveRegion().top, 0.9f, 1e-6);
+    EXPECT_EQ(box->getScrollBar()->getItemCount(), 5);
+    // A text that fits shows whole, as before.
+    box->setText("only");
+    EXPECT_EQ(shownLines(box), (std::vector<int>{0}));
+}
+
 // A box too narrow for one character still ends its wrapping, one character a line.
 TEST_F(TextBoxes, WrapThatCannotFitACharacterStillAdvances) {
     TextBox* box = makeBox(0, 3);
