@@ -41,8 +41,8 @@
 // opponent's car states end at rest off the strip on its side, 1,500 ft down, and its relayed run
 // stops at its 1000-ft time: its speed-trap time and an elapsed time of 26.9 s come 20 s after the
 // player's elapsed time, when the player's car has stopped (at about 27 s from the start: the
-// scripted game time goes no faster than the peer's clock), before the
-// speedcast, and its trap speed only after the game has told that the player's car left the track. With --event single the event is
+// scripted game time goes no faster than the peer's clock), before the speedcast, and its trap
+// speed a second after the game told that the player's car left the track. With --event single the event is
 // a single event of three: a third competitor "quill" waits in the pit lane too, the hub makes the
 // player the event's owner, marks it ready on its READY and starts the event on its START_EVENT
 // (the racing lanes as above, then PresentTuningHUD); the arena announces quill before the
@@ -235,7 +235,7 @@ public:
                         {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
                         {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
         if (options.arenaFinishesLate) {
-            // Stopped on the strip, its run timed only to 1000 ft; the rest comes late.
+            // Stopped off the strip, its run timed only to 1000 ft; the rest comes late.
             run.endsStopped = true;
             run.progress.resize(6);
         }
@@ -430,14 +430,19 @@ private:
             return;
         }
         case 6:  // the player's run is over: the game tells the arena that its car left the track
-            if (arenaReceived("2/11") != nullptr) {
-                note("exit track");
-                if (_options.arenaFinishesLate) {
-                    _arena.relayOpponentProgress({{19, 45000}});
-                    note("trap speed after the race");
-                }
-                ++_stage;
+            if (arenaReceived("2/11") == nullptr)
+                return;
+            if (_options.arenaFinishesLate) {
+                // A second after the results, when the race has long been judged and ended.
+                if (_exitTrackAt == Clock::time_point{})
+                    _exitTrackAt = Clock::now();
+                if (seconds(_exitTrackAt) < 1.0)
+                    return;
+                _arena.relayOpponentProgress({{19, 45000}});
+                note("trap speed after the race");
             }
+            note("exit track");
+            ++_stage;
             return;
         case 7:  // the event's one race is run: nobody holds a racing lane, the hub dialogue goes back
                  // to the lobby (where a reservation is answered) and the arena is given up
@@ -524,6 +529,7 @@ private:
     bool _markedReady = false;
     Clock::time_point _movedAt;
     Clock::time_point _ownElapsedAt{};  // the player's elapsed time came (with --arena finishes-late)
+    Clock::time_point _exitTrackAt{};   // the player's exit from the track came (with --arena finishes-late)
     std::vector<std::string> _notes;
 };
 
