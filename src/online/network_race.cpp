@@ -410,13 +410,21 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
         return;
     }
     const int lane = _game ? _game->laneOfSlot(slot) : -1;
-    // Every message about a lane names lane 0 or 1; anything else is not a lane of this race.
-    if (lane != 0 && lane != 1)
-        return;
     // The local lane is timed here: a message naming the local player's slot would overwrite its
     // own times with the arena's copy.
-    if (_game->isLocalSlot(slot))
+    if ((lane == 0 || lane == 1) && _game->isLocalSlot(slot))
         return;
+    // Every message about a lane names lane 0 or 1 of the race on the strip; anything else, or a
+    // time that comes once that race has been judged (a late finish), has nowhere to go, and the
+    // log says what was lost.
+    const char* lost = !_game || !_game->racesOnStrip() ? "with no race on the strip timing it"
+                       : lane != 0 && lane != 1         ? "for no lane of the race on the strip"
+                                                        : nullptr;
+    if (lost) {
+        LogStampedMessage(formatText("Race message %u for slot %d came %s (%d), ignored", unsigned(type), int(slot), lost, value),
+                          LogLevel::kError);
+        return;
+    }
     _progressTaken[std::size_t(entrant)][index] = 1;
     postRace(messageType, code, lane, scaled, 0);
 }

@@ -64,6 +64,9 @@ public:
     // pairing, and when no race decides it.
     virtual int fallbackTreeLane(std::int16_t /*slot*/) { return -1; }
     virtual bool isLocalSlot(std::int16_t /*slot*/) { return false; }
+    // The race on the strip still times its lanes: it is running and has not been judged and
+    // ended. A lane's progress relayed after that has nowhere to go.
+    virtual bool racesOnStrip() { return true; }
     // The local light-tree model's lamp bits of a lane (bit 0 prestage .. bit 6 red).
     virtual unsigned laneLamps(int /*lane*/) { return 0; }
     // The local player announced to the arena: the local competitor takes part and, with a

@@ -239,6 +239,11 @@ bool RaceControlGame::isLocalSlot(std::int16_t slot) {
     return VykVORNX::Competitor::findBySlot(slot) == VykVORNX::Competitor::findLocalCompetitor();
 }
 
+bool RaceControlGame::racesOnStrip() {
+    const VykVORNX::Race* race = currentRace();
+    return race != nullptr && !race->isOver() && race->getMarshall() != nullptr;
+}
+
 bool RaceControlGame::raceClock(double& seconds) {
     VykVORNX::RaceView* view = VykVORNX::RaceView::getInstance();
     VykTime::Clock* clock = view ? view->getRaceClock() : nullptr;

@@ -7,6 +7,7 @@
 #include "golden_image.h"
 #include "linked_run_folder.h"
 #include "program_runner.h"
+#include "time_slip_log.h"
 
 #include <gtest/gtest.h>
 
@@ -657,6 +658,36 @@ TEST(VeltharOnline, AStartTreeAlreadyPastStartsTheTreeAtOnceAndTheResultsFollowT
     const VykTest::BmpPixels results = VykTest::readBmp(folder.read("results.bmp"));
     ASSERT_EQ(results.width, 800) << "no screen shot of the results";
     EXPECT_GT(VykTest::countPixels(results, 200, 90, 600, 390, paper), 90000) << "the slip, once the car stood still";
+}
+
+// The opponent's run ends off the strip on its side, its car states standing still there, and its
+// finish (an elapsed time of 26.9 s) is relayed only once the player's car has stopped: race
+// control waits for it within the run's time limit, and the slip and logs/TimeSlip.txt show the
+// opponent timed. (The player's car at rest beside a car whose states had ended its run ended
+// the race at once: the late finish was dropped, the opponent never timed, and no line said so.)
+// The opponent's trap speed, relayed only after the results, comes with no race to time it: the
+// on-line log says it was ignored.
+TEST(VeltharOnline, AFinishRelayedAfterThePlayersCarStoppedIsTimedAndWhatComesAfterTheRaceIsLogged) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + "150 close\n"), {"--arena", "finishes-late"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    for (const char* step : {"stage opponent started\n", "stage late finish\n", "stage trap speed after the race\n"})
+        EXPECT_TRUE(onlineHas(run.record, step)) << step << "\n" << run.record;
+    const std::string rival = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: RIGHT rival|");
+    EXPECT_TRUE(onlineHas(rival, "|  0.450  1.050  2.900  4.400  5.700 26.900 ")) << rival;
+    const std::vector<std::string> slips = VykTest::slipBlocks(folder.read("logs/TimeSlip.txt"));
+    ASSERT_EQ(slips.size(), 2u) << folder.read("logs/TimeSlip.txt");
+    const std::string& opponent = onlineHas(slips[0], "This Competitor's ID: 0;") ? slips[1] : slips[0];
+    EXPECT_TRUE(onlineHas(opponent, "Elapsed Time (E/T):   26.9f;")) << opponent;
+    EXPECT_TRUE(onlineHas(run.clientLog, "Race message 19 for slot 1 came with no race on the strip timing it (45000), ignored"))
+        << run.clientLog.substr(run.clientLog.size() - std::min<std::size_t>(run.clientLog.size(), 4000));
+    EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
 }
 
 // The hub closes its connection while the player waits in the event lobby: the message was right,

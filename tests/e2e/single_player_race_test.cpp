@@ -715,3 +715,34 @@ TEST(SinglePlayerRace, TheTopFuelSecondRunsSlipStandsOverTheStrip) {
     // Both runs timed: two slips a lane in the log.
     EXPECT_EQ(slipBlocks(folder.read("logs/TimeSlip.txt")).size(), 4u) << folder.read("logs/TimeSlip.txt");
 }
+
+// The exit question stands the race as Pause does. Asked just after the green (Escape at 60 s)
+// and answered No 5 s later, the novice's pro stock run and the computer's beside it are timed
+// exactly as when nobody asked: the race clock stops with the question, and the tree, the
+// marshal's timers, the computer drivers and the cars go on from where they stood. (The clock ran
+// on under the question while nothing ticked the race: the player's run came out 8.209 s at
+// 174 mph and the computer's 8.245 s, where they run 7.094 and 7.062 s.)
+TEST(SinglePlayerRace, TheExitQuestionAnsweredNoLeavesBothRunsAsIfNeverAsked) {
+    // The run log of a single event with `asked` in its script.
+    const auto slipLogOf = [](const std::string& asked, double closeAt) {
+        VykTest::LinkedRunFolder folder;
+        std::ostringstream close;
+        close << closeAt << " close\n";
+        folder.write("script.txt",
+                     "0.5 focus\n1 key Return down\n1.1 key Return up\n" + VykTest::scriptIntoSingleEvent() + asked + close.str());
+        const ProgramRun run = VykTest::runScriptedGame(folder.path());
+        VykTest::expectCleanEnd(run);
+        return folder.read("logs/TimeSlip.txt");
+    };
+    // Each slip without its first line, the wall-clock date it was written.
+    const auto undated = [](const std::string& log) {
+        std::vector<std::string> slips;
+        for (const std::string& slip : slipBlocks(log))
+            slips.push_back(slip.substr(std::min(slip.size(), slip.find('\n') + 1)));
+        return slips;
+    };
+    const std::string alone = slipLogOf("", 90);
+    const std::string asked = slipLogOf(VykTest::scriptKey(60, "Escape") + VykTest::scriptKey(65, "N"), 95);
+    timedRunSlips(alone);
+    EXPECT_EQ(undated(asked), undated(alone)) << "asked:\n" << asked << "\nalone:\n" << alone;
+}

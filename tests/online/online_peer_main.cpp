@@ -15,7 +15,7 @@
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 //                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run|drops-in-lobby]
-//                         [--arena walks-clock|ignites-opponent|starts-late] [--class 4|5|6] [--event single]
+//                         [--arena walks-clock|ignites-opponent|starts-late|finishes-late] [--class 4|5|6] [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops, with the farthest down the strip (ft) the
@@ -37,7 +37,12 @@
 // walks-clock the arena follows its race session with forty packets, each stamped 0.5 s earlier
 // than the one before, before its true stamps return; with --arena ignites-opponent the arena also sends
 // the opponent's Ignition when the player's burnout is complete; with --arena starts-late its
-// StartTree names a start 500 ms before the packet is sent. With --event single the event is
+// StartTree names a start 500 ms before the packet is sent; with --arena finishes-late the
+// opponent's car states end at rest off the strip on its side, 1,500 ft down, and its relayed run
+// stops at its 1000-ft time: its speed-trap time and an elapsed time of 26.9 s come 20 s after the
+// player's elapsed time, when the player's car has stopped (at about 27 s from the start: the
+// scripted game time goes no faster than the peer's clock), before the speedcast, and its trap
+// speed a second after the game told that the player's car left the track. With --event single the event is
 // a single event of three: a third competitor "quill" waits in the pit lane too, the hub makes the
 // player the event's owner, marks it ready on its READY and starts the event on its START_EVENT
 // (the racing lanes as above, then PresentTuningHUD); the arena announces quill before the
@@ -78,6 +83,8 @@ constexpr const char* kBystander = "quill";  // the single event's third competi
 constexpr std::int16_t kBystanderSlot = 2;
 constexpr const char* kSession = "7";
 constexpr double kOpponentElapsed = 6.9;  // s, the opponent's scripted run
+constexpr double kLateElapsed = 26.9;     // s, the opponent's run with --arena finishes-late
+constexpr double kLateAfterOwnFinish = 20.0;  // s after the player's elapsed time, that finish comes
 
 struct Options {
     std::string folder;
@@ -93,6 +100,7 @@ struct Options {
     bool arenaWalksClock = false;
     bool arenaIgnitesOpponent = false;
     bool arenaStartsLate = false;  // the StartTree's start lies 500 ms in the past as it is sent
+    bool arenaFinishesLate = false;  // the opponent's finish comes after the player's car is at rest
     bool singleEvent = false;
     int classId = 6;  // the event's class: 4 top fuel dragster, 5 funny car, 6 pro stock car
 };
@@ -141,6 +149,10 @@ bool parse(int argc, char** argv, Options& options) {
         }
         if (name == "--arena" && word == "starts-late") {
             options.arenaStartsLate = true;
+            continue;
+        }
+        if (name == "--arena" && word == "finishes-late") {
+            options.arenaFinishesLate = true;
             continue;
         }
         if (name == "--hub" && word == "drops-in-run") {
@@ -222,6 +234,11 @@ public:
         run.progress = {{10, static_cast<std::int32_t>(0x80030000u)}, {12, 450000},  {13, 1050000},
                         {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
                         {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
+        if (options.arenaFinishesLate) {
+            // Stopped off the strip, its run timed only to 1000 ft; the rest comes late.
+            run.endsStopped = true;
+            run.progress.resize(6);
+        }
         if (options.singleEvent) {
             // The third competitor's own run: every lamp of both halves of its word lit (the red
             // one too), a foul start and its line times, none of them the player's or the opponent's.
@@ -392,23 +409,40 @@ private:
             const std::string* elapsed = arenaReceived("4/18");
             if (elapsed == nullptr)
                 return;
+            if (_options.arenaFinishesLate) {
+                if (_ownElapsedAt == Clock::time_point{})
+                    _ownElapsedAt = Clock::now();
+                if (seconds(_ownElapsedAt) < kLateAfterOwnFinish)
+                    return;
+                _arena.relayOpponentProgress({{17, 25500000}, {18, static_cast<std::int32_t>(kLateElapsed * 1e6)}});
+                note("late finish");
+            }
             const double own = P::getI32(reinterpret_cast<const std::uint8_t*>(elapsed->data()), 24) * 1e-6;
             // The other pairing's times come again once the player's run is timed.
             _arena.relayBystander();
             char line[64];
             std::snprintf(line, sizeof line, "LET %.3f %s", own, kCustomer);
             _hub.push(line);
-            std::snprintf(line, sizeof line, "RET %.3f %s", kOpponentElapsed, kOpponent);
+            std::snprintf(line, sizeof line, "RET %.3f %s", _options.arenaFinishesLate ? kLateElapsed : kOpponentElapsed, kOpponent);
             _hub.push(line);
             note(std::string("speedcast ") + line);
             ++_stage;
             return;
         }
         case 6:  // the player's run is over: the game tells the arena that its car left the track
-            if (arenaReceived("2/11") != nullptr) {
-                note("exit track");
-                ++_stage;
+            if (arenaReceived("2/11") == nullptr)
+                return;
+            if (_options.arenaFinishesLate) {
+                // A second after the results, when the race has long been judged and ended.
+                if (_exitTrackAt == Clock::time_point{})
+                    _exitTrackAt = Clock::now();
+                if (seconds(_exitTrackAt) < 1.0)
+                    return;
+                _arena.relayOpponentProgress({{19, 45000}});
+                note("trap speed after the race");
             }
+            note("exit track");
+            ++_stage;
             return;
         case 7:  // the event's one race is run: nobody holds a racing lane, the hub dialogue goes back
                  // to the lobby (where a reservation is answered) and the arena is given up
@@ -494,6 +528,8 @@ private:
     int _stage = 0;
     bool _markedReady = false;
     Clock::time_point _movedAt;
+    Clock::time_point _ownElapsedAt{};  // the player's elapsed time came (with --arena finishes-late)
+    Clock::time_point _exitTrackAt{};   // the player's exit from the track came (with --arena finishes-late)
     std::vector<std::string> _notes;
 };
 
@@ -503,7 +539,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent|starts-late] [--class 4|5|6] [--event single]\n");
+                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent|starts-late|finishes-late] [--class 4|5|6] [--event single]\n");
         return 64;
     }
     try {

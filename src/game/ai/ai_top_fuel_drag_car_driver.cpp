@@ -329,6 +329,11 @@ void AiTopFuelDragCarDriver::wheelSpinLift() {
     }
 }
 
+void AiTopFuelDragCarDriver::runDuties() {
+    if (_gameCarPtr->getPositionY() + _frontOffset > kFinishLine)
+        chuteRule(duration(kChuteLead));
+}
+
 void AiTopFuelDragCarDriver::chuteRule(float lead) {
     const float vy = _gameCarPtr->getVelocityY();
     const float y = _gameCarPtr->getPositionY();

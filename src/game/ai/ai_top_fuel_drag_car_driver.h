@@ -46,7 +46,10 @@ protected:
     void steer() override;
     void holdStaged() override;
     void runSteering() override;
-    void runDuties() override { chuteRule(duration(kChuteLead)); }
+    // In the run the chute waits until the car's front has crossed the finish line. The rule's
+    // own reach of a quarter of a second ahead pulled it up to 115 ft short of the line at
+    // 315 mph: a leading funny car crossed it braked, 20 mph down through the speed trap.
+    void runDuties() override;
     float stagingLateral(float heading) const override;
 
 private:

@@ -252,6 +252,9 @@ public:
     static int cornerIndexFromBits(std::uint32_t bits);
     bool isNearReturnPoint() const;
     bool shouldEndRun() const;
+    // s from the green that a run of this car may take before it is ended: 34.5 for a nitro car
+    // whose wheelbase is above 20 ft, 34.7 for any other nitro car, 36.7 for every other car.
+    float getRunTimeLimit() const;
     bool hasInputFlag() const;
     void clearAutoShiftForced();
     bool isAutoShiftForced() const { return _autoShiftForced; }

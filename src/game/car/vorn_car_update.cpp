@@ -617,6 +617,8 @@ bool VORNCar::isNearReturnPoint() const {
     return dx * dx + dy * dy + dz * dz < 129600.0f;
 }
 
+float VORNCar::getRunTimeLimit() const { return _isNitroCar ? (getWheelbase() > 20.0f ? 34.5f : 34.7f) : 36.7f; }
+
 bool VORNCar::shouldEndRun() const {
     if (_runHandled || _towVehiclePtr == nullptr)
         return false;
@@ -637,8 +639,7 @@ bool VORNCar::shouldEndRun() const {
         g = g1;
     if (g > 0.0f) {
         const float e = (_clockPtr != nullptr ? _clockPtr->getElapsed() : 0.0f) - g;
-        const float limit = _isNitroCar ? (getWheelbase() > 20.0f ? 34.5f : 34.7f) : 36.7f;
-        return e > limit;
+        return e > getRunTimeLimit();
     }
     const bool ownRed = treeLamps[5];
     const bool opponentRed = _opponentPtr == nullptr || _opponentPtr->treeLamps[5];

@@ -27,6 +27,7 @@
 #include "track/tree.h"
 #include "track/vornx_mass_tree.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VykVORNX {
@@ -42,6 +43,9 @@ constexpr float kRunOut = 20.0f;           // s, longest wait for the cars' shut
 // frozen where it was. Above the speed a car takes the turn-off at, so that a run that ends as
 // the cars leave the strip there ends as it always did.
 constexpr float kStillRunning = 50.0f;     // ft/s
+// Our own rule: a network opponent's finish is relayed by the arena after its own game timed it,
+// so its lane's judgement is waited for this long past its run's time limit.
+constexpr float kRelayAllowance = 2.0f;  // s
 
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
@@ -217,7 +221,11 @@ void Race::handleMessage(const VORNXMessage& m) {
         }
         const bool anyActive = (_leftCompetitorPtr != nullptr && _leftCompetitorPtr->isRunActive()) ||
                                (_rightCompetitorPtr != nullptr && _rightCompetitorPtr->isRunActive());
-        if (!anyActive && _raceMarshallPtr != nullptr) {
+        // Both runs over here, a network opponent's may still be timed by its own game (its car,
+        // turned off the strip, reports its run over long before a late finish is relayed): the
+        // race's update judges once that has come or its time is over.
+        const bool relayAwaited = _relayedJudgementWait(0) > 0.0f || _relayedJudgementWait(1) > 0.0f;
+        if (!anyActive && _raceMarshallPtr != nullptr && !relayAwaited) {
             _judgeUnfinishedLanes();
             _endRun(0.1f);
             _showResults();
@@ -456,6 +464,24 @@ bool Race::_networkLaneJudged(int lane) const {
     return slip != nullptr && slip->elapsedTime != INVALID_TIME;
 }
 
+float Race::_relayedJudgementWait(int lane) const {
+    const Competitor* c = getCompetitor(lane);
+    if (!_runOnLine || c == nullptr || c->isLocal() || _raceMarshallPtr == nullptr || _isLaneOut(lane) || _networkLaneJudged(lane))
+        return 0.0f;
+    const float green = _raceMarshallPtr->getGreenTime(lane);
+    const VORNCar* car = c->getRaceCar();
+    const VykTime::Timer* clock = viewClock();
+    if (green < 0.0f || car == nullptr || clock == nullptr)
+        return 0.0f;
+    return green + car->getRunTimeLimit() + kRelayAllowance - clock->getElapsed();
+}
+
+bool Race::_relayedJudgementOverdue(int lane) const {
+    const Competitor* c = getCompetitor(lane);
+    return _runOnLine && c != nullptr && !c->isLocal() && _raceMarshallPtr != nullptr && !_isLaneOut(lane) &&
+           !_networkLaneJudged(lane) && _raceMarshallPtr->getGreenTime(lane) >= 0.0f && _relayedJudgementWait(lane) <= 0.0f;
+}
+
 bool Race::_isLaneOut(int lane) const {
     const Competitor* c = getCompetitor(lane);
     if (c == nullptr || (lane == 0 ? _leftOut : _rightOut))
@@ -486,6 +512,8 @@ bool Race::_decidedBesideALaneOut() const {
 bool Race::_isRightLaneRunning(bool rightDone) {
     if (rightDone)
         return false;
+    if (_relayedJudgementWait(1) > 0.0f)
+        return true;
     // Still to have its run: the tree starts it alone once the left lane is out (the computer
     // stages on the other lane's red lamp), and its run is timed and judged. Ended
     // as the left car's run ended, a computer standing staged beside a disqualified car never
@@ -573,10 +601,13 @@ void Race::update() {
     // until it came to rest, a disqualified car crawling down the strip held the results (and
     // the other lane's start) for minutes. A car at rest whose lane still waits for its start
     // has not ended a run: beside a disqualified car it would end the race unraced.
-    const bool rightDone =
-        _isLaneOut(1) || (_atRest(_rightCompetitorPtr) && !_awaitsItsRun(1)) || _networkLaneJudged(1);
-    const bool leftDone = _isLaneOut(0) || _leftRunEnded || (_atRest(_leftCompetitorPtr) && !_awaitsItsRun(0)) ||
-                          _networkLaneJudged(0);
+    // A network opponent's lane on its run is done once its game's judgement has come, or once
+    // the run's time limit is over: its car's relayed states telling it at rest (stopped on the
+    // strip, say) do not end it, or its finish relayed later was lost and its slip left untimed.
+    const bool rightDone = _isLaneOut(1) || _networkLaneJudged(1) || _relayedJudgementOverdue(1) ||
+                           (_atRest(_rightCompetitorPtr) && !_awaitsItsRun(1) && _relayedJudgementWait(1) <= 0.0f);
+    const bool leftDone = _isLaneOut(0) || _leftRunEnded || _networkLaneJudged(0) || _relayedJudgementOverdue(0) ||
+                          (_atRest(_leftCompetitorPtr) && !_awaitsItsRun(0) && _relayedJudgementWait(0) <= 0.0f);
     bool early = false;
     if (!(rightDone && leftDone) && !_resultsShownEarly && _decidedBesideALaneOut()) {
         // Beside a red-lit or disqualified lane the result is known once the other car crosses
@@ -596,7 +627,7 @@ void Race::update() {
     if (!(rightDone && leftDone)) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
         if (!leftDone) {
-            if (leftCar == nullptr || !leftCar->shouldEndRun())
+            if (leftCar == nullptr || !leftCar->shouldEndRun() || _relayedJudgementWait(0) > 0.0f)
                 return;
             // The left car's run is over (off the strip, out of time, or red at the line), but
             // a right car on its run still runs it out and is timed: ended at once, its run was
@@ -625,6 +656,12 @@ void Race::update() {
 void Race::_onTimeout(float, std::uint32_t) {
     _timeoutTimerPtr->stop();
     _timeoutTimerPtr->reset();
+    // A run-out does not cut off a network opponent's run whose finish may still be relayed.
+    if (const float wait = std::max(_relayedJudgementWait(0), _relayedJudgementWait(1)); wait > 0.0f) {
+        _timeoutTimerPtr->setTimeout(wait);
+        _timeoutTimerPtr->start();
+        return;
+    }
     _judgeUnfinishedLanes();
     if (isLocalPlayer(_leftCompetitorPtr) || isLocalPlayer(_rightCompetitorPtr))
         RaceScreens::get().enableAdvance();

@@ -101,6 +101,12 @@ private:
     // The lane's competitor plays on another game (on line) and that game's judgement of its
     // run has come.
     bool _networkLaneJudged(int lane) const;
+    // s left to wait for a network opponent's judgement of its run under way here (its finish,
+    // a foul or a disqualification relayed): up to the run's time limit from its green and the
+    // relay's allowance; 0 or less when there is nothing to wait for.
+    float _relayedJudgementWait(int lane) const;
+    // A network opponent's run has had its whole time and its judgement never came.
+    bool _relayedJudgementOverdue(int lane) const;
     // After the left lane's run ended, or while the left lane is out of the race: the right lane
     // still has its run to come or is on it (the race's timer bounds a run under way).
     bool _isRightLaneRunning(bool rightDone);

@@ -833,7 +833,23 @@ void DragRaceUseCase::restoreAfterReplay() {
     HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
 }
 
+void DragRaceUseCase::holdRaceForQuestion() {
+    DragRaceUseCase* screen = s_instance;
+    if (screen == nullptr || screen->getState() != Racing || MultiplayerSettings::getSingletonPtr()->sessionActive)
+        return;
+    RaceWorldView* view = RaceWorldView::findInstance();
+    VykTime::Clock* clock = view != nullptr ? view->getRaceClock() : nullptr;
+    if (clock == nullptr || !clock->isRunning())
+        return;
+    clock->stop();
+    screen->_heldForQuestion = true;
+    // No car is updated while the clock stands, so none would tell the synthesizer.
+    if (auto* synth = VykSound::EngineSoundSynthesizer::getSingletonPtr())
+        synth->setGamePaused(true);
+}
+
 void DragRaceUseCase::askToExit() {
+    holdRaceForQuestion();
     // Leaving abandons the event, so the player is asked first; the question opens on No.
     HUDButtonRowUseCase::services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this,
                                                       ExitConfirmed, 0);
@@ -1004,8 +1020,15 @@ void DragRaceUseCase::tick() {
     // A stopped clock is started again, except while the race is paused: the pause would
     // otherwise last one tick.
     if (!clock->isRunning()) {
-        if (restartsStoppedClock(getState()))
+        if (restartsStoppedClock(getState())) {
             clock->start();
+            // Ticked again, the race is no longer under the exit question: its engines sound again.
+            if (_heldForQuestion) {
+                _heldForQuestion = false;
+                if (auto* synth = VykSound::EngineSoundSynthesizer::getSingletonPtr(); synth != nullptr && synth->isPaused())
+                    synth->setGamePaused(false);
+            }
+        }
         return;
     }
     const float now = clock->getElapsed();
@@ -1168,6 +1191,7 @@ void DragRaceUseCase::tearDown() {
     _finishedTrack = nullptr;
     _hudShownBeforeReplay = false;
     _hudAwaitsFirstFrame = false;
+    _heldForQuestion = false;
     _player.reset();
     Competitor::deleteAll();
     Track::destroySingleton();

@@ -171,6 +171,16 @@ public:
     // Whether a tick that finds the race clock stopped starts it again: in every state but
     // Paused, where the stopped clock is the pause itself.
     static bool restartsStoppedClock(RaceState state) { return state != Paused; }
+    // The exit question stands the race as Pause does: the race clock stops (the cars, the tree,
+    // the marshal's and race control's timers, the computer drivers and the telemetry with it)
+    // and the engines fall silent, for as long as the question is up; the race's next tick, once
+    // No has closed it, starts them again, so the run goes on exactly as if never asked. Left
+    // running, the clock ran on while nothing ticked the race, and a run asked about for 5 s
+    // just after the green came out 1.1 s slower. Off line only: an on-line race runs on the
+    // arena's clock beside the opponent's game and is never paused. Does nothing unless a race
+    // is running here with its clock going.
+    static void holdRaceForQuestion();
+    bool isHeldForQuestion() const { return _heldForQuestion; }
     // On line, the hub's lane list moves the listed players' competitors (found by name): a
     // player listed in the pits is sent there, one listed on a staging lane to the staging lane,
     // and the local player listed on a racing lane to the racing lane, each unless already
@@ -252,6 +262,7 @@ private:
     bool _resultsPosted = false;
     bool _hudShownBeforeReplay = false;  // the race's own HUD screen comes back with the results
     bool _hudAwaitsFirstFrame = false;   // a begun race's HUD screen, shown with the race's first frame
+    bool _heldForQuestion = false;       // the clock stopped by holdRaceForQuestion, not yet started again
     float _lastClockTime = -99999.9f;
 };
 

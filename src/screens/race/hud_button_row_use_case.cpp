@@ -10,6 +10,7 @@
 #include "engine/scene/qm_node.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_race_countdown_use_case.h"
@@ -360,6 +361,8 @@ void HUDButtonRowUseCase::askToExit() {
          {&screenName<"TuningClutchUseCase">, &screenName<"TuningFuelPowerUseCase">, &screenName<"TuningGearUseCase">})
         if (UseCase* page = ScreenRegistry::get(*name); page != nullptr && page->isActive())
             page->stop();
+    // The race stands while the question is up, as under Pause.
+    DragRaceUseCase::holdRaceForQuestion();
     services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this, kExitAnswer, 0);
 }
 

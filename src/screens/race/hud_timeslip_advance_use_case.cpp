@@ -3,6 +3,7 @@
 #include "core/usecase/hook_table_registry.h"
 
 #include "online/client_log.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
@@ -129,6 +130,7 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
     }
     case kExit:
         // Leaving ends the event: asked first, as Escape during the race asks.
+        DragRaceUseCase::holdRaceForQuestion();
         HUDButtonRowUseCase::services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this,
                                                           kExitConfirmed, 0);
         break;

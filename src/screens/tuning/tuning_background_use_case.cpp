@@ -14,6 +14,7 @@
 #include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/main_menu_use_case.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_readouts.h"
 #include "screens/race/hud_manager_use_case.h"
@@ -319,6 +320,8 @@ void TuningBackgroundUseCase::hideLaneChoice(bool left) {
 
 void TuningBackgroundUseCase::_confirmExit() {
     HUDManager::getInstance()->setTuningScreensEnabled(false);
+    // The race stands while the question is up (off line), as under Pause.
+    DragRaceUseCase::holdRaceForQuestion();
     ConfirmDialogUseCase::showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this,
                                             kExitConfirmed, 0);
 }

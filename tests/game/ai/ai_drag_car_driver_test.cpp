@@ -450,20 +450,31 @@ TEST(AiTopFuelDragCarDriver, LaunchingItHoldsTheStagedLineUpTo88FeetASecond) {
     }
 }
 
-TEST(AiTopFuelDragCarDriver, TheChuteComesAQuarterSecondFromTheFinishAndNeverAtOrBelow150) {
+// In the run the nitro car's chute waits for its front (5 ft ahead of the car's position here)
+// to cross the finish line, and never comes at or below 150 ft/s. (Pulled a quarter of a second
+// short of the line, it slowed a leading funny car by 20 mph through the speed trap.) Coasting
+// after the finish, it comes at once above 150 ft/s.
+TEST(AiTopFuelDragCarDriver, TheChuteComesOnlyOnceTheFrontHasCrossedTheFinishAndNeverAtOrBelow150) {
     struct Case {
+        AiTopFuelDragCarDriver::State state;
         float y, vy;
         bool chute;
-    } cases[] = {{1250.0f, 300.0f, true}, {1200.0f, 300.0f, false}, {1290.0f, 150.0f, false}, {1295.0f, 151.0f, true}};
+    } cases[] = {
+        {AiTopFuelDragCarDriver::Run, 1200.0f, 460.0f, false},  {AiTopFuelDragCarDriver::Run, 1250.0f, 300.0f, false},
+        {AiTopFuelDragCarDriver::Run, 1314.0f, 460.0f, false},  {AiTopFuelDragCarDriver::Run, 1316.0f, 460.0f, true},
+        {AiTopFuelDragCarDriver::Run, 1316.0f, 150.0f, false},  {AiTopFuelDragCarDriver::Run, 1316.0f, 151.0f, true},
+        {AiTopFuelDragCarDriver::ChuteAndCoast, 1330.0f, 300.0f, true},
+        {AiTopFuelDragCarDriver::ChuteAndCoast, 1330.0f, 150.0f, false},
+    };
     for (const Case& c : cases) {
         Pass pass;
         pass.car.position[1] = c.y;
         pass.car.velocity[1] = c.vy;
         pass.car.speedValue = c.vy;
         AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), true);
-        driver.forceState(AiTopFuelDragCarDriver::Run);
+        driver.forceState(c.state);
         pass.tick(driver);
-        EXPECT_EQ(pass.car.button(Channel::kParachute), c.chute ? 1 : 0) << c.y << " " << c.vy;
+        EXPECT_EQ(pass.car.button(Channel::kParachute), c.chute ? 1 : 0) << int(c.state) << " " << c.y << " " << c.vy;
     }
 }
 

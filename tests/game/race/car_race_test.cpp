@@ -771,6 +771,44 @@ INSTANTIATE_TEST_SUITE_P(EachNitroClass, CarRaceNitroTunes,
                                            RaceClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car"}),
                          [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
 
+// The computer's nitro cars run through the finish line on the throttle: neither pulls its chute
+// before its front has crossed the line, and each trap speed is its run's top speed. (The chute
+// rule reached a quarter of a second ahead: a leading funny car pulled its chutes about 115 ft
+// short of the line and trapped 294 mph in 4.966 s, where it runs 4.942 s at 315 mph.)
+class CarRaceNitroFinish : public CarRaceClasses {};
+
+TEST_P(CarRaceNitroFinish, NeitherComputerPullsItsChuteBeforeTheFinishLine) {
+    float chuteFrontAt[2] = {-1e9f, -1e9f};  // ft, the car's front when its chute first showed out
+    float topSpeed[2] = {0.0f, 0.0f};         // ft/s, the fastest before the front reached the line
+    const RunRecord r = runRace([&](int) {
+        for (int lane = 0; lane < 2; ++lane) {
+            const VORNCar* car = race->getCompetitor(lane)->getRaceCar();
+            const float front = car->getPositionY() + car->getDistanceOffset();
+            if (chuteFrontAt[lane] < -1e8f && car->isChuteDeployed())
+                chuteFrontAt[lane] = front;
+            if (front < 1320.0f)
+                topSpeed[lane] = std::max(topSpeed[lane], std::hypot(car->getVelocityX(), car->getVelocityY()));
+        }
+    });
+    ASSERT_TRUE(r.closed);
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+        const VykVORNX::TimeSlip* slip = race->getCompetitor(lane)->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        std::printf("%s lane %d: %.3f s, %.1f mph, chute out with the front at %.0f ft\n", GetParam().name, lane,
+                    slip->elapsedTime, slip->speed, chuteFrontAt[lane]);
+        EXPECT_GE(chuteFrontAt[lane], 1320.0f) << "the chute came out before the finish line";
+        // The trap speed, timed over the last 66 ft, is within a few mph of the run's top speed.
+        EXPECT_GT(slip->speed, topSpeed[lane] * 0.6818182f - 5.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachNitroClass, CarRaceNitroFinish,
+                         ::testing::Values(RaceClass{"TopFuel", 1, "cars\\Dragster\\Dragster.car"},
+                                           RaceClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car"}),
+                         [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
+
 // An event's runs raced back to back: after the first run has closed the player goes back to
 // the pits, the event goes on to its next run, the player is sent to the lane again, and both
 // cars are timed again, clean, on their class's figures. (A player left in the racing lane was

@@ -311,15 +311,15 @@ void FakeArena::scriptOpponent(OpponentRun run) {
     _opponentIgnited = false;
 }
 
-std::string FakeArena::opponentState(std::int64_t at, float seconds, float speed) const {
+std::string FakeArena::opponentState(std::int64_t at, float distance, float speed) const {
     std::string state = gamePacket(144, 3, 11, _opponent.slot);
     auto* u = reinterpret_cast<std::uint8_t*>(state.data());
     P::putI64(u, 24, at);
     P::putF32(u, 32, 15.0f);                 // the right lane
-    P::putF32(u, 36, speed * seconds);       // down the strip
+    P::putF32(u, 36, distance);              // down the strip
     P::putF32(u, 40, 0.9f);
     P::putF32(u, 48, speed);
-    P::putF32(u, 72, 6000.0f);
+    P::putF32(u, 72, speed > 0.0f ? 6000.0f : 0.0f);
     P::putF32(u, 76, speed > 0.0f ? 1.0f : 0.0f);
     P::putF32(u, 92, 1.4f);
     return state;
@@ -344,11 +344,22 @@ void FakeArena::playOpponent(PeerConnection& c) {
     for (int i = 0; i < _opponent.carStates; ++i) {
         const std::int64_t at = now + static_cast<std::int64_t>(i) * _opponent.stateStepMs;
         const float seconds = static_cast<float>(i * _opponent.stateStepMs) * 0.001f;
-        _listener.send(c, opponentState(at, seconds, _opponent.speed));
+        _listener.send(c, opponentState(at, _opponent.speed * seconds, _opponent.speed));
+    }
+    if (_opponent.endsStopped) {
+        // Turned off the strip on its side past the finish line, and stopped there.
+        const std::int64_t at = now + static_cast<std::int64_t>(_opponent.carStates) * _opponent.stateStepMs;
+        std::string stopped = opponentState(at, 1500.0f, 0.0f);
+        P::putF32(reinterpret_cast<std::uint8_t*>(stopped.data()), 32, 45.0f);
+        _listener.send(c, stopped);
     }
     _listener.send(c, progressMessages(_opponent.slot, _opponent.progress));
     if (_opponent.bystanderSlot >= 0)
         _listener.send(c, progressMessages(_opponent.bystanderSlot, _opponent.bystanderProgress));
+}
+
+void FakeArena::relayOpponentProgress(const std::vector<std::pair<std::uint16_t, std::int32_t>>& progress) {
+    send(progressMessages(_opponent.slot, progress));
 }
 
 void FakeArena::relayBystander() {

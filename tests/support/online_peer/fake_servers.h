@@ -115,10 +115,14 @@ public:
         // the opponent's, and again on relayBystander().
         std::int16_t bystanderSlot = -1;  // -1: none
         std::vector<std::pair<std::uint16_t, std::int32_t>> bystanderProgress;
+        // A last car state puts the opponent's car at rest off the strip on its side, 1,500 ft down.
+        bool endsStopped = false;
     };
     void scriptOpponent(OpponentRun run);
     bool opponentStarted() const { return _opponentStarted; }
     void relayBystander();
+    // Relays race-progress messages (type, value) of the opponent at once.
+    void relayOpponentProgress(const std::vector<std::pair<std::uint16_t, std::int32_t>>& progress);
 
     std::vector<std::string> received;    // game packets from the client over TCP, in order
     std::vector<std::string> datagrams;   // packets over UDP
@@ -135,8 +139,9 @@ private:
     void stageOpponent(PeerConnection& connection);
     // The race-progress messages (type, value) in `slot`, as one send.
     std::string progressMessages(std::int16_t slot, const std::vector<std::pair<std::uint16_t, std::int32_t>>& progress) const;
-    // The opponent's car state at `seconds` into its run, stamped `at` in arena time.
-    std::string opponentState(std::int64_t at, float seconds, float speed) const;
+    // The opponent's car state stamped `at` in arena time, `distance` ft down the strip at
+    // `speed` ft/s.
+    std::string opponentState(std::int64_t at, float distance, float speed) const;
 
     PeerListener _listener;
     std::int32_t _offset;
