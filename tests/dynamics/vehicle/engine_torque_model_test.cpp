@@ -112,10 +112,23 @@ TEST(EngineTorqueModel, DataErrorsAbortTheSetUp) {
             EXPECT_EQ(VykTest::errorText(e), row.text);
         }
     }
-    EngineTorqueModel::Curve flat;
-    flat.deltaRPM10 = 0.0f;
+}
+
+// A torque curve without a fall-off past its peak (deltaRPM10 0) once ended the game with
+// "Divide By Zero" as the peak search, or the car past its torque peak, divided by it. It is the
+// curve's own limit: full torque up to the peak, none past it.
+TEST(EngineTorqueModel, NoFallOffEndsTheTorqueAtItsPeak) {
+    EngineTorqueModel::Curve sharp;
+    sharp.deltaRPM10 = 0.0f;
     EngineTorqueModel model;
-    EXPECT_THROW(model.setup(flat, false), VykError::Error) << "the peak search divides by the 10 % speed";
+    ASSERT_NO_THROW(model.setup(sharp, false));
+    EXPECT_FLOAT_EQ(model.testTorque(sharp.maximumTorqueRPM), sharp.maximumTorque);
+    EXPECT_FLOAT_EQ(model.testTorque(sharp.maximumTorqueRPM + 1.0f), 0.0f);
+    EXPECT_TRUE(std::isfinite(model.getPeakHorsepower()));
+    EXPECT_LE(model.getPeakHorsepowerRPM(), sharp.maximumTorqueRPM);
+    model.update(true, 1.0f, sharp.maximumTorqueRPM + 500.0f, 1.0f);
+    EXPECT_TRUE(std::isfinite(model.getTorqueCombustion()));
+    EXPECT_LE(model.getTorqueCombustion(), 0.0f) << "no combustion torque past the peak";
 }
 
 TEST(EngineTorqueFactor, PiecewiseLinearScheduleClampsAtItsEnds) {
