@@ -72,7 +72,7 @@ constexpr double kKeysSpan = 110.0;     // s of script over which random keys fa
 constexpr float kRaceBound = 240.0f;    // s of race clock from the race's begin to its results
 constexpr double kAfterResults = 10.0;  // s of script watched after the results came up
 constexpr double kAfterLeaving = 3.0;   // s of script watched after the player left the race
-constexpr double kScriptCap = 600.0;    // s of script: the watch ends here whatever happens
+constexpr double kScriptCap = 400.0;    // s of script: the watch ends here whatever happens
 constexpr float kFinishLine = 1320.0f;  // ft
 constexpr float kStripEnd = 2600.0f;    // ft: the flat asphalt, short of the sand trap
 constexpr float kStripHalfWidth = 38.0f;  // ft from the centre line, inside the walls
@@ -237,6 +237,7 @@ struct LaneWatch {
     float crossedAt = -1.0f;         // race clock
     bool disqualified = false;
     std::string reason;              // the marshal's, as the lane was put out
+    float disqualifiedAt = -1.0f;    // s of race clock since the race began
     float finishedAt = -1.0f;        // race clock: its car's front past the finish line
     bool havePrevious = false;
     float previous[3] = {};
@@ -260,9 +261,13 @@ public:
             return _script < _leftAt + kAfterLeaving;
         if (race != nullptr && (_race == nullptr || race == _race) && involvesPlayer(*race))
             watchRace(*race);
+        else if (_raceSeen && _overAt < 0.0)
+            _overAt = _script;  // race control closed the race and went on to the next
         readResults();
-        if (_resultsAt >= 0.0)
-            return _script < _resultsAt + kAfterResults;
+        // Watched on until the race is over and its results have stood a while: results shown
+        // early are judged as they stand at the end.
+        if (_resultsAt >= 0.0 && _overAt >= 0.0)
+            return _script < std::max(_resultsAt, _overAt) + kAfterResults;
         return !_stop;
     }
 
@@ -274,8 +279,8 @@ public:
             return;
         }
         const bool left = _leftAt >= 0.0;
-        if (_resultsAt < 0.0 && !left && !_stop)
-            fault("ends", "no results by the end of the watch");
+        if ((_resultsAt < 0.0 || _overAt < 0.0) && !left && !_stop)
+            fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " by the end of the watch");
         // Each lane's slip once (at most once when the player left before the results).
         for (int lane = 0; lane < 2; ++lane) {
             const LaneWatch& l = _lanes[lane];
@@ -325,6 +330,8 @@ private:
     void watchRace(VykVORNX::Race& race) {
         _race = &race;
         _raceSeen = true;
+        if (_overAt < 0.0 && race.isOver())
+            _overAt = _script;
         VykVORNX::RaceMarshall* marshal = race.getMarshall();
         VykTime::Timer* clock = race.getRaceClock();
         const float now = clock != nullptr ? clock->getElapsed() : 0.0f;
@@ -333,8 +340,9 @@ private:
         if (_raceFrom < 0.0f)
             _raceFrom = now;
         _raceClock = now - _raceFrom;
-        if (_resultsAt < 0.0 && _raceClock > kRaceBound) {
-            fault("ends", "no results " + number(kRaceBound) + " s of race clock after the race began");
+        if (_overAt < 0.0 && _raceClock > kRaceBound) {
+            fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " " + number(kRaceBound) +
+                              " s of race clock after the race began");
             _stop = true;
         }
         VykVORNX::VORNCar* cars[2] = {nullptr, nullptr};
@@ -349,6 +357,7 @@ private:
             if (marshal != nullptr && !l.disqualified && marshal->isDisqualified(lane)) {
                 l.disqualified = true;
                 l.reason = marshal->getReason();
+                l.disqualifiedAt = now - _raceFrom;
             }
             cars[lane] = c->getRaceCar();
             if (cars[lane] != nullptr)
@@ -496,13 +505,15 @@ private:
 public:
     std::string describeRun() const {
         std::ostringstream out;
-        out << "results " << (_resultsAt >= 0.0 ? "at " + number(_resultsRaceClock) + " s of race clock \"" + _marks + "\"" : "never");
+        out << "results " << (_resultsAt >= 0.0 ? "at " + number(_resultsRaceClock) + " s of race clock (" + number(_resultsAt) + " s of script) \"" + _marks + "\"" : "never");
         if (_leftAt >= 0.0)
             out << ", the player left the race";
         for (int lane = 0; lane < 2; ++lane)
             if (_lanes[lane].seen)
                 out << "; " << (lane == 0 ? "left" : "right") << (_lanes[lane].computer ? " computer" : " player")
-                    << (_lanes[lane].disqualified ? " DQ \"" + _lanes[lane].reason + "\"" : "")
+                    << (_lanes[lane].disqualified
+                            ? " DQ at " + number(_lanes[lane].disqualifiedAt) + " s \"" + _lanes[lane].reason + "\""
+                            : "")
                     << (_lanes[lane].crossedCentre ? " crossed the centre" : "")
                     << (_lanes[lane].movedPastLine ? " left the line at x " + number(_lanes[lane].leftLineAt) : "") << " "
                     << _cells[lane];
@@ -521,6 +532,7 @@ private:
     LaneWatch _lanes[2];
     float _contactAt = -1.0f;    // race clock: the cars first close enough to touch
     double _resultsAt = -1.0;    // s of script
+    double _overAt = -1.0;       // s of script: race control ended the race
     float _resultsRaceClock = -1.0f;
     double _leftAt = -1.0;       // s of script: the player's race was left
     bool _stop = false;
@@ -682,7 +694,10 @@ class RandomPlayers : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { raceSeed(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1, 2, 3, 4));
+// 107: top fuel, Arcade, a season, timed out behind the beams while the computer wins alone;
+// 109: pro stock, Professional, a single event, a clean run changed by 19 keys, timed out;
+// 207: funny car, novice, a season, 12 keys, both cars timed; 208: pro stock, novice, a Test Run.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(107, 109, 207, 208));
 
 // VYK_RANDOM_PLAYERS_SEED=S replays seed S; VYK_RANDOM_PLAYERS_SEEDS=N races N fresh seeds
 // (from VYK_RANDOM_PLAYERS_FROM when given, else from one drawn from the clock). Without either
