@@ -138,15 +138,23 @@ private:
 };
 
 // The clean run of the skill's and class's keys in a single event begun at kRaceAt: the
-// Professional's burnout, staging and launch, the others' throttle held from the line.
+// Professional's burnout, staging and launch (an Arcade player's keys are his, as his car is
+// driven the same way), the novice's throttle held from the line.
 std::vector<TimedKey> cleanRun(int vehicleClass, int skill) {
-    if (skill != 2)
+    if (skill == 0)
         return {{40, 90, "Up"}};
     switch (vehicleClass) {
     case 0: return VykTest::professionalNitroRun(VykTest::professionalDragsterToTheLine(), VykTest::kDragsterGreen);
     case 1: return VykTest::professionalNitroRun(VykTest::professionalFunnyCarToTheLine(), VykTest::kFunnyCarGreen);
     default: return VykTest::professionalProStockRun();
     }
+}
+
+// About when the clean run leaves the line, s of script.
+double runAt(int vehicleClass, int skill) {
+    if (skill != 0)
+        return vehicleClass == 0 ? VykTest::kDragsterGreen : vehicleClass == 1 ? VykTest::kFunnyCarGreen : 77.6;
+    return vehicleClass == 2 ? 75.0 : 60.0;
 }
 
 RandomPlayer drawPlayer(std::uint64_t seed) {
@@ -180,7 +188,10 @@ RandomPlayer drawPlayer(std::uint64_t seed) {
                                                   {"I", 0.5},
                                                   {"Pause", 0.7},
                                                   {"Escape", 0.7}});
-        const double down = kKeysFrom + draw.uniform(0.0, kKeysSpan);
+        // Half the keys fall about the run itself (from just before the launch to the shut-down
+        // area), the rest anywhere from the pits on.
+        const double run = runAt(p.vehicleClass, p.skill);
+        const double down = draw.chance(0.5) ? draw.uniform(run - 5.0, run + 15.0) : kKeysFrom + draw.uniform(0.0, kKeysSpan);
         const std::string name = key;
         if (name == "Pause") {
             // Paused, then let go on again: a pause for good is no race to judge.
