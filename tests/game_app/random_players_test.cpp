@@ -27,7 +27,8 @@
 // A fixed set of seeds, each of which passes, runs with the suite. VYK_RANDOM_PLAYERS_SEEDS=N runs
 // N fresh seeds (VYK_RANDOM_PLAYERS_FROM=S starts them at seed S instead of one drawn from the
 // clock), and VYK_RANDOM_PLAYERS_SEED=S replays one; each failing seed is printed with its
-// draw, what it broke, and the line that replays it.
+// draw, what it broke, and the line that replays it. VYK_RANDOM_PLAYERS_KEEP=1 keeps each run's
+// folder (script.txt, the debug output in stderr.txt, logs/) to look at.
 #include "e2e/game_script.h"
 #include "e2e/time_slip_log.h"
 #include "core/win32_application_implementation.h"
@@ -671,11 +672,12 @@ Outcome race(const RandomPlayer& player) {
     for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
         if (const std::size_t at = err.find(report); at != std::string::npos)
             outcome.faults.push_back(std::string("sanitizer: ") + err.substr(at, 1500));
+    // VYK_RANDOM_PLAYERS_KEEP keeps the run folder (script, debug output, slips, telemetry).
     std::error_code ignored;
-    if (outcome.faults.empty() || std::getenv("VYK_RANDOM_PLAYERS_KEEP") == nullptr)
+    if (std::getenv("VYK_RANDOM_PLAYERS_KEEP") == nullptr)
         fs::remove_all(folder, ignored);
     else
-        outcome.faults.push_back("kept: " + folder.string());
+        outcome.run += " (kept in " + folder.string() + ")";
     return outcome;
 }
 
@@ -684,31 +686,34 @@ std::string replayLine(std::uint64_t seed) {
            " build/ci/tests/game_random_players_tests --gtest_filter='RandomPlayers.ReplayOrFreshSeeds'";
 }
 
-// Races one seed; prints its draw and what it found, and fails the test on a fault.
-void raceSeed(std::uint64_t seed) {
+// Races one seed; prints its draw and what it found, and fails the test on a fault. True when
+// it passed.
+bool raceSeed(std::uint64_t seed) {
     const RandomPlayer player = drawPlayer(seed);
     const Outcome outcome = race(player);
     std::printf("%s: %s\n", player.describe().c_str(), outcome.run.c_str());
     std::fflush(stdout);
     if (outcome.faults.empty())
-        return;
+        return true;
     std::ostringstream what;
     what << "FAILING " << player.describe() << "\n";
     for (const std::string& f : outcome.faults)
         what << "  " << f << "\n";
     what << "  replay: " << replayLine(seed) << "\n  script: " << VykTest::scriptKeys(player.keys);
     ADD_FAILURE() << what.str();
+    return false;
 }
 
 // The seeds the suite runs: each passes today; together they take each class, skill and mode.
 class RandomPlayers : public ::testing::TestWithParam<std::uint64_t> {};
 
-TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { raceSeed(GetParam()); }
+TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { (void)raceSeed(GetParam()); }
 
-// 107: top fuel, Arcade, a season, timed out behind the beams while the computer wins alone;
-// 109: pro stock, Professional, a single event, a clean run changed by 19 keys, timed out;
-// 207: funny car, novice, a season, 12 keys, both cars timed; 208: pro stock, novice, a Test Run.
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(107, 109, 207, 208));
+// 1001: top fuel, Professional, a season's first round, a clean run changed by 13 keys: the
+// player's lane is put out and the computer races alone and wins; 2000: funny car, Arcade, a
+// season, 13 keys, the same; 2002: pro stock, novice, a single event, 5 keys, both cars timed;
+// 3007: funny car, Arcade, a Test Run, a clean run changed by 18 keys, put out.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 3007));
 
 // VYK_RANDOM_PLAYERS_SEED=S replays seed S; VYK_RANDOM_PLAYERS_SEEDS=N races N fresh seeds
 // (from VYK_RANDOM_PLAYERS_FROM when given, else from one drawn from the clock). Without either
@@ -726,8 +731,12 @@ TEST(RandomPlayers, ReplayOrFreshSeeds) {
         from != nullptr ? std::strtoull(from, nullptr, 10)
                         : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000ULL;
     const long n = std::strtol(count, nullptr, 10);
+    std::string failing;
     for (long i = 0; i < n; ++i)
-        raceSeed(first + std::uint64_t(i));
+        if (!raceSeed(first + std::uint64_t(i)))
+            failing += " " + std::to_string(first + std::uint64_t(i));
+    std::printf("%ld random players raced from seed %llu; failing seeds:%s\n", n, static_cast<unsigned long long>(first),
+                failing.empty() ? " none" : failing.c_str());
 }
 
 } // namespace
