@@ -79,6 +79,8 @@ constexpr float kStripEnd = 2600.0f;    // ft: the flat asphalt, short of the sa
 constexpr float kStripHalfWidth = 38.0f;  // ft from the centre line, inside the walls
 constexpr float kResetJump = 30.0f;     // ft in one tick: more than any car runs in 1/60 s
 constexpr float kThrownOver = 1.2f;     // rad of roll or pitch: on its side, roof or tail
+constexpr float kHalfTrack = 3.5f;      // ft: a car whose centre comes this near the centre line
+                                        // may have a wheel over it
 constexpr float kContactAcross = 8.0f;  // ft between the cars' centres across the strip ...
 constexpr float kContactAlong = 22.0f;  // ... and along it: the cars may touch
 
@@ -245,7 +247,7 @@ struct LaneWatch {
     bool computer = false;
     bool movedPastLine = false;      // its car's front went past the start line
     float leftLineAt = 0.0f;         // ft across the strip, where it did
-    bool crossedCentre = false;      // its car's centre went onto the other lane's side
+    bool crossedCentre = false;      // its car reached the centre line (a wheel may be over it)
     float crossedAt = -1.0f;         // race clock
     bool disqualified = false;
     std::string reason;              // the marshal's, as the lane was put out
@@ -400,7 +402,7 @@ private:
         }
         // Over the centre line on the run, from the start line to the finish (behind it the cars
         // come from the pits and the burnout box; past it they slow and cross to the turn-off).
-        if (!l.crossedCentre && onStrip && front > 1.0f && front < kFinishLine && x * side < 0.0f) {
+        if (!l.crossedCentre && onStrip && front > 1.0f && front < kFinishLine && x * side < kHalfTrack) {
             l.crossedCentre = true;
             l.crossedAt = now;
         }
@@ -526,7 +528,7 @@ public:
                     << (_lanes[lane].disqualified
                             ? " DQ at " + number(_lanes[lane].disqualifiedAt) + " s \"" + _lanes[lane].reason + "\""
                             : "")
-                    << (_lanes[lane].crossedCentre ? " crossed the centre" : "")
+                    << (_lanes[lane].crossedCentre ? " reached the centre line" : "")
                     << (_lanes[lane].movedPastLine ? " left the line at x " + number(_lanes[lane].leftLineAt) : "") << " "
                     << _cells[lane];
         if (_contactAt >= 0.0f)
