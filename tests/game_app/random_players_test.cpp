@@ -400,9 +400,9 @@ private:
             l.movedPastLine = true;
             l.leftLineAt = x;
         }
-        // Over the centre line on the run, from the start line to the finish (behind it the cars
-        // come from the pits and the burnout box; past it they slow and cross to the turn-off).
-        if (!l.crossedCentre && onStrip && front > 1.0f && front < kFinishLine && x * side < kHalfTrack) {
+        // At the centre line anywhere short of the finish, the burnout box and the staging area
+        // too (past the finish the cars slow and cross to the turn-off).
+        if (!l.crossedCentre && onStrip && front < kFinishLine && x * side < kHalfTrack) {
             l.crossedCentre = true;
             l.crossedAt = now;
         }
