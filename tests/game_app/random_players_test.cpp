@@ -400,9 +400,9 @@ private:
             l.movedPastLine = true;
             l.leftLineAt = x;
         }
-        // At the centre line anywhere short of the finish, the burnout box and the staging area
-        // too (past the finish the cars slow and cross to the turn-off).
-        if (!l.crossedCentre && onStrip && front < kFinishLine && x * side < kHalfTrack) {
+        // At the centre line anywhere short of the finish, the burnout box, the staging area and
+        // behind them too (past the finish the cars slow and cross to the turn-off).
+        if (!l.crossedCentre && std::fabs(x) < kStripHalfWidth && front < kFinishLine && x * side < kHalfTrack) {
             l.crossedCentre = true;
             l.crossedAt = now;
         }
