@@ -37,10 +37,12 @@ void closeSound() {
 
 } // namespace
 
-int runGame(int argc, char** argv) {
+int runGame(int argc, char** argv) { return runGame(argc, argv, nullptr); }
+
+int runGame(int argc, char** argv, ApplicationMaker make) {
     VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
     VykApplication::ProgramHooks hooks;
-    hooks.makeApplication = &makeApplication;
+    hooks.makeApplication = make != nullptr ? make : &makeApplication;
     hooks.beforeApplication = &setEngineCloneNaming;
     hooks.releaseStaticHolders = &releaseEngineStaticHolders;
     hooks.afterFailure = &closeSound;
