@@ -223,6 +223,7 @@ void Tire::_updateForces() {
     }
     // Load and camber.
     fz = w._normalForce;
+    forceLoad = fz;
     const float d = w._inclinationCos;
     if (d >= 1.0f)
         gamma = 0.0f;

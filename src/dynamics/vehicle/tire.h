@@ -93,6 +93,11 @@ public:
     float frictionScale = 1.0f;
     float peakDriveFriction = 0.0f;
     float peakBrakingFriction = 0.0f;
+    // lb, the load the tire's forces were last found at. Within a step the wheel rewrites fz (a
+    // trial evaluation keeps the first's forces while the load moves; a wheel at its compression
+    // limit writes only its spring's part, its stop row carrying the rest), so fz may be a load
+    // other than the one the forces answer to.
+    float forceLoad = 0.0f;
     float lateralCoefficient = 0.0f;
     float lateralFriction = 0.0f;
     float peakSlipAngle = 0.0f;  // rad

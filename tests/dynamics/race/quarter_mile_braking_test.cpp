@@ -53,16 +53,11 @@ constexpr int kSettleTicks = 15;     // a quarter second: the brake taking hold
 struct Watch {
     Stop stops[kCars];
     float lastSpeed[kCars] = {-1.0f, -1.0f};
-    float lastLoad[kCars][4] = {};  // lb, each tire's load at the end of the car's last tick
 
     void afterTick(int c, Phase phase, DragRaceCar& car) {
         const auto* chassis = car.getChassis();
-        if (phase != Phase::Chute) {
-            for (int w = 0; w < 4; ++w)
-                if (const auto* wheel = chassis->getWheel(static_cast<WheelIndex>(w)))
-                    lastLoad[c][w] = wheel->_tire.fz;
+        if (phase != Phase::Chute)
             return;
-        }
         Stop& stop = stops[c];
         const float speed = car.worldVelocity()[1];
         for (int w = 0; w < 4; ++w) {
@@ -71,8 +66,6 @@ struct Watch {
                 continue;
             stop.frontY = std::max(stop.frontY, w < 2 ? wheel->_hubWorldPosition.y : -1e9f);
             const auto& tire = wheel->_tire;
-            const float previousLoad = lastLoad[c][w];
-            lastLoad[c][w] = tire.fz;
             // A braked front wheel keeps turning near the ground's speed (its tire at the slip it
             // carries best) while the car runs on.
             if (w < 2 && wheel->_inContact && tire.v > kTurningSpeed &&
@@ -81,16 +74,19 @@ struct Watch {
                                         " ft/s turns at " + std::to_string(wheel->_spinRate * tire.getRollingRadius()) +
                                         " ft/s";
             // A wheel held by a constraint row takes its reaction, not its tire's force.
-            if (!wheel->_inContact || wheel->_lonConstraint != 0 || tire.fz < 0.1f)
+            if (!wheel->_inContact || wheel->_lonConstraint != 0 || tire.forceLoad < 0.1f)
                 continue;
             // The grip its curve gives at its load, as the tire's and the axle's static solves
             // take it: the largest longitudinal force; or the force its curve itself gives at its
             // slip (at a heavy load the curve keeps a floor under its friction).
-            // The tick's force was found at a load within the tick (its later evaluations keep
-            // the first's forces while the load moves): the grip at the tick's starting load or
-            // at its end, whichever is the greater.
+            // The load is the one the force was found at, which may lie anywhere within the tick:
+            // later evaluations keep the first's forces while the load moves, and a wheel at its
+            // compression limit records only its spring's part as fz (its stop row carries the
+            // rest). A dragster's front tire braked at its stop while steered was found at 721 lb
+            // and pulled 571 lb, its grip there, against an fz of 42 lb and tick-end loads of
+            // 511 and 542 lb.
             const auto& model = tire.getForceModel();
-            const float load = std::max(tire.fz, previousLoad);
+            const float load = tire.forceLoad;
             const float grip =
                 std::max(model.maxLongitudinalForce(load, tire.frictionScale), std::fabs(model.muX) * load);
             // A percent for rounding and the curve's own shape over the load (the old fault was
@@ -98,7 +94,7 @@ struct Watch {
             if (std::fabs(wheel->_longitudinalForce) > grip * 1.01f + 0.5f && ++stop.overGrip == 1)
                 stop.firstOverGrip = "wheel " + std::to_string(w) + " at " + std::to_string(speed) + " ft/s: " +
                                      std::to_string(wheel->_longitudinalForce) + " lb on a grip of " +
-                                     std::to_string(grip) + " lb (load " + std::to_string(tire.fz) + " lb)";
+                                     std::to_string(grip) + " lb (load " + std::to_string(load) + " lb)";
         }
         ++stop.ticks;
         stop.finalSpeed = speed;
