@@ -242,6 +242,10 @@ void Wheel::_updateNormalAccn() {
             _lateralTermLimit = std::fabs(c) > 0.00001f ? std::fabs(term) : kNoLateralTermLimit;
         }
         _normalForce += multiplier;
+        // The tire's recorded load is all it carries, the stop row's reaction with it: the
+        // spring's part alone read 41 lb on a braked dragster's front tire carrying 542 lb, and
+        // nothing at all (a tire off the ground to the game) when its lateral term took it to 0.
+        _tire.fz = _normalForce;
         if (_rigidMode) {
             const float vertical = _normalForce * _inclinationCos;
             if (vertical >= _maxTireForce)

@@ -571,9 +571,10 @@ TEST(WheelConstraints, CarLevelStickSharesTheForceAndReleaseKeepsTheCountFromGoi
 }
 
 TEST(WheelConstraints, NormalForceOfABottomedTireAddsTheRowMultiplier) {
-    // Normal kind 1: the normal force is the spring part (the bottom force less the sliding
-    // lateral force's share, over cos) plus the solve's multiplier; the factor for the next
-    // pass is (bottom force - multiplier x cos) / (lateral force x sin).
+    // Normal kind 1: the normal force (and the tire's recorded load) is the spring part (the
+    // bottom force less the sliding lateral force's share, over cos) plus the solve's
+    // multiplier; the factor for the next pass is (bottom force - multiplier x cos) / (lateral
+    // force x sin).
     const struct { float multiplier, sin, cos; } cases[] = {
         {300.0f, 0.0f, 1.0f}, {-150.0f, 0.1f, 0.99498744f}, {0.0f, -0.05f, 0.99874922f}};
     for (const auto& c : cases) {
@@ -599,6 +600,7 @@ TEST(WheelConstraints, NormalForceOfABottomedTireAddsTheRowMultiplier) {
         axle.motion.eom.solution[w._normalRow] = c.multiplier;
         w._updateNormalAccn();
         EXPECT_FLOAT_EQ(w._normalForce, spring + c.multiplier);
+        EXPECT_FLOAT_EQ(w._tire.fz, w._normalForce) << "the tire's recorded load takes the row's reaction too";
         const double factor = std::fabs(lateral) > 0.00001 ? (2500.0 - c.multiplier * double(c.cos)) / lateral : 1.0;
         EXPECT_NEAR(w._normalForceFactor, factor, 1e-4 * std::fabs(factor));
     }
