@@ -28,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     VykFile::Xml tireDocument;
     tireDocument.parseText(text.c_str());
-    readTireFile(tireDocument);
+    try {
+        readTireFile(tireDocument);
+    } catch (const VykError::Error&) {
+        // A tire number out of its range: refused by name, as the game's load does.
+    }
     VykFile::Xml tuningDocument;
     tuningDocument.parseText(text.c_str());
     VykResource::TuningDescriptor tuning;
