@@ -680,4 +680,7 @@ void NetworkRace::SendDQ(float seconds) {
         LogStampedMessage("SendDQ message", LogLevel::kTraffic);
 }
 
+// Race control's refusals share the level of the network race's own (a relayed time ignored).
+void NetworkRace::logRefusal(const std::string& line) { LogStampedMessage(line, LogLevel::kError); }
+
 } // namespace VykOnline

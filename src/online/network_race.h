@@ -167,6 +167,7 @@ public:
     void SendMPH(float speed, float current, float previous) override;
     void SendFoulStart(float seconds) override;
     void SendDQ(float seconds) override;
+    void logRefusal(const std::string& line) override;
 
     // Encodings: microseconds of a time, thousandths of a mile per hour of a speed.
     static std::int32_t EncodeTime(float seconds);

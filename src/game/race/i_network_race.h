@@ -8,6 +8,8 @@
 // Times are seconds, speeds miles per hour. The two trailing arguments of the line senders only
 // appear in the sender's log line; race control passes 0 for both.
 
+#include <string>
+
 namespace VykVORNX {
 
 class VORNCar;
@@ -43,6 +45,10 @@ public:
     // Lane results: seconds from the lane's start, sent once that start is known.
     virtual void SendFoulStart(float seconds) = 0;
     virtual void SendDQ(float seconds) = 0;
+
+    // A line saying a time or lane result race control refused (logRefusedRaceMessage), for the
+    // on-line log beside the network race's own refusals.
+    virtual void logRefusal(const std::string& /*line*/) {}
 
     // The installed network race, or null. The installer keeps ownership.
     static INetworkRace* getInstance() { return slot(); }

@@ -139,7 +139,8 @@ void Race::begin() {
     if ((isLocalPlayer(_leftCompetitorPtr) || isLocalPlayer(_rightCompetitorPtr)) && !isMultiplayerSession())
         RaceScreens::get().updateRoundTitle();
     hostTheTree(this);
-    VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::LINE_CROSSING | RM::TREE_LAMP);
+    VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE,
+                                                     RM::LINE_CROSSING | RM::TREE_LAMP | RM::LANE_RESULT | RM::NETWORK_PROGRESS);
     _relayedLamps[0][0] = _relayedLamps[0][1] = _relayedLamps[1][0] = _relayedLamps[1][1] = false;
     _subscribed = true;
     _raceMarshallPtr = std::make_unique<RaceMarshall>(2, *this);
@@ -194,6 +195,15 @@ void Race::begin() {
 void Race::handleMessage(const VORNXMessage& m) {
     if (m.category == RM::RACE && m.type == RM::TREE_LAMP) {
         _relayLamp(m);
+        return;
+    }
+    // A network opponent's time or result relayed once the race is judged comes too late for the
+    // result and the logged slip: the log says so (the trap speed is never taken).
+    if (m.category == RM::RACE && (m.type == RM::NETWORK_PROGRESS || m.type == RM::LANE_RESULT)) {
+        const Competitor* c = m.lane == 0 || m.lane == 1 ? getCompetitor(int(m.lane)) : nullptr;
+        if (_resultDecided && c != nullptr && !c->isLocal() && !(m.type == RM::NETWORK_PROGRESS && m.code == RM::TRAP_SPEED))
+            logRefusedRaceMessage(m, int(m.lane), VORNXMessage::wordToFloat(m.value0),
+                                  "came after the race was judged, too late for its result and logged slip");
         return;
     }
     if (m.category != RM::RACE || m.type != RM::LINE_CROSSING)

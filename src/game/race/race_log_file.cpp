@@ -1,6 +1,9 @@
 #include "game/race/race_log_file.h"
 
+#include "game/race/i_network_race.h"
+#include "game/race/race_messages.h"
 #include "game/race/time_slip.h"
+#include "platform/dinput/dinput.h"
 #include "platform/fs/file_system.h"
 #include "core/exception_log.h"
 #include "core/usecase/failure_notice.h"
@@ -11,6 +14,38 @@
 #include <sstream>
 
 namespace VykVORNX {
+
+namespace {
+
+namespace RM = RaceMessage;
+
+const char* raceMessageTypeName(std::uint16_t type) {
+    switch (type) {
+    case RM::LINE_CROSSING: return "LINE_CROSSING";
+    case RM::LANE_RESULT: return "LANE_RESULT";
+    case RM::NETWORK_PROGRESS: return "NETWORK_PROGRESS";
+    default: return "of another type";
+    }
+}
+
+// What the message times: the line (or the relayed reaction and trap speed), or the lane result.
+std::string raceMessageSubject(const VORNXMessage& m) {
+    if (m.type == RM::LANE_RESULT)
+        return m.code == RM::DISQUALIFIED ? "disqualification" : m.code == RM::FOUL_START ? "foul start" : "result " + std::to_string(m.code);
+    switch (m.code) {
+    case RM::STAGE_BEAM: return m.type == RM::NETWORK_PROGRESS ? "reaction" : "start";
+    case RM::LINE_60FT: return "60 ft";
+    case RM::LINE_330FT: return "330 ft";
+    case RM::LINE_660FT: return "660 ft";
+    case RM::LINE_1000FT: return "1000 ft";
+    case RM::LINE_1254FT: return "1254 ft";
+    case RM::LINE_1320FT: return "1320 ft";
+    case RM::TRAP_SPEED: return "trap speed";
+    default: return "line " + std::to_string(m.code);
+    }
+}
+
+} // namespace
 
 bool appendToLogFile(const std::string& name, const std::string& text, std::string* why) {
     const std::string shown = VykPlatform::toNativePath(name);
@@ -54,6 +89,15 @@ bool appendTimeSlipToLog(const TimeSlip& slip, const std::string& name, bool& to
     VykApplication::appendFailureLogEntry("Lost time slip", text.str());
     told = true;
     return false;
+}
+
+void logRefusedRaceMessage(const VORNXMessage& m, int lane, float value, const char* why) {
+    char line[320];
+    std::snprintf(line, sizeof line, "Race message %s %s for lane %d %s (%.3f), ignored", raceMessageTypeName(m.type),
+                  raceMessageSubject(m).c_str(), lane, why, double(value));
+    VykDInput::OutputDebugStringA(std::string(line) + "\n");
+    if (INetworkRace* network = INetworkRace::getInstance(); network != nullptr && network->isMultiplayerSession())
+        network->logRefusal(line);
 }
 
 } // namespace VykVORNX

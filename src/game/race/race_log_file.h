@@ -3,6 +3,8 @@
 // Points.txt), named as the game names them and written through the game's file layer, so
 // that "Logs" lands in the run folder's one logs folder whatever case it has on disk.
 
+#include "core/events/vornx_message.h"
+
 #include <string>
 
 namespace VykVORNX {
@@ -20,5 +22,13 @@ bool appendToLogFile(const std::string& name, const std::string& text, std::stri
 // `told` is set then, so a race with two lost slips tells once. Every lost slip is kept in
 // logs/errors.txt: the failure with its cause, and the slip's text.
 bool appendTimeSlipToLog(const TimeSlip& slip, const std::string& name, bool& told);
+
+// Says a race message whose time or lane result race control refused, and why, in the words
+// the on-line layer uses for its own refusals: "Race message NETWORK_PROGRESS 1320 ft for lane 1
+// came after its finish was timed (26.900), ignored". The line goes to the game's debug output
+// and, while an on-line race is installed, to the on-line log beside that layer's refusals.
+// `value` is what was refused: s (a crossing's race-clock time, a relayed line time or a lane
+// result's time) or, for a relayed trap speed, mph.
+void logRefusedRaceMessage(const VORNXMessage& m, int lane, float value, const char* why);
 
 } // namespace VykVORNX

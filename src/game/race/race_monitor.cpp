@@ -3,6 +3,7 @@
 #include "core/events/vornx_message_router.h"
 #include "game/race/competitor.h"
 #include "game/race/i_network_race.h"
+#include "game/race/race_log_file.h"
 #include "game/race/race_marshall.h"
 #include "game/race/race_messages.h"
 #include "game/race/season.h"
@@ -51,7 +52,32 @@ RaceMonitor::RaceMonitor(RaceMarshall& marshal) : _marshal(marshal) {
     VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::ALL_TYPES);
 }
 
-RaceMonitor::~RaceMonitor() = default;
+RaceMonitor::~RaceMonitor() {
+    // An opponent's times held for ambers that never lit here are lost with the race.
+    for (int lane = 0; lane < 2; ++lane)
+        for (std::size_t i = 0; i < std::size(kHeldLines); ++i)
+            if (const float held = _lanes[std::size_t(lane)].heldProgress[i]; held != INVALID_TIME)
+                _refuse(RM::make(RM::NETWORK_PROGRESS, kHeldLines[i], lane), lane, held,
+                        "was held for its lane's ambers, which never lit before the race ended");
+}
+
+void RaceMonitor::_refuse(const VORNXMessage& m, int lane, float value, const char* why) {
+    // Told once a race for each lane, message, line and reason: a car's front tires, rear tires
+    // and body each break a beam, and a relayed line may come again.
+    std::string key = std::to_string(lane) + '/' + std::to_string(m.type) + '/' + std::to_string(m.code) + '/' + why;
+    if (_refusalsTold.insert(std::move(key)).second)
+        logRefusedRaceMessage(m, lane, value, why);
+}
+
+const char* RaceMonitor::_timingRefusal(const LaneTiming& r) {
+    if (r.timeSlip == nullptr)
+        return "came with no time slip to take it";
+    if (r.leftBeforeAmber)
+        return "came for a car that left the start before its ambers";
+    if (r.startTime == INVALID_TIME)
+        return "came before its start was timed";
+    return nullptr;
+}
 
 void RaceMonitor::setTimeSlip(int lane, TimeSlip* slip) {
     if (lane == 0 || lane == 1)
@@ -125,18 +151,40 @@ void RaceMonitor::handleMessage(const VORNXMessage& m) {
 
 void RaceMonitor::_lineCrossing(const VORNXMessage& m) {
     Season* season = Season::getCurrent();
-    if (season == nullptr || season->getCurrentRaceMarshall() == nullptr)
-        return;
     const int lane = RM::competitorLane(m.value0);
+    // The lines a run is timed at, broken by a car of lane 0 or 1: a crossing of one that times
+    // nothing is said (not the stage beam, which a car crosses in and out of as it stages).
+    const bool timesALine = lane != RM::NO_LANE && m.value1 == RM::BROKEN &&
+                            (splitField(m.code) != nullptr || m.code == RM::LINE_1254FT || m.code == RM::LINE_1320FT);
+    if (season == nullptr || season->getCurrentRaceMarshall() == nullptr) {
+        if (timesALine)
+            _refuse(m, lane, m.time, "came with no race timing it");
+        return;
+    }
     Tree* tree = _marshal.getTree();
     const bool accepted = (tree != nullptr && (tree->isAmberLit(lane) || tree->areActiveLanesGreen() || tree->isRedLit(lane))) ||
                           ((lane == 0 || lane == 1) && _marshal.getLaneMachineState(lane) == RaceMarshall::Lane::RACING);
-    if (!accepted)
+    if (!accepted) {
+        // A car before its run (in its burnout, staging) crosses lines without a run to time; a
+        // lane already out of the race has its crossings refused.
+        if (timesALine && _marshal.getLaneMachineState(lane) == RaceMarshall::Lane::DISQUALIFIED)
+            _refuse(m, lane, m.time, "came for a lane out of the race, its lamps unlit");
         return;
+    }
     const bool report = onlineRace() != nullptr && _isLocalLane(lane);
     LaneTiming& r = _lanes[std::size_t(lane)];
     const float t = m.time;
     bool recorded = false;
+    // A line the lane's run cannot be timed at (its start unknown, or the car away before its
+    // ambers): said once. The trap's entry is kept whatever the start; the later edges of a
+    // finish already timed are that same crossing.
+    if (timesALine && m.code != RM::LINE_1254FT && !(m.code == RM::LINE_1320FT && _finishTime(r) != INVALID_TIME)) {
+        const char* why = _timingRefusal(r);
+        if (why == nullptr && m.code == RM::LINE_1320FT && r.trapTime == INVALID_TIME)
+            why = "came before its car reached the speed trap";
+        if (why != nullptr)
+            _refuse(m, lane, t, why);
+    }
     if (m.code == RM::STAGE_BEAM && m.value1 == RM::CONNECTED) {
         if (r.startTime == INVALID_TIME) {
             _startRun(r, t);
@@ -159,8 +207,10 @@ void RaceMonitor::_lineCrossing(const VORNXMessage& m) {
 }
 
 void RaceMonitor::_laneResult(const VORNXMessage& m) {
-    if (m.lane != 0 && m.lane != 1)
+    if (m.lane != 0 && m.lane != 1) {
+        _refuse(m, int(m.lane), VORNXMessage::wordToFloat(m.value0), "came for no lane of the race");
         return;
+    }
     LaneTiming& r = _lanes[std::size_t(m.lane)];
     Season* season = Season::getCurrent();
     const bool report = onlineRace() != nullptr && season != nullptr && season->hasCurrentRace() && _isLocalLane(m.lane);
@@ -173,8 +223,12 @@ void RaceMonitor::_laneResult(const VORNXMessage& m) {
                 _reportToNetwork(m, r);
         }
     } else if (m.code == RM::FOUL_START) {
-        if (_lanes[0].fouled || _lanes[1].fouled)
+        if (_lanes[0].fouled || _lanes[1].fouled) {
+            // Only the first foul start counts; the fouled lane's own again is that same foul.
+            if (!r.fouled)
+                _refuse(m, int(m.lane), value, "came after the other lane's foul start");
             return;
+        }
         r.fouled = true;
         if (r.timeSlip != nullptr) {
             TimeSlip::setEarliestTime(r.timeSlip->foulTime, value);
@@ -185,12 +239,17 @@ void RaceMonitor::_laneResult(const VORNXMessage& m) {
 }
 
 void RaceMonitor::_networkProgress(const VORNXMessage& m) {
-    if (m.lane != 0 && m.lane != 1)
+    if (m.lane != 0 && m.lane != 1) {
+        _refuse(m, int(m.lane), VORNXMessage::wordToFloat(m.value0), "came for no lane of the race");
         return;
+    }
     LaneTiming& r = _lanes[std::size_t(m.lane)];
     const float v = VORNXMessage::wordToFloat(m.value0);
-    if (!std::isfinite(v) || v < 0.0f)
+    const int lane = int(m.lane);
+    if (!std::isfinite(v) || v < 0.0f) {
+        _refuse(m, lane, v, "came with no finite, non-negative value");
         return;  // a peer's time must be a finite, non-negative number of seconds
+    }
     // The opponent's times count from its start, which is its reaction after this lane's ambers
     // on the local tree. The arena may relay them before those ambers light here (its start of
     // the trees reaches each client at a different moment); dropped, they would leave the
@@ -198,12 +257,16 @@ void RaceMonitor::_networkProgress(const VORNXMessage& m) {
     const int held = heldIndex(m.code);
     if (held >= 0 && r.amberTime == INVALID_TIME && r.startTime == INVALID_TIME &&
         (m.code == RM::STAGE_BEAM || r.heldProgress[0] != INVALID_TIME)) {
+        if (r.heldProgress[std::size_t(held)] <= v)
+            _refuse(m, lane, v, "came again while its line's first time waited for the lane's ambers");
         TimeSlip::setEarliestTime(r.heldProgress[std::size_t(held)], v);
         return;
     }
     if (m.code == RM::STAGE_BEAM) {
         if (r.amberTime != INVALID_TIME && r.startTime == INVALID_TIME)
             _startRun(r, r.amberTime + v);
+        else
+            _refuse(m, lane, v, "came after its start was timed");
         return;
     }
     Season* season = Season::getCurrent();
@@ -211,14 +274,34 @@ void RaceMonitor::_networkProgress(const VORNXMessage& m) {
     const bool accepted = season != nullptr && season->hasCurrentRace() &&
                           ((tree != nullptr && tree->isArmed(m.lane)) ||
                            (onlineRace() != nullptr && season->getCurrentRaceCompetitor(m.lane) != nullptr && !_isLocalLane(m.lane)));
-    if (!accepted || r.startTime == INVALID_TIME)
+    // The trap speed is never taken: the slip works it out from the trap's times.
+    if (!accepted || r.startTime == INVALID_TIME) {
+        if (m.code != RM::TRAP_SPEED)
+            _refuse(m, lane, v, !accepted ? "came for a lane with no race timing it" : "came before its start was timed");
         return;
+    }
     if (float TimeSlip::*field = splitField(m.code)) {
+        const char* why = _timingRefusal(r);
+        if (why == nullptr && r.timeSlip->*field <= (r.startTime + v) - r.startTime)
+            why = "came after its line was timed";
+        if (why != nullptr)
+            _refuse(m, lane, v, why);
         _recordSplit(r, field, r.startTime + v);
     } else if (m.code == RM::LINE_1254FT) {
+        if (r.trapTime <= r.startTime + v)
+            _refuse(m, lane, v, "came after its line was timed");
         TimeSlip::setEarliestTime(r.trapTime, r.startTime + v);
     } else if (m.code == RM::LINE_1320FT && _finishTime(r) == INVALID_TIME) {
+        const char* why = _timingRefusal(r);
+        if (why == nullptr && r.trapTime == INVALID_TIME)
+            why = "came before its car reached the speed trap";
+        if (why != nullptr)
+            _refuse(m, lane, v, why);
         _finishRun(r, r.startTime + v);
+    } else if (m.code == RM::LINE_1320FT) {
+        _refuse(m, lane, v, "came after its finish was timed");
+    } else if (m.code != RM::TRAP_SPEED) {
+        _refuse(m, lane, v, "came for no line a slip times");
     }
 }
 

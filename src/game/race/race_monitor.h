@@ -5,7 +5,10 @@
 // entry and the 1320-ft line the elapsed time and trap speed (66 ft over the trap time);
 // lane results give the foul time; the remote opponent's progress messages give its times. In
 // a network race the local lanes' times go to the network race as they are recorded. Every
-// time is kept through setEarliestTime, so the first measurement of a line wins.
+// time is kept through setEarliestTime, so the first measurement of a line wins. A time or lane
+// result it cannot take (a second finish, a line before the start, a crossing of a lane out of
+// the race, a relayed time for no lane) is said once a race in the debug output and, on line,
+// the on-line log (logRefusedRaceMessage).
 //
 // The race marshal owns the monitor; the race hands it the two lanes' slips.
 
@@ -13,6 +16,8 @@
 #include "game/race/time_slip.h"
 
 #include <array>
+#include <set>
+#include <string>
 
 namespace VykVORNX {
 
@@ -61,9 +66,15 @@ private:
     void _releaseHeldProgress(int lane);
     void _reportToNetwork(const VORNXMessage& m, LaneTiming& r);
     bool _isLocalLane(int lane) const;
+    // Says the refused message once a race for its lane, type, line and reason.
+    void _refuse(const VORNXMessage& m, int lane, float value, const char* why);
+    // Why a lane's line time cannot be taken (no slip, the car away before its ambers, the
+    // start unknown), or null when it can.
+    static const char* _timingRefusal(const LaneTiming& r);
 
     RaceMarshall& _marshal;
     std::array<LaneTiming, 3> _lanes;
+    std::set<std::string> _refusalsTold;
 };
 
 } // namespace VykVORNX

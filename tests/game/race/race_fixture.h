@@ -88,7 +88,7 @@ struct ChiefRunTuning : VykVORNX::AiDriverFactory {
     }
 };
 
-// What an online race would send, as "<sender> <value>".
+// What an online race would send, as "<sender> <value>", and the refusals it would log.
 struct RecordingNetworkRace : VykVORNX::INetworkRace {
     bool isMultiplayerSession() const override { return true; }
     void sendNetworkState(VykVORNX::VORNCar&) override { sent.push_back("state"); }
@@ -106,12 +106,14 @@ struct RecordingNetworkRace : VykVORNX::INetworkRace {
     void SendMPH(float v, float, float) override { log("MPH", v); }
     void SendFoulStart(float v) override { log("FoulStart", v); }
     void SendDQ(float v) override { log("DQ", v); }
+    void logRefusal(const std::string& line) override { refused.push_back(line); }
     void log(const char* name, float v) {
         char text[64];
         std::snprintf(text, sizeof text, "%s %.3f", name, double(v));
         sent.push_back(text);
     }
     std::vector<std::string> sent;
+    std::vector<std::string> refused;  // race control's refusals, as the on-line log gets them
 };
 
 class RaceControlTest : public TimerTreeTest {

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using VykVORNX::Competitor;
 using VykVORNX::INVALID_TIME;
@@ -40,16 +43,23 @@ protected:
         host.clock = raceClock;
         left = std::make_unique<Competitor>(3, nullptr, "Ada Wren", "", 1, true, false, std::nullopt);
         right = std::make_unique<Competitor>(3, nullptr, "Bo Lark", "", 2, false, false, std::nullopt);
+        season = std::make_unique<TestSeason>();
+        season->lanes[0] = left.get();
+        season->lanes[1] = right.get();
+        newRace();
+    }
+    // A new marshal (and so monitor) with empty slips, the season's current race.
+    void newRace() {
+        marshal.reset();
+        slips[0] = TimeSlip(0, 0, 1, 2);
+        slips[1] = TimeSlip(0, 0, 2, 1);
         marshal = std::make_unique<RaceMarshall>(0, host);
         marshal->setCompetitor(0, left.get());
         marshal->setCompetitor(1, right.get());
         marshal->begin();
         marshal->getMonitor()->setTimeSlip(0, &slips[0]);
         marshal->getMonitor()->setTimeSlip(1, &slips[1]);
-        season = std::make_unique<TestSeason>();
         season->marshal = marshal.get();
-        season->lanes[0] = left.get();
-        season->lanes[1] = right.get();
     }
     void TearDown() override {
         season.reset();
@@ -60,6 +70,17 @@ protected:
     }
     // Puts lane `who` into RACING (its car rolled into the stage beam), so its crossings count.
     void racing(int who) { cross(RM::STAGE_BEAM, who, who, RM::BROKEN, 0.5f); }
+    // The network race's relay of the opponent's line time or speed for `lane`.
+    void progress(std::uint16_t code, float v, int lane = 1) {
+        VORNXMessage m = RM::make(RM::NETWORK_PROGRESS, code, lane);
+        m.value0 = VORNXMessage::floatToWord(v);
+        router->postMessage(m, 1);
+    }
+    // Every time and mark of a slip, to see that a refusal changed none.
+    static std::vector<float> cells(const TimeSlip& s) {
+        return {s.reactionTime, s.time60, s.time330, s.time660, s.time1000, s.elapsedTime, s.speed, s.foulTime, s.greenTime,
+                s.won ? 1.0f : 0.0f};
+    }
 
     TestTreeHost host;
     std::unique_ptr<Competitor> left, right;
@@ -237,6 +258,128 @@ TEST_F(MonitorTest, SendDQWaitsForTheStartTime) {
     cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
     result(RM::DISQUALIFIED, 0, 12.0f);
     EXPECT_EQ(network.sent, (std::vector<std::string>{"0ft 0.500", "FoulStart 0.000", "DQ 0.000", "DQ 1.500"}));
+}
+
+// A time or lane result the race cannot take is refused as ever, and now said, once a race, in
+// the on-line log beside the network race's own refusals (and in the debug output): what was
+// refused, for which lane, why, and its value. Both slips stay as they were. Each case is a new
+// race; its refused message comes twice and is said once.
+TEST_F(MonitorTest, ARefusedTimeOrResultIsSaidOnceAndLeavesTheSlipsAsTheyWere) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    const auto opponentStarted = [&] {
+        lamp(RM::LAMP_AMBERS, 1, true, 10.0f);
+        progress(RM::STAGE_BEAM, 0.45f);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before;   // what the race had taken
+        std::function<void()> refused;  // the message it cannot take
+        const char* line;
+    } cases[] = {
+        {"a second relayed finish",
+         [&] {
+             opponentStarted();
+             progress(RM::LINE_1254FT, 5.6f);
+             progress(RM::LINE_1320FT, 6.0f);
+         },
+         [&] { progress(RM::LINE_1320FT, 26.9f); },
+         "Race message NETWORK_PROGRESS 1320 ft for lane 1 came after its finish was timed (26.900), ignored"},
+        {"a relayed finish with no trap time", opponentStarted, [&] { progress(RM::LINE_1320FT, 6.9f); },
+         "Race message NETWORK_PROGRESS 1320 ft for lane 1 came before its car reached the speed trap (6.900), ignored"},
+        {"a relayed line before the opponent's start", [&] { lamp(RM::LAMP_AMBERS, 1, true, 10.0f); },
+         [&] { progress(RM::LINE_60FT, 1.05f); },
+         "Race message NETWORK_PROGRESS 60 ft for lane 1 came before its start was timed (1.050), ignored"},
+        {"a later relayed time of a line timed",
+         [&] {
+             opponentStarted();
+             progress(RM::LINE_60FT, 1.0f);
+         },
+         [&] { progress(RM::LINE_60FT, 1.2f); },
+         "Race message NETWORK_PROGRESS 60 ft for lane 1 came after its line was timed (1.200), ignored"},
+        {"a second relayed reaction", opponentStarted, [&] { progress(RM::STAGE_BEAM, 0.5f); },
+         "Race message NETWORK_PROGRESS reaction for lane 1 came after its start was timed (0.500), ignored"},
+        {"a second reaction held for the ambers", [&] { progress(RM::STAGE_BEAM, 0.45f); },
+         [&] { progress(RM::STAGE_BEAM, 0.5f); },
+         "Race message NETWORK_PROGRESS reaction for lane 1 came again while its line's first time waited for the lane's "
+         "ambers (0.500), ignored"},
+        {"a relayed time for no lane", opponentStarted, [&] { progress(RM::LINE_1320FT, 6.0f, 2); },
+         "Race message NETWORK_PROGRESS 1320 ft for lane 2 came for no lane of the race (6.000), ignored"},
+        {"a relayed value that is no time", opponentStarted, [&] { progress(RM::LINE_660FT, -1.0f); },
+         "Race message NETWORK_PROGRESS 660 ft for lane 1 came with no finite, non-negative value (-1.000), ignored"},
+        {"a second foul start", [&] { result(RM::FOUL_START, 1, 3.0f); }, [&] { result(RM::FOUL_START, 0, 3.5f); },
+         "Race message LANE_RESULT foul start for lane 0 came after the other lane's foul start (3.500), ignored"},
+        {"a line crossed by a lane disqualified before its start", [&] { result(RM::DISQUALIFIED, 0, 2.0f); },
+         [&] { cross(RM::LINE_60FT, 0, 0, RM::BROKEN, 11.0f); },
+         "Race message LINE_CROSSING 60 ft for lane 0 came before its start was timed (11.000), ignored"},
+        {"a finish of a car away before its ambers",
+         [&] {
+             racing(0);
+             cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 9.0f);
+             lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
+             cross(RM::LINE_1254FT, 0, 0, RM::BROKEN, 16.0f);
+         },
+         [&] { cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 16.5f); },
+         "Race message LINE_CROSSING 1320 ft for lane 0 came for a car that left the start before its ambers (16.500), "
+         "ignored"},
+    };
+    for (const auto& c : cases) {
+        newRace();
+        c.before();
+        const std::vector<float> taken[2] = {cells(slips[0]), cells(slips[1])};
+        network.refused.clear();
+        c.refused();
+        c.refused();
+        EXPECT_EQ(network.refused, std::vector<std::string>{c.line}) << c.name;
+        EXPECT_EQ(cells(slips[0]), taken[0]) << c.name;
+        EXPECT_EQ(cells(slips[1]), taken[1]) << c.name;
+    }
+}
+
+// The opponent's times relayed before its ambers wait for them; a race that ends before they
+// light here loses them, and says so as the race's timing goes.
+TEST_F(MonitorTest, RelayedTimesStillWaitingForTheAmbersAsTheRaceEndsAreSaid) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    progress(RM::STAGE_BEAM, 0.45f);
+    progress(RM::LINE_60FT, 1.05f);
+    EXPECT_TRUE(network.refused.empty());
+    marshal.reset();
+    season->marshal = nullptr;
+    EXPECT_EQ(network.refused,
+              (std::vector<std::string>{"Race message NETWORK_PROGRESS reaction for lane 1 was held for its lane's ambers, which "
+                                        "never lit before the race ended (0.450), ignored",
+                                        "Race message NETWORK_PROGRESS 60 ft for lane 1 was held for its lane's ambers, which "
+                                        "never lit before the race ended (1.050), ignored"}));
+}
+
+// What a run brings as it should says nothing: a car's every edge of each line (front tires,
+// rear tires, body), the relayed run with its trap speed (never taken: the slip works it out),
+// and a relayed DQ.
+TEST_F(MonitorTest, ARunTakenAsItShouldBeSaysNothing) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    racing(0);
+    lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
+    lamp(RM::LAMP_AMBERS, 1, true, 10.0f);
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
+    for (const std::uint16_t line : {RM::LINE_60FT, RM::LINE_330FT, RM::LINE_660FT, RM::LINE_1000FT, RM::LINE_1254FT, RM::LINE_1320FT})
+        for (int edge = 0; edge < 3; ++edge)
+            cross(line, 0, 0, RM::BROKEN, 11.0f + float(line) + 0.1f * float(edge), edge == 0 ? 0 : edge == 1 ? 2 : RM::BODY);
+    const struct {
+        std::uint16_t code;
+        float value;
+    } run[] = {{RM::STAGE_BEAM, 0.45f}, {RM::LINE_60FT, 1.05f},  {RM::LINE_330FT, 2.9f},  {RM::LINE_660FT, 4.4f},
+               {RM::LINE_1000FT, 5.7f}, {RM::LINE_1254FT, 6.6f}, {RM::LINE_1320FT, 6.9f}, {RM::TRAP_SPEED, 205.5f}};
+    for (const auto& line : run)
+        progress(line.code, line.value);
+    result(RM::DISQUALIFIED, 1, 30.0f);
+    EXPECT_NE(slips[0].elapsedTime, INVALID_TIME);
+    EXPECT_NEAR(slips[1].elapsedTime, 6.9f, 1e-5f);
+    EXPECT_TRUE(network.refused.empty()) << network.refused.front();
+    marshal.reset();
+    season->marshal = nullptr;
+    EXPECT_TRUE(network.refused.empty()) << network.refused.front();
 }
 
 } // namespace RaceTest

@@ -25,7 +25,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 using VykVORNX::Competitor;
 using VykVORNX::INVALID_TIME;
@@ -184,6 +186,8 @@ protected:
                     due.push_back({s0 + s.finish + 3.0f, [=, this] { cross(RM::TRACK_EXIT, RM::NO_LANE, lane, RM::BROKEN, now(), RM::BODY); }});
             }
             season->advanceEvent();
+            if (whileJudgedOnTheStrip && race->isResultDecided() && !race->isOver())
+                std::exchange(whileJudgedOnTheStrip, nullptr)();
             if (!event.getSchedule()->isInProgress() && event.getSchedule()->getRace(0) == race && race->isOver())
                 ranToClose = true;
         }
@@ -227,6 +231,8 @@ protected:
     bool ranToClose = false;
     bool playerOnTheRight = false;  // runRace gives the player the right lane
     bool amberLit[2] = {false, false};
+    // Called once in runRace as the race has been judged and is still on the strip.
+    std::function<void()> whileJudgedOnTheStrip;
 };
 
 TEST_F(TwoLaneRaceTest, BothLanesStageLaunchAfterTheAmbersAndAreTimedLoggedAndJudged) {
@@ -499,6 +505,36 @@ TEST_F(TwoLaneRaceTest, ATestRunIsNeverTimedOutAndLogsOneSlipForItsRun) {
     EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 true"})) << "one slip for the one run";
     ASSERT_NE(event.getCurrentRace(), nullptr);
     EXPECT_FALSE(event.getCurrentRace()->isOver()) << "the next run waits for the player";
+}
+
+// The opponent plays on another game, whose time or result relayed once this race has been
+// judged (its finish line crossed by both cars here) comes too late for the result and the
+// slips already logged: refused as ever, and now said in the on-line log. The slips, the log of
+// them and the winner stay as judged.
+TEST_F(TwoLaneRaceTest, ATimeRelayedAfterTheRaceIsJudgedIsSaidAndChangesNoResult) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    std::vector<float> judged;
+    whileJudgedOnTheStrip = [&] {
+        judged = {rival->getCurrentTimeSlip()->elapsedTime, rival->getCurrentTimeSlip()->speed};
+        VORNXMessage late = RM::make(RM::NETWORK_PROGRESS, RM::LINE_1320FT, 1);
+        late.value0 = VORNXMessage::floatToWord(26.9f);
+        router->postMessage(late, 1);
+        VORNXMessage speed = RM::make(RM::NETWORK_PROGRESS, RM::TRAP_SPEED, 1);
+        speed.value0 = VORNXMessage::floatToWord(31.5f);
+        router->postMessage(speed, 1);  // never taken, so not said
+    };
+    runCleanRace();
+    ASSERT_TRUE(ranToClose);
+    ASSERT_FALSE(judged.empty()) << "the race was never judged on the strip";
+    EXPECT_EQ(network.refused,
+              (std::vector<std::string>{"Race message NETWORK_PROGRESS 1320 ft for lane 1 came after the race was judged, too late "
+                                        "for its result and logged slip (26.900), ignored",
+                                        "Race message NETWORK_PROGRESS 1320 ft for lane 1 came after its finish was timed "
+                                        "(26.900), ignored"}));
+    EXPECT_EQ((std::vector<float>{rival->getCurrentTimeSlip()->elapsedTime, rival->getCurrentTimeSlip()->speed}), judged);
+    EXPECT_EQ(race->getWinner(), player);
+    EXPECT_EQ(read("Logs/TimeSlip.txt"), golden("two_lane_timeslip.txt"));
 }
 
 // In an on-line race the opponent's car does not cross this client's beams before its run: its
