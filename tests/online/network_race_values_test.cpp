@@ -7,6 +7,8 @@
 
 #include "core/events/vornx_message.h"
 #include "core/events/vornx_message_router.h"
+#include "game/race/i_network_race.h"
+#include "game/race/race_log_file.h"
 #include "online/arena_packet.h"
 #include "online/client_log.h"
 #include "online/net_manager.h"
@@ -114,6 +116,27 @@ TEST_F(NetworkRaceValues, ATimeSentTwiceOrForAnotherThanTheOpponentIsDropped) {
     EXPECT_NE(log.find("Race message 13 for slot 1 sent twice (1020000), ignored"), std::string::npos) << log;
     EXPECT_EQ(log.find("Race message 13 for slot 1 sent twice (990000)"), std::string::npos) << "told once a run\n" << log;
     EXPECT_NE(log.find("Race message 19 for slot 2 not from the opponent (500000), ignored"), std::string::npos) << log;
+}
+
+// Race control says the times its race refuses (here a second relayed finish) through the
+// installed network race: the line lands in the on-line log beside the network race's own
+// refusals, at their level, and only while a session runs.
+TEST_F(NetworkRaceValues, RaceControlsRefusalsGoToTheOnLineLogBesideTheNetworkRacesOwn) {
+    VykVORNX::VORNXMessage finish;
+    finish.category = VykVORNX::VORNXMessage::kRace;
+    finish.type = 8;  // NETWORK_PROGRESS
+    finish.code = 13;  // the finish line
+    VykVORNX::INetworkRace::install(&race);
+    race.state.mode = 0;  // no session: nothing goes to the on-line log
+    VykVORNX::logRefusedRaceMessage(finish, 1, 7.5f, "came after its finish was timed");
+    NetManager::gNetworkAvailable = true;
+    race.state.mode = 1;
+    VykVORNX::logRefusedRaceMessage(finish, 1, 26.9f, "came after its finish was timed");
+    VykVORNX::INetworkRace::install(nullptr);
+    const std::string log = work.read("ClientLog.txt");
+    EXPECT_EQ(log.find("(7.500)"), std::string::npos) << log;
+    EXPECT_EQ(log.rfind("Race message NETWORK_PROGRESS 1320 ft for lane 1 came after its finish was timed (26.900), ignored(", 0), 0u)
+        << log;
 }
 
 // A StartTree handled after its moment (-500 ms: a late packet, a busy machine, a walked clock)
