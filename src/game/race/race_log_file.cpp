@@ -15,9 +15,9 @@
 
 namespace VykVORNX {
 
-namespace {
-
 namespace RM = RaceMessage;
+
+namespace {
 
 const char* raceMessageTypeName(std::uint16_t type) {
     switch (type) {
