@@ -685,6 +685,9 @@ TEST(VeltharOnline, AFinishRelayedAfterThePlayersCarStoppedIsTimed) {
     ASSERT_EQ(slips.size(), 2u) << folder.read("logs/TimeSlip.txt");
     const std::string& opponent = onlineHas(slips[0], "This Competitor's ID: 0;") ? slips[1] : slips[0];
     EXPECT_TRUE(onlineHas(opponent, "Elapsed Time (E/T):   26.9f;")) << opponent;
+    // Race control took every relayed time of the run: the on-line log, where it says each it
+    // refuses, names none of its lines.
+    EXPECT_FALSE(onlineHas(run.clientLog, "Race message NETWORK_PROGRESS")) << run.clientLog;
     EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
 }
 
