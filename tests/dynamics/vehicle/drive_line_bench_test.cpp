@@ -2,12 +2,14 @@
 // chassis, checked against the drive line's own balance laws, and repeated bit for bit.
 
 #include "dynamics/support/drive_line_rig.h"
+#include "dynamics/vehicle/wmtf.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,6 +138,48 @@ TEST(DriveLineBench, NeutralLeavesTheCarAndTheEngineApart) {
     EXPECT_LT(std::fabs(rig.speed()), 0.1f);
     EXPECT_GT(rig.engine.engineSpeed, 1500.0f);
     EXPECT_EQ(rig.transmission._currentGear, GEAR_NEUTRAL);
+}
+
+// Braked hard in first gear at 60 ft/s, the clutch slipping on a touch of engagement, the
+// rear slicks hold the axle through the clutch's hold with no more than their braking grip:
+// their braking peak (1.6 times the load) lies far below their driving one (3.8), and the hold,
+// which tests the required force against the driving peaks, once put its whole share on them.
+TEST(DriveLineBench, ABrakedAxleInGearPullsWithinItsTiresBrakingGrip) {
+    DriveLineRig rig;
+    WMTF::Parameters slick;
+    slick.mu0StarXAccel = 3.8f;
+    slick.mu0StarXBraking = 1.6f;
+    for (Wheel& w : rig.wheels)
+        if (w._componentsPtr != nullptr)
+            w._tire.getForceModel().init(slick);
+    rig.transmission.engage(GEAR_FIRST);
+    rig.clutch->setEngagement(0.015f);
+    rig.brakes.mappedPedal = 1.0f;
+    rig.brakes.maxTorque = 4000.0f;  // lb·ft a wheel at full pedal: past the braking grip, within the driving one
+    const float speed = 60.0f;       // ft/s
+    rig.motion.linearVelocity[1] = speed;
+    for (Wheel& w : rig.wheels) {
+        w._longitudinalSlipVelocity = speed;
+        w._spinRate = speed / DriveLineRig::kRollingRadius;
+    }
+    rig.transmission._inputSpeed = speed / DriveLineRig::kRollingRadius / kRadPerSecondPerRpm *
+                                   rig.differential.getRatio() * rig.transmission.getCurrentGearRatio();
+    int held = 0;
+    for (int i = 0; i < 20 && rig.speed() > 5.0f; ++i) {
+        rig.step();
+        SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(rig.speed()) + " ft/s");
+        for (const Wheel& w : rig.wheels) {
+            if (w._componentsPtr == nullptr)
+                continue;
+            const WMTF& model = w._tire.getForceModel();
+            const float brakingGrip = model.maxBrakingForce(w.getNormalForce(), w.getMuScale());
+            EXPECT_LE(std::fabs(w._longitudinalForce), brakingGrip * 1.001f);
+            EXPECT_LT(w._longitudinalForce, 0.0f);
+            held += w._tire.staticHold ? 1 : 0;
+        }
+    }
+    // The hold carried the axle, at the braking grip.
+    EXPECT_GT(held, 0);
 }
 
 } // namespace
