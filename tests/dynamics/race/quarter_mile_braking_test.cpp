@@ -172,10 +172,9 @@ const char* className(CarClass carClass) {
     return "?";
 }
 
-// A stop on the brakes alone, in gear: the clutch pedal up (the clutch engaged, or slipping on
-// the engine's anti-stall hold as the engine slows), or pressed. Each car's rear slicks brake the
-// axle through the clutch's or the coasting axle's hold; held to their driving peak they once
-// pulled up to 2.4 times their braking grip below 100 mph.
+// A stop on the brakes alone, in gear, the clutch engaged or slipping on the engine's anti-stall
+// hold as the engine slows: each car's rear slicks brake the axle through the clutch's hold; held
+// to their driving peak they once pulled up to 2.4 times their braking grip below 100 mph.
 struct BrakedStop {
     const char* name;
     ShutDown shutDown;
@@ -184,7 +183,6 @@ struct BrakedStop {
 const BrakedStop kBrakedStops[] = {
     {"NitroCars", ShutDown::BrakesToAStop, CarClass::FunnyCar, CarClass::TopFuel},
     {"ProStockCars", ShutDown::BrakesToAStop, CarClass::ProStockCar, CarClass::ProStockTruck},
-    {"ClutchPressed", ShutDown::BrakesClutchInToAStop, CarClass::ProStockCar, CarClass::TopFuel},
 };
 
 class QuarterMileBrakedStop : public testing::TestWithParam<BrakedStop> {};

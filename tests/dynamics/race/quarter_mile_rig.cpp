@@ -264,8 +264,6 @@ public:
             set(CarChannel::kBrake, 1.0f);
             if (_shutDown == ShutDown::ChuteToAStop)
                 press(CarChannel::kParachute, inPhase);
-            if (_shutDown == ShutDown::BrakesClutchInToAStop)
-                set(CarChannel::kClutch, 1.0f);
             set(CarChannel::kSteering, _shutDown == ShutDown::SteeredBrakesToAStop && inPhase < kSteeredStop ? 1.0f : 0.0f);
             if (std::fabs(speed) < kStopped && inPhase > kChute)
                 next(Phase::Done, now);

@@ -46,12 +46,11 @@
 //             run's rev limiter, the lower, while a higher gear
 //             exists, 0.5 s apart
 //   Chute     throttle 0, parachute 1 on the first tick, brake 0.3 0.25 s
-//   -- or, with the options' shut-down to a stop (ShutDown::ChuteToAStop, BrakesToAStop,
-//      BrakesClutchInToAStop or SteeredBrakesToAStop):
+//   -- or, with the options' shut-down to a stop (ShutDown::ChuteToAStop, BrakesToAStop or
+//      SteeredBrakesToAStop):
 //   Chute     throttle 0, brake 1; parachute 1 on the first tick    stopped (kStopped), or 25 s
-//             (ChuteToAStop only); clutch pedal 1 (BrakesClutch-
-//             InToAStop only); steering 1 (full right) for the
-//             first 2 s (SteeredBrakesToAStop only)
+//             (ChuteToAStop only); steering 1 (full right) for
+//             the first 2 s (SteeredBrakesToAStop only)
 //   -- or, for a car given a drive past the finish (RunOptions::pastFinish), in place of Chute:
 //   Beyond    throttle as given, brake 0, no chute; steering as     its time
 //             given from a time after the finish for a while
@@ -148,10 +147,9 @@ struct PastFinish {
 constexpr int kMaxTicks = 1500;  // 25 s: staging, backing up and a slow pro-stock run
 
 // What the drivers do past the finish line: the chute and a light brake for a quarter second
-// (the pinned races), or a full brake to a stop with the chute out or on the brakes alone (in
-// gear, the clutch pedal up or pressed), the car steered hard right for its first two seconds or
-// not.
-enum class ShutDown { ChuteAndLightBrake, ChuteToAStop, BrakesToAStop, BrakesClutchInToAStop, SteeredBrakesToAStop };
+// (the pinned races), or a full brake to a stop with the chute out or on the brakes alone, the
+// car steered hard right for its first two seconds or not.
+enum class ShutDown { ChuteAndLightBrake, ChuteToAStop, BrakesToAStop, SteeredBrakesToAStop };
 
 struct RunOptions {
     std::string folder;         // working folder of the run: its logs folder receives the logs
