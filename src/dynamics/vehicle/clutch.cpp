@@ -197,7 +197,7 @@ void Clutch::slippingInGear() {
                 transmission->_inputSpeed = b * r;
                 at = 0.0f;
                 for (Wheel* wheel : {wheels.left, wheels.right}) {
-                    const float share = (wheel == wheels.left ? fl : fr) / (fl + fr) * f;
+                    const float share = differential->heldShare(*wheel, (wheel == wheels.left ? fl : fr) / (fl + fr) * f);
                     wheel->_driveTorque = share;
                     wheel->_tire.staticLongitudinalForce = share;
                     wheel->_tire.staticHold = true;

@@ -170,7 +170,7 @@ void Differential::computeCoastTorques(bool inGearReleased) {
             for (Wheel* wheel : wheels) {
                 wheel->_spinRate = w;
                 wheel->_spinAccn = 0.0f;
-                const float share = (wheel == _leftWheelPtr ? fl : fr) / (fl + fr) * f;
+                const float share = heldShare(*wheel, (wheel == _leftWheelPtr ? fl : fr) / (fl + fr) * f);
                 wheel->_driveTorque = share;
                 wheel->_tire.staticLongitudinalForce = share;
                 wheel->_tire.staticHold = true;
@@ -201,6 +201,25 @@ void Differential::computeCoastTorques(bool inGearReleased) {
         transmission->_inputSpeed = r * _pinionSpeed;
         transmission->_inputAcceleration = r * _pinionAcceleration;
     }
+}
+
+// The holds test the required force against the tires' driving peaks and turn the wheels at the
+// slip that carries its share of them. A braked rear slick's braking peak lies far below its
+// driving one (1.6 against 3.8 times its load on a dragster), so a nitro car braked in gear past
+// its finish pulled up to 2.4 times its rear tires' braking grip through the clutch's hold (the
+// engine's anti-stall slipping it in gear). The hold's force is therefore held at each
+// tire's braking grip, the brake's torque beyond it spent in the brake, while the test and the
+// wheels' slip stay as they were: held at their braking peak's slip the rear slicks kept no side
+// grip, and a pro stock car braked from 200 mph spun round. Before the launch the force stays
+// as found, as the standing, creeping and staging car was tuned on it (a rule of our own, so the
+// stop after the burnout and the staging are untouched).
+float Differential::heldShare(const Wheel& wheel, float share) const {
+    const Clutch* clutch = _chassisPtr != nullptr ? _chassisPtr->getClutch() : nullptr;
+    if (clutch != nullptr && !clutch->pastLaunch())
+        return share;
+    const Tire& tire = wheel._tire;
+    const float grip = tire.getForceModel().gripAgainst(share, tire.v, wheel.getNormalForce(), wheel.getMuScale());
+    return std::clamp(share, -grip, grip);
 }
 
 bool Differential::checkHold() {

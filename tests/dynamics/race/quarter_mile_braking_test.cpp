@@ -9,6 +9,9 @@
 #include "quarter_mile_rig.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/differential.h"
+#include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/wheel.h"
 #include "telemetry/telemetry_test_local.h"
 
@@ -50,6 +53,17 @@ constexpr float kTurningSpeed = 30.0f;  // ft/s: above it a braked front wheel k
 constexpr float kStepSpeed = 15.0f;  // ft/s: below it the car comes to rest on its locked wheels
 constexpr int kSettleTicks = 15;     // a quarter second: the brake taking hold
 
+// The drive line's state, for a message: gear, clutch engagement and slip, held axle.
+std::string driveLine(const VykDynamics::VehicleSubSystems::Chassis& chassis) {
+    const auto* transmission = chassis.getTransmission();
+    const auto* clutch = chassis.getClutch();
+    const auto* differential = chassis.getDifferential();
+    if (transmission == nullptr || clutch == nullptr || differential == nullptr)
+        return "";
+    return ", gear " + std::to_string(transmission->_currentGear) + ", clutch " + std::to_string(clutch->_engagement) +
+           (clutch->_slipping ? " slipping" : " locked") + (differential->_held ? ", axle held" : "");
+}
+
 struct Watch {
     Stop stops[kCars];
     float lastSpeed[kCars] = {-1.0f, -1.0f};
@@ -76,9 +90,12 @@ struct Watch {
             // A wheel held by a constraint row takes its reaction, not its tire's force.
             if (!wheel->_inContact || wheel->_lonConstraint != 0 || tire.forceLoad < 0.1f)
                 continue;
-            // The grip its curve gives at its load, as the tire's and the axle's static solves
-            // take it: the largest longitudinal force; or the force its curve itself gives at its
-            // slip (at a heavy load the curve keeps a floor under its friction).
+            // The grip its curve gives at its load for the way it pulls: for a force against its
+            // travel its braking curve's peak where that stands below its driving one (a rear
+            // slick brakes with under half the force it drives with), else its driving peak; or
+            // the force its curve itself gives at its slip (at a heavy load the curve keeps a
+            // floor under its friction). A braked rear slick in gear once pulled up to 2.4 times
+            // its braking grip through the clutch's hold, judged against its driving peak.
             // The load is the one the force was found at, which may lie anywhere within the tick:
             // later evaluations keep the first's forces while the load moves, and a wheel at its
             // compression limit records only its spring's part as fz (its stop row carries the
@@ -87,14 +104,17 @@ struct Watch {
             // 511 and 542 lb.
             const auto& model = tire.getForceModel();
             const float load = tire.forceLoad;
-            const float grip =
-                std::max(model.maxLongitudinalForce(load, tire.frictionScale), std::fabs(model.muX) * load);
+            const float force = wheel->_longitudinalForce;
+            float grip = model.gripAgainst(force, tire.v, load, tire.frictionScale);
+            if (tire.sigma < 0.0f || force * tire.v >= 0.0f)
+                grip = std::max(grip, std::fabs(model.muX) * load);
             // A percent for rounding and the curve's own shape over the load (the old fault was
             // five times the grip).
             if (std::fabs(wheel->_longitudinalForce) > grip * 1.01f + 0.5f && ++stop.overGrip == 1)
                 stop.firstOverGrip = "wheel " + std::to_string(w) + " at " + std::to_string(speed) + " ft/s: " +
                                      std::to_string(wheel->_longitudinalForce) + " lb on a grip of " +
-                                     std::to_string(grip) + " lb (load " + std::to_string(load) + " lb)";
+                                     std::to_string(grip) + " lb (load " + std::to_string(load) + " lb)" +
+                                     driveLine(*chassis);
         }
         ++stop.ticks;
         stop.finalSpeed = speed;
@@ -142,23 +162,50 @@ RunResult runStop(ShutDown shutDown, CarClass left, CarClass right, Watch& watch
     return runQuarterMile(options);
 }
 
-TEST(QuarterMileBraking, OnTheirBrakesAloneNoTirePullsPastItsGripAndTheBrakingHasNoStep) {
+const char* className(CarClass carClass) {
+    switch (carClass) {
+    case CarClass::ProStockCar: return "pro stock car";
+    case CarClass::ProStockTruck: return "pro stock truck";
+    case CarClass::FunnyCar: return "funny car";
+    case CarClass::TopFuel: return "top fuel";
+    }
+    return "?";
+}
+
+// A stop on the brakes alone, in gear, the clutch engaged or slipping on the engine's anti-stall
+// hold as the engine slows: each car's rear slicks brake the axle through the clutch's hold; held
+// to their driving peak they once pulled up to 2.4 times their braking grip below 100 mph.
+struct BrakedStop {
+    const char* name;
+    ShutDown shutDown;
+    CarClass left, right;
+};
+const BrakedStop kBrakedStops[] = {
+    {"NitroCars", ShutDown::BrakesToAStop, CarClass::FunnyCar, CarClass::TopFuel},
+    {"ProStockCars", ShutDown::BrakesToAStop, CarClass::ProStockCar, CarClass::ProStockTruck},
+};
+
+class QuarterMileBrakedStop : public testing::TestWithParam<BrakedStop> {};
+
+TEST_P(QuarterMileBrakedStop, OnTheirBrakesAloneNoTirePullsPastItsGripAndTheBrakingHasNoStep) {
+    const BrakedStop& param = GetParam();
     Watch watch;
-    const RunResult run = runStop(ShutDown::BrakesToAStop, CarClass::FunnyCar, CarClass::TopFuel, watch);
+    const RunResult run = runStop(param.shutDown, param.left, param.right, watch);
     ASSERT_EQ(run.thrown, "(nothing thrown)");
-    const char* names[kCars] = {"funny car", "top fuel"};
+    const CarClass classes[kCars] = {param.left, param.right};
     for (int c = 0; c < kCars; ++c) {
-        SCOPED_TRACE(names[c]);
+        SCOPED_TRACE(className(classes[c]));
         Stop& stop = watch.stops[c];
         findStep(stop);
-        std::printf("%s on its brakes alone: %d ticks, hardest %.2f g, largest step %.2f g (%s), stops at %.0f ft\n",
-                    names[c], stop.ticks, stop.hardest, stop.largestStep, stop.largestStepAt.c_str(), stop.frontY);
+        std::printf("%s on its brakes alone (%s): %d ticks, hardest %.2f g, largest step %.2f g (%s), stops at %.0f ft\n",
+                    className(classes[c]), param.name, stop.ticks, stop.hardest, stop.largestStep,
+                    stop.largestStepAt.c_str(), stop.frontY);
         EXPECT_EQ(run.cars[c].lastPhase, Phase::Done) << "stopped, at " << stop.finalSpeed << " ft/s";
         ASSERT_GT(stop.ticks, 60);
         EXPECT_EQ(stop.overGrip, 0) << stop.firstOverGrip;
         EXPECT_EQ(stop.frontLocked, 0) << stop.firstFrontLocked;
         // Tires at their grip and the air (a dragster's wing drags and presses its rear tires
-        // down hard at 330 mph) slow a nitro car at some 2 to 4 g from speed.
+        // down hard at 330 mph) slow a car at some 1 to 4 g from speed.
         EXPECT_LT(stop.hardest, 4.5f);
         EXPECT_GT(stop.hardest, 1.0f);
         // Once the brake has taken hold the deceleration moves by less than half a g from one
@@ -166,6 +213,10 @@ TEST(QuarterMileBraking, OnTheirBrakesAloneNoTirePullsPastItsGripAndTheBrakingHa
         EXPECT_LT(stop.largestStep, 0.5f) << stop.largestStepAt;
     }
 }
+
+std::string brakedStopName(const testing::TestParamInfo<BrakedStop>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(InGear, QuarterMileBrakedStop, testing::ValuesIn(kBrakedStops), brakedStopName);
 
 TEST(QuarterMileBraking, WithTheChuteOutAtTheFinishTheDragsterStopsOnThePaving) {
     Watch watch;

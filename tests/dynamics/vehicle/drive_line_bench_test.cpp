@@ -2,12 +2,14 @@
 // chassis, checked against the drive line's own balance laws, and repeated bit for bit.
 
 #include "dynamics/support/drive_line_rig.h"
+#include "dynamics/vehicle/wmtf.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,6 +138,65 @@ TEST(DriveLineBench, NeutralLeavesTheCarAndTheEngineApart) {
     EXPECT_LT(std::fabs(rig.speed()), 0.1f);
     EXPECT_GT(rig.engine.engineSpeed, 1500.0f);
     EXPECT_EQ(rig.transmission._currentGear, GEAR_NEUTRAL);
+}
+
+// Braked hard at 60 ft/s, the rear slicks hold the axle with no more than their braking grip:
+// through the clutch's hold in first gear with the clutch slipping on a touch of engagement, and
+// through the coasting axle's hold with the clutch let go in gear or in neutral. Their braking
+// peak (1.6 times the load) lies far below their driving one (3.8), and both holds, which test
+// the required force against the driving peaks, once put the whole share on each tire (2.3 times
+// its braking grip).
+TEST(DriveLineBench, ABrakedAxleIsHeldWithinItsTiresBrakingGrip) {
+    struct Case {
+        const char* name;
+        std::int32_t gear;
+        float engagement;
+    };
+    const Case cases[] = {
+        {"in gear, the clutch slipping", GEAR_FIRST, 0.015f},
+        {"in gear, the clutch let go", GEAR_FIRST, 0.0f},
+        {"in neutral", GEAR_NEUTRAL, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveLineRig rig;
+        WMTF::Parameters slick;
+        slick.mu0StarXAccel = 3.8f;
+        slick.mu0StarXBraking = 1.6f;
+        for (Wheel& w : rig.wheels)
+            if (w._componentsPtr != nullptr)
+                w._tire.getForceModel().init(slick);
+        if (c.gear != GEAR_NEUTRAL)
+            rig.transmission.engage(c.gear);
+        rig.clutch->setEngagement(c.engagement);
+        rig.brakes.mappedPedal = 1.0f;
+        rig.brakes.maxTorque = 4000.0f;  // lb·ft: past the tires' braking grip, within their driving one
+        const float speed = 60.0f;       // ft/s
+        rig.motion.linearVelocity[1] = speed;
+        for (Wheel& w : rig.wheels) {
+            w._longitudinalSlipVelocity = speed;
+            w._spinRate = speed / DriveLineRig::kRollingRadius;
+        }
+        const float pinion = speed / DriveLineRig::kRollingRadius / kRadPerSecondPerRpm * rig.differential.getRatio();
+        rig.differential.setPinionShaftRPM(pinion);
+        rig.transmission._inputSpeed = pinion * rig.transmission.getCurrentGearRatio();
+        int held = 0;
+        for (int i = 0; i < 20 && rig.speed() > 5.0f; ++i) {
+            rig.step();
+            SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(rig.speed()) + " ft/s");
+            for (const Wheel& w : rig.wheels) {
+                if (w._componentsPtr == nullptr)
+                    continue;
+                const WMTF& model = w._tire.getForceModel();
+                const float brakingGrip = model.maxBrakingForce(w.getNormalForce(), w.getMuScale());
+                EXPECT_LE(std::fabs(w._longitudinalForce), brakingGrip * 1.001f);
+                EXPECT_LT(w._longitudinalForce, 0.0f);
+                held += w._tire.staticHold ? 1 : 0;
+            }
+        }
+        // The hold carried the axle.
+        EXPECT_GT(held, 0);
+    }
 }
 
 } // namespace
