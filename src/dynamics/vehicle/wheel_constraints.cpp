@@ -21,6 +21,9 @@ constexpr float kStickSlipLimit = 0.1f;      // ft/s of longitudinal slip that f
 constexpr float kRestSlip = 0.00001f;        // ft/s, a slip this small counts as none
 constexpr float kStickFriction = 0.7f;       // stick force limit over the quarter weight
 constexpr float kMinImplicitSlip = 1.0f;     // ft/s, floor of the slip the tire damping divides by
+// ft/s: the fastest sideways creep of a standing wheel its tire sees no slip angle in (the tire
+// reads angles under 0.0008726 rad as none, and takes its angle over at least 3 ft/s of travel)
+constexpr float kUnseenLateralCreep = 0.0008726f * 3.0f;
 
 using MotionModels::RowKind;
 
@@ -76,8 +79,12 @@ bool Wheel::_addConstraints() {
         const float c = _lateralSlipVelocity;
         if (std::fabs(p) < kRestSlip && std::fabs(c) < kRestSlip)
             break;
-        // Stick when the slip changed sign, or the wheel was not sliding sideways before.
-        if (p * c < 0.0f || std::fabs(p) < kRestSlip) {
+        // Stick when the slip changed sign, or the wheel was not sliding sideways before, or it
+        // creeps sideways slower than its tire can feel: the tire puts no force against such a
+        // creep and, without the stick, a car standing on its brakes slid on sideways for as
+        // long as it stood (a computer dragster kept waiting at the beams a minute moved 0.08 ft
+        // across its lane and launched from there).
+        if (p * c < 0.0f || std::fabs(p) < kRestSlip || std::fabs(c) < kUnseenLateralCreep) {
             _latConstraint = 1;
             _constraintsAdded = true;
             ++_constraintCount;

@@ -530,6 +530,45 @@ TEST(DragCarGround, OnAGradeEachClassStandsOnItsBrakesAndRollsWithoutThem) {
     }
 }
 
+// Each class rolled down a grade that also falls to one side, its tires carrying it sideways a
+// few thousandths of a foot a second, then braked to a stop on level ground: it stands where it
+// stopped. Its tires read so slow a sideways creep as no slip angle and put nothing against it,
+// and a stopped car whose tires never stuck sideways glided on across the ground for as long as
+// it stood (a computer's dragster kept at the beams for a minute moved 0.08 ft across its lane).
+TEST(DragCarGround, ACarBrakedToAStopDoesNotGlideSideways) {
+    constexpr int kRolled = 90, kStopping = 120, kWatched = 300;
+    for (const SampleGroundCar& c : kGroundCars) {
+        SCOPED_TRACE(c.file);
+        VykDynamicsTest::FactoryCar made(c.file, c.model);
+        DownhillGround ground(0.05f);
+        ground.sample.normal[0] = 0.02f;
+        made.motion->state().groundProbe = &ground;
+        DragRaceCar* car = made.car;
+        for (int t = 0; t < kSettledFrom; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+            made.tick(kGroundTick);
+        }
+        for (int t = 0; t < kRolled; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 0.0f;
+            made.tick(kGroundTick);
+        }
+        ASSERT_GT(car->worldVelocity()[1], 0.5f) << "did not roll";
+        ground.sample.normal[0] = ground.sample.normal[1] = 0.0f;
+        ground.sample.normal[2] = 1.0f;
+        for (int t = 0; t < kStopping; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+            made.tick(kGroundTick);
+        }
+        ASSERT_LT(std::fabs(car->worldVelocity()[1]), 0.05f) << "not stopped";
+        const float x = car->pose().row(3)[0];
+        for (int t = 0; t < kWatched; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+            made.tick(kGroundTick);
+        }
+        EXPECT_NEAR(car->pose().row(3)[0], x, 0.001f) << "glided sideways on its brakes";
+    }
+}
+
 // A corner struck onto its bump stop (as a car tipped onto two wheels drops back onto its others)
 // is taken up by the stop within its step: held on it, its travel rate stopped there, or let go
 // again once its spring holds it off. Left hitting the stop, its rate ran on while its travel

@@ -485,6 +485,12 @@ TEST(WheelConstraints, LateralStickStartsOnASignChangeOrFromRest) {
         {0.0f, 0.3f, 0.0f, true},     // started from rest
         {0.2f, 0.3f, 0.0f, false},    // keeps sliding the same way
         {0.2f, -0.2f, 0.1f, false},   // rolling slip too large
+        // A standing wheel creeping sideways slower than its tire feels (under 0.0008726 rad of
+        // slip angle over 3 ft/s): the tire puts nothing against it, so only the stick holds it.
+        {0.0012f, 0.0012f, 0.0f, true},
+        {-0.0025f, -0.0025f, 0.05f, true},
+        {0.003f, 0.003f, 0.0f, false},  // a creep the tire feels is left to the tire
+        {0.0012f, 0.0012f, 0.1f, false},  // rolling slip too large
     };
     for (const auto& c : cases) {
         Wheel w;
