@@ -1,28 +1,44 @@
 // Random players: whole races of the game, from the main menu by keys, with the player's keys
 // drawn from a seed. Each seed draws the car's class (top fuel, funny car, pro stock), the
 // skill (novice, Arcade, Professional), the game mode (Test Run, a single event, a season's first
-// round) and the keys: throttle, brake, steering, shifts, clutch, line lock, chute, the
+// round, a season's bye, on line) and the keys: throttle, brake, steering, shifts, clutch, line lock, chute, the
 // automatic shifter's and the ignition's keys, Pause (pressed again later) and Escape (its
 // question answered No, by Enter, or Yes), each tapped or held, early, late or never; half the
 // players start from a clean run of their skill's and class's keys and change it.
 //
+// A season's bye: the player loads a saved season (written by the test) from the main menu whose
+// one event opens with its ladder, the class's computer driver the only other entrant, so the
+// player's first ladder race has an empty lane; in the pits the player keeps the left lane or
+// chooses the right one, and presses Stage. On line: the player logs in from the main menu's
+// Multiplayer to the test peer program (online_test_peer), joins its one match race of the
+// player's class and skill and stages from the pits; its arena relays the opponent's run (at
+// times late, or its tree's start already past, or its ignition early, by the peer's --arena).
+//
 // The game runs in a child process of its own (a crash or a sanitizer report is one seed's
 // finding), in a run folder linked to the built one, unpaced: its ticks wait for no real time.
+// On line its ticks keep real time at most, as beside any program that keeps real time: the
+// script's waits for the arena's answers count game time, which then never runs ahead of the
+// arena's clock; nothing judges how fast the machine runs.
 // After every tick the test looks at race control, the marshal, both lanes' cars and their slips,
 // and holds what a player expects of every race:
 //   - the results come within kRaceBound of race clock from the race's begin (Pause and the
-//     exit question stop that clock), unless the player left the race;
+//     exit question stop that clock), unless the player left the race; in a race of one lane
+//     (a test run, a bye) from that lane's green, as nothing times a lane alone out: its player
+//     may keep it waiting for good;
 //   - every lane is judged on the results (won, timed or marked DQ) and its slip is written to
 //     logs/TimeSlip.txt once;
 //   - a lane is disqualified only for what its own car did: a computer's lane is never put out
 //     while the player's car stayed on its own side of the centre line (a computer that never
 //     moved is never red-lit or timed out), a car that stayed in its lane is never put out for
-//     crossing it, and a Test Run's lane is never timed out;
+//     crossing it, and a Test Run's lane or a lane alone in a bye is never timed out;
 //   - beside a player who stays on its own side, the computer's run is timed within its class's
 //     figures;
 //   - no number of the race or of a car is not finite;
 //   - no car is reset or thrown onto its side or roof on the flat strip while nothing struck it
-//     (the reset key R is never pressed).
+//     (the reset key R is never pressed);
+//   - on line nothing stands the race: Pause and the exit question leave the race clock running
+//     up to the results, and the opponent's lane, moved and judged by its own game, is never put
+//     out by ours and shows on the results the run the arena relayed.
 //
 // A fixed set of seeds, each of which passes, runs with the suite. VYK_RANDOM_PLAYERS_SEEDS=N runs
 // N fresh seeds (VYK_RANDOM_PLAYERS_FROM=S starts them at seed S instead of one drawn from the
@@ -73,11 +89,14 @@ using VykTest::TimedKey;
 constexpr double kRaceAt = 13.0;        // s of script: Race pressed on the track screen
 constexpr double kByeRaceAt = 7.0;      // s of script: Stage pressed in the pits of the saved season
 constexpr double kOnlineRaceAt = 36.0;  // s of script: the first Stage on the on-line tuning hub
+constexpr double kOnlineKeysFrom = 52.0;  // s of script: on line, the first random key, after the
+                                          // last Stage
 constexpr double kByeShare = 0.15;      // of the seeds: a season's bye
 constexpr double kOnlineShare = 0.15;   // of the seeds: on line
 constexpr double kKeysFrom = 14.0;      // s of script: the first random key
 constexpr double kKeysSpan = 110.0;     // s of script over which random keys fall
-constexpr float kRaceBound = 240.0f;    // s of race clock from the race's begin to its results
+constexpr float kRaceBound = 240.0f;    // s of race clock from the race's begin to its results (in a
+                                        // race of one lane, from its green)
 constexpr double kAfterResults = 10.0;  // s of script watched after the results came up
 constexpr double kAfterLeaving = 3.0;   // s of script watched after the player left the race
 constexpr double kScriptCap = 400.0;    // s of script: the watch ends here whatever happens
@@ -250,10 +269,17 @@ RandomPlayer drawPlayer(std::uint64_t seed) {
         p.mode = Mode::SeasonBye;
     else if (forced != nullptr ? std::string(forced) == "online" : which > 1.0 - kOnlineShare)
         p.mode = Mode::Online;
-    const double shift = p.mode == Mode::SeasonBye ? kByeRaceAt - kRaceAt : p.mode == Mode::Online ? kOnlineRaceAt - kRaceAt : 0.0;
+    // The saved season's race begins 6 s earlier than a single event's, the on-line run leaves
+    // the line about 3 s later; on line a key that would fall in the lobby or the pits falls in
+    // the race instead (an Escape there leaves the event before any race).
+    const double shift = p.mode == Mode::SeasonBye ? kByeRaceAt - 1.0 - kRaceAt : p.mode == Mode::Online ? 3.0 : 0.0;
     for (TimedKey& key : p.keys) {
         key.down += shift;
         key.up += shift;
+        if (p.mode == Mode::Online && key.down < kOnlineKeysFrom) {
+            key.down += kOnlineKeysFrom - kKeysFrom;
+            key.up += kOnlineKeysFrom - kKeysFrom;
+        }
     }
     p.rightLane = p.mode == Mode::SeasonBye && variant.chance(0.5);
     if (p.mode == Mode::Online)
@@ -318,7 +344,8 @@ struct LaneWatch {
     float finishedAt = -1.0f;        // race clock: its car's front past the finish line
     float greenAt = -1.0f;           // s of race clock since the race began: its green lit
     float nearestCentre = 1e9f;      // ft: the nearest its car's centre came to the centre line
-    float xAtDisqualified = 0.0f;    // ft across the strip, where its car was as it was put out
+    float xAtDisqualified = 0.0f;    // ft across and along the strip, where its car was as it
+    float yAtDisqualified = 0.0f;    // was put out
     int state = -1;                  // the marshal's state of the lane at the last look
     bool havePrevious = false;
     float previous[3] = {};
@@ -332,8 +359,11 @@ public:
     // One tick's look; false once the watch is over and the game should close.
     bool afterTick() {
         _script += 1.0 / 60.0;
-        if (_script > kScriptCap)
-            return fault("ends", "the watch reached " + number(kScriptCap) + " s of script"), false;
+        if (_script > kScriptCap) {
+            if (!waitsForItsLonePlayer())
+                fault("ends", "the watch reached " + number(kScriptCap) + " s of script");
+            return false;
+        }
         VykVORNX::Season* season = VykVORNX::Season::getCurrent();
         VykVORNX::Race* race = season != nullptr ? season->getCurrentRace() : nullptr;
         if (_leftAt < 0.0 && _raceSeen && season == nullptr)
@@ -360,7 +390,7 @@ public:
             return;
         }
         const bool left = _leftAt >= 0.0;
-        if ((_resultsAt < 0.0 || _overAt < 0.0) && !left && !_stop)
+        if ((_resultsAt < 0.0 || _overAt < 0.0) && !left && !_stop && !waitsForItsLonePlayer())
             fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " by the end of the watch");
         // Each lane's slip once (at most once when the player left before the results).
         for (int lane = 0; lane < 2; ++lane) {
@@ -405,6 +435,15 @@ private:
         return out.str();
     }
     static std::string laneName(int lane) { return lane == 0 ? "the left" : "the right"; }
+    // A race of one lane whose green never lit, its player keeping it waiting: nothing ends it.
+    bool waitsForItsLonePlayer() const {
+        if (!_bye || _resultsAt >= 0.0)
+            return false;
+        for (const LaneWatch& l : _lanes)
+            if (l.seen && (l.greenAt >= 0.0f || l.disqualified))
+                return false;
+        return true;
+    }
     static bool involvesPlayer(const VykVORNX::Race& race) {
         for (int lane = 0; lane < 2; ++lane)
             if (const VykVORNX::Competitor* c = race.getCompetitor(lane); c != nullptr && c->isLocalHuman())
@@ -425,11 +464,6 @@ private:
         if (_raceFrom < 0.0f)
             _raceFrom = now;
         _raceClock = now - _raceFrom;
-        if (_overAt < 0.0 && _raceClock > kRaceBound) {
-            fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " " + number(kRaceBound) +
-                              " s of race clock after the race began");
-            _stop = true;
-        }
         // On line nothing stops the race clock: neither Pause nor the exit question stands the
         // race (the opponent's run goes on), up to the results.
         if (_player.mode == Mode::Online && clock != nullptr && _resultsAt < 0.0 && !race.isOver()) {
@@ -466,11 +500,25 @@ private:
                 l.reason = marshal->getReason();
                 l.disqualifiedAt = now - _raceFrom;
                 if (c->getRaceCar() != nullptr)
-                    l.xAtDisqualified = c->getRaceCar()->getPositionX();
+                    l.xAtDisqualified = c->getRaceCar()->getPositionX(), l.yAtDisqualified = c->getRaceCar()->getPositionY();
             }
             cars[lane] = c->getRaceCar();
             if (cars[lane] != nullptr)
                 watchCar(lane, *cars[lane], now);
+        }
+        // The bound runs from the race's begin; in a race of one lane (a test run, a bye) from
+        // that lane's green, as nothing times a lane alone out while its player keeps it waiting.
+        float boundFrom = 0.0f;
+        if (_bye) {
+            boundFrom = -1.0f;
+            for (const LaneWatch& l : _lanes)
+                if (l.seen && l.greenAt >= 0.0f)
+                    boundFrom = l.greenAt;
+        }
+        if (_overAt < 0.0 && boundFrom >= 0.0f && _raceClock - boundFrom > kRaceBound) {
+            fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " " + number(kRaceBound) +
+                              " s of race clock after the race " + (_bye ? "'s lone lane had its green" : "began"));
+            _stop = true;
         }
         if (cars[0] != nullptr && cars[1] != nullptr && _contactAt < 0.0f &&
             std::fabs(cars[0]->getPositionX() - cars[1]->getPositionX()) < kContactAcross &&
@@ -649,7 +697,7 @@ public:
                     << (_lanes[lane].remote ? " opponent" : _lanes[lane].computer ? " computer" : " player")
                     << (_lanes[lane].disqualified
                             ? " DQ at " + number(_lanes[lane].disqualifiedAt) + " s \"" + _lanes[lane].reason + "\" at x " +
-                                  number(_lanes[lane].xAtDisqualified) + " (its box nearest the centre line " +
+                                  number(_lanes[lane].xAtDisqualified) + " y " + number(_lanes[lane].yAtDisqualified) + " (its box nearest the centre line " +
                                   number(_lanes[lane].nearestCentre) + " ft)"
                             : "")
                     << " (lane state " << _lanes[lane].state
@@ -661,6 +709,8 @@ public:
             out << "; the cars touched";
         if (_bye)
             out << "; a lane empty";
+        if (waitsForItsLonePlayer())
+            out << "; the lone lane never had its green: the race waits for its player";
         return out.str();
     }
 
@@ -1024,7 +1074,9 @@ Outcome race(const RandomPlayer& player) {
 }
 
 std::string replayLine(std::uint64_t seed) {
-    return "VYK_RANDOM_PLAYERS_SEED=" + std::to_string(seed) +
+    const char* forced = std::getenv("VYK_RANDOM_PLAYERS_MODE");
+    return (forced != nullptr ? "VYK_RANDOM_PLAYERS_MODE=" + std::string(forced) + " " : std::string()) +
+           "VYK_RANDOM_PLAYERS_SEED=" + std::to_string(seed) +
            " build/ci/tests/game_random_players_tests --gtest_filter='RandomPlayers.ReplayOrFreshSeeds'";
 }
 
