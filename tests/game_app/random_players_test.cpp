@@ -103,6 +103,9 @@ constexpr double kScriptCap = 400.0;    // s of script: the watch ends here what
 constexpr float kFinishLine = 1320.0f;  // ft
 constexpr float kStripEnd = 2600.0f;    // ft: the flat asphalt, short of the sand trap
 constexpr float kStripHalfWidth = 38.0f;  // ft from the centre line, inside the walls
+constexpr float kOffStripAcross = 30.0f;  // ft from the centre line: a car farther out has left the
+                                          // strip, which ends its run (a lane whose run ended so
+                                          // before it was judged is marked timed out)
 constexpr float kResetJump = 30.0f;     // ft in one tick: more than any car runs in 1/60 s
 constexpr float kThrownOver = 1.2f;     // rad of roll or pitch: on its side, roof or tail
 constexpr float kHalfTrack = 3.5f;      // ft: a car whose centre comes this near the centre line
@@ -346,6 +349,7 @@ struct LaneWatch {
     float nearestCentre = 1e9f;      // ft: the nearest its car's centre came to the centre line
     float xAtDisqualified = 0.0f;    // ft across and along the strip, where its car was as it
     float yAtDisqualified = 0.0f;    // was put out
+    bool offStripAtDisqualified = false;  // its car off the strip then, which ends its run
     int state = -1;                  // the marshal's state of the lane at the last look
     bool havePrevious = false;
     float previous[3] = {};
@@ -436,8 +440,9 @@ private:
     }
     static std::string laneName(int lane) { return lane == 0 ? "the left" : "the right"; }
     // A race of one lane whose green never lit, its player keeping it waiting: nothing ends it.
+    // On line the same while the player never stages: the arena starts the race on that.
     bool waitsForItsLonePlayer() const {
-        if (!_bye || _resultsAt >= 0.0)
+        if ((!_bye && _player.mode != Mode::Online) || _resultsAt >= 0.0)
             return false;
         for (const LaneWatch& l : _lanes)
             if (l.seen && (l.greenAt >= 0.0f || l.disqualified))
@@ -501,15 +506,18 @@ private:
                 l.disqualifiedAt = now - _raceFrom;
                 if (c->getRaceCar() != nullptr)
                     l.xAtDisqualified = c->getRaceCar()->getPositionX(), l.yAtDisqualified = c->getRaceCar()->getPositionY();
+                l.offStripAtDisqualified = std::fabs(l.xAtDisqualified) > kOffStripAcross && l.yAtDisqualified >= -200.0f &&
+                                           l.yAtDisqualified < 2400.0f;
             }
             cars[lane] = c->getRaceCar();
             if (cars[lane] != nullptr)
                 watchCar(lane, *cars[lane], now);
         }
         // The bound runs from the race's begin; in a race of one lane (a test run, a bye) from
-        // that lane's green, as nothing times a lane alone out while its player keeps it waiting.
+        // that lane's green, as nothing times a lane alone out while its player keeps it waiting;
+        // on line from the greens, which the arena starts once the player's lane has staged.
         float boundFrom = 0.0f;
-        if (_bye) {
+        if (_bye || _player.mode == Mode::Online) {
             boundFrom = -1.0f;
             for (const LaneWatch& l : _lanes)
                 if (l.seen && l.greenAt >= 0.0f)
@@ -640,8 +648,8 @@ private:
                 fault("own fault", what + ", its car having stayed on its own side");
             if (_player.mode == Mode::TestRun && l.reason.find("timed out") != std::string::npos)
                 fault("own fault", what + " in a Test Run");
-            else if (_bye && l.reason.find("timed out") != std::string::npos)
-                fault("own fault", what + " with no other lane to keep waiting");
+            else if (_bye && l.reason.find("timed out") != std::string::npos && !l.offStripAtDisqualified)
+                fault("own fault", what + " with no other lane to keep waiting, its car on the strip");
         }
         // The computer's run beside a player who stayed out of its lane up to its finish.
         for (int lane = 0; lane < 2; ++lane) {
@@ -710,7 +718,7 @@ public:
         if (_bye)
             out << "; a lane empty";
         if (waitsForItsLonePlayer())
-            out << "; the lone lane never had its green: the race waits for its player";
+            out << "; no green lit: the race waits for its player";
         return out.str();
     }
 
