@@ -100,6 +100,9 @@ constexpr float kRaceBound = 240.0f;    // s of race clock from the race's begin
 constexpr double kAfterResults = 10.0;  // s of script watched after the results came up
 constexpr double kAfterLeaving = 3.0;   // s of script watched after the player left the race
 constexpr double kScriptCap = 400.0;    // s of script: the watch ends here whatever happens
+constexpr double kAfterLastKey = 60.0;  // s of script watched after the last key of a player who
+                                        // keeps the race waiting (a novice's car is driven to the
+                                        // line meanwhile)
 constexpr float kFinishLine = 1320.0f;  // ft
 constexpr float kStripEnd = 2600.0f;    // ft: the flat asphalt, short of the sand trap
 constexpr float kStripHalfWidth = 38.0f;  // ft from the centre line, inside the walls
@@ -358,7 +361,10 @@ struct LaneWatch {
 
 class Watch {
 public:
-    explicit Watch(const RandomPlayer& player) : _player(player) {}
+    explicit Watch(const RandomPlayer& player) : _player(player) {
+        for (const TimedKey& key : player.keys)
+            _lastKeyAt = std::max(_lastKeyAt, key.up);
+    }
 
     // One tick's look; false once the watch is over and the game should close.
     bool afterTick() {
@@ -368,6 +374,9 @@ public:
                 fault("ends", "the watch reached " + number(kScriptCap) + " s of script");
             return false;
         }
+        // A race waiting for a player whose keys are all played out waits for good.
+        if (waitsForItsLonePlayer() && _script > _lastKeyAt + kAfterLastKey)
+            return false;
         VykVORNX::Season* season = VykVORNX::Season::getCurrent();
         VykVORNX::Race* race = season != nullptr ? season->getCurrentRace() : nullptr;
         if (_leftAt < 0.0 && _raceSeen && season == nullptr)
@@ -440,12 +449,15 @@ private:
     }
     static std::string laneName(int lane) { return lane == 0 ? "the left" : "the right"; }
     // A race of one lane whose green never lit, its player keeping it waiting: nothing ends it.
-    // On line the same while the player never stages: the arena starts the race on that.
+    // On line a race whose greens never lit waits for the arena, which starts it once the
+    // player's lane has staged (the test arena runs the opponent only then; a player put out
+    // before staging never has it run).
     bool waitsForItsLonePlayer() const {
-        if ((!_bye && _player.mode != Mode::Online) || _resultsAt >= 0.0)
+        const bool online = _player.mode == Mode::Online;
+        if (!(_bye && _resultsAt < 0.0) && !online)
             return false;
         for (const LaneWatch& l : _lanes)
-            if (l.seen && (l.greenAt >= 0.0f || l.disqualified))
+            if (l.seen && (l.greenAt >= 0.0f || (l.disqualified && !online)))
                 return false;
         return true;
     }
@@ -737,6 +749,7 @@ private:
     double _leftAt = -1.0;       // s of script: the player's race was left
     bool _stop = false;
     bool _bye = false;           // the player's race had an empty lane
+    double _lastKeyAt = kOnlineKeysFrom;  // s of script: the player's last key let go
     float _lastClock = -1.0f;    // race clock at the last tick
     bool _clockSeenRunning = false;
     int _clockStood = 0;         // ticks in a row the race clock stood
