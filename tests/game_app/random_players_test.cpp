@@ -696,8 +696,8 @@ private:
     void judgeOpponent() {
         for (int lane = 0; lane < 2; ++lane) {
             const LaneWatch& l = _lanes[lane];
-            if (!l.seen || !l.remote || _resultsAt < 0.0)
-                continue;
+            if (!l.seen || !l.remote || _resultsAt < 0.0 || l.greenAt < 0.0f)
+                continue;  // (no green: the arena never started its run)
             const char* relayed = std::string(_player.arena) == "finishes-late" ? kRelayedLateRun : kRelayedRun;
             if (_cells[lane].rfind(relayed, 0) != 0)
                 fault("relayed run", laneName(lane) + " lane (the opponent) reads \"" + _cells[lane] + "\", where the arena relayed \"" +
@@ -1127,8 +1127,12 @@ TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { (void)raceSeed(GetPa
 // 1001: top fuel, Professional, a season's first round, a clean run changed by 13 keys: the
 // player's lane is put out and the computer races alone and wins; 2000: funny car, Arcade, a
 // season, 13 keys, the same; 2002: pro stock, novice, a single event, 5 keys, both cars timed;
-// 3007: funny car, Arcade, a Test Run, a clean run changed by 18 keys, put out.
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 3007));
+// 3007: funny car, Arcade, a Test Run, a clean run changed by 18 keys, put out; 6: pro stock,
+// novice, on line, no keys: the player's run and the arena's relayed one on the results; 9:
+// funny car, novice, a season's bye in the left lane, one key: the lone lane's run timed and won;
+// 3: a season's bye in the right lane, chosen in the pits. (The on-line seed, whose game keeps
+// real time, comes fifth: with four shards it shares its shard with the replay test alone.)
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 6, 3007, 9, 3));
 
 // VYK_RANDOM_PLAYERS_SEED=S replays seed S; VYK_RANDOM_PLAYERS_SEEDS=N races N fresh seeds
 // (from VYK_RANDOM_PLAYERS_FROM when given, else from one drawn from the clock). Without either
