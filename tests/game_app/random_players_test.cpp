@@ -1130,7 +1130,9 @@ TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { (void)raceSeed(GetPa
 // 3007: funny car, Arcade, a Test Run, a clean run changed by 18 keys, put out; 6: pro stock,
 // novice, on line, no keys: the player's run and the arena's relayed one on the results; 9:
 // funny car, novice, a season's bye in the left lane, one key: the lone lane's run timed and won;
-// 3: a season's bye in the right lane, chosen in the pits. (The on-line seed, whose game keeps
+// 3: pro stock, Arcade, a season's bye in the right lane, chosen in the pits, a clean run changed
+// by 24 keys: it leaves the strip across the empty lane behind the line and is put out, the
+// results coming at once. (The on-line seed, whose game keeps
 // real time, comes fifth: with four shards it shares its shard with the replay test alone.)
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 6, 3007, 9, 3));
 
