@@ -43,8 +43,10 @@
 // A fixed set of seeds, each of which passes, runs with the suite. VYK_RANDOM_PLAYERS_SEEDS=N runs
 // N fresh seeds (VYK_RANDOM_PLAYERS_FROM=S starts them at seed S instead of one drawn from the
 // clock), and VYK_RANDOM_PLAYERS_SEED=S replays one; each failing seed is printed with its
-// draw, what it broke, and the line that replays it. VYK_RANDOM_PLAYERS_KEEP=1 keeps each run's
-// folder (script.txt, the debug output in stderr.txt, logs/) to look at.
+// draw, what it broke, and the line that replays it. VYK_RANDOM_PLAYERS_MODE=bye or =online makes
+// every seed a season's bye or an on-line race (its class, skill and keys as the seed draws them).
+// VYK_RANDOM_PLAYERS_KEEP=1 keeps each run's folder (script.txt, the debug output in stderr.txt,
+// logs/, and on line the arena's record peer_record.txt and the game's ClientLog.txt) to look at.
 #include "e2e/game_script.h"
 #include "e2e/time_slip_log.h"
 #include "core/win32_application_implementation.h"
