@@ -1,34 +1,52 @@
 // Random players: whole races of the game, from the main menu by keys, with the player's keys
 // drawn from a seed. Each seed draws the car's class (top fuel, funny car, pro stock), the
 // skill (novice, Arcade, Professional), the game mode (Test Run, a single event, a season's first
-// round) and the keys: throttle, brake, steering, shifts, clutch, line lock, chute, the
+// round, a season's bye, on line) and the keys: throttle, brake, steering, shifts, clutch, line lock, chute, the
 // automatic shifter's and the ignition's keys, Pause (pressed again later) and Escape (its
 // question answered No, by Enter, or Yes), each tapped or held, early, late or never; half the
 // players start from a clean run of their skill's and class's keys and change it.
 //
+// A season's bye: the player loads a saved season (written by the test) from the main menu whose
+// one event opens with its ladder, the class's computer driver the only other entrant, so the
+// player's first ladder race has an empty lane; in the pits the player keeps the left lane or
+// chooses the right one, and presses Stage. On line: the player logs in from the main menu's
+// Multiplayer to the test peer program (online_test_peer), joins its one match race of the
+// player's class and skill and stages from the pits; its arena relays the opponent's run (at
+// times late, or its tree's start already past, or its ignition early, by the peer's --arena).
+//
 // The game runs in a child process of its own (a crash or a sanitizer report is one seed's
 // finding), in a run folder linked to the built one, unpaced: its ticks wait for no real time.
+// On line its ticks keep real time at most, as beside any program that keeps real time: the
+// script's waits for the arena's answers count game time, which then never runs ahead of the
+// arena's clock; nothing judges how fast the machine runs.
 // After every tick the test looks at race control, the marshal, both lanes' cars and their slips,
 // and holds what a player expects of every race:
 //   - the results come within kRaceBound of race clock from the race's begin (Pause and the
-//     exit question stop that clock), unless the player left the race;
+//     exit question stop that clock), unless the player left the race; in a race of one lane
+//     (a test run, a bye) from that lane's green, as nothing times a lane alone out: its player
+//     may keep it waiting for good;
 //   - every lane is judged on the results (won, timed or marked DQ) and its slip is written to
 //     logs/TimeSlip.txt once;
 //   - a lane is disqualified only for what its own car did: a computer's lane is never put out
 //     while the player's car stayed on its own side of the centre line (a computer that never
 //     moved is never red-lit or timed out), a car that stayed in its lane is never put out for
-//     crossing it, and a Test Run's lane is never timed out;
+//     crossing it, and a Test Run's lane or a lane alone in a bye is never timed out;
 //   - beside a player who stays on its own side, the computer's run is timed within its class's
 //     figures;
 //   - no number of the race or of a car is not finite;
 //   - no car is reset or thrown onto its side or roof on the flat strip while nothing struck it
-//     (the reset key R is never pressed).
+//     (the reset key R is never pressed);
+//   - on line nothing stands the race: Pause and the exit question leave the race clock running
+//     up to the results, and the opponent's lane, moved and judged by its own game, is never put
+//     out by ours and shows on the results the run the arena relayed.
 //
 // A fixed set of seeds, each of which passes, runs with the suite. VYK_RANDOM_PLAYERS_SEEDS=N runs
 // N fresh seeds (VYK_RANDOM_PLAYERS_FROM=S starts them at seed S instead of one drawn from the
 // clock), and VYK_RANDOM_PLAYERS_SEED=S replays one; each failing seed is printed with its
-// draw, what it broke, and the line that replays it. VYK_RANDOM_PLAYERS_KEEP=1 keeps each run's
-// folder (script.txt, the debug output in stderr.txt, logs/) to look at.
+// draw, what it broke, and the line that replays it. VYK_RANDOM_PLAYERS_MODE=bye or =online makes
+// every seed a season's bye or an on-line race (its class, skill and keys as the seed draws them).
+// VYK_RANDOM_PLAYERS_KEEP=1 keeps each run's folder (script.txt, the debug output in stderr.txt,
+// logs/, and on line the arena's record peer_record.txt and the game's ClientLog.txt) to look at.
 #include "e2e/game_script.h"
 #include "e2e/time_slip_log.h"
 #include "core/win32_application_implementation.h"
@@ -44,6 +62,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +71,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,6 +79,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,24 +89,49 @@ using VykTest::TimedKey;
 
 // ---- the rules' numbers
 constexpr double kRaceAt = 13.0;        // s of script: Race pressed on the track screen
+constexpr double kByeRaceAt = 7.0;      // s of script: Stage pressed in the pits of the saved season
+constexpr double kOnlineRaceAt = 36.0;  // s of script: the first Stage on the on-line tuning hub
+constexpr double kOnlineKeysFrom = 52.0;  // s of script: on line, the first random key, after the
+                                          // last Stage
+constexpr double kByeShare = 0.15;      // of the seeds: a season's bye
+constexpr double kOnlineShare = 0.15;   // of the seeds: on line
 constexpr double kKeysFrom = 14.0;      // s of script: the first random key
 constexpr double kKeysSpan = 110.0;     // s of script over which random keys fall
-constexpr float kRaceBound = 240.0f;    // s of race clock from the race's begin to its results
+constexpr float kRaceBound = 240.0f;    // s of race clock from the race's begin to its results (in a
+                                        // race of one lane, from its green)
 constexpr double kAfterResults = 10.0;  // s of script watched after the results came up
 constexpr double kAfterLeaving = 3.0;   // s of script watched after the player left the race
 constexpr double kScriptCap = 400.0;    // s of script: the watch ends here whatever happens
+constexpr double kAfterLastKey = 60.0;  // s of script watched after the last key of a player who
+                                        // keeps the race waiting (a novice's car is driven to the
+                                        // line meanwhile)
 constexpr float kFinishLine = 1320.0f;  // ft
 constexpr float kStripEnd = 2600.0f;    // ft: the flat asphalt, short of the sand trap
 constexpr float kStripHalfWidth = 38.0f;  // ft from the centre line, inside the walls
+constexpr float kOffStripAcross = 30.0f;  // ft from the centre line: a car farther out has left the
+                                          // strip, which ends its run (a lane whose run ended so
+                                          // before it was judged is marked timed out)
 constexpr float kResetJump = 30.0f;     // ft in one tick: more than any car runs in 1/60 s
 constexpr float kThrownOver = 1.2f;     // rad of roll or pitch: on its side, roof or tail
 constexpr float kHalfTrack = 3.5f;      // ft: a car whose centre comes this near the centre line
                                         // may have a wheel over it
+constexpr float kCornerNear = 2.0f;     // ft from the strip's centre: a car turned across its lane
+                                        // with a corner of its box this near may break its lane's
+                                        // centre-line beam (1 ft from the centre), which meets the
+                                        // car's body as the box only approximates it
 constexpr float kContactAcross = 8.0f;  // ft between the cars' centres across the strip ...
 constexpr float kContactAlong = 22.0f;  // ... and along it: the cars may touch
+constexpr int kOnlineClockStands = 30;  // ticks the race clock may stand on line (a tick's rounding)
+// The opponent's run as the test arena relays it (reaction, 60, 330, 660 and 1000 ft, elapsed
+// time), as the results show it; with --arena finishes-late its elapsed time comes late.
+const char* const kRelayedRun = "  0.450  1.050  2.900  4.400  5.700  6.900 ";
+const char* const kRelayedLateRun = "  0.450  1.050  2.900  4.400  5.700 26.900 ";
 
-enum class Mode { TestRun, SingleEvent, Season };
-const char* const kModeNames[] = {"test run", "single event", "season"};
+// A season's bye is a saved season loaded from the main menu whose event opens with its ladder:
+// with the class's computer driver the only other entrant, the player's first ladder race has an
+// empty lane. On line the player races the test arena's relayed opponent (online_test_peer).
+enum class Mode { TestRun, SingleEvent, Season, SeasonBye, Online };
+const char* const kModeNames[] = {"test run", "single event", "season", "season's bye", "on line"};
 const char* const kSkillNames[] = {"novice", "arcade", "professional"};
 
 struct ClassRow {
@@ -107,11 +153,14 @@ struct RandomPlayer {
     int skill = 0;         // 0 novice, 1 arcade, 2 professional
     Mode mode = Mode::SingleEvent;
     bool cleanRunBase = false;
+    const char* arena = "";  // on line: the test arena's way of relaying the opponent (online_test_peer --arena)
+    bool rightLane = false;  // a season's bye: the player chose the right lane
     std::vector<TimedKey> keys;
     std::string describe() const {
         std::ostringstream out;
         out << "seed " << seed << ": " << kClasses[vehicleClass].name << ", " << kSkillNames[skill] << ", "
-            << kModeNames[int(mode)] << (cleanRunBase ? ", from a clean run" : "") << ", " << keys.size() << " keys";
+            << kModeNames[int(mode)] << (*arena != '\0' ? std::string(" (arena ") + arena + ")" : std::string())
+            << (rightLane ? " in the right lane" : "") << (cleanRunBase ? ", from a clean run" : "") << ", " << keys.size() << " keys";
         return out.str();
     }
 };
@@ -218,12 +267,59 @@ RandomPlayer drawPlayer(std::uint64_t seed) {
         }
         p.keys.push_back({down, down + held, key});
     }
+    // The season's bye and the on-line race are drawn apart from the rest, so that a seed draws
+    // the same class, skill and keys as before they were added; their keys follow their own race's
+    // begin. VYK_RANDOM_PLAYERS_MODE (bye, online) makes every seed one of them.
+    Draw variant(seed ^ 0x5DEECE66DULL);
+    const double which = variant.uniform(0.0, 1.0);
+    const char* forced = std::getenv("VYK_RANDOM_PLAYERS_MODE");
+    if (forced != nullptr ? std::string(forced) == "bye" : which < kByeShare)
+        p.mode = Mode::SeasonBye;
+    else if (forced != nullptr ? std::string(forced) == "online" : which > 1.0 - kOnlineShare)
+        p.mode = Mode::Online;
+    // The saved season's race begins 6 s earlier than a single event's, the on-line run leaves
+    // the line about 3 s later; on line a key that would fall in the lobby or the pits falls in
+    // the race instead (an Escape there leaves the event before any race).
+    const double shift = p.mode == Mode::SeasonBye ? kByeRaceAt - 1.0 - kRaceAt : p.mode == Mode::Online ? 3.0 : 0.0;
+    for (TimedKey& key : p.keys) {
+        key.down += shift;
+        key.up += shift;
+        if (p.mode == Mode::Online && key.down < kOnlineKeysFrom) {
+            key.down += kOnlineKeysFrom - kKeysFrom;
+            key.up += kOnlineKeysFrom - kKeysFrom;
+        }
+    }
+    p.rightLane = p.mode == Mode::SeasonBye && variant.chance(0.5);
+    if (p.mode == Mode::Online)
+        p.arena = variant.pick<const char*>({{"", 4.0}, {"starts-late", 1.0}, {"finishes-late", 1.0}, {"ignites-opponent", 1.0}});
     return p;
 }
 
 // The script: from the main menu by clicks into the mode's first race with the class and skill
 // drawn, then the keys. The watch, not the script, closes the game.
 std::string scriptOf(const RandomPlayer& p) {
+    if (p.mode == Mode::SeasonBye) {
+        // Load Game on the main menu, the one saved game listed, Load: the saved season's ladder
+        // in the pits, where the player chooses a lane (Right, or Left as it stands) and presses
+        // Stage, again a little later in case the pits were not up yet.
+        return "0.5 focus\n" + VykTest::scriptClick(1.5, 400, 330) + VykTest::scriptClick(2.5, 380, 135) +
+               VykTest::scriptClick(3.5, 180, 486) + VykTest::scriptClick(kByeRaceAt - 1.0, p.rightLane ? 710 : 170, 100) +
+               VykTest::scriptClick(kByeRaceAt, 712, 549) + VykTest::scriptClick(kByeRaceAt + 3.0, 712, 549) +
+               VykTest::scriptKeys(p.keys);
+    }
+    if (p.mode == Mode::Online) {
+        // Multiplayer on the main menu and Log In with the remembered account; Join on the event
+        // table (its one event is chosen), Enter on the crew chief screen, Next on the vehicle
+        // screen; in the pits the tuning hub's Stage, pressed until the arena has the car towed to
+        // the line. The times leave the test arena room to answer, as the on-line whole-program
+        // tests do: the game's ticks keep real time at most, the arena's answers take little of it.
+        std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Down") + VykTest::scriptKey(1.5, "Return") +
+                             VykTest::scriptClick(4, 400, 318) + VykTest::scriptClick(21, 688, 570) +
+                             VykTest::scriptKey(25, "Return") + VykTest::scriptClick(29, 600, 546);
+        for (double at = kOnlineRaceAt; at <= kOnlineRaceAt + 15.0; at += 5.0)
+            script += VykTest::scriptClick(at, 712, 549);
+        return script + VykTest::scriptKeys(p.keys);
+    }
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return");
     if (p.skill == 2)
         script += VykTest::scriptClick(2, 400, 306);
@@ -245,6 +341,7 @@ struct LaneWatch {
     bool seen = false;
     std::int32_t number = -1;
     bool computer = false;
+    bool remote = false;             // on line: the opponent, moved and judged by its own game
     bool movedPastLine = false;      // its car's front went past the start line
     float leftLineAt = 0.0f;         // ft across the strip, where it did
     bool crossedCentre = false;      // its car reached the centre line (a wheel may be over it)
@@ -253,6 +350,12 @@ struct LaneWatch {
     std::string reason;              // the marshal's, as the lane was put out
     float disqualifiedAt = -1.0f;    // s of race clock since the race began
     float finishedAt = -1.0f;        // race clock: its car's front past the finish line
+    float greenAt = -1.0f;           // s of race clock since the race began: its green lit
+    float nearestCentre = 1e9f;      // ft: the nearest its car's centre came to the centre line
+    float xAtDisqualified = 0.0f;    // ft across and along the strip, where its car was as it
+    float yAtDisqualified = 0.0f;    // was put out
+    bool offStripAtDisqualified = false;  // its car off the strip then, which ends its run
+    int state = -1;                  // the marshal's state of the lane at the last look
     bool havePrevious = false;
     float previous[3] = {};
     float previousSpeed = 0.0f;
@@ -260,13 +363,22 @@ struct LaneWatch {
 
 class Watch {
 public:
-    explicit Watch(const RandomPlayer& player) : _player(player) {}
+    explicit Watch(const RandomPlayer& player) : _player(player) {
+        for (const TimedKey& key : player.keys)
+            _lastKeyAt = std::max(_lastKeyAt, key.up);
+    }
 
     // One tick's look; false once the watch is over and the game should close.
     bool afterTick() {
         _script += 1.0 / 60.0;
-        if (_script > kScriptCap)
-            return fault("ends", "the watch reached " + number(kScriptCap) + " s of script"), false;
+        if (_script > kScriptCap) {
+            if (!waitsForItsLonePlayer())
+                fault("ends", "the watch reached " + number(kScriptCap) + " s of script");
+            return false;
+        }
+        // A race waiting for a player whose keys are all played out waits for good.
+        if (waitsForItsLonePlayer() && _script > _lastKeyAt + kAfterLastKey)
+            return false;
         VykVORNX::Season* season = VykVORNX::Season::getCurrent();
         VykVORNX::Race* race = season != nullptr ? season->getCurrentRace() : nullptr;
         if (_leftAt < 0.0 && _raceSeen && season == nullptr)
@@ -293,7 +405,7 @@ public:
             return;
         }
         const bool left = _leftAt >= 0.0;
-        if ((_resultsAt < 0.0 || _overAt < 0.0) && !left && !_stop)
+        if ((_resultsAt < 0.0 || _overAt < 0.0) && !left && !_stop && !waitsForItsLonePlayer())
             fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " by the end of the watch");
         // Each lane's slip once (at most once when the player left before the results).
         for (int lane = 0; lane < 2; ++lane) {
@@ -311,9 +423,13 @@ public:
                     if (slip.find(bad) != std::string::npos)
                         fault("finite", "a slip holds " + std::string(bad) + ": " + slip);
         }
+        if (_player.mode == Mode::SeasonBye && !_bye)
+            fault("set-up", "the saved season's race had no empty lane");
         if (_resultsAt >= 0.0)
             judgeResults();
         judgeComputer();
+        if (_player.mode == Mode::Online)
+            judgeOpponent();
     }
 
     std::vector<std::string> faults;
@@ -334,6 +450,19 @@ private:
         return out.str();
     }
     static std::string laneName(int lane) { return lane == 0 ? "the left" : "the right"; }
+    // A race of one lane whose green never lit, its player keeping it waiting: nothing ends it.
+    // On line a race whose greens never lit waits for the arena, which starts it once the
+    // player's lane has staged (the test arena runs the opponent only then; a player put out
+    // before staging never has it run).
+    bool waitsForItsLonePlayer() const {
+        const bool online = _player.mode == Mode::Online;
+        if (!(_bye && _resultsAt < 0.0) && !online)
+            return false;
+        for (const LaneWatch& l : _lanes)
+            if (l.seen && (l.greenAt >= 0.0f || (l.disqualified && !online)))
+                return false;
+        return true;
+    }
     static bool involvesPlayer(const VykVORNX::Race& race) {
         for (int lane = 0; lane < 2; ++lane)
             if (const VykVORNX::Competitor* c = race.getCompetitor(lane); c != nullptr && c->isLocalHuman())
@@ -354,28 +483,64 @@ private:
         if (_raceFrom < 0.0f)
             _raceFrom = now;
         _raceClock = now - _raceFrom;
-        if (_overAt < 0.0 && _raceClock > kRaceBound) {
-            fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " " + number(kRaceBound) +
-                              " s of race clock after the race began");
-            _stop = true;
+        // On line nothing stops the race clock: neither Pause nor the exit question stands the
+        // race (the opponent's run goes on), up to the results.
+        if (_player.mode == Mode::Online && clock != nullptr && _resultsAt < 0.0 && !race.isOver()) {
+            if (now > _lastClock)
+                _clockSeenRunning = true, _clockStood = 0;
+            else if (_clockSeenRunning && ++_clockStood > kOnlineClockStands)
+                fault("on line", "the race clock stood " + number(_clockStood / 60.0) + " s at " + number(now - _raceFrom) +
+                                     " s of race clock");
         }
+        _lastClock = now;
         VykVORNX::VORNCar* cars[2] = {nullptr, nullptr};
         for (int lane = 0; lane < 2; ++lane) {
             VykVORNX::Competitor* c = race.getCompetitor(lane);
-            if (c == nullptr)
-                continue;
             LaneWatch& l = _lanes[lane];
+            // Lanes chosen in the pits swap the race's competitors: a lane is watched for the
+            // competitor it holds.
+            if (l.seen && (c == nullptr || c->getNumber() != l.number))
+                l = LaneWatch{};
+            if (c == nullptr) {
+                _bye = true;  // a lane with no competitor: a test run, or a bye
+                continue;
+            }
             l.seen = true;
             l.number = c->getNumber();
             l.computer = !c->isLocalHuman();
+            l.remote = !c->isLocal();
+            if (marshal != nullptr) {
+                l.state = int(marshal->getLaneMachineState(lane));
+                if (l.greenAt < 0.0f && marshal->getGreenTime(lane) >= 0.0f)
+                    l.greenAt = now - _raceFrom;
+            }
             if (marshal != nullptr && !l.disqualified && marshal->isDisqualified(lane)) {
                 l.disqualified = true;
                 l.reason = marshal->getReason();
                 l.disqualifiedAt = now - _raceFrom;
+                if (c->getRaceCar() != nullptr)
+                    l.xAtDisqualified = c->getRaceCar()->getPositionX(), l.yAtDisqualified = c->getRaceCar()->getPositionY();
+                l.offStripAtDisqualified = std::fabs(l.xAtDisqualified) > kOffStripAcross && l.yAtDisqualified >= -200.0f &&
+                                           l.yAtDisqualified < 2400.0f;
             }
             cars[lane] = c->getRaceCar();
             if (cars[lane] != nullptr)
                 watchCar(lane, *cars[lane], now);
+        }
+        // The bound runs from the race's begin; in a race of one lane (a test run, a bye) from
+        // that lane's green, as nothing times a lane alone out while its player keeps it waiting;
+        // on line from the greens, which the arena starts once the player's lane has staged.
+        float boundFrom = 0.0f;
+        if (_bye || _player.mode == Mode::Online) {
+            boundFrom = -1.0f;
+            for (const LaneWatch& l : _lanes)
+                if (l.seen && l.greenAt >= 0.0f)
+                    boundFrom = l.greenAt;
+        }
+        if (_overAt < 0.0 && boundFrom >= 0.0f && _raceClock - boundFrom > kRaceBound) {
+            fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " " + number(kRaceBound) +
+                              " s of race clock after the race " + (_bye ? "'s lone lane had its green" : "began"));
+            _stop = true;
         }
         if (cars[0] != nullptr && cars[1] != nullptr && _contactAt < 0.0f &&
             std::fabs(cars[0]->getPositionX() - cars[1]->getPositionX()) < kContactAcross &&
@@ -393,6 +558,8 @@ private:
                 fault("finite", laneName(lane) + " lane's car holds a number not finite");
                 return;
             }
+        if (l.remote)
+            return;  // on line the opponent's car goes where its own game's states put it
         const float front = y + car.getDistanceOffset();
         const float side = lane == 0 ? -1.0f : 1.0f;  // the left lane lies at negative x
         const bool onStrip = std::fabs(x) < kStripHalfWidth && y > -100.0f && y < kStripEnd;
@@ -402,7 +569,13 @@ private:
         }
         // At the centre line anywhere short of the finish, the burnout box, the staging area and
         // behind them too (past the finish the cars slow and cross to the turn-off).
-        if (!l.crossedCentre && std::fabs(x) < kStripHalfWidth && front < kFinishLine && x * side < kHalfTrack) {
+        float nearestCorner = 1e9f;
+        for (int corner = 0; corner < 8; ++corner)
+            nearestCorner = std::min(nearestCorner, car.getCornerWorldPosition(corner).x * side);
+        if (std::fabs(x) < kStripHalfWidth && front < kFinishLine)
+            l.nearestCentre = std::min(l.nearestCentre, nearestCorner);
+        if (!l.crossedCentre && std::fabs(x) < kStripHalfWidth && front < kFinishLine &&
+            (x * side < kHalfTrack || nearestCorner < kCornerNear)) {
             l.crossedCentre = true;
             l.crossedAt = now;
         }
@@ -479,7 +652,9 @@ private:
                 continue;
             const std::string what = laneName(lane) + " lane (" + (l.computer ? "the computer" : "the player") +
                                      ") disqualified: \"" + l.reason + "\"";
-            if (l.computer && !l.movedPastLine)
+            if (l.remote)
+                fault("own fault", what + ", the opponent's lane, whose own game judged its run clean");
+            else if (l.computer && !l.movedPastLine)
                 fault("own fault", what + ", its car never having left the line");
             else if (l.computer && !other.crossedCentre)
                 fault("own fault", what + ", the player's car having stayed on its own side");
@@ -487,12 +662,14 @@ private:
                 fault("own fault", what + ", its car having stayed on its own side");
             if (_player.mode == Mode::TestRun && l.reason.find("timed out") != std::string::npos)
                 fault("own fault", what + " in a Test Run");
+            else if (_bye && l.reason.find("timed out") != std::string::npos && !l.offStripAtDisqualified)
+                fault("own fault", what + " with no other lane to keep waiting, its car on the strip");
         }
         // The computer's run beside a player who stayed out of its lane up to its finish.
         for (int lane = 0; lane < 2; ++lane) {
             const LaneWatch& l = _lanes[lane];
             const LaneWatch& other = _lanes[1 - lane];
-            if (!l.seen || !l.computer || !other.seen || _resultsAt < 0.0)
+            if (!l.seen || !l.computer || l.remote || !other.seen || _resultsAt < 0.0)
                 continue;
             const bool intruded = other.crossedCentre && (l.finishedAt < 0.0f || other.crossedAt <= l.finishedAt);
             if (intruded || (_contactAt >= 0.0f && (l.finishedAt < 0.0f || _contactAt <= l.finishedAt)))
@@ -516,6 +693,20 @@ private:
         }
     }
 
+    // On line the opponent's lane is judged from what its own game relayed: once the results
+    // come, its run stands there as the arena relayed it, whatever the player did.
+    void judgeOpponent() {
+        for (int lane = 0; lane < 2; ++lane) {
+            const LaneWatch& l = _lanes[lane];
+            if (!l.seen || !l.remote || _resultsAt < 0.0 || l.greenAt < 0.0f)
+                continue;  // (no green: the arena never started its run)
+            const char* relayed = std::string(_player.arena) == "finishes-late" ? kRelayedLateRun : kRelayedRun;
+            if (_cells[lane].rfind(relayed, 0) != 0)
+                fault("relayed run", laneName(lane) + " lane (the opponent) reads \"" + _cells[lane] + "\", where the arena relayed \"" +
+                                         relayed + "\"");
+        }
+    }
+
 public:
     std::string describeRun() const {
         std::ostringstream out;
@@ -524,15 +715,24 @@ public:
             out << ", the player left the race";
         for (int lane = 0; lane < 2; ++lane)
             if (_lanes[lane].seen)
-                out << "; " << (lane == 0 ? "left" : "right") << (_lanes[lane].computer ? " computer" : " player")
+                out << "; " << (lane == 0 ? "left" : "right")
+                    << (_lanes[lane].remote ? " opponent" : _lanes[lane].computer ? " computer" : " player")
                     << (_lanes[lane].disqualified
-                            ? " DQ at " + number(_lanes[lane].disqualifiedAt) + " s \"" + _lanes[lane].reason + "\""
+                            ? " DQ at " + number(_lanes[lane].disqualifiedAt) + " s \"" + _lanes[lane].reason + "\" at x " +
+                                  number(_lanes[lane].xAtDisqualified) + " y " + number(_lanes[lane].yAtDisqualified) + " (its box nearest the centre line " +
+                                  number(_lanes[lane].nearestCentre) + " ft)"
                             : "")
+                    << " (lane state " << _lanes[lane].state
+                    << (_lanes[lane].greenAt >= 0.0f ? ", green at " + number(_lanes[lane].greenAt) + " s" : std::string()) << ")"
                     << (_lanes[lane].crossedCentre ? " reached the centre line" : "")
                     << (_lanes[lane].movedPastLine ? " left the line at x " + number(_lanes[lane].leftLineAt) : "") << " "
                     << _cells[lane];
         if (_contactAt >= 0.0f)
             out << "; the cars touched";
+        if (_bye)
+            out << "; a lane empty";
+        if (waitsForItsLonePlayer())
+            out << "; no green lit: the race waits for its player";
         return out.str();
     }
 
@@ -550,6 +750,11 @@ private:
     float _resultsRaceClock = -1.0f;
     double _leftAt = -1.0;       // s of script: the player's race was left
     bool _stop = false;
+    bool _bye = false;           // the player's race had an empty lane
+    double _lastKeyAt = kOnlineKeysFrom;  // s of script: the player's last key let go
+    float _lastClock = -1.0f;    // race clock at the last tick
+    bool _clockSeenRunning = false;
+    int _clockStood = 0;         // ticks in a row the race clock stood
     std::size_t _errRead = 0;
     std::string _marks;
     std::string _cells[2];
@@ -593,11 +798,203 @@ void linkRunFolder(const fs::path& folder) {
     fs::copy(run / "userdata" / "Secrets", folder / "userdata" / "Secrets", fs::copy_options::recursive);
 }
 
+// ---- the saved season of a bye
+// A saved game as the game's store frames it (magic, version, blanks, the settings text in its
+// block, the season's body, 1 to 8 zero bytes to a whole block), holding a season of one event at
+// Harbor Flats, not yet begun, that opens with its ladder: the player and the class's computer
+// driver (its car, skin and crew chief as the game dresses them) are its only entrants, seeded 1
+// and 2 against the empty seeds 16 and 15, so each has a bye in the ladder's first round.
+constexpr std::size_t kSettingsBlock = 102400;  // bytes of settings text and zeros before the season
+constexpr std::size_t kSlipRecord = 60;         // bytes of one slip cell
+
+struct Entrant {
+    const char* name;
+    const char* vehicleName;
+    const char* skin;
+    const char* guid;
+    bool computer;
+    float chiefEfficiency, chiefMistakes;  // the crew chief's numbers (1.0 and 0.08: none)
+};
+struct SeasonClass {
+    const char* settingsName;
+    Entrant player, computer;
+    float entryMoney;  // the event's entry money
+};
+const SeasonClass kSeasonClasses[] = {
+    {"Top Fuel Dragster",
+     {"Player", "", "Drivers\\Rail\\CobaltCometRacing.tga", "00000004-0101-47a7-B8F2-E66142F4E548", false, 1.0f, 0.08f},
+     {"Vee", "Ironwood Nitro", "Drivers\\Rail\\IronwoodNitro.tga", "00000007-0101-474f-A043-1DCB0C8763F3", true, 0.97f, 0.08f},
+     30000.0f},
+    {"Top Fuel Funny Car",
+     {"Player", "", "Drivers\\Funny Car\\RedlineVipers.tga", "00000040-0202-4d37-BD1C-9FC8B9F5786D", false, 1.0f, 0.08f},
+     {"The Heron", "Saltmarsh Motorsports", "Drivers\\Funny Car\\SaltmarshMotorsports.tga",
+      "00000028-0206-4b02-A12E-5B11B624EDC1", true, 0.95f, 0.09f},
+     30000.0f},
+    {"Pro Stock Car",
+     {"Player", "", "Drivers\\Pro Stock Car\\QuarryLaneRacing.tga", "00000051-0308-4b40-BE00-64CBF3EC8FAA", false, 1.0f, 0.08f},
+     {"Tessa North", "Northgate Speed", "Drivers\\Pro Stock Car\\NorthgateSpeed.tga", "5F91383B-0308-4b1b-B451-CEEEF14982AD",
+      true, 0.98f, 0.06f},
+     17000.0f},
+};
+
+void putU32(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+void putF32(std::string& out, float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    putU32(out, bits);
+}
+void putText(std::string& out, const std::string& text) {
+    out += text;
+    out += '\0';
+}
+
+std::string savedSeasonWithBye(int vehicleClass, int skill) {
+    const SeasonClass& row = kSeasonClasses[vehicleClass];
+    const std::string settings = std::string("<SETTINGS>\n<SKILL>") + kSkillNames[skill] + "</SKILL>\n<MODE>Season</MODE>\n<CHIEF/>\n<CLASS>" +
+                                 row.settingsName + "</CLASS>\n<TRACK/>\n<NAME>Player</NAME>\n</SETTINGS>\n";
+    std::string body;
+    putU32(body, std::uint32_t(skill + 1));
+    putU32(body, 2);
+    std::uint32_t number = 0;
+    for (const Entrant* e : {&row.player, &row.computer}) {
+        putU32(body, 0x434F4D50);  // "PMOC"
+        putU32(body, number);
+        for (const char* text : {e->name, e->vehicleName, "", e->skin, "", e->guid, "Cars\\Chutes\\Double_Chute.qmf", ""})
+            putText(body, text);
+        putU32(body, std::uint32_t(vehicleClass + 1));
+        putU32(body, 0);                                        // the computer driver's parameter
+        putF32(body, 0.0f);                                     // match points
+        putF32(body, 0.0f);                                     // season points
+        putF32(body, e->computer ? 0.0f : row.entryMoney);      // money
+        putU32(body, number);                                   // lane
+        body += std::string{char(1), char(1), char(e->computer ? 1 : 0)};  // active, local, computer driven
+        putF32(body, e->chiefEfficiency);
+        putF32(body, e->chiefMistakes);
+        body += char(0);                                        // run active
+        putF32(body, 0.0f);                                     // no qualifying time
+        ++number;
+    }
+    // The event's slip table, empty: 10 rounds of 32 races in each lane.
+    putU32(body, 1);
+    putU32(body, 10);
+    for (int lane = 0; lane < 2; ++lane)
+        for (int round = 0; round < 10; ++round) {
+            putU32(body, 32);
+            putU32(body, 0x54494D45);  // "EMIT"
+            body += std::string(32 * kSlipRecord, '\0');
+        }
+    putU32(body, 1);  // one event, the current one
+    putU32(body, 0);
+    body += char(0);           // no schedule yet
+    putU32(body, 0x52454753);  // "SGER"
+    body += std::string{char(0), char(1)};  // not running; its ladder begun
+    putU32(body, 0);           // qualifying sessions
+    putU32(body, 0);           // round
+    putText(body, "Harbor Flats");
+    std::string data = settings + std::string(kSettingsBlock - settings.size(), '\0') + body;
+    data += std::string(8 - data.size() % 8, '\0');
+    return "VSFF0100        " + data;
+}
+
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// ---- the test arena of an on-line race
+// The test peer program (built beside the test programs) serves the web site, hub, chat and arena
+// on loopback ports for one match race of the player's class and skill against its scripted
+// opponent, whose run it relays as the player's lane stages. The game keeps real time against it
+// (its ticks wait for real time, as every game does beside a program that keeps real time), so
+// its log-in and the arena's session come within the script's waits, which count game time.
+class TestArena {
+public:
+    bool start(const RandomPlayer& player, const fs::path& folder) {
+        const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "online_test_peer").string();
+        std::vector<std::string> arguments{program, folder.string(), "--session-delay", "2", "--until", "exit-track",
+                                           "--class", std::to_string(4 + player.vehicleClass), "--skill",
+                                           std::to_string(kLobbySkill[player.skill])};
+        if (*player.arena != '\0') {
+            arguments.push_back("--arena");
+            arguments.push_back(player.arena);
+        }
+        std::fflush(nullptr);
+        _pid = ::fork();
+        if (_pid == 0) {
+            const int out = ::open((folder / "peer_output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            std::vector<char*> argv;
+            for (std::string& a : arguments)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        if (_pid < 0)
+            return false;
+        // The ports file comes once everything listens; waited for as long as the peer runs.
+        const fs::path ports = folder / "peer_ports.txt";
+        while (!fs::exists(ports)) {
+            if (::waitpid(_pid, nullptr, WNOHANG) == _pid) {
+                _pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::map<std::string, std::string> pairs;
+        std::istringstream in(readFile(ports));
+        for (std::string name, value; in >> name && std::getline(in >> std::ws, value);)
+            pairs[name] = value;
+        // The game's on-line settings point at the arena's site, with the remembered account.
+        fs::remove(folder / "Client.ini");
+        fs::remove(folder / "ClientLog.txt");
+        std::ofstream(folder / "Client.ini") << "RootUrl \"https://127.0.0.1:" << pairs["web"] << "/user/root\"\n"
+                                             << "Root2Url \"https://127.0.0.1:" << pairs["web"] << "/none\"\n"
+                                             << "LoggingLevelFlags 2147483647\nCUSTID \"" << pairs["customer"]
+                                             << "\"\nPASSWD \"" << pairs["password"] << "\"\nREMPW 1\n";
+        std::ofstream(folder / "ca_file.txt") << pairs["ca"];
+        return true;
+    }
+
+    // Tells the peer to stop once it has taken in what the game sent; its record of what it
+    // received (empty when it never ran).
+    std::string stop(const fs::path& folder) {
+        if (_pid <= 0)
+            return "";
+        ::kill(_pid, SIGTERM);
+        ::waitpid(_pid, nullptr, 0);
+        _pid = -1;
+        return readFile(folder / "peer_record.txt");
+    }
+
+    ~TestArena() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+        }
+    }
+
+private:
+    // The lobby's skill levels of novice, Arcade and Professional.
+    static constexpr int kLobbySkill[3] = {2, 3, 1};
+    pid_t _pid = -1;
+};
+
+// What the arena and the game's on-line log say of an on-line race: the player's own run went
+// to the arena once it was timed, and no password reached the log.
+std::vector<std::string> onlineFaults(const std::string& record, const std::string& clientLog) {
+    std::vector<std::string> faults;
+    if (clientLog.find("s3cret") != std::string::npos)
+        faults.push_back("on line: the password in the on-line log");
+    if (record.empty())
+        faults.push_back("on line: the test arena kept no record");
+    return faults;
 }
 
 // ---- the child: the game on the player's script, watched
@@ -615,10 +1012,15 @@ std::string readFile(const fs::path& path) {
                                                                         {"SDL_AUDIODRIVER", "dummy"},
                                                                         {"ALSOFT_DRIVERS", "null"},
                                                                         {"LP_NUM_THREADS", "0"},
-                                                                        {"VELTHAR_SCRIPT_UNPACED", "1"},
+                                                                        {"VELTHAR_SCRIPT_UNPACED", player.mode == Mode::Online ? "0" : "1"},
                                                                         {"VELTHAR_SCRIPT_SHOT_FRAMES", "1"},
                                                                         {"VYK_DEBUG_OUTPUT", "1"}})
         setenv(name.c_str(), value.c_str(), 1);
+    if (player.mode == Mode::Online) {
+        // The arena's certificate authority, and no desktop secret store for the remembered password.
+        setenv("VELTHAR_CA_FILE", readFile(folder / "ca_file.txt").c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
+    }
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     Watch watch(player);
@@ -652,12 +1054,19 @@ Outcome race(const RandomPlayer& player) {
     const fs::path folder = pattern;
     linkRunFolder(folder);
     std::ofstream(folder / "script.txt") << scriptOf(player);
+    if (player.mode == Mode::SeasonBye)
+        std::ofstream(folder / "userdata" / "Game" / "bye.gam", std::ios::binary)
+            << savedSeasonWithBye(player.vehicleClass, player.skill);
+    TestArena arena;
+    if (player.mode == Mode::Online && !arena.start(player, folder))
+        return {"", {"set-up: the test arena did not start"}};
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0)
         playInChild(player, folder);
     int status = 0;
     ::waitpid(child, &status, 0);
+    const std::string arenaRecord = arena.stop(folder);
     Outcome outcome;
     std::istringstream report(readFile(folder / "report.txt"));
     for (std::string line; std::getline(report, line);) {
@@ -674,7 +1083,11 @@ Outcome race(const RandomPlayer& player) {
     for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
         if (const std::size_t at = err.find(report); at != std::string::npos)
             outcome.faults.push_back(std::string("sanitizer: ") + err.substr(at, 1500));
-    // VYK_RANDOM_PLAYERS_KEEP keeps the run folder (script, debug output, slips, telemetry).
+    if (player.mode == Mode::Online)
+        for (const std::string& f : onlineFaults(arenaRecord, readFile(folder / "ClientLog.txt")))
+            outcome.faults.push_back(f);
+    // VYK_RANDOM_PLAYERS_KEEP keeps the run folder (script, debug output, slips, telemetry,
+    // and on line the arena's record and the game's on-line log).
     std::error_code ignored;
     if (std::getenv("VYK_RANDOM_PLAYERS_KEEP") == nullptr)
         fs::remove_all(folder, ignored);
@@ -684,7 +1097,9 @@ Outcome race(const RandomPlayer& player) {
 }
 
 std::string replayLine(std::uint64_t seed) {
-    return "VYK_RANDOM_PLAYERS_SEED=" + std::to_string(seed) +
+    const char* forced = std::getenv("VYK_RANDOM_PLAYERS_MODE");
+    return (forced != nullptr ? "VYK_RANDOM_PLAYERS_MODE=" + std::string(forced) + " " : std::string()) +
+           "VYK_RANDOM_PLAYERS_SEED=" + std::to_string(seed) +
            " build/ci/tests/game_random_players_tests --gtest_filter='RandomPlayers.ReplayOrFreshSeeds'";
 }
 
@@ -714,8 +1129,14 @@ TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { (void)raceSeed(GetPa
 // 1001: top fuel, Professional, a season's first round, a clean run changed by 13 keys: the
 // player's lane is put out and the computer races alone and wins; 2000: funny car, Arcade, a
 // season, 13 keys, the same; 2002: pro stock, novice, a single event, 5 keys, both cars timed;
-// 3007: funny car, Arcade, a Test Run, a clean run changed by 18 keys, put out.
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 3007));
+// 3007: funny car, Arcade, a Test Run, a clean run changed by 18 keys, put out; 6: pro stock,
+// novice, on line, no keys: the player's run and the arena's relayed one on the results; 9:
+// funny car, novice, a season's bye in the left lane, one key: the lone lane's run timed and won;
+// 3: pro stock, Arcade, a season's bye in the right lane, chosen in the pits, a clean run changed
+// by 24 keys: it leaves the strip across the empty lane behind the line and is put out, the
+// results coming at once. (The on-line seed, whose game keeps
+// real time, comes fifth: with four shards it shares its shard with the replay test alone.)
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 6, 3007, 9, 3));
 
 // VYK_RANDOM_PLAYERS_SEED=S replays seed S; VYK_RANDOM_PLAYERS_SEEDS=N races N fresh seeds
 // (from VYK_RANDOM_PLAYERS_FROM when given, else from one drawn from the clock). Without either

@@ -15,7 +15,8 @@
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 //                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run|drops-in-lobby]
-//                         [--arena walks-clock|ignites-opponent|starts-late|finishes-late] [--class 4|5|6] [--event single]
+//                         [--arena walks-clock|ignites-opponent|starts-late|finishes-late] [--class 4|5|6] [--skill 1|2|3]
+//                         [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops, with the farthest down the strip (ft) the
@@ -42,7 +43,8 @@
 // stops at its 1000-ft time: its speed-trap time and an elapsed time of 26.9 s come 20 s after the
 // player's elapsed time, when the player's car has stopped (at about 27 s from the start: the
 // scripted game time goes no faster than the peer's clock), before the speedcast, and its trap
-// speed a second after the game told that the player's car left the track. With --event single the event is
+// speed a second after the game told that the player's car left the track. With --skill the event is
+// of that lobby skill level (1 Professional, 2 novice, the default, 3 Arcade). With --event single the event is
 // a single event of three: a third competitor "quill" waits in the pit lane too, the hub makes the
 // player the event's owner, marks it ready on its READY and starts the event on its START_EVENT
 // (the racing lanes as above, then PresentTuningHUD); the arena announces quill before the
@@ -103,6 +105,7 @@ struct Options {
     bool arenaFinishesLate = false;  // the opponent's finish comes after the player's car is at rest
     bool singleEvent = false;
     int classId = 6;  // the event's class: 4 top fuel dragster, 5 funny car, 6 pro stock car
+    int skillLevel = 2;  // the event's skill: 1 Professional, 2 novice, 3 Arcade
 };
 
 // The stages --until may name, by the stage number reached after them.
@@ -187,6 +190,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.seconds = std::min(value, 900.0);
         else if (name == "--class" && value >= 4.0 && value <= 6.0)
             options.classId = static_cast<int>(value);
+        else if (name == "--skill" && value >= 1.0 && value <= 3.0)
+            options.skillLevel = static_cast<int>(value);
         else if (name == "--session-delay")
             options.sessionDelay = std::min(value, 120.0);
         else
@@ -209,10 +214,12 @@ public:
         _site.setStalled(options.stalledWeb);
         _hub.chatPort = _chat.port();
         _hub.arenaPorts[kSession] = _arena.port();
-        // One novice (skill 2: the player's car is driven through its run) match race (mode 1), or
-        // single event (mode 2), of pro stock cars (class 6, or the class --class names) at venue 1.
+        // One novice (skill 2: the player's car is driven through its run, or the skill --skill
+        // names) match race (mode 1), or single event (mode 2), of pro stock cars (class 6, or the
+        // class --class names) at venue 1.
         _hub.arenaLines = {std::string("SESSION_ID:") + kSession + " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 " +
-                           "SKILL_LEVEL:2 EVENT_MODE:" + (options.singleEvent ? "2" : "1") + " CLASS_ID:" +
+                           "SKILL_LEVEL:" + std::to_string(options.skillLevel) + " EVENT_MODE:" +
+                           (options.singleEvent ? "2" : "1") + " CLASS_ID:" +
                            std::to_string(options.classId) + " TRACK_DBID:00000001"};
         const std::string key = VykOnline::Base64Encode(std::string(kKey.begin(), kKey.end()));
         _site.setPage("/user/root", "<ROOT><OBJECT GAME=\"VORNX\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"
@@ -539,7 +546,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent|starts-late|finishes-late] [--class 4|5|6] [--event single]\n");
+                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent|starts-late|finishes-late] [--class 4|5|6] [--skill 1|2|3] [--event single]\n");
         return 64;
     }
     try {
