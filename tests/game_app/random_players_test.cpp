@@ -11,7 +11,8 @@
 // After every tick the test looks at race control, the marshal, both lanes' cars and their slips,
 // and holds what a player expects of every race:
 //   - the results come within kRaceBound of race clock from the race's begin (Pause and the
-//     exit question stop that clock), unless the player left the race;
+//     exit question stop that clock), unless the player left the race, or stands alone on the
+//     strip (a Test Run, a bye) with his car never past the line: nobody waits for him then;
 //   - every lane is judged on the results (won, timed or marked DQ) and its slip is written to
 //     logs/TimeSlip.txt once;
 //   - a lane is disqualified only for what its own car did: a computer's lane is never put out
@@ -354,7 +355,15 @@ private:
         if (_raceFrom < 0.0f)
             _raceFrom = now;
         _raceClock = now - _raceFrom;
-        if (_overAt < 0.0 && _raceClock > kRaceBound) {
+        // A player alone on the strip (a Test Run, a bye) is never timed out: nobody waits for
+        // him, and the race waits for his run as long as he stands behind the line. Only a run
+        // begun must end.
+        const bool aloneAndUnrun = _lanes[0].seen != _lanes[1].seen &&
+                                   ((_lanes[0].seen && !_lanes[0].computer && !_lanes[0].movedPastLine) ||
+                                    (_lanes[1].seen && !_lanes[1].computer && !_lanes[1].movedPastLine));
+        if (_overAt < 0.0 && _raceClock > kRaceBound && aloneAndUnrun) {
+            _stop = true;
+        } else if (_overAt < 0.0 && _raceClock > kRaceBound) {
             fault("ends", std::string(_resultsAt < 0.0 ? "no results" : "the race not over") + " " + number(kRaceBound) +
                               " s of race clock after the race began");
             _stop = true;
@@ -401,8 +410,13 @@ private:
             l.leftLineAt = x;
         }
         // At the centre line anywhere short of the finish, the burnout box, the staging area and
-        // behind them too (past the finish the cars slow and cross to the turn-off).
-        if (!l.crossedCentre && std::fabs(x) < kStripHalfWidth && front < kFinishLine && x * side < kHalfTrack) {
+        // behind them too (past the finish the cars slow and cross to the turn-off). Judged by the
+        // front wheels as well as the centre, as the marshal judges by the tires: a dragster
+        // turned 10 degrees has its front wheels 4 ft nearer the line than its centre, and was
+        // put out rightly for a front tire over it while its centre stayed 5.7 ft away.
+        const float noseAcross = (x + std::sin(car.getHeading()) * car.getDistanceOffset()) * side;
+        if (!l.crossedCentre && std::fabs(x) < kStripHalfWidth && front < kFinishLine &&
+            std::min(x * side, noseAcross) < kHalfTrack) {
             l.crossedCentre = true;
             l.crossedAt = now;
         }
