@@ -18,7 +18,8 @@
 //   - a lane is disqualified only for what its own car did: a computer's lane is never put out
 //     while the player's car stayed on its own side of the centre line (a computer that never
 //     moved is never red-lit or timed out), a car that stayed in its lane is never put out for
-//     crossing it, and a Test Run's lane is never timed out;
+//     crossing it, and a Test Run's lane is never timed out while its car waits on the strip
+//     or once it has finished (race control's end of a run that left the strip marks it so);
 //   - beside a player who stays on its own side, the computer's run is timed within its class's
 //     figures;
 //   - no number of the race or of a car is not finite;
@@ -84,6 +85,8 @@ constexpr float kHalfTrack = 3.5f;      // ft: a car whose centre comes this nea
                                         // may have a wheel over it
 constexpr float kContactAcross = 8.0f;  // ft between the cars' centres across the strip ...
 constexpr float kContactAlong = 22.0f;  // ... and along it: the cars may touch
+constexpr float kOffTheStrip = 30.0f;   // ft from the centre line: race control ends the run of a
+                                        // car past this
 
 enum class Mode { TestRun, SingleEvent, Season };
 const char* const kModeNames[] = {"test run", "single event", "season"};
@@ -253,6 +256,8 @@ struct LaneWatch {
     bool disqualified = false;
     std::string reason;              // the marshal's, as the lane was put out
     float disqualifiedAt = -1.0f;    // s of race clock since the race began
+    bool waitingAtDq = false;        // as it was put out: no green yet, its car on the strip
+    bool finishedAtDq = false;       // as it was put out: its car past the finish line
     float finishedAt = -1.0f;        // race clock: its car's front past the finish line
     bool havePrevious = false;
     float previous[3] = {};
@@ -381,6 +386,10 @@ private:
                 l.disqualified = true;
                 l.reason = marshal->getReason();
                 l.disqualifiedAt = now - _raceFrom;
+                const VykVORNX::VORNCar* car = c->getRaceCar();
+                l.waitingAtDq = marshal->getGreenTime(lane) < 0.0f && car != nullptr &&
+                                std::fabs(car->getPositionX()) <= kOffTheStrip;
+                l.finishedAtDq = l.finishedAt >= 0.0f;
             }
             cars[lane] = c->getRaceCar();
             if (cars[lane] != nullptr)
@@ -499,7 +508,11 @@ private:
                 fault("own fault", what + ", the player's car having stayed on its own side");
             if (l.reason.find("wrong lane") != std::string::npos && !l.crossedCentre)
                 fault("own fault", what + ", its car having stayed on its own side");
-            if (_player.mode == Mode::TestRun && l.reason.find("timed out") != std::string::npos)
+            // A Test Run's lane is never timed out for keeping anyone waiting; race control's end of
+            // a run marks a car that left the strip (or ran out its run's time) timed out too, as
+            // any lane whose run ended unfinished.
+            if (_player.mode == Mode::TestRun && l.reason.find("timed out") != std::string::npos &&
+                (l.waitingAtDq || l.finishedAtDq))
                 fault("own fault", what + " in a Test Run");
         }
         // The computer's run beside a player who stayed out of its lane up to its finish.
