@@ -92,7 +92,9 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     const auto paper = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 190 && p[0] - p[2] > 8; };
     EXPECT_GT(VykTest::countPixels(shot, 200, 90, 600, 390, paper), 90000) << "the results by " << c.resultsBy << " s";
 
-    // What the results showed last: each lane's cells and its mark.
+    // What the results showed last: each lane's cells and its mark. Each time they came up they
+    // showed the computer's lane judged (won, out, or its run timed): results are not shown
+    // before the race has judged it.
     std::vector<std::string> lanes[2];
     std::string marks;
     std::istringstream traces(run.standardError);
@@ -103,6 +105,9 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
             lanes[m[1] == "LEFT" ? 0 : 1] = {m[2].str(), m[3].str()};
         } else if (line.rfind("HUDFullResultsUseCase: marks ", 0) == 0) {
             marks = line.substr(29);
+            const bool computerTimed = lanes[1].size() == 2 && lanes[1][1].find("--.---") == std::string::npos;
+            EXPECT_TRUE(computerTimed || !std::regex_search(marks, std::regex("RIGHT -$")))
+                << "results shown before the computer's lane was judged: " << marks;
         }
     }
     ASSERT_FALSE(marks.empty()) << "the results never showed the race: " << run.standardError;
@@ -392,6 +397,27 @@ INSTANTIATE_TEST_SUITE_P(
                      plus(lettingGoAt(VykTest::professionalDragsterToTheLine(), 59.75),
                           {{59.75, 65.55, "Up"}, {65.75, 65.85, "P"}, {66.05, 74, "Down"}}),
                      67},
+        // A Professional funny car left in neutral, braked, revved and put in reverse before it has
+        // been to the line rolls back behind the strip and is out; the computer, started alone,
+        // runs its class's figures, and the results come up once it has. (The results came up at
+        // once as the car rolled behind the strip, both lanes empty, before the computer had
+        // raced: the car backing at under 12 ft/s counted as stopped off the strip.)
+        CarelessCase{"professional_funny_car_rolls_back_behind_the_strip_before_its_run",
+                     true,
+                     252,
+                     {{13.2, 13.3, "A"},
+                      {22.7, 24.7, "Down"},
+                      {25.2, 26.2, "Up"},
+                      {31.7, 33.7, "Down"},
+                      {34.2, 34.3, "Z"},
+                      {34.7, 34.8, "Z"},
+                      {38.2, 41.7, "Down"}},
+                     75,
+                     Ending::Results,
+                     nullptr,
+                     false,
+                     13,
+                     5.45},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},

@@ -30,7 +30,9 @@
 //   - a lane is disqualified only for what its own car did: a computer's lane is never put out
 //     while the player's car stayed on its own side of the centre line (a computer that never
 //     moved is never red-lit or timed out), a car that stayed in its lane is never put out for
-//     crossing it, and a Test Run's lane or a lane alone in a bye is never timed out;
+//     crossing it, a Test Run's lane is never timed out while its car waits on the strip or
+//     once it has finished (race control's end of a run that left the strip marks it so), and a
+//     lane alone in a bye is never timed out while its car is on the strip;
 //   - beside a player who stays on its own side, the computer's run is timed within its class's
 //     figures;
 //   - no number of the race or of a car is not finite;
@@ -349,6 +351,8 @@ struct LaneWatch {
     bool disqualified = false;
     std::string reason;              // the marshal's, as the lane was put out
     float disqualifiedAt = -1.0f;    // s of race clock since the race began
+    bool waitingAtDq = false;        // as it was put out: no green yet, its car on the strip
+    bool finishedAtDq = false;       // as it was put out: its car past the finish line
     float finishedAt = -1.0f;        // race clock: its car's front past the finish line
     float greenAt = -1.0f;           // s of race clock since the race began: its green lit
     float nearestCentre = 1e9f;      // ft: the nearest its car's centre came to the centre line
@@ -522,6 +526,10 @@ private:
                     l.xAtDisqualified = c->getRaceCar()->getPositionX(), l.yAtDisqualified = c->getRaceCar()->getPositionY();
                 l.offStripAtDisqualified = std::fabs(l.xAtDisqualified) > kOffStripAcross && l.yAtDisqualified >= -200.0f &&
                                            l.yAtDisqualified < 2400.0f;
+                const VykVORNX::VORNCar* car = c->getRaceCar();
+                l.waitingAtDq = marshal->getGreenTime(lane) < 0.0f && car != nullptr &&
+                                std::fabs(car->getPositionX()) <= kOffStripAcross;
+                l.finishedAtDq = l.finishedAt >= 0.0f;
             }
             cars[lane] = c->getRaceCar();
             if (cars[lane] != nullptr)
@@ -574,8 +582,12 @@ private:
             nearestCorner = std::min(nearestCorner, car.getCornerWorldPosition(corner).x * side);
         if (std::fabs(x) < kStripHalfWidth && front < kFinishLine)
             l.nearestCentre = std::min(l.nearestCentre, nearestCorner);
+        // Judged by the front wheels as well, as the marshal judges by the tires: a dragster
+        // turned 10 degrees has its front wheels 4 ft nearer the line than its centre, and was
+        // put out rightly for a front tire over it while its centre stayed 5.7 ft away.
+        const float noseAcross = (x + std::sin(car.getHeading()) * car.getDistanceOffset()) * side;
         if (!l.crossedCentre && std::fabs(x) < kStripHalfWidth && front < kFinishLine &&
-            (x * side < kHalfTrack || nearestCorner < kCornerNear)) {
+            (std::min(x * side, noseAcross) < kHalfTrack || nearestCorner < kCornerNear)) {
             l.crossedCentre = true;
             l.crossedAt = now;
         }
@@ -660,7 +672,11 @@ private:
                 fault("own fault", what + ", the player's car having stayed on its own side");
             if (l.reason.find("wrong lane") != std::string::npos && !l.crossedCentre)
                 fault("own fault", what + ", its car having stayed on its own side");
-            if (_player.mode == Mode::TestRun && l.reason.find("timed out") != std::string::npos)
+            // A Test Run's lane is never timed out for keeping anyone waiting; race control's end of
+            // a run marks a car that left the strip (or ran out its run's time) timed out too, as
+            // any lane whose run ended unfinished.
+            if (_player.mode == Mode::TestRun && l.reason.find("timed out") != std::string::npos &&
+                (l.waitingAtDq || l.finishedAtDq))
                 fault("own fault", what + " in a Test Run");
             else if (_bye && l.reason.find("timed out") != std::string::npos && !l.offStripAtDisqualified)
                 fault("own fault", what + " with no other lane to keep waiting, its car on the strip");

@@ -58,13 +58,29 @@ int zoneA(float x, float y) {
     return (x >= -30.0f && x <= 30.0f && y <= 2640.0f) ? 3 : 4;
 }
 
-// The race of the car's competitor is still running and the competitor's lane has left the line
-// (on its run, or disqualified on it): only the race's end tells the player the run is over.
-bool runBeingJudged(const VORNCar& car) {
-    const Competitor* competitor = Competitor::findByCar(&car);
+// The marshal of the race the car's competitor is in, while that race still runs; null otherwise.
+const RaceMarshall* marshalJudging(const VORNCar& car, const Competitor*& competitor) {
+    competitor = Competitor::findByCar(&car);
     const Season* season = Season::getCurrent();
     const RaceMarshall* marshal = season != nullptr ? season->getCurrentRaceMarshall() : nullptr;
     if (competitor == nullptr || marshal == nullptr || marshal->getCompetitor(competitor->getLane()) != competitor)
+        return nullptr;
+    return marshal;
+}
+
+// The race of the car's competitor is still running, whatever its lane's state: the race's own
+// end brings up the results, once both lanes are judged.
+bool inRunningRace(const VORNCar& car) {
+    const Competitor* competitor = nullptr;
+    return marshalJudging(car, competitor) != nullptr;
+}
+
+// The race of the car's competitor is still running and the competitor's lane has left the line
+// (on its run, or disqualified on it): only the race's end tells the player the run is over.
+bool runBeingJudged(const VORNCar& car) {
+    const Competitor* competitor = nullptr;
+    const RaceMarshall* marshal = marshalJudging(car, competitor);
+    if (marshal == nullptr)
         return false;
     const RaceMarshall::Lane::LaneState state = marshal->getLaneMachineState(competitor->getLane());
     return state == RaceMarshall::Lane::RACING || state == RaceMarshall::Lane::DISQUALIFIED;
@@ -338,11 +354,14 @@ void VORNCar::_tickTiresAndZones() {
             const float vy = getVelocityY();
             // While the race still judges the player's run, its own end brings up the results:
             // a car that left the strip at speed brought the pits' hub up over the race, and
-            // the results after it, while both cars still ran.
+            // the results after it, while both cars still ran. And while the race runs at all:
+            // a car rolled back behind the line before its run (out of the race as it goes
+            // behind the strip) brought up empty results before the computer had raced, at
+            // once, as a car backing at under 12 ft/s counts as stopped.
             const bool judging = runBeingJudged(*this);
             if (b == 4) {
                 const bool stopped = std::fabs(vy) < 2.0f || std::isnan(vy) || std::fabs(y - py) < 0.2f;
-                if (stopped && !judging && !_zoneWatch[0] && !_zoneWatch[1]) {
+                if (stopped && !inRunningRace(*this) && !_zoneWatch[0] && !_zoneWatch[1]) {
                     _zoneWatch[0] = _zoneWatch[1] = true;
                     VORNXMessage message;
                     message.category = VORNXMessage::kApplication;
