@@ -338,12 +338,18 @@ void Tire::staticSolve() {
             }
             // A wheel braked at speed past its tire's grip turns at the slip its tire carries best
             // rather than running down to a lock (run down by its torque, a dragster's front wheel
-            // braked at 330 mph stood still within milliseconds).
+            // braked at 330 mph stood still within milliseconds). One that comes down on the
+            // ground turning slower than that (its brake ran it down while it was in the air) is
+            // brought up to it within the pass: left standing where the torque would turn it
+            // further from its target, a dragster's front wheel that hopped off the strip under
+            // a full brake at 280 mph came down turning at 4 ft/s and stayed so for the rest of
+            // the stop.
             const float brakingAgainst = w._spinRate >= 0.0f ? -1.0f : 1.0f;
+            const bool turnedBack = target * w._spinRate <= 0.0f;  // stopped or turned back in the air
             if (w._brakeTorque > 0.0f && !lineLocked() && std::fabs(v) >= kSpinHoldSpeed &&
-                w._netTorque * brakingAgainst > 0.0f && acc * brakingAgainst > 0.0f && target * w._spinRate > 0.0f) {
+                (turnedBack || (w._netTorque * brakingAgainst > 0.0f && acc * brakingAgainst > 0.0f))) {
                 spinHeld = true;
-                heldSpinAccn = spinAccn;
+                heldSpinAccn = turnedBack || need * acc < 0.0f ? need : spinAccn;
             }
             // Whatever the brake and the speed, the sliding tire carries at most its grip (its
             // braking curve's, against its travel): the torque beyond it goes to the wheel's

@@ -61,8 +61,8 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x43a40bc3d3e53b12ull, 0x94cd2b0fe65e392cull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xa8e4ee209e9d209dull, 0xefa9060d00f87b73ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x43a40bc3d3e53b12ull, 0xa860458c00db7289ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x3eabbc8fc31a9a74ull, 0xefa9060d00f87b73ull}},
     {CarClass::FunnyCar, CarClass::ProStockTruck, {0x33a58a5f72971ef1ull, 0x56b2612ef81ee6ffull}},
     {CarClass::ProStockTruck, CarClass::FunnyCar, {0xa9906b3b61c1cdb1ull, 0x3c94ba72f4c4432bull}},
 };
