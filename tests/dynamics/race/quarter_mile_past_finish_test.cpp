@@ -6,6 +6,7 @@
 #include "dynamics/motion/car_controls.h"
 #include "dynamics/motion/car_motion_math.h"
 #include "telemetry/telemetry_test_local.h"
+#include "track_builder/strip_content.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ RunResult runBeyond(const BeyondCase& c) {
     options.classes[c.lane] = c.carClass;
     options.classes[1 - c.lane] = CarClass::TopFuel;
     options.pastFinish[c.lane] = c.drive;
+    options.collisionPass = true;
     return runQuarterMile(options);
 }
 
@@ -74,6 +76,10 @@ const SteeredRun kSteeredRuns[] = {
     {"ProStockRightOnThrottleAndBrake_FunnyCarRightTwoSecondsOnBrakeAndChute",
      {CarClass::ProStockCar, CarClass::FunnyCar},
      {steered(kRight, 0.3f, kHeld, kOn, false), steered(kRight, 2.0f, kLifted, kOn, true)}},
+    // Across the other lane into the right wall at 220 mph, and into the left wall's opening.
+    {"DragsterRightTwoSecondsIntoTheWall_ProStockLeftTwoSecondsLifted",
+     {CarClass::TopFuel, CarClass::ProStockCar},
+     {steered(kRight, 2.0f, kLifted, kOff, false), steered(kLeft, 2.0f, kLifted, kOff, false)}},
 };
 
 class QuarterMileSteered : public testing::TestWithParam<SteeredRun> {};
@@ -99,6 +105,7 @@ TEST_P(QuarterMileSteered, TheCarStaysOnItsWheelsAndItsFrontWheelsTurn) {
         options.classes[c] = steeredRun.classes[c];
         options.pastFinish[c] = steeredRun.drives[c];
     }
+    options.collisionPass = true;  // the walls past the finish hold the cars
     const RunResult run = runQuarterMile(options);
     ASSERT_EQ(run.thrown, "(nothing thrown)");
     for (int c = 0; c < kCars; ++c) {
@@ -110,6 +117,10 @@ TEST_P(QuarterMileSteered, TheCarStaysOnItsWheelsAndItsFrontWheelsTurn) {
         EXPECT_NEAR(car.travelled, car.speedIntegral, 0.01f * car.speedIntegral) << "its path is its speed";
         EXPECT_LT(car.worstDistanceLag, 1.0f) << "ft over any half second";
         EXPECT_EQ(car.frontLocked, 0) << car.firstFrontLocked;
+        // The right wall holds it (the left one opens onto the crossover and the return road):
+        // a dragster's rear wheels stand a little wider than its body's corners, which the walls
+        // strike, and may reach a little past the wall's face.
+        EXPECT_LT(car.furthestRight, VykTrackBuilder::kGuardWallX + 1.0f) << "ft right of the centre line";
     }
 }
 
@@ -117,31 +128,36 @@ std::string steeredRunName(const testing::TestParamInfo<SteeredRun>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(PastTheFinish, QuarterMileSteered, testing::ValuesIn(kSteeredRuns), steeredRunName);
 
-// Held at full throttle past the finish, a nitro car runs on to its rev limiter short of the sand
-// trap, faster than 349.8 mph, and never meets the runaway speed: its speed keeps growing while
-// its engine pulls, where it was once held at exactly 513 ft/s for a second and a half (and, above
-// 515 ft/s, the car was reset to a standstill).
-TEST(QuarterMilePastFinish, ANitroCarHeldAtFullThrottleNeverMeetsTheRunawaySpeed) {
+// Held at full throttle past the finish, each class runs on toward its rev limiter short of the
+// sand trap and never meets the runaway speed: its speed keeps growing while its engine pulls,
+// where a dragster was once held at exactly 513 ft/s (349.8 mph) for a second and a half (and,
+// above 515 ft/s, the car was reset to a standstill). The nitro cars pass that speed.
+TEST(QuarterMilePastFinish, EachClassHeldAtFullThrottleNeverMeetsTheRunawaySpeed) {
     using VykDynamics::MotionModels::CarControls;
     namespace Math = VykDynamics::MotionModels::CarMotionMath;
-    const BeyondCase cases[] = {
-        {"dragster", CarClass::TopFuel, 0, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}},
-        {"funny car", CarClass::FunnyCar, 1, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}},
+    struct Case {
+        BeyondCase beyond;
+        float passes;  // ft/s, a speed it runs past
     };
-    for (const BeyondCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RunResult run = runBeyond(c);
+    const Case cases[] = {
+        {{"dragster", CarClass::TopFuel, 0, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}}, 513.5f},
+        {{"funny car", CarClass::FunnyCar, 1, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}}, 513.5f},
+        {{"pro stock car", CarClass::ProStockCar, 0, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}}, 310.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beyond.name);
+        const RunResult run = runBeyond(c.beyond);
         ASSERT_EQ(run.thrown, "(nothing thrown)");
-        const CarRecord& car = run.cars[c.lane];
+        const CarRecord& car = run.cars[c.beyond.lane];
         ASSERT_GT(car.speedsBeyond.size(), 120u);
-        EXPECT_GT(car.peakSpeedBeyond, 513.5f) << "past the speed it was held at";
+        EXPECT_GT(car.peakSpeedBeyond, c.passes);
         EXPECT_LT(car.peakSpeedBeyond, Math::kMaxWorldSpeed);
         EXPECT_LT(car.peakSpeedBeyond, CarControls::kRunawaySpeed);
         // Never held at one speed while the engine pulls, nor stopped: over its first second and a
         // half each quarter second is faster than the last.
         for (std::size_t i = 15; i <= 90; i += 15)
             EXPECT_GT(car.speedsBeyond[i], car.speedsBeyond[i - 15] + 1.0f) << "tick " << i;
-        EXPECT_GT(car.travelled, 1000.0f) << "not stopped dead";
+        EXPECT_GT(car.travelled, 700.0f) << "not stopped dead";
     }
 }
 

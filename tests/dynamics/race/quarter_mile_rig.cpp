@@ -501,6 +501,12 @@ void recordPastFinish(DragRaceCar& car, CarRecord& record, std::array<float, 3>&
         }
         const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         record.peakSpeedBeyond = std::max(record.peakSpeedBeyond, speed);
+        const VykMath::Matrix4x3& pose = car.pose();
+        for (int i = 0; i < Car::kContactPoints; ++i) {
+            const QmPoint3& p = car.getContactSegment(i).getHead();
+            const float x = p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + place[0];
+            record.furthestRight = std::max(record.furthestRight, x);
+        }
         record.speedsBeyond.push_back(speed);
         watchFrontWheels(car, record, frontOnGround);
     }
@@ -586,6 +592,8 @@ void race(const RunOptions& options, RunResult& result) {
             break;
         clocks.advance(kTick);
         simulator.step(1);
+        if (options.collisionPass)
+            world.staticGround().analyze();
         simulator.step(2);
         tick.clear();
         for (int c = 0; c < kCars; ++c) {

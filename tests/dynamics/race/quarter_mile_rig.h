@@ -131,6 +131,9 @@ struct CarRecord {
                                         // over any half second
     float peakSpeedBeyond = 0.0f;       // ft/s, the length of the world velocity
     std::vector<float> speedsBeyond;    // ft/s, each tick's length of the world velocity
+    float furthestRight = -1e9f;        // ft, the furthest any probe point of the body (wheels,
+                                        // corners, roof) came right of the strip's centre line,
+                                        // toward the right wall (unbroken past the finish)
     int frontLocked = 0;                // front wheel ticks on the ground turning at under half
                                         // their tire's ground speed while that is above 30 ft/s
     std::string firstFrontLocked;       // the first of them
@@ -165,6 +168,9 @@ struct RunOptions {
     // Called after every simulated tick for each car, with the script's phase it drove in.
     std::function<void(int car, Phase phase, VykDynamics::DragRaceCar& state)> afterTick = nullptr;
     PastFinish pastFinish[kCars] = {};  // none given: each lifts and pulls the chute
+    // The static scene's collision pass between the simulator's two steps of each tick, as the
+    // game runs it: the cars strike the strip's walls.
+    bool collisionPass = false;
 };
 
 struct RunResult {
