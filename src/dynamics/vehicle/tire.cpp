@@ -25,7 +25,10 @@ constexpr float kLoadedShare = 0.97f;          // loaded over free radius
 constexpr float kSlowSpeed = 1.0f;             // ft/s, below it slip ratios use their limits
 constexpr float kBrakeHoldSpeed = 0.25f;       // ft/s, creep at which a standing braked wheel holds fully
 constexpr float kHeldShare = 0.9f;             // of the resisting torque a held wheel puts on the ground
-constexpr float kSpinHoldSpeed = 20.0f;        // ft/s, ground speed from which a braked wheel is kept turning
+// ft/s, ground speed from which a wheel braked past its grip is kept turning at the slip its tire
+// carries best (and one come down on the ground slower is brought up to it): a rule of our own
+// beside the sliding branch, whose spin would stand or run down to a lock.
+constexpr float kSpinHoldSpeed = 20.0f;
 constexpr float kMaxSlipForRate = 0.95f;
 constexpr float kMinSlipAngle = 0.0008726f;    // rad
 constexpr float kSlipAngleSpeedFloor = 3.0f;   // ft/s
