@@ -25,7 +25,10 @@ constexpr float kLoadedShare = 0.97f;          // loaded over free radius
 constexpr float kSlowSpeed = 1.0f;             // ft/s, below it slip ratios use their limits
 constexpr float kBrakeHoldSpeed = 0.25f;       // ft/s, creep at which a standing braked wheel holds fully
 constexpr float kHeldShare = 0.9f;             // of the resisting torque a held wheel puts on the ground
-constexpr float kSpinHoldSpeed = 20.0f;        // ft/s, ground speed from which a braked wheel is kept turning
+// ft/s, ground speed from which a wheel braked past its grip is kept turning at the slip its tire
+// carries best (and one come down on the ground slower is brought up to it): a rule of our own
+// beside the sliding branch, whose spin would stand or run down to a lock.
+constexpr float kSpinHoldSpeed = 20.0f;
 constexpr float kMaxSlipForRate = 0.95f;
 constexpr float kMinSlipAngle = 0.0008726f;    // rad
 constexpr float kSlipAngleSpeedFloor = 3.0f;   // ft/s
@@ -338,12 +341,18 @@ void Tire::staticSolve() {
             }
             // A wheel braked at speed past its tire's grip turns at the slip its tire carries best
             // rather than running down to a lock (run down by its torque, a dragster's front wheel
-            // braked at 330 mph stood still within milliseconds).
+            // braked at 330 mph stood still within milliseconds). One that comes down on the
+            // ground turning slower than that (its brake ran it down while it was in the air) is
+            // brought up to it within the pass: left standing where the torque would turn it
+            // further from its target, a dragster's front wheel that hopped off the strip under
+            // a full brake at 280 mph came down turning at 4 ft/s and stayed so for the rest of
+            // the stop.
             const float brakingAgainst = w._spinRate >= 0.0f ? -1.0f : 1.0f;
+            const bool turnedBack = target * w._spinRate <= 0.0f;  // stopped or turned back in the air
             if (w._brakeTorque > 0.0f && !lineLocked() && std::fabs(v) >= kSpinHoldSpeed &&
-                w._netTorque * brakingAgainst > 0.0f && acc * brakingAgainst > 0.0f && target * w._spinRate > 0.0f) {
+                (turnedBack || (w._netTorque * brakingAgainst > 0.0f && acc * brakingAgainst > 0.0f))) {
                 spinHeld = true;
-                heldSpinAccn = spinAccn;
+                heldSpinAccn = turnedBack || need * acc < 0.0f ? need : spinAccn;
             }
             // Whatever the brake and the speed, the sliding tire carries at most its grip (its
             // braking curve's, against its travel): the torque beyond it goes to the wheel's

@@ -1,10 +1,12 @@
-// A nitro car driven on past the finish line where its driver would lift and pull the chute:
-// steered at speed with the throttle still down, and held at full throttle.
+// A car driven on past the finish line where its driver would lift and pull the chute: steered at
+// speed with the throttle, the brake and the chute as a player works them, and held at full
+// throttle.
 
 #include "quarter_mile_rig.h"
 #include "dynamics/motion/car_controls.h"
 #include "dynamics/motion/car_motion_math.h"
 #include "telemetry/telemetry_test_local.h"
+#include "track_builder/strip_content.h"
 
 #include <gtest/gtest.h>
 
@@ -28,61 +30,134 @@ RunResult runBeyond(const BeyondCase& c) {
     options.classes[c.lane] = c.carClass;
     options.classes[1 - c.lane] = CarClass::TopFuel;
     options.pastFinish[c.lane] = c.drive;
+    options.collisionPass = true;
     return runQuarterMile(options);
 }
 
-// Steered half a second, at the keyboard's rate, from just past the finish at some 320 mph with
-// the throttle down, then let go: the car may slide and turn, but stays on its wheels, and the
-// path of its place over the ground is its ground speed integrated. (A dragster so steered was
-// thrown over within a tenth of a second of the key's release by a rear tire at its stop pushing
-// four million pounds; on its roof the collision pass then set it back to the same place each
-// frame while its speed ran on, and the telemetry's distance stood at 1,786 ft as the speed read
-// 173 mph.) The drive ends short of the sand trap.
-TEST(QuarterMilePastFinish, ADragsterSteeredAtSpeedStaysOnItsWheels) {
-    const BeyondCase cases[] = {
-        {"left lane, steered left", CarClass::TopFuel, 0, {true, 1.0f, -1.0f, 0.1f, 0.5f, 3.0f, 2.0f}},
-        {"right lane, steered left", CarClass::TopFuel, 1, {true, 1.0f, -1.0f, 0.1f, 0.5f, 3.0f, 2.0f}},
-        {"right lane, steered right at once", CarClass::TopFuel, 1, {true, 1.0f, 1.0f, 0.05f, 0.5f, 0.0f, 2.0f}},
-        {"funny car, left lane, steered left", CarClass::FunnyCar, 0, {true, 1.0f, -1.0f, 0.1f, 0.5f, 3.0f, 2.0f}},
-    };
-    for (const BeyondCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RunResult run = runBeyond(c);
-        ASSERT_EQ(run.thrown, "(nothing thrown)");
-        const CarRecord& car = run.cars[c.lane];
+// A drive past the finish of each lane's car: its class and what its driver does.
+struct SteeredRun {
+    const char* name;
+    CarClass classes[kCars];
+    PastFinish drives[kCars];
+};
+
+// Keys as a player presses them past the finish: steering at the keyboard's rate from a tenth of a
+// second after the finish for `hold` seconds (-1 Left, 1 Right), the throttle held or lifted,
+// the brake on or off, the chute pulled or not; the drive ends short of the sand trap or where
+// the car has slowed.
+constexpr PastFinish steered(float steering, float hold, float throttle, float brake, bool chute) {
+    return {true, throttle, steering, 0.1f, hold, 3.0f, hold + 1.6f < 2.5f ? 2.5f : hold + 1.6f, brake, chute};
+}
+constexpr float kLeft = -1.0f, kRight = 1.0f;
+constexpr float kHeld = 1.0f, kLifted = 0.0f, kOn = 1.0f, kOff = 0.0f;
+
+// Every class, both keys, holds of 0.3 to 2 s, the throttle held or lifted, the brake and the
+// chute, each lane's car driven. (The nitro cars' front wheels hop under a hard brake with the
+// throttle still down.)
+const SteeredRun kSteeredRuns[] = {
+    {"DragsterLeftHalfSecondOnThrottle_ProStockRightOneSecondOnThrottle",
+     {CarClass::TopFuel, CarClass::ProStockCar},
+     {steered(kLeft, 0.5f, kHeld, kOff, false), steered(kRight, 1.0f, kHeld, kOff, false)}},
+    {"FunnyCarLeftOnThrottle_DragsterLeftIntoTheOtherLane",
+     {CarClass::FunnyCar, CarClass::TopFuel},
+     {steered(kLeft, 0.3f, kHeld, kOff, false), steered(kLeft, 0.5f, kHeld, kOff, false)}},
+    {"DragsterLeftOnThrottleBrakeAndChute_FunnyCarRightOnThrottleAndBrake",
+     {CarClass::TopFuel, CarClass::FunnyCar},
+     {steered(kLeft, 0.5f, kHeld, kOn, true), steered(kRight, 0.3f, kHeld, kOn, false)}},
+    {"DragsterRightOnThrottleBrakeAndChute_FunnyCarLeftOnThrottleAndBrake",
+     {CarClass::TopFuel, CarClass::FunnyCar},
+     {steered(kRight, 1.0f, kHeld, kOn, true), steered(kLeft, 1.0f, kHeld, kOn, false)}},
+    {"ProStockLeftTwoSecondsLifted_DragsterRightTwoSecondsOnTheBrake",
+     {CarClass::ProStockCar, CarClass::TopFuel},
+     {steered(kLeft, 2.0f, kLifted, kOff, false), steered(kRight, 2.0f, kLifted, kOn, false)}},
+    {"FunnyCarLeftWithTheChute_ProStockRightOnBrakeAndChute",
+     {CarClass::FunnyCar, CarClass::ProStockCar},
+     {steered(kLeft, 1.0f, kLifted, kOff, true), steered(kRight, 0.5f, kLifted, kOn, true)}},
+    {"ProStockRightOnThrottleAndBrake_FunnyCarRightTwoSecondsOnBrakeAndChute",
+     {CarClass::ProStockCar, CarClass::FunnyCar},
+     {steered(kRight, 0.3f, kHeld, kOn, false), steered(kRight, 2.0f, kLifted, kOn, true)}},
+    // Across the other lane into the right wall at 220 mph, and into the left wall's opening.
+    {"DragsterRightTwoSecondsIntoTheWall_ProStockLeftTwoSecondsLifted",
+     {CarClass::TopFuel, CarClass::ProStockCar},
+     {steered(kRight, 2.0f, kLifted, kOff, false), steered(kLeft, 2.0f, kLifted, kOff, false)}},
+};
+
+class QuarterMileSteered : public testing::TestWithParam<SteeredRun> {};
+
+// A car steered at speed past the finish may slide and turn, but stays on its wheels: the most
+// sideways force its tires give (at most some 0.8 g of its weight on these runs) stays well short
+// of what would roll it, where that force times the height of the centre of mass outweighs the
+// weight times half the track: 1.35 g for a dragster (1.5 ft high; 2.8 and 4.5 ft tracks, 73 %
+// on the rear), 1.45 g for a pro stock car (1.65 ft; 4.8 ft) and 2 g for a funny car (1.1 ft;
+// 4.55 ft). The path of its place over the ground is its ground
+// speed integrated, and a braked front wheel on the ground keeps turning near the ground's speed.
+// (A dragster so steered with the throttle down was thrown over within a tenth of a second of
+// the key's release by a rear tire at its stop pushing four million pounds; on its roof the
+// collision pass then set it back to the same place each frame while its speed ran on, the
+// telemetry's distance standing at 1,786 ft as the speed read 173 mph. A front wheel that hopped
+// off the strip under a full brake with the throttle down came down turning at 4 ft/s and stayed
+// so for the rest of the stop, its wheel speed reading 3 mph while the car ran 280 mph.)
+TEST_P(QuarterMileSteered, TheCarStaysOnItsWheelsAndItsFrontWheelsTurn) {
+    const SteeredRun& steeredRun = GetParam();
+    VykTelemetryTest::TempFolder folder;
+    RunOptions options{folder / "run"};
+    for (int c = 0; c < kCars; ++c) {
+        options.classes[c] = steeredRun.classes[c];
+        options.pastFinish[c] = steeredRun.drives[c];
+    }
+    options.collisionPass = true;  // the walls past the finish hold the cars
+    const RunResult run = runQuarterMile(options);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    for (int c = 0; c < kCars; ++c) {
+        SCOPED_TRACE(c == 0 ? "left lane" : "right lane");
+        const CarRecord& car = run.cars[c];
         ASSERT_GE(car.finishTime, 0.0f) << "the car reached the finish";
-        EXPECT_GT(car.lowestUpright, 0.7f) << "on its wheels";
-        EXPECT_GT(car.travelled, 600.0f) << "ran on past the finish";
+        EXPECT_GT(car.lowestUpright, 0.9f) << "on its wheels";
+        EXPECT_GT(car.travelled, 400.0f) << "ran on past the finish";
         EXPECT_NEAR(car.travelled, car.speedIntegral, 0.01f * car.speedIntegral) << "its path is its speed";
         EXPECT_LT(car.worstDistanceLag, 1.0f) << "ft over any half second";
+        EXPECT_EQ(car.frontLocked, 0) << car.firstFrontLocked;
+        // The right wall holds it (the left one opens onto the crossover and the return road):
+        // a dragster's rear wheels stand a little wider than its body's corners, which the walls
+        // strike, and may reach a little past the wall's face.
+        EXPECT_LT(car.furthestRight, VykTrackBuilder::kGuardWallX + 1.0f) << "ft right of the centre line";
     }
 }
 
-// Held at full throttle past the finish, a nitro car runs on to its rev limiter short of the sand
-// trap, faster than 349.8 mph, and never meets the runaway speed: its speed keeps growing while
-// its engine pulls, where it was once held at exactly 513 ft/s for a second and a half (and, above
-// 515 ft/s, the car was reset to a standstill).
-TEST(QuarterMilePastFinish, ANitroCarHeldAtFullThrottleNeverMeetsTheRunawaySpeed) {
+std::string steeredRunName(const testing::TestParamInfo<SteeredRun>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(PastTheFinish, QuarterMileSteered, testing::ValuesIn(kSteeredRuns), steeredRunName);
+
+// Held at full throttle past the finish, each class runs on toward its rev limiter short of the
+// sand trap and never meets the runaway speed: its speed keeps growing while its engine pulls,
+// where a dragster was once held at exactly 513 ft/s (349.8 mph) for a second and a half (and,
+// above 515 ft/s, the car was reset to a standstill). The nitro cars pass that speed.
+TEST(QuarterMilePastFinish, EachClassHeldAtFullThrottleNeverMeetsTheRunawaySpeed) {
     using VykDynamics::MotionModels::CarControls;
     namespace Math = VykDynamics::MotionModels::CarMotionMath;
-    const BeyondCase cases[] = {
-        {"dragster", CarClass::TopFuel, 0, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}},
-        {"funny car", CarClass::FunnyCar, 1, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}},
+    struct Case {
+        BeyondCase beyond;
+        float passes;  // ft/s, a speed it runs past
     };
-    for (const BeyondCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RunResult run = runBeyond(c);
+    const Case cases[] = {
+        {{"dragster", CarClass::TopFuel, 0, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}}, 513.5f},
+        {{"funny car", CarClass::FunnyCar, 1, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}}, 513.5f},
+        {{"pro stock car", CarClass::ProStockCar, 0, {true, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.4f}}, 310.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beyond.name);
+        const RunResult run = runBeyond(c.beyond);
         ASSERT_EQ(run.thrown, "(nothing thrown)");
-        const CarRecord& car = run.cars[c.lane];
+        const CarRecord& car = run.cars[c.beyond.lane];
         ASSERT_GT(car.speedsBeyond.size(), 120u);
-        EXPECT_GT(car.peakSpeedBeyond, 513.5f) << "past the speed it was held at";
+        EXPECT_GT(car.peakSpeedBeyond, c.passes);
         EXPECT_LT(car.peakSpeedBeyond, Math::kMaxWorldSpeed);
         EXPECT_LT(car.peakSpeedBeyond, CarControls::kRunawaySpeed);
         // Never held at one speed while the engine pulls, nor stopped: over its first second and a
         // half each quarter second is faster than the last.
         for (std::size_t i = 15; i <= 90; i += 15)
             EXPECT_GT(car.speedsBeyond[i], car.speedsBeyond[i - 15] + 1.0f) << "tick " << i;
-        EXPECT_GT(car.travelled, 1000.0f) << "not stopped dead";
+        EXPECT_GT(car.travelled, 700.0f) << "not stopped dead";
     }
 }
 

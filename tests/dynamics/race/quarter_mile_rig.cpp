@@ -241,7 +241,9 @@ public:
             break;
         case Phase::Beyond: {
             set(CarChannel::kAcceleration, _pastFinish.throttle);
-            set(CarChannel::kBrake, 0.0f);
+            set(CarChannel::kBrake, _pastFinish.brake);
+            if (_pastFinish.chute)
+                press(CarChannel::kParachute, inPhase);
             const float sinceSteer = inPhase - _pastFinish.steerFrom;
             const bool steered = sinceSteer >= 0.0f && sinceSteer < _pastFinish.steerFor;
             const float target = steered ? _pastFinish.steering : 0.0f;
@@ -458,13 +460,34 @@ private:
 
 float groundSpeed(const float* v) { return std::hypot(v[0], v[1]); }
 
-// What the car did this tick past its finish: its uprightness, its path over the ground against
-// its ground speed integrated, and its speed.
+constexpr float kTurningSpeed = 30.0f;  // ft/s: above it a front wheel on the ground keeps turning
+
+// A front wheel on the ground turning at under half its tire's ground speed (a braked wheel
+// locked where its tire would hold it near the slip it carries best). A wheel that has just come
+// down (off the ground the tick before) is brought up to its spin in the next tick.
+void watchFrontWheels(const DragRaceCar& car, CarRecord& record, std::array<bool, 2>& onGround) {
+    for (int side = 0; side < 2; ++side) {
+        const WheelIndex index = side == 0 ? WheelIndex::LeftFront : WheelIndex::RightFront;
+        const VehicleSubSystems::Wheel* wheel = car.getChassis()->getWheel(index);
+        const bool landed = wheel != nullptr && wheel->_inContact && !onGround[std::size_t(side)];
+        onGround[std::size_t(side)] = wheel != nullptr && wheel->_inContact;
+        if (wheel == nullptr || !wheel->_inContact || landed || wheel->_tire.v <= kTurningSpeed)
+            continue;
+        const float turning = wheel->_spinRate * wheel->_tire.getRollingRadius();
+        if (turning < 0.5f * wheel->_tire.v && ++record.frontLocked == 1)
+            record.firstFrontLocked = "front wheel " + std::to_string(static_cast<int>(index)) + " turning at " +
+                                      std::to_string(turning) + " ft/s on ground passing at " +
+                                      std::to_string(wheel->_tire.v) + " ft/s";
+    }
+}
+
+// What the car did this tick past its finish, until its driver's script is done: its uprightness,
+// its path over the ground against its ground speed integrated, its speed and its front wheels.
 void recordPastFinish(DragRaceCar& car, CarRecord& record, std::array<float, 3>& last, std::vector<float>& pathAt,
-                      std::vector<float>& integralAt, std::size_t lagTicks) {
+                      std::vector<float>& integralAt, std::size_t lagTicks, std::array<bool, 2>& frontOnGround) {
     const float* place = car.pose().row(3);
     const float* v = car.worldVelocity();
-    if (record.finishTime >= 0.0f) {
+    if (record.finishTime >= 0.0f && record.lastPhase != Phase::Done) {
         record.lowestUpright = std::min(record.lowestUpright, car.pose().m[2][2]);
         record.travelled += std::hypot(place[0] - last[0], place[1] - last[1]);
         record.speedIntegral += 0.5f * (last[2] + groundSpeed(v)) * kTick;
@@ -478,7 +501,14 @@ void recordPastFinish(DragRaceCar& car, CarRecord& record, std::array<float, 3>&
         }
         const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         record.peakSpeedBeyond = std::max(record.peakSpeedBeyond, speed);
+        const VykMath::Matrix4x3& pose = car.pose();
+        for (int i = 0; i < Car::kContactPoints; ++i) {
+            const QmPoint3& p = car.getContactSegment(i).getHead();
+            const float x = p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + place[0];
+            record.furthestRight = std::max(record.furthestRight, x);
+        }
         record.speedsBeyond.push_back(speed);
+        watchFrontWheels(car, record, frontOnGround);
     }
     last = {place[0], place[1], groundSpeed(v)};
 }
@@ -543,6 +573,7 @@ void race(const RunOptions& options, RunResult& result) {
     constexpr std::size_t kLagTicks = 30;
     std::array<std::array<float, 3>, kCars> lastPlace{};
     std::array<std::vector<float>, kCars> pathAt, integralAt;
+    std::array<std::array<bool, 2>, kCars> frontOnGround{};  // each front wheel, the tick before
     float stagedAt = -1.0f;
     std::vector<float> tick;
     for (int t = 0; t < options.maxTicks; ++t) {
@@ -561,6 +592,8 @@ void race(const RunOptions& options, RunResult& result) {
             break;
         clocks.advance(kTick);
         simulator.step(1);
+        if (options.collisionPass)
+            world.staticGround().analyze();
         simulator.step(2);
         tick.clear();
         for (int c = 0; c < kCars; ++c) {
@@ -597,7 +630,7 @@ void race(const RunOptions& options, RunResult& result) {
             if (VehicleSubSystems::Aerodynamics* aero = car.getChassis()->getAerodynamics())
                 result.cars[c].chuteAsked = aero->getParachute(0).isDeployRequested();
             recordPastFinish(car, record, lastPlace[std::size_t(c)], pathAt[std::size_t(c)],
-                             integralAt[std::size_t(c)], kLagTicks);
+                             integralAt[std::size_t(c)], kLagTicks, frontOnGround[std::size_t(c)]);
             if (t == 0) {
                 result.cars[c].startY = result.cars[c].endY;
                 result.cars[c].distanceOffset = games[std::size_t(c)].getDistanceOffset();

@@ -52,7 +52,8 @@
 //             (ChuteToAStop only); steering 1 (full right) for
 //             the first 2 s (SteeredBrakesToAStop only)
 //   -- or, for a car given a drive past the finish (RunOptions::pastFinish), in place of Chute:
-//   Beyond    throttle as given, brake 0, no chute; steering as     its time
+//   Beyond    throttle and brake as given; parachute 1 on the       its time
+//             first tick when the chute is given; steering as
 //             given from a time after the finish for a while
 //
 // The run ends when both scripts are done, or after 25 s of simulated time (or the options'
@@ -120,7 +121,7 @@ struct CarRecord {
     float lowestWheelLoad = 1e9f;       // lb, the least normal force on any wheel after launch
     float largestPitch = 0.0f;          // rad, the body's largest nose-up pitch over the run
     float largestLockup = 0.0f;         // the top-fuel clutch's largest lock-up fraction (0 for others)
-    // Past the finish (from the tick the driver left the Run phase):
+    // Past the finish (from the tick the driver left the Run phase until its script is done):
     float finishTime = -1.0f;           // s, the tick the driver saw the finish
     float lowestUpright = 1.0f;         // the lowest z of the body's up axis (1 upright, 0 on its side)
     float travelled = 0.0f;             // ft, the path of the body's place over the ground
@@ -130,6 +131,12 @@ struct CarRecord {
                                         // over any half second
     float peakSpeedBeyond = 0.0f;       // ft/s, the length of the world velocity
     std::vector<float> speedsBeyond;    // ft/s, each tick's length of the world velocity
+    float furthestRight = -1e9f;        // ft, the furthest any probe point of the body (wheels,
+                                        // corners, roof) came right of the strip's centre line,
+                                        // toward the right wall (unbroken past the finish)
+    int frontLocked = 0;                // front wheel ticks on the ground turning at under half
+                                        // their tire's ground speed while that is above 30 ft/s
+    std::string firstFrontLocked;       // the first of them
 };
 
 // What a car's driver does past the finish instead of lifting and pulling the chute.
@@ -142,6 +149,8 @@ struct PastFinish {
     float steerRate = 3.0f; // 1/s, the steering's ramp toward and back from its value, as the
                             // keyboard's (0: at once)
     float time = 3.0f;      // s, the whole drive past the finish
+    float brake = 0.0f;     // held
+    bool chute = false;     // pulled on the first tick past the finish
 };
 
 constexpr int kMaxTicks = 1500;  // 25 s: staging, backing up and a slow pro-stock run
@@ -159,6 +168,9 @@ struct RunOptions {
     // Called after every simulated tick for each car, with the script's phase it drove in.
     std::function<void(int car, Phase phase, VykDynamics::DragRaceCar& state)> afterTick = nullptr;
     PastFinish pastFinish[kCars] = {};  // none given: each lifts and pulls the chute
+    // The static scene's collision pass between the simulator's two steps of each tick, as the
+    // game runs it: the cars strike the strip's walls.
+    bool collisionPass = false;
 };
 
 struct RunResult {

@@ -213,9 +213,15 @@ TEST(Tire, SlidingBrakedTireCarriesNoMoreThanItsGrip) {
         EXPECT_FALSE(rig.tire().staticHold);
         EXPECT_LE(rig.wheel._longitudinalForce, 0.0f);
         EXPECT_LE(std::fabs(rig.wheel._longitudinalForce), grip * 1.0001f) << "grip " << grip;
-        // The brake beyond the grip goes to the wheel's spin, not the car: a slow wheel's spin
-        // runs down; one at speed is kept from running past the slip its tire carries best.
-        EXPECT_LE(rig.wheel._spinAccn, 0.0f);
+        // The brake beyond the grip goes to the wheel's spin, not the car: at speed the spin
+        // runs down to the slip its tire carries best and no further, and a wheel turning slower
+        // than that (come down on the ground after its brake ran it down in the air) is brought
+        // up to it.
+        const float target = rig.tire().spinRateForSlip(rig.tire().sigmaT, kSpeed);
+        if (rig.wheel._spinRate > target)
+            EXPECT_LE(rig.wheel._spinAccn, 0.0f);
+        else
+            EXPECT_GE(rig.wheel._spinAccn, 0.0f);
     }
 }
 
@@ -225,23 +231,28 @@ TEST(Tire, SlidingBrakedTireCarriesNoMoreThanItsGrip) {
 // still within milliseconds and slid on at the locked tire's lesser grip, its wheel speed reading 2
 // to 7 mph while the car ran 480 ft/s. At every speed the tire pulls with its whole grip and no
 // more: from 60 mph on it once pulled with the brake's whole torque over its radius, five times
-// its grip, and the braking fell by half as the car slowed through 60 mph. A slow wheel still
-// locks.
+// its grip, and the braking fell by half as the car slowed through 60 mph. A wheel that comes
+// down on the ground turning slowly (its brake ran it down while it hopped) turns again: a
+// dragster's front wheel so landed at 280 mph once stayed at 4 ft/s for the rest of the stop. A
+// slow wheel still locks.
 TEST(Tire, WheelBrakedPastItsGripAtSpeedKeepsTurning) {
     struct Case {
-        float speed;  // ft/s
-        float brake;  // ft lb
-        bool turns;   // the wheel still turns a quarter second on
+        float speed;      // ft/s
+        float brake;      // ft lb
+        float spinShare;  // of the rolling spin rate at the start
+        bool turns;       // the wheel still turns a quarter second on
     };
     const Case cases[] = {
-        {484.0f, 2250.0f, true},   // a dragster's front wheel at 330 mph on a full pedal
-        {200.0f, 5000.0f, true},
-        {100.0f, 5000.0f, true},
-        {89.0f, 5000.0f, true},    // either side of 60 mph: the same grip
-        {87.0f, 5000.0f, true},
-        {60.0f, 20000.0f, true},
-        {30.0f, 2250.0f, true},    // a burnout roll stopped on the brakes
-        {8.0f, 5000.0f, false},    // a crawl: the wheel locks as its torques say
+        {484.0f, 2250.0f, 1.0f, true},    // a dragster's front wheel at 330 mph on a full pedal
+        {412.0f, 2250.0f, 0.01f, true},   // the same come down on the strip at 4 ft/s after a hop
+        {200.0f, 5000.0f, 1.0f, true},
+        {200.0f, 5000.0f, 0.3f, true},
+        {100.0f, 5000.0f, 1.0f, true},
+        {89.0f, 5000.0f, 1.0f, true},     // either side of 60 mph: the same grip
+        {87.0f, 5000.0f, 1.0f, true},
+        {60.0f, 20000.0f, 1.0f, true},
+        {30.0f, 2250.0f, 1.0f, true},     // a burnout roll stopped on the brakes
+        {8.0f, 5000.0f, 1.0f, false},     // a crawl: the wheel locks as its torques say
     };
     constexpr float kStep = 1.0f / 240.0f;  // s
     for (const Case& c : cases) {
@@ -252,7 +263,7 @@ TEST(Tire, WheelBrakedPastItsGripAtSpeedKeepsTurning) {
         rig.wheel._inContact = true;
         rig.wheel._brakeTorque = c.brake;
         rig.wheel._longitudinalSlipVelocity = c.speed;
-        rig.wheel._spinRate = c.speed / kRadius;
+        rig.wheel._spinRate = c.spinShare * c.speed / kRadius;
         float grip = 0.0f;
         for (int i = 0; i < 60; ++i) {
             rig.tire()._updateSlip();
