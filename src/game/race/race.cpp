@@ -692,6 +692,12 @@ void Race::end() {
     for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
         if (c != nullptr && c->isRacing())
             c->raceEnded();
+    // A judged race left before a car still timed on its run was logged (the game closed or the
+    // event abandoned as it ran on) logs it now, as it stands.
+    if (_resultDecided && _raceMarshallPtr != nullptr)
+        for (int lane = 0; lane < 2; ++lane)
+            if (getCompetitor(lane) != nullptr && !(lane == 0 ? _leftOut : _rightOut))
+                _queueSlip(lane);
     if (!_resultDecided)
         _decideResult(true);
     // The finished race names the track's descriptor (what a saved replay records), not the track.
