@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -54,6 +55,32 @@ struct CarelessCase {
 };
 
 class CarelessPlayers : public ::testing::TestWithParam<CarelessCase> {};
+
+// Where the results' seven cells of a lane ("--.---" where untimed) and the lane's slip in the
+// log differ, each line said; empty where they agree (to the results' thousandth).
+std::string shownTimes(const std::string& cells, const std::string& slip) {
+    static const char* const kLines[] = {"Reaction Time", "60' Time", "330' Time", "660' Time",
+                                         "1000' Time", "Elapsed Time (E/T)", "Speed (MPH)"};
+    std::istringstream shown(cells);
+    std::string differences;
+    for (const char* line : kLines) {
+        std::string cell;
+        shown >> cell;
+        const std::size_t at = slip.find(std::string(line) + ":");
+        if (at == std::string::npos) {
+            differences += std::string(line) + " not logged; ";
+            continue;
+        }
+        std::istringstream value(slip.substr(at + std::string(line).size() + 1));
+        std::string logged;
+        value >> logged;
+        const bool shownTimed = cell.find("--") == std::string::npos;
+        const bool loggedTimed = logged != "INVALID";
+        if (shownTimed != loggedTimed || (shownTimed && std::abs(std::stod(cell) - std::stod(logged)) > 0.0011))
+            differences += std::string(line) + ": shown " + cell + ", logged " + logged + "; ";
+    }
+    return differences;
+}
 
 TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     const CarelessCase& c = GetParam();
@@ -133,18 +160,22 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     }
 
     // The log holds each lane's slip once (the player's is 0, the computer's 1), the computer's
-    // with its run timed, as the results show it.
-    std::string computerSlip;
+    // with its run timed, each with the times the results show.
+    std::string loggedSlips[2];
     int slips[2] = {0, 0};
     for (const std::string& slip : VykTest::slipBlocks(folder.read("logs/TimeSlip.txt")))
         for (int id = 0; id < 2; ++id)
             if (slip.find("This Competitor's ID: " + std::to_string(id) + ";") != std::string::npos) {
                 ++slips[id];
-                if (id == 1)
-                    computerSlip = slip;
+                loggedSlips[id] = slip;
             }
     EXPECT_EQ(slips[0], 1) << "the player's slip once: " << folder.read("logs/TimeSlip.txt");
     EXPECT_EQ(slips[1], 1) << "the computer's slip once: " << folder.read("logs/TimeSlip.txt");
+    for (int lane = 0; lane < 2; ++lane)
+        if (slips[lane] == 1 && lanes[lane].size() == 2)
+            EXPECT_EQ(shownTimes(lanes[lane][1], loggedSlips[lane]), "")
+                << (lane == 0 ? "the player's" : "the computer's") << " slip logged as the results show it";
+    const std::string& computerSlip = loggedSlips[1];
     ASSERT_FALSE(computerSlip.empty()) << "no slip of the computer: " << folder.read("logs/TimeSlip.txt");
     if (!c.computerTimed)
         return;
@@ -363,6 +394,9 @@ INSTANTIATE_TEST_SUITE_P(
         // red-lit lane is out, and the computer, struck in its own lane and thrown off its run, is
         // not judged for it: it wins. (Both lanes were disqualified, no winner, and the two cars
         // stood frozen one inside the other with the HUD at 238 mph until the player went on.)
+        // The red-lit car, still timed, runs on to the finish line and is logged there with the
+        // 1000-ft time, E.T. and speed the results show. (Its slip was logged as the race was
+        // judged, without them.)
         CarelessCase{"professional_top_fuel_red_light_then_into_the_other_lane",
                      true,
                      198,

@@ -236,7 +236,7 @@ void Race::handleMessage(const VORNXMessage& m) {
         // race's update judges once that has come or its time is over.
         const bool relayAwaited = _relayedJudgementWait(0) > 0.0f || _relayedJudgementWait(1) > 0.0f;
         if (!anyActive && _raceMarshallPtr != nullptr && !relayAwaited) {
-            _judgeUnfinishedLanes();
+            _judgeUnfinishedLanes(_carsStillMoving());
             _endRun(0.1f);
             _showResults();
         }
@@ -320,10 +320,14 @@ void Race::_judgeUnfinishedLanes(bool runsGoOn) {
     // never crossed the finish line (disqualified on the line or down the strip, timed out). A
     // red-lit car still on its run as the results come up beside it is logged as it crosses the
     // finish line, or as the race ends: logged with the other car's finish, its slip lost the
-    // time and speed of a car a few feet from the line.
+    // time and speed of a car a few feet from the line. So is a car of this game still timed on
+    // its run once judged (disqualified for crossing into the other lane at speed, say): logged
+    // as judged, its slip in the log stopped short of the times the results then showed.
     for (int lane = 0; lane < 2; ++lane)
         if (getCompetitor(lane) != nullptr && !(lane == 0 ? _leftOut : _rightOut) &&
-            !(runsGoOn && _raceMarshallPtr->isFoulStart(lane) && !_raceMarshallPtr->hasFinished(lane)))
+            !(runsGoOn && !_raceMarshallPtr->hasFinished(lane) &&
+              (_raceMarshallPtr->isFoulStart(lane) ||
+               (getCompetitor(lane)->isLocal() && _raceMarshallPtr->getMonitor()->isStillTiming(lane)))))
             _queueSlip(lane);
     // Both lanes judged, the winner is known before the results show the slips: decided only as
     // the race ended, a lane that won against a fouled or timed-out one showed no winner's mark.
@@ -658,7 +662,7 @@ void Race::update() {
             if (c != nullptr && c->getRaceCar() != nullptr)
                 c->getRaceCar()->setRunHandled(true);
     }
-    _judgeUnfinishedLanes();
+    _judgeUnfinishedLanes(_carsStillMoving());
     _endRun(0.01f);
     _showResults();
 }
@@ -688,6 +692,12 @@ void Race::end() {
     for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
         if (c != nullptr && c->isRacing())
             c->raceEnded();
+    // A judged race left before a car still timed on its run was logged (the game closed or the
+    // event abandoned as it ran on) logs it now, as it stands.
+    if (_resultDecided && _raceMarshallPtr != nullptr)
+        for (int lane = 0; lane < 2; ++lane)
+            if (getCompetitor(lane) != nullptr && !(lane == 0 ? _leftOut : _rightOut))
+                _queueSlip(lane);
     if (!_resultDecided)
         _decideResult(true);
     // The finished race names the track's descriptor (what a saved replay records), not the track.

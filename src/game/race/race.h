@@ -93,7 +93,9 @@ private:
     void _restartTimer(float period);
     void _showResults();
     // `runsGoOn`: the results come before the cars' runs have ended (beside a lane out of the
-    // race), and a red-lit car still on its run has its slip logged once it finishes.
+    // race, or a car off the strip while the other still runs), and a red-lit car still on its
+    // run, or a car of this game still timed on it, has its slip logged once it finishes or the
+    // race ends.
     void _judgeUnfinishedLanes(bool runsGoOn = false);
     void _updateTreeSignals();
     void _relayLamp(const VORNXMessage& m);

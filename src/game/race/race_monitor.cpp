@@ -149,6 +149,19 @@ void RaceMonitor::handleMessage(const VORNXMessage& m) {
     }
 }
 
+bool RaceMonitor::_takesCrossingsOf(int lane) const {
+    const Tree* tree = _marshal.getTree();
+    return (tree != nullptr && (tree->isAmberLit(lane) || tree->areActiveLanesGreen() || tree->isRedLit(lane))) ||
+           ((lane == 0 || lane == 1) && _marshal.getLaneMachineState(lane) == RaceMarshall::Lane::RACING);
+}
+
+bool RaceMonitor::isStillTiming(int lane) const {
+    if (lane != 0 && lane != 1)
+        return false;
+    const LaneTiming& r = _lanes[std::size_t(lane)];
+    return _timingRefusal(r) == nullptr && _finishTime(r) == INVALID_TIME && _takesCrossingsOf(lane);
+}
+
 void RaceMonitor::_lineCrossing(const VORNXMessage& m) {
     Season* season = Season::getCurrent();
     const int lane = RM::competitorLane(m.value0);
@@ -161,10 +174,7 @@ void RaceMonitor::_lineCrossing(const VORNXMessage& m) {
             _refuse(m, lane, m.time, "came with no race timing it");
         return;
     }
-    Tree* tree = _marshal.getTree();
-    const bool accepted = (tree != nullptr && (tree->isAmberLit(lane) || tree->areActiveLanesGreen() || tree->isRedLit(lane))) ||
-                          ((lane == 0 || lane == 1) && _marshal.getLaneMachineState(lane) == RaceMarshall::Lane::RACING);
-    if (!accepted) {
+    if (!_takesCrossingsOf(lane)) {
         // A car before its run (in its burnout, staging) crosses lines without a run to time; a
         // lane already out of the race has its crossings refused.
         if (timesALine && _marshal.getLaneMachineState(lane) == RaceMarshall::Lane::DISQUALIFIED)

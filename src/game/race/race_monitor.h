@@ -54,6 +54,10 @@ public:
     void swapLanes();
 
     const LaneTiming& getLane(int lane) const { return _lanes[std::size_t(lane)]; }
+    // The lane's run is under way and its slip still takes line times: its start is timed, its
+    // finish not yet, and its crossings are taken (its ambers or red lamp lit, every active
+    // lane's green lit, or the lane racing). A car red-lit or disqualified on its run is timed on.
+    bool isStillTiming(int lane) const;
 
 private:
     void _startRun(LaneTiming& r, float t);
@@ -66,6 +70,8 @@ private:
     void _releaseHeldProgress(int lane);
     void _reportToNetwork(const VORNXMessage& m, LaneTiming& r);
     bool _isLocalLane(int lane) const;
+    // The lane's line crossings are timed now (lane 2: a car of no lane of the race).
+    bool _takesCrossingsOf(int lane) const;
     // Says the refused message once a race for its lane, type, line and reason.
     void _refuse(const VORNXMessage& m, int lane, float value, const char* why);
     // Why a lane's line time cannot be taken (no slip, the car away before its ambers, the
