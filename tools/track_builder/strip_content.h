@@ -100,7 +100,10 @@ inline constexpr float kGuardWallThickness = 1.0f;  // ft, the concrete outside 
 // unbroken from behind the launch pad to the sand trap's end, where a barrier crosses the strip;
 // the left one opens where the pit lanes, the crossovers and the turn-off road cross its line
 // (about y = 65, 155, 1,670, 2,040 and 2,420 to 2,600).
-// The sand trap: from the end of the shut-down area's pavement to the barrier (ft).
+// The sand trap: from the end of the shut-down area's pavement to the barrier (ft). Its sand drags
+// a car down at some 2.8 g: a nitro car kept on the throttle past the finish, reaching it at 380
+// mph, comes to rest some 1,250 ft in; the trap ends short of the vista's hills (some 4,150 ft
+// down the strip's line).
 inline constexpr float kSandTrapStart = 2640.0f;
 inline constexpr float kSandTrapEnd = 4000.0f;
 inline constexpr float kRightWall[2] = {-100.0f, kSandTrapEnd};
