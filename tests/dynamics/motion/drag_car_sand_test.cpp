@@ -144,6 +144,7 @@ TEST(DragCarSand, TheSandTrapStopsEveryClassOverDistance) {
         {"pro stock, 220 mph", "cars\\ProStockCar\\ProStockCar.car", 323.0f, DRProStockCar::kDynamicsModel},
         {"pro stock truck, 210 mph", "cars\\ProStockTruck\\ProStockTruck.car", 308.0f, DRProStockCar::kDynamicsModel},
         {"funny car, 330 mph", "cars\\FunnyCar\\FunnyCar.car", 484.0f},
+        {"funny car, 370 mph", "cars\\FunnyCar\\FunnyCar.car", 545.0f},
         {"dragster, 380 mph", "cars\\Dragster\\Dragster.car", 560.0f},
         {"dragster, near the runaway guard", "cars\\Dragster\\Dragster.car", 580.0f},
     };
