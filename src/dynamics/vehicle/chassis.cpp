@@ -37,8 +37,8 @@ constexpr float kLimiterTimeConstant = 0.1f;  // s, the vertical-speed limiter's
 constexpr std::int32_t kSurfaceDragFlag = 4;  // of the wheels' surface flags: the surface drag acts
 constexpr float kSandDragDivisor = 20.0f * 32.174f;  // ft x ft/s²: the drag's speed term stops a wheel's share in 20 ft
 // Our own rule: the sand's drag on a wheel is held to the sand's drag coefficient times the
-// wheel's share of the car's weight; a sand kind without a coefficient takes the built-in one (the tire-on-sand
-// record's 2.8).
+// wheel's share of the car's weight; a sand kind without a coefficient takes the built-in one
+// (the tire-on-sand record's 2.8).
 constexpr float kSandDragWithoutCoefficient = 2.8f;
 
 float dot3(const float a[3], const float b[3]) {
