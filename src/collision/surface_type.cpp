@@ -103,6 +103,11 @@ void SurfaceTypeResolver::load(const std::string& /*sourceName*/) {
     for (const SurfaceContactRow& row : kSurfaceContacts)
         addContact(row.first, row.second, 0.0f, row.friction, row.heightOffset, row.extraFactor, row.bumpAmplitude,
                    row.bumpFrequency);
+    // Sand is the one ground that drags a car through its tires: its drag coefficient is the
+    // tire-on-sand record's fourth value, 2.8 (some 2.8 g on a car whose wheels are all in it).
+    if (const QmRef<SurfaceType> sand = findByName("Sand"); sand != nullptr)
+        if (const SurfaceContact* tireOnSand = findContact(findByName("Tire").Get(), sand.Get()))
+            sand->dragCoefficient = tireOnSand->extraFactor;
 }
 
 QmRef<SurfaceType> SurfaceTypeResolver::addSurfaceType(const std::string& name, const QmRGBA& colour) {

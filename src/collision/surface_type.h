@@ -45,8 +45,8 @@ public:
     std::string name;
     QmRGBA colour;
     short id = 0;                              // from 1 within the resolver
-    std::uint32_t flags = 0;                   // 4: the chassis's surface drag applies
-    float dragCoefficient = 0.0f;              // non-dimensional, the chassis's surface drag
+    float dragCoefficient = 0.0f;              // non-dimensional, the chassis's surface drag (load() gives
+                                               // Sand the tire-on-sand record's 2.8; 0 elsewhere)
     SurfaceTypeResolver* resolver = nullptr;   // not owned
 };
 

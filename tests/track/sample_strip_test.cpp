@@ -147,7 +147,7 @@ TEST_F(SampleStrip, PavementRunsToTheSandTrapAndTurnsOffToTheDriversExitSide) {
     for (const float lane : {-15.0f, 15.0f}) {
         for (float y = -300.0f; y < 2640.0f; y += 20.0f)
             ASSERT_TRUE(paved(surfaceUnder(*scene, lane, y))) << lane << ", " << y;
-        for (float y = 2650.0f; y < 2850.0f; y += 50.0f)
+        for (float y = 2650.0f; y < VykTrackBuilder::kSandTrapEnd; y += 50.0f)
             EXPECT_EQ(surfaceUnder(*scene, lane, y), "Sand") << lane << ", " << y;
     }
     // Each lane's turn-off arc (centre, radius) and the run west after it, to beyond where the

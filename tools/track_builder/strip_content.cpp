@@ -34,8 +34,7 @@ namespace {
 // the start line, and the four staging lanes between the return road and the strip.
 constexpr float kStripBottom = -300.0f;  // ft
 constexpr float kTurnOffY = 2420.0f;     // ft, where the strip's sector turns off to the left
-constexpr float kSandTrapY = 2640.0f;    // ft, the end of the shut-down area's pavement
-constexpr float kSandTrapEnd = 2900.0f;  // ft
+constexpr float kSandTrapY = kSandTrapStart;  // ft, the end of the shut-down area's pavement
 constexpr float kTurnRadius = 100.0f;    // ft, centre line of the two turns at the top
 constexpr float kTurnOffRoadY = kTurnOffY + kTurnRadius;  // ft, centre line of the turn-off road
 constexpr float kReturnX = -400.0f;      // ft, centre line of the return road
@@ -693,7 +692,7 @@ QmNode* makeStripScene(const StripStyle& style) {
     // The racing surfaces lie level at z = 0, where the timing beams' heights are measured from
     // and where the cars' wheels stand; the infield lies a little below them, so that its
     // surface never wins the ground under a lane and the two never fight for the same depth.
-    const float infield[4] = {-700.0f, -800.0f, 400.0f, 3000.0f};
+    const float infield[4] = {-700.0f, -800.0f, 400.0f, kSandTrapEnd + 100.0f};  // on a little past the barrier
     root->AddChild(makeInfield(style, infield[0], infield[1], infield[2], infield[3]));
     // The strip runs on through the shut-down area to the sand trap.
     addStripPieces(root);

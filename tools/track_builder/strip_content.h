@@ -100,8 +100,14 @@ inline constexpr float kGuardWallThickness = 1.0f;  // ft, the concrete outside 
 // unbroken from behind the launch pad to the sand trap's end, where a barrier crosses the strip;
 // the left one opens where the pit lanes, the crossovers and the turn-off road cross its line
 // (about y = 65, 155, 1,670, 2,040 and 2,420 to 2,600).
-inline constexpr float kRightWall[2] = {-100.0f, 2900.0f};
-inline constexpr float kLeftWalls[][2] = {{-100.0f, 40.0f}, {200.0f, 1600.0f}, {1720.0f, 2000.0f}, {2605.0f, 2900.0f}};
+// The sand trap: from the end of the shut-down area's pavement to the barrier (ft). Its sand drags
+// a car down at some 2.8 g: a nitro car kept on the throttle past the finish, reaching it at 360
+// to 380 mph, comes to rest 1,200 to 1,350 ft in (a funny car, whose wing drags less, the
+// furthest); the trap ends some 50 ft short of the vista's hills.
+inline constexpr float kSandTrapStart = 2640.0f;
+inline constexpr float kSandTrapEnd = 4100.0f;
+inline constexpr float kRightWall[2] = {-100.0f, kSandTrapEnd};
+inline constexpr float kLeftWalls[][2] = {{-100.0f, 40.0f}, {200.0f, 1600.0f}, {1720.0f, 2000.0f}, {2605.0f, kSandTrapEnd}};
 // The strip's scenery in feet: the distance boards stand at these distances from the start
 // line, either side of the strip, beyond the guard walls.
 inline constexpr float kBoardDistances[] = {60.0f, 330.0f, 660.0f, 1000.0f, 1320.0f};

@@ -34,11 +34,12 @@ namespace {
 
 constexpr float kTiny = 1e-10f;               // below it a correction or slope is none
 constexpr float kLimiterTimeConstant = 0.1f;  // s, the vertical-speed limiter's relaxation
-constexpr float kSurfaceDragFlag = 4.0f;      // the surface kind's flag of surface drag
+constexpr std::int32_t kSurfaceDragFlag = 4;  // of the wheels' surface flags: the surface drag acts
 constexpr float kSandDragDivisor = 20.0f * 32.174f;  // ft x ft/s²: the drag's speed term stops a wheel's share in 20 ft
-// Our own rule: a wheel on sand whose ground gives no tire-on-sand record is held to the
-// built-in table's tire-on-sand friction.
-constexpr float kSandFrictionWithoutRecord = 0.45f;
+// Our own rule: the sand's drag on a wheel is held to the sand's drag coefficient times the
+// wheel's share of the car's weight; a sand kind without a coefficient takes the built-in one
+// (the tire-on-sand record's 2.8).
+constexpr float kSandDragWithoutCoefficient = 2.8f;
 
 float dot3(const float a[3], const float b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -487,8 +488,7 @@ void Chassis::addVerticalSpeedLimit(float force[3]) const {
 
 void Chassis::addSurfaceDrag(float force[3], float moment[3]) const {
     const Wheel* frontLeft = getWheel(WheelIndex::LeftFront);
-    if (frontLeft == nullptr || frontLeft->_surfaceType == nullptr ||
-        (frontLeft->_surfaceType->flags & static_cast<std::uint32_t>(kSurfaceDragFlag)) == 0)
+    if (frontLeft == nullptr || frontLeft->_surfaceType == nullptr || (frontLeft->_surfaceFlags & kSurfaceDragFlag) == 0)
         return;
     Wheel* wheels[4];
     wheelsInOrder(wheels);
@@ -555,6 +555,7 @@ void Chassis::addPitchAid(float moment[3]) const {
 void Chassis::addSandDrag(float force[3]) const {
     if (_motion == nullptr)
         return;
+    const float weightShare = _motion->mass * kGravity * 0.25f;  // lb, a wheel's share of the car's weight
     Wheel* wheels[4];
     wheelsInOrder(wheels);
     for (const Wheel* w : wheels) {
@@ -566,7 +567,7 @@ void Chassis::addSandDrag(float force[3]) const {
             v = w->_longitudinalDir * w->_longitudinalSlipVelocity + w->_lateralDir * w->_lateralSlipVelocity;
             load = w->_normalForce;
         } else {
-            load = _motion->mass * kGravity * 0.25f;
+            load = weightShare;
             const QmPoint3 omega(_motion->angularVelocity[0], _motion->angularVelocity[1], _motion->angularVelocity[2]);
             const QmPoint3 body(_motion->linearVelocity[0], _motion->linearVelocity[1], _motion->linearVelocity[2]);
             const QmPoint3 hub = w->getWheelFrame().getTranslation();
@@ -578,10 +579,16 @@ void Chassis::addSandDrag(float force[3]) const {
             continue;
         const float length = std::sqrt(speed2);
         // The sand's drag grows with the square of the speed, but it pulls on a wheel with no more
-        // than the sand's friction times the wheel's load: unbounded, a dragster reaching the sand
-        // trap at 279 mph met 50-85 g and lost 155 mph within a tenth of a second, as at a wall.
-        const float friction = w->_surfaceContact != nullptr ? w->_surfaceContact->friction : kSandFrictionWithoutRecord;
-        const float m = std::min(speed2 * load * 0.5f / kSandDragDivisor, std::max(friction, 0.0f) * load);
+        // than the sand's drag coefficient times the wheel's share of the car's weight: 2.8 g on a
+        // car with its four wheels in the sand. Unbounded, a dragster reaching the sand trap at
+        // 279 mph met 50-85 g and lost 155 mph within a tenth of a second, as at a wall; held to
+        // the sand's friction (0.45 g) it ran through the trap and met the barrier at its end at
+        // 230 mph; held to its wheels' loads, the wing's downforce took a dragster at 330 mph down
+        // at 13 g. The drag acts on the body alone, with no moment: at the contact points it would
+        // stand a short car on its nose.
+        const float coefficient = w->_surfaceType->dragCoefficient > 0.0f ? w->_surfaceType->dragCoefficient
+                                                                          : kSandDragWithoutCoefficient;
+        const float m = std::min(speed2 * load * 0.5f / kSandDragDivisor, coefficient * weightShare);
         force[0] += -v.x / length * m;
         force[1] += -v.y / length * m;
     }

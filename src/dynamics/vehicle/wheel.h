@@ -279,7 +279,8 @@ public:
     bool _placedByChassis = false;
     VykTrack::SurfaceType* _surfaceType = nullptr;
     const VykTrack::SurfaceContact* _surfaceContact = nullptr;
-    std::int32_t _surfaceFlags = 15;         // bit 0 height offset, bit 1 bumps
+    std::int32_t _surfaceFlags = 15;         // bit 0 height offset, bit 1 bumps, bit 2 (the front-left
+                                             // wheel's) the chassis's surface drag
     float _surfaceOffset = 0.0f;             // ft
     float _bumpPhase = 0.0f;                 // rad
 

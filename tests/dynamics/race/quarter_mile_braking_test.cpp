@@ -119,8 +119,9 @@ struct Watch {
         ++stop.ticks;
         stop.finalSpeed = speed;
         // From a quarter second after the brake went on, when the brake and the chute have
-        // taken hold.
-        if (lastSpeed[c] >= 0.0f && speed > kStepSpeed && stop.ticks > kSettleTicks) {
+        // taken hold, on the paving: a car braked late may run on into the sand trap, whose drag
+        // (2.8 g more) the sand's own test judges.
+        if (lastSpeed[c] >= 0.0f && speed > kStepSpeed && stop.ticks > kSettleTicks && stop.frontY < kSandTrap) {
             const float decel = (lastSpeed[c] - speed) / (kTick * kG);
             stop.hardest = std::max(stop.hardest, decel);
             stop.decels.push_back(decel);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 namespace {
@@ -165,29 +167,25 @@ TEST(Chassis, LateralAssistNeedsSpeedAndThreeLoadedWheels) {
     }
 }
 
-// Surface drag is switched by the front-left wheel's surface alone (flag 4 of the surface kind)
-// and then acts at every wheel on a surface: -v/|v| x clamp((|v.y + v.x| - 1) x 0.02, 0, 1) x
-// the wheel's normal force x its own surface's drag coefficient, applied at the contact point.
+// Surface drag is switched by the front-left wheel's surface flags alone (bit 4) and then acts
+// at every wheel on a surface: -v/|v| x clamp((|v.y + v.x| - 1) x 0.02, 0, 1) x the wheel's
+// normal force x its own surface's drag coefficient, applied at the contact point.
 TEST(Chassis, SurfaceDragFollowsTheFrontLeftWheelsSurfaceFlag) {
-    VykTrack::SurfaceType drag, plain, otherFlags;
-    drag.flags = 4u;
+    VykTrack::SurfaceType drag, plain;
     drag.dragCoefficient = 0.3f;
-    plain.dragCoefficient = 0.3f;
-    otherFlags.flags = 1u | 2u | 8u;
-    otherFlags.dragCoefficient = 0.3f;
     const struct {
-        VykTrack::SurfaceType* frontLeft;
+        std::int32_t frontLeftFlags, otherFlags;
         VykTrack::SurfaceType* others;
         float backwardSpeed;  // ft/s of each contact point, body y
         double forceY;        // lb
     } cases[] = {
-        {&drag, &drag, 51.0f, 4 * 1000.0 * 0.3},          // k = 1 at every wheel
-        {&drag, &drag, 26.0f, 4 * 1000.0 * 0.3 * 0.5},    // k = 0.5
-        {&drag, &drag, 0.9f, 0.0},                        // below 1 ft/s: k = 0
-        {&drag, nullptr, 51.0f, 1000.0 * 0.3},            // only the wheel with a surface
-        {&drag, &plain, 51.0f, 4 * 1000.0 * 0.3},         // each wheel takes its own coefficient
-        {&plain, &drag, 51.0f, 0.0},                      // the right front does not switch it
-        {&otherFlags, &drag, 51.0f, 0.0},                 // other flags do not switch it
+        {15, 15, &drag, 51.0f, 4 * 1000.0 * 0.3},        // k = 1 at every wheel
+        {4, 0, &drag, 26.0f, 4 * 1000.0 * 0.3 * 0.5},    // k = 0.5; only the front-left's flags count
+        {4, 4, &drag, 0.9f, 0.0},                        // below 1 ft/s: k = 0
+        {4, 4, nullptr, 51.0f, 1000.0 * 0.3},            // only the wheel with a surface
+        {4, 4, &plain, 51.0f, 1000.0 * 0.3},             // each wheel takes its own coefficient
+        {0, 15, &drag, 51.0f, 0.0},                      // the others' flags do not switch it
+        {1 | 2 | 8, 4, &drag, 51.0f, 0.0},               // other bits do not switch it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.backwardSpeed);
@@ -199,7 +197,8 @@ TEST(Chassis, SurfaceDragFollowsTheFrontLeftWheelsSurfaceFlag) {
                 w._normalForce = 1000.0f;
                 w._contactVelocity = QmPoint3(0.0f, -c.backwardSpeed, 0.0f);
                 w._contactPoint = QmPoint3(i % 2 == 0 ? 2.5f : -2.5f, i < 2 ? 9.0f : -1.0f, -1.1f);
-                w._surfaceType = !surfaces ? nullptr : i == 1 ? c.frontLeft : c.others;
+                w._surfaceType = !surfaces ? nullptr : i == 1 ? &drag : c.others;
+                w._surfaceFlags = i == 1 ? c.frontLeftFlags : c.otherFlags;
             }
             car.chassis.Chassis::gatherForces();
             return std::pair(car.chassis.getForceAccumulator()[1], car.chassis.getMomentAccumulator()[0]);
@@ -212,32 +211,42 @@ TEST(Chassis, SurfaceDragFollowsTheFrontLeftWheelsSurfaceFlag) {
     }
 }
 
+// The built-in surfaces give sand, and sand alone, a drag coefficient: the tire-on-sand
+// record's fourth value.
+TEST(Chassis, SandAloneCarriesADragCoefficient) {
+    VykTrack::SurfaceTypeResolver resolver;
+    resolver.load(std::string());
+    for (const auto& [name, kind] : resolver.getTypes())
+        EXPECT_EQ(kind->dragCoefficient, name == "Sand" ? 2.8f : 0.0f) << name;
+}
+
 // Sand drags each wheel on it back along its slip, the more the faster, but never harder than
-// the sand's friction times the wheel's load: a dragster reaching the sand trap at 279 mph once
-// met a drag of 130 times its weight and lost 155 mph within a tenth of a second, as at a wall.
-// Below some 24 ft/s the drag's speed term (the force that would stop the wheel's share of the
-// car in 20 ft) is the lesser; the two meet without a step.
-TEST(Chassis, SandDragsAWheelWithNoMoreThanTheSandsFriction) {
-    VykTrack::SurfaceType sand;
-    sand.name = "Sand";
-    VykTrack::SurfaceContact tireOnSand;
-    tireOnSand.friction = 0.45f;
-    VykTrack::SurfaceContact slicker;
-    slicker.friction = 0.2f;
-    constexpr double kLoad = 1000.0;  // lb on each wheel
-    const auto speedTerm = [](double v) { return v * v * kLoad * 0.5 / (20.0 * 32.174); };
+// the sand's drag coefficient times the wheel's share of the car's weight (2.8 g on a car with
+// its four wheels in it, whatever the wing presses on them), and with no moment: a dragster
+// reaching the sand trap at 279 mph once met a drag of 130 times its weight and lost 155 mph
+// within a tenth of a second, as at a wall. Below some 60 ft/s the drag's speed term (the force
+// that would stop the wheel's share of the car in 20 ft) is the lesser; the two meet without a
+// step.
+TEST(Chassis, SandDragsAWheelWithNoMoreThanTheSandsDragCoefficient) {
+    VykTrack::SurfaceType sand, weak, plainSand;
+    sand.name = weak.name = plainSand.name = "Sand";
+    sand.dragCoefficient = 2.8f;
+    weak.dragCoefficient = 1.0f;
+    constexpr double kShare = 70.0 * 32.174 * 0.25;  // lb, a wheel's share of the 70 slug car's weight
+    const auto speedTerm = [](double v, double load) { return v * v * load * 0.5 / (20.0 * 32.174); };
     const struct {
         float speed;  // ft/s of each wheel's slip, backward along its longitudinal direction
-        const VykTrack::SurfaceContact* contact;
+        double load;  // lb on each wheel
+        VykTrack::SurfaceType* surface;
         double perWheel;  // lb
     } cases[] = {
-        {409.0f, &tireOnSand, 0.45 * kLoad},  // 279 mph: the friction holds it
-        {100.0f, &tireOnSand, 0.45 * kLoad},
-        {30.0f, &tireOnSand, 0.45 * kLoad},
-        {20.0f, &tireOnSand, speedTerm(20.0)},  // slow: the speed term is the lesser
-        {5.0f, &tireOnSand, speedTerm(5.0)},
-        {100.0f, &slicker, 0.2 * kLoad},         // each ground's own friction
-        {100.0f, nullptr, 0.45 * kLoad},         // no record: the built-in tire-on-sand friction
+        {409.0f, kShare, &sand, 2.8 * kShare},          // 279 mph: the coefficient holds it
+        {409.0f, 3.0 * kShare, &sand, 2.8 * kShare},    // pressed down by a wing: still the weight's share
+        {100.0f, kShare, &sand, 2.8 * kShare},
+        {40.0f, kShare, &sand, speedTerm(40.0, kShare)},  // slow: the speed term is the lesser
+        {5.0f, kShare, &sand, speedTerm(5.0, kShare)},
+        {100.0f, kShare, &weak, 1.0 * kShare},          // each sand's own coefficient
+        {100.0f, kShare, &plainSand, 2.8 * kShare},     // none: the built-in 2.8
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
@@ -246,22 +255,25 @@ TEST(Chassis, SandDragsAWheelWithNoMoreThanTheSandsFriction) {
             for (int i = 0; i < 4; ++i) {
                 Wheel& w = car.wheels[i];
                 w._inContact = true;
-                w._normalForce = static_cast<float>(kLoad);
+                w._normalForce = static_cast<float>(c.load);
                 w._longitudinalDir = QmPoint3(0.0f, 1.0f, 0.0f);
                 w._lateralDir = QmPoint3(1.0f, 0.0f, 0.0f);
                 w._longitudinalSlipVelocity = c.speed;
                 w._lateralSlipVelocity = 0.0f;
-                w._surfaceType = onSand ? &sand : nullptr;
-                w._surfaceContact = onSand ? c.contact : nullptr;
+                w._contactPoint = QmPoint3(i % 2 == 0 ? 2.5f : -2.5f, i < 2 ? 9.0f : -1.0f, -1.1f);
+                w._surfaceType = onSand ? c.surface : nullptr;
             }
             car.chassis.Chassis::gatherForces();
-            return car.chassis.getForceAccumulator()[1];
+            return std::pair(car.chassis.getForceAccumulator()[1], car.chassis.getMomentAccumulator()[0]);
         };
-        EXPECT_NEAR(gathered(true) - gathered(false), -4.0 * c.perWheel, 1e-3 * c.perWheel + 1e-3);
+        const auto [baseForce, baseMoment] = gathered(false);
+        const auto [force, moment] = gathered(true);
+        EXPECT_NEAR(force - baseForce, -4.0 * c.perWheel, 1e-3 * c.perWheel + 1e-3);
+        EXPECT_NEAR(moment - baseMoment, 0.0, 1e-3) << "no pitching moment";
     }
-    // Where the speed term meets the friction the drag goes on without a step.
-    const double meet = std::sqrt(0.45 * 2.0 * 20.0 * 32.174);
-    EXPECT_NEAR(speedTerm(meet), 0.45 * kLoad, 1e-6 * kLoad);
+    // Where the speed term meets the cap the drag goes on without a step.
+    const double meet = std::sqrt(2.8 * 2.0 * 20.0 * 32.174);
+    EXPECT_NEAR(speedTerm(meet, kShare), 2.8 * kShare, 1e-6 * kShare);
 }
 
 TEST(Chassis, BottomedFrontTireLiftsTheFrontAxle) {
