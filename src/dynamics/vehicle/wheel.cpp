@@ -756,9 +756,7 @@ bool Wheel::_addRotationConstraint() {
     if (!_selfIntegratedSpin)
         return false;
     if (_rotConstraint == 0) {
-        // The spin crossed zero, or the brake stopped it there (its friction takes it no further).
-        const bool brakedToAStop = _spinRate == 0.0f && _previousSpinRate != 0.0f && _brakeTorque > 0.0f;
-        if (_previousSpinRate * _spinRate < 0.0f || brakedToAStop) {
+        if (_previousSpinRate * _spinRate < 0.0f) {
             _rotConstraint = 1;
             return true;
         }
@@ -787,16 +785,6 @@ float Wheel::netSpinTorque() const {
     return _driveTorque - (_spinRate >= 0.0f ? resisting : -resisting);
 }
 
-// The spin flag holds a spinning wheel's acceleration, but not a spin-up that nothing on the
-// wheel drives once its tread outruns the ground: with the brake and rolling torque at least its
-// drive, only the tire could turn it faster, and the tire cannot take it past the ground's speed.
-// A braked front wheel latched on a stale spin-up once ran away to 229,000 rad/s below 20 ft/s,
-// its tire pushing the stopping car forward at 250-310 lb.
-bool Wheel::outrunsUndriven() const {
-    return _spinAccn * _spinRate > 0.0f && _netTorque * _spinRate <= 0.0f &&
-           std::fabs(_spinRate * _tire.getRollingRadius()) > std::fabs(_tire.v) + kStandingSpeed;
-}
-
 void Wheel::spinStep(bool ownIntegratorPresent) {
     if (!ownIntegratorPresent)
         _tireTorque = _tire.getRollingRadius() * _longitudinalForce;
@@ -807,39 +795,10 @@ void Wheel::spinStep(bool ownIntegratorPresent) {
             _spinAccn = 0.0f;
         } else if (_inContact && _tire.spinHeld) {
             _spinAccn = _tire.heldSpinAccn;
-        } else if (!_tire.spinFlag || outrunsUndriven()) {
+        } else if (!_tire.spinFlag) {
             _spinAccn = (_netTorque - _tireTorque) / _spinInertia;
         }
-        if (_rotConstraint == 0)
-            limitBrakingToAStop();
     }
-}
-
-// The brake (and the rolling resistance with it) is friction: within a step its torque can bring
-// the wheel's spin to zero, never turn it the other way. Only the drive and the tire may carry
-// the spin past zero, and a wheel standing still stays still while the friction holds more than
-// they turn it with. (A front wheel braked near rest was turned backward at up to 5.8 ft/s at the
-// rim within one step, its brake then pushing the stopping car.)
-void Wheel::limitBrakingToAStop() {
-    const float resisting = _brakeTorque + _rollingTorque;
-    const float h = stepSize();
-    if (_brakeTorque <= 0.0f || h <= 0.0f || _spinInertia <= 0.0f)
-        return;
-    const float freeTorque = _driveTorque - _tireTorque;  // what turns the wheel besides its friction
-    if (_spinRate == 0.0f) {
-        if (std::fabs(freeTorque) <= resisting)
-            _spinAccn = 0.0f;
-        else
-            _spinAccn = (freeTorque - std::copysign(resisting, freeTorque)) / _spinInertia;
-        return;
-    }
-    const float next = _spinRate + h * _spinAccn;
-    if (next * _spinRate >= 0.0f)
-        return;
-    // Past zero: no further than the free torque alone takes it, or to a stop.
-    const float freeNext = _spinRate + h * freeTorque / _spinInertia;
-    const float end = freeNext * _spinRate < 0.0f ? freeNext : 0.0f;
-    _spinAccn = (end - _spinRate) / h;
 }
 
 bool Wheel::evaluateTireAndSpin() {

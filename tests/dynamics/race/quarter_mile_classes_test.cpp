@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x43a40bc3d3e53b12ull, 0x75332e458ddfbec7ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xcadf12e5d85c39daull, 0xefa9060d00f87b73ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x68e17bc92445b25full, 0x56b2612ef81ee6ffull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xa9906b3b61c1cdb1ull, 0xd337ecbc7bf4be84ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x43a40bc3d3e53b12ull, 0x4c56e7202416514cull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xeb3a05fc1bd72d63ull, 0xefa9060d00f87b73ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xb9522de98b84a1fcull, 0x56b2612ef81ee6ffull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xa9906b3b61c1cdb1ull, 0x3080622214afea06ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
