@@ -163,16 +163,6 @@ RunResult runStop(ShutDown shutDown, CarClass left, CarClass right, Watch& watch
     return runQuarterMile(options);
 }
 
-const char* className(CarClass carClass) {
-    switch (carClass) {
-    case CarClass::ProStockCar: return "pro stock car";
-    case CarClass::ProStockTruck: return "pro stock truck";
-    case CarClass::FunnyCar: return "funny car";
-    case CarClass::TopFuel: return "top fuel";
-    }
-    return "?";
-}
-
 // A stop on the brakes alone, in gear, the clutch engaged or slipping on the engine's anti-stall
 // hold as the engine slows: each car's rear slicks brake the axle through the clutch's hold; held
 // to their driving peak they once pulled up to 2.4 times their braking grip below 100 mph.

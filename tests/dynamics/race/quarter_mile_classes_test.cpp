@@ -44,16 +44,6 @@ Reference referenceOf(CarClass carClass) {
 }
 constexpr float kTolerance = 0.10f;
 
-const char* nameOf(CarClass carClass) {
-    switch (carClass) {
-    case CarClass::ProStockCar: return "pro stock car";
-    case CarClass::ProStockTruck: return "pro stock truck";
-    case CarClass::FunnyCar: return "funny car";
-    case CarClass::TopFuel: return "top fuel";
-    }
-    return "?";
-}
-
 struct Pairing {
     CarClass left, right;
     std::uint64_t hashes[kCars];  // of each lane's state trace
@@ -97,7 +87,7 @@ TEST_P(QuarterMileClasses, EachLanesStateTraceIsPinned) {
     const CarClass classes[kCars] = {pairing.left, pairing.right};
     for (int c = 0; c < kCars; ++c)
         EXPECT_EQ(hex(traceHash(run.cars[c].trace)), hex(pairing.hashes[c]))
-            << nameOf(classes[c]) << " in lane " << c;
+            << className(classes[c]) << " in lane " << c;
 }
 
 TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
@@ -108,7 +98,7 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
     for (int c = 0; c < kCars; ++c) {
         const CarRecord& car = run.cars[c];
         const CarClass carClass = classes[c];
-        SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
+        SCOPED_TRACE(std::string(className(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
         const float start = car.launchTime > 0.0f ? frontTireLeaves(car, laneBeam(c, 2), car.launchTime) : -1.0f;
         const float sixty = firstBroken(car, laneBeam(c, 6));
         const float trapStart = firstBroken(car, laneBeam(c, 14));
@@ -132,7 +122,7 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
         const Reference reference = referenceOf(carClass);
         std::printf("%s, lane %d: %.3f s, 60 ft %.3f s, %.1f mph, pitch %.1f deg, leaves the stage beam %.3f s after "
                     "the launch, %.0f rpm at most on the hit\n",
-                    nameOf(carClass), c, elapsed, sixtyFoot, trap, car.largestPitch * 57.29578f, start - car.launchTime,
+                    className(carClass), c, elapsed, sixtyFoot, trap, car.largestPitch * 57.29578f, start - car.launchTime,
                     car.launchPeakEngineSpeed);
         // A driver shifting on the shift light stays in first gear through the clutch's hit:
         // the pro-stock engine, let go from its staging limiter, does not flare past the light

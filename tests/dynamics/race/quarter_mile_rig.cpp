@@ -662,6 +662,16 @@ RunResult runQuarterMile(const RunOptions& options) {
     return result;
 }
 
+const char* className(CarClass carClass) {
+    switch (carClass) {
+    case CarClass::ProStockCar: return "pro stock car";
+    case CarClass::ProStockTruck: return "pro stock truck";
+    case CarClass::FunnyCar: return "funny car";
+    case CarClass::TopFuel: return "top fuel";
+    }
+    return "?";
+}
+
 const ClassInfo& classInfo(CarClass carClass) {
     static const ClassInfo kInfo[] = {
         {"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, true},

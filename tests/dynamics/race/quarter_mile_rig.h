@@ -87,6 +87,8 @@ struct ClassInfo {
     bool lineLock;
 };
 const ClassInfo& classInfo(CarClass carClass);
+// The class's name as the tests' messages print it ("top fuel").
+const char* className(CarClass carClass);
 
 enum class Phase {
     Ignition, Gear, Burnout, Cool, Reverse, BackUp, FirstGear, Approach, Stage, Staged, Run, Chute, Beyond, Done
