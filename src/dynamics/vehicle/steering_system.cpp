@@ -24,6 +24,7 @@ constexpr float kSlowMapPoint = 0.001f;          // a0 below it selects the slop
 constexpr float kLowGripSpeed = 440.0f;          // ft/s at which the magnitude is a quarter
 constexpr float kSpinningSlip = 0.6f;            // slip / reference slip above which a rear wheel spins
 constexpr float kSmoothingHz = 10.0f;
+constexpr float kLongestDrawInterval = 0.2f;    // ft travelled between two draws of the wander, at most
 
 } // namespace
 
@@ -155,6 +156,16 @@ void SteeringSystem::updateDispersion(float speed) {
     for (int i = 0; i < 4; ++i)
         previous[i] = wheels[i]->_dispersionAngle;
 
+    // The wander is meant to change every 0.1-0.2 ft the car travels, a time worked out from the
+    // speed at each draw. A draw made near rest, as at a launch, gave a countdown of minutes
+    // (4,799 s for a funny car's first draw at 0.00002 ft/s), and the launch's wander, drawn at
+    // its full low-speed size, then steered the car all the way down the strip: a computer's
+    // funny car drifted 6 ft off its lane's centre by 1,085 ft and lifted on its lane-departure
+    // rule, trapping 295 mph for its 315. Once the car is moving, the next draw comes at the
+    // latest when it has covered the longest interval at the speed it has now; at a steady
+    // speed the countdown is never that long, so the draws there are those of the plain rule.
+    if (active && speed > 0.0f)
+        dispersionCountdown = std::min(dispersionCountdown, kLongestDrawInterval / speed);
     if (!active) {
         std::fill(std::begin(_targets), std::end(_targets), 0.0f);
     } else if (dispersionCountdown < 0.0f) {

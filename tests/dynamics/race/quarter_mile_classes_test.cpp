@@ -51,10 +51,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x43a40bc3d3e53b12ull, 0x4c56e7202416514cull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xeb3a05fc1bd72d63ull, 0xefa9060d00f87b73ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xb9522de98b84a1fcull, 0x56b2612ef81ee6ffull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xa9906b3b61c1cdb1ull, 0x3080622214afea06ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x4918240bc3209e41ull, 0xc2c6e9ca610c90beull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x75efa00f856cae45ull, 0x9f4d59ff0d007429ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x006ff4108e6032a9ull, 0x829c35e8e28656bcull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x2349bd44932661faull, 0x6beb37edc783fa4bull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

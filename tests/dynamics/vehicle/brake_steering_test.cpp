@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -217,6 +218,41 @@ TEST(SteeringSystem, DispersionDecaysWithoutABurnOutOrLaunch) {
         previous = now;
     }
     EXPECT_NEAR(previous, disturbed * std::exp(-10.0f * 2.0f * 3.14159265f * 0.1f), 1e-6f);
+}
+
+// The wander changes every few tenths of a foot the car travels. Drawn at a launch, with the car
+// all but at rest, its first draw's countdown (0.1-0.2 ft over the speed then) ran to minutes,
+// and the launch's wander steered the car down the whole strip: a computer's funny car drifted
+// 6 ft off its lane's centre and lifted before the finish. Once moving, the wheels' wander keeps
+// changing, both ways, as it does for a draw made at speed.
+TEST(SteeringSystem, DispersionDrawnAtALaunchFromRestChangesOnceTheCarMoves) {
+    CornerRig rig;
+    Clutch clutch;
+    rig.chassis.attachClutch(&clutch);
+    SteeringSystem steering = identitySteering();
+    rig.chassis.attachSteering(&steering);
+    steering.setupDispersion(true, 1.0f, 1.0f, 1.0f);
+    clutch._launched = true;
+    rig.motion.linearVelocity[1] = 0.001f;  // ft/s: the launch's first tick
+    for (int i = 0; i < 3; ++i) {
+        rig.motion.time += 0.002f;
+        steering.update();
+    }
+    const float launch = rig.wheel(WheelIndex::LeftFront)._dispersionAngle;
+    EXPECT_NE(launch, 0.0f);
+    for (const float speed : {20.0f, 100.0f, 400.0f}) {
+        rig.motion.linearVelocity[1] = speed;
+        float low = 1.0f, high = -1.0f;
+        for (int i = 0; i < 100; ++i) {
+            rig.motion.time += 0.002f;
+            steering.update();
+            const float angle = rig.wheel(WheelIndex::LeftFront)._dispersionAngle;
+            low = std::min(low, angle);
+            high = std::max(high, angle);
+        }
+        EXPECT_LT(low, 0.0f) << speed << " ft/s";
+        EXPECT_GT(high, 0.0f) << speed << " ft/s";
+    }
 }
 
 TEST(TractionControl, CutsOnSlipAndRecoversWithout) {
