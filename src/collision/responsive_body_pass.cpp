@@ -19,6 +19,10 @@ constexpr float kSameTime = 0.001f;  // fractions of the step closer than this c
 constexpr float kCorrectionGap = 0.02f;  // ft kept between a corrected probe and what it hit
 constexpr float kSunkDepth = 0.25f;      // ft behind a steep face a point is still pushed back out
 constexpr float kSteepEdge = 0.7f;       // an edge whose rise is at least this share of its length stands up
+// ft/s: the most a body found inside another is pushed out of it (about 14 mph: a car a few feet
+// inside another is out within half a second, without a visible jump).
+constexpr float kPushOutSpeed = 20.0f;
+constexpr float kNominalStep = 1.0f / 60.0f;  // s, the step when no analyzer gives one
 
 float clockTime(const S2BCollisionAnalyzer* analyzer) {
     return analyzer != nullptr && analyzer->getClock() != nullptr ? analyzer->getClock()->getElapsed() : 0.0f;
@@ -27,6 +31,13 @@ float clockTime(const S2BCollisionAnalyzer* analyzer) {
 // A world point in the axes of a pose (its rotation is orthonormal: the rows are the axes).
 QmPoint3 inBody(const QmPoint3& p, const VykMath::Matrix4x3& pose) {
     const QmPoint3 d = p - pose.getTranslation();
+    return {d.x * pose.m[0][0] + d.y * pose.m[0][1] + d.z * pose.m[0][2],
+            d.x * pose.m[1][0] + d.y * pose.m[1][1] + d.z * pose.m[1][2],
+            d.x * pose.m[2][0] + d.y * pose.m[2][1] + d.z * pose.m[2][2]};
+}
+
+// A world direction in the axes of a pose.
+QmPoint3 alongBody(const QmPoint3& d, const VykMath::Matrix3x3& pose) {
     return {d.x * pose.m[0][0] + d.y * pose.m[0][1] + d.z * pose.m[0][2],
             d.x * pose.m[1][0] + d.y * pose.m[1][1] + d.z * pose.m[1][2],
             d.x * pose.m[2][0] + d.y * pose.m[2][1] + d.z * pose.m[2][2]};
@@ -49,6 +60,7 @@ int ResponsiveCBody::beginPass() {
     _crossingCount = 0;
     _advanced = false;
     _updatedAfterHit = false;
+    _pushedOut = false;
     S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
     gatherNearby(analyzer != nullptr ? analyzer->getStepLength() : 0.0f);
     callBodyCallback(1, this);
@@ -441,6 +453,8 @@ bool ResponsiveCBody::probeCheck(CollisionHit& hit) {
 }
 
 bool ResponsiveCBody::probeCorrect(const CollisionHit& hit) {
+    if (hit.hitBody != nullptr && !(hit.fraction > 0.0f) && pushOutOf(hit))
+        return true;
     const QmPoint3 target = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
     const QmPoint3 d = target - _probe.getHead();
     const float s = d * hit.normal;
@@ -449,6 +463,33 @@ bool ResponsiveCBody::probeCorrect(const CollisionHit& hit) {
                                                               : _probe.getTail() - _probe.getHead();
     _pose.setTranslation(_pose.getTranslation() + move);
     publishPose();
+    return true;
+}
+
+bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
+    // The probe started inside the other body (two cars that ended a step one inside the other):
+    // its start is no way out, and moving back to it each step with the velocity untouched stood
+    // the two frozen inside each other while their speed read on. The body is pushed out through
+    // the struck face, level (an up component would lift the car onto its side), at most
+    // kPushOutSpeed's worth a step, and loses the part of its velocity that still goes into it.
+    QmPoint3 out = hit.normal - _slopeUp * (hit.normal * _slopeUp);
+    const float length = out.Length();
+    if (length < kTiny)
+        return false;
+    out = out / length;
+    const QmPoint3 face = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
+    const float depth = std::max((face - _probe.getHead()) * out, 0.0f) + kCorrectionGap;
+    const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    const float step = analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
+    // The step's own move into the face is undone in full, so the body never ends deeper.
+    const float intrusion = std::max(-((_probe.getHead() - _probe.getTail()) * out), 0.0f);
+    _pose.setTranslation(_pose.getTranslation() + out * std::min(depth, intrusion + kPushOutSpeed * step));
+    publishPose();
+    const QmPoint3 world = Local::rotate(_bVel, _pose);
+    const float into = world * out;
+    if (into < 0.0f)
+        _bVel = alongBody(world - out * into, _pose);
+    _pushedOut = true;
     return true;
 }
 
@@ -587,8 +628,10 @@ int ResponsiveCBody::settle() {
     _probe.setHead(probePoint());
     updateBoxPose();
     keepInsideSweep();
+    // A probe still inside the body it is being pushed out of is no failed settle: the push goes
+    // on over the next steps, and a return to the start pose (inside it too) would freeze it.
     CollisionHit after;
-    if (probeCheck(after)) {
+    if (probeCheck(after) && !(_pushedOut && after.hitBody != nullptr && !(after.fraction > 0.0f))) {
         _numContacts = 0;
         _contactState = 2;
         return 1;

@@ -20,6 +20,7 @@ constexpr int kBodyVelocityProperty = 4;
 constexpr int kAngularVelocityProperty = 5;
 constexpr int kInverseRotationProperty = 6;
 constexpr int kContactStateProperty = 18;
+constexpr int kPushedOutProperty = 24;  // 1 when the pass pushed the body out of another it was inside
 
 std::vector<Motion*>& motionRegistry() {
     static std::vector<Motion*> list;
@@ -102,8 +103,10 @@ void Motion::_onCollisionPass() {
         _pullCollisionState();
         // After an impact of this pass the world velocity follows the body's: the body's derived
         // state is refreshed from it next, and the stale one undid the impact's change of
-        // velocity (a car struck the wall and ran on into it). Without one it stays the motion's.
-        if (_bodyPtr->getContactCount() != 0 || _collided)
+        // velocity (a car struck the wall and ran on into it). So it does when the pass pushed the
+        // body out of another car and took away its speed into it. Otherwise it stays the motion's.
+        const bool pushedOut = _collisionBodyPtr != nullptr && _collisionBodyPtr->getProperty(kPushedOutProperty) != 0.0f;
+        if (_bodyPtr->getContactCount() != 0 || _collided || pushedOut)
             BodyMath::rowTimes(_bodyVelocityPtr, *_posePtr, _worldVelocityPtr);
         _pushVelocities();
     }
