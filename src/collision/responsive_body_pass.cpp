@@ -453,7 +453,7 @@ bool ResponsiveCBody::probeCheck(CollisionHit& hit) {
 }
 
 bool ResponsiveCBody::probeCorrect(const CollisionHit& hit) {
-    if (hit.hitBody != nullptr && !(hit.fraction > 0.0f) && pushOutOf(hit))
+    if (hit.hitBody != nullptr && pushOutOf(hit))
         return true;
     const QmPoint3 target = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
     const QmPoint3 d = target - _probe.getHead();
@@ -467,11 +467,15 @@ bool ResponsiveCBody::probeCorrect(const CollisionHit& hit) {
 }
 
 bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
-    // The probe started inside the other body (two cars that ended a step one inside the other):
-    // its start is no way out, and moving back to it each step with the velocity untouched stood
-    // the two frozen inside each other while their speed read on. The body is pushed out through
-    // the struck face, level (an up component would lift the car onto its side), at most
-    // kPushOutSpeed's worth a step, and loses the part of its velocity that still goes into it.
+    // The probe met another body. Moved back along its path, or to its start when it met the face
+    // early in the step (as it does once it was left just in front of it), the body lost the
+    // step's travel with its velocity untouched: pressed against the other car it met the face
+    // again each step and stood, or crawled, beside or inside it while its speed read on, and a
+    // probe that started inside the other body always went back to a start inside it. So the body
+    // is set out through the struck face along its level normal (an up component would lift the
+    // car onto its side), by its depth behind it and kCorrectionGap: at most the step's own move
+    // into the face and kPushOutSpeed's worth more, so a body found deep inside is eased out over
+    // steps. Its speed into the face, relative to the other body, is taken away.
     QmPoint3 out = hit.normal - _slopeUp * (hit.normal * _slopeUp);
     const float length = out.Length();
     if (length < kTiny)
@@ -481,14 +485,18 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     const float depth = std::max((face - _probe.getHead()) * out, 0.0f) + kCorrectionGap;
     const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
     const float step = analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
-    // The step's own move into the face is undone in full, so the body never ends deeper.
     const float intrusion = std::max(-((_probe.getHead() - _probe.getTail()) * out), 0.0f);
     _pose.setTranslation(_pose.getTranslation() + out * std::min(depth, intrusion + kPushOutSpeed * step));
     publishPose();
+    QmPoint3 otherVelocity;  // world, ft/s
+    VykMath::Matrix4x3 otherPose;
+    hit.hitBody->getVector(4, otherVelocity);
+    hit.hitBody->getTransform(3, otherPose);
+    otherVelocity = Local::rotate(otherVelocity, otherPose);
     const QmPoint3 world = Local::rotate(_bVel, _pose);
-    const float into = world * out;
-    if (into < 0.0f)
-        _bVel = alongBody(world - out * into, _pose);
+    const float closing = (world - otherVelocity) * out;
+    if (closing < 0.0f)
+        _bVel = alongBody(world - out * closing, _pose);
     _pushedOut = true;
     return true;
 }
