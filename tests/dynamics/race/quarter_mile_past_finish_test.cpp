@@ -128,6 +128,39 @@ std::string steeredRunName(const testing::TestParamInfo<SteeredRun>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(PastTheFinish, QuarterMileSteered, testing::ValuesIn(kSteeredRuns), steeredRunName);
 
+// The left lane's dragster steered right for two seconds past the finish with the throttle
+// lifted runs across into the right lane's dragster, which lifts too, as a player did into the
+// computer's car: the cars meet side by side at some 250 mph and run on together toward the right
+// wall. Where the probe of one met the other, the car was sent back to the start of its step each
+// frame with its speed untouched: the cars' paths fell 6 and 11 ft behind their speeds within half
+// a second, and a car pressed on into the other stood inside it while its speed read on. Each
+// car's path is its speed, neither leaves its wheels, and the right wall holds them.
+TEST(QuarterMilePastFinish, ADragsterSteeredIntoTheOtherLanesCarRunsOnAtItsSpeed) {
+    VykTelemetryTest::TempFolder folder;
+    RunOptions options{folder / "run"};
+    options.classes[0] = CarClass::TopFuel;
+    options.classes[1] = CarClass::TopFuel;
+    options.pastFinish[0] = steered(kRight, 2.0f, kLifted, kOff, false);
+    options.pastFinish[1] = {true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 3.6f, 0.0f, false};
+    options.collisionPass = true;
+    options.carsMeet = true;
+    const RunResult run = runQuarterMile(options);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    // The right lane's car, driven straight on near x = 20 ft, is carried on toward the wall only
+    // when the other car meets it.
+    EXPECT_GT(run.cars[1].furthestRight, 40.0f) << "ft right of the centre line: the cars never met";
+    for (int c = 0; c < kCars; ++c) {
+        SCOPED_TRACE(c == 0 ? "left lane" : "right lane");
+        const CarRecord& car = run.cars[c];
+        ASSERT_GE(car.finishTime, 0.0f) << "the car reached the finish";
+        EXPECT_GT(car.lowestUpright, 0.9f) << "on its wheels";
+        EXPECT_GT(car.travelled, 400.0f) << "ran on past the finish";
+        EXPECT_NEAR(car.travelled, car.speedIntegral, 0.01f * car.speedIntegral) << "its path is its speed";
+        EXPECT_LT(car.worstDistanceLag, 1.0f) << "ft over any half second";
+        EXPECT_LT(car.furthestRight, VykTrackBuilder::kGuardWallX + 1.0f) << "ft right of the centre line";
+    }
+}
+
 // Held at full throttle past the finish, each class runs on toward its rev limiter short of the
 // sand trap and never meets the runaway speed: its speed keeps growing while its engine pulls,
 // where a dragster was once held at exactly 513 ft/s (349.8 mph) for a second and a half (and,

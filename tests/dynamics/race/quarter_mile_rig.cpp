@@ -527,6 +527,7 @@ void race(const RunOptions& options, RunResult& result) {
     createRaceTimingBeams();
 
     std::array<RaceGameCar, kCars> games;
+    std::array<QmRef<QmNode>, kCars> sceneNodes;
     std::array<std::unique_ptr<BaseCarVirtualInputDevice>, kCars> devices;
     std::array<std::unique_ptr<VykDynamicsTest::SampleCarFile>, kCars> carFiles;
     for (int c = 0; c < kCars; ++c) {
@@ -538,6 +539,10 @@ void race(const RunOptions& options, RunResult& result) {
         game.lane = c;
         game.setLoggerFileNames(kLogNames[c], kClassNames[c], false);
         StripWorld::placeOnGrid(c, game);
+        if (options.carsMeet) {
+            sceneNodes[std::size_t(c)] = new QmNode;
+            game.sceneNode = sceneNodes[std::size_t(c)];
+        }
         result.cars[c].descriptor = info.file;
     }
 

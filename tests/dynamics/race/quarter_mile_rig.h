@@ -173,6 +173,9 @@ struct RunOptions {
     // The static scene's collision pass between the simulator's two steps of each tick, as the
     // game runs it: the cars strike the strip's walls.
     bool collisionPass = false;
+    // Each car given a scene node, as the game's cars have: their collision bodies then meet each
+    // other in the collision pass, as well as the walls.
+    bool carsMeet = false;
 };
 
 struct RunResult {
