@@ -475,7 +475,7 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     // is set out through the struck face along its level normal (an up component would lift the
     // car onto its side), by its depth behind it and kCorrectionGap: at most the step's own move
     // into the face and kPushOutSpeed's worth more, so a body found deep inside is eased out over
-    // steps. Its speed into the face, relative to the other body, is taken away.
+    // steps.
     QmPoint3 out = hit.normal - _slopeUp * (hit.normal * _slopeUp);
     const float length = out.Length();
     if (length < kTiny)
@@ -488,6 +488,11 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     const float intrusion = std::max(-((_probe.getHead() - _probe.getTail()) * out), 0.0f);
     _pose.setTranslation(_pose.getTranslation() + out * std::min(depth, intrusion + kPushOutSpeed * step));
     publishPose();
+    _pushedOut = true;
+    // The closing speed along the normal is shared as a plastic impact shares it: both bodies end
+    // with one speed along it and keep their momentum. (A body the analyzer does not push takes
+    // none of it; a reciprocal mass of 0 is an immovable body.)
+    ResponsiveCBody* other = hit.hitBody->getKind() >= 2 ? static_cast<ResponsiveCBody*>(hit.hitBody) : nullptr;
     QmPoint3 otherVelocity;  // world, ft/s
     VykMath::Matrix4x3 otherPose;
     hit.hitBody->getVector(4, otherVelocity);
@@ -495,9 +500,16 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     otherVelocity = Local::rotate(otherVelocity, otherPose);
     const QmPoint3 world = Local::rotate(_bVel, _pose);
     const float closing = (world - otherVelocity) * out;
-    if (closing < 0.0f)
-        _bVel = alongBody(world - out * closing, _pose);
-    _pushedOut = true;
+    if (!(closing < 0.0f))
+        return true;
+    const float own = _massReciprocal > kTiny ? _massReciprocal : 0.0f;
+    const float theirs = other != nullptr && other->_massReciprocal > kTiny ? other->_massReciprocal : 0.0f;
+    const float share = own + theirs > 0.0f ? own / (own + theirs) : 1.0f;  // the part this body takes
+    _bVel = alongBody(world - out * (closing * share), _pose);
+    if (other != nullptr && share < 1.0f) {
+        other->_bVel = alongBody(otherVelocity + out * (closing * (1.0f - share)), otherPose);
+        other->_pushedOut = true;
+    }
     return true;
 }
 

@@ -2,8 +2,8 @@
 // beside it). The probe of the one inside starts within the other's box, so its hit comes at a
 // fraction at or below 0; the settle moved the body back to its probe's start every step with its
 // velocity untouched, and the two stood frozen one inside the other while their speed still read
-// hundreds of mph. The body is pushed out sideways instead, a little each step, and stops moving
-// into the other; its motion along the other's side goes on.
+// hundreds of mph. The body is pushed out sideways instead, a little each step, the two share
+// their closing speed as a plastic impact does, and its motion along the other's side goes on.
 
 #include "collision_rig.h"
 
@@ -88,7 +88,9 @@ TEST_F(OverlapWorld, ABodyMovingIntoAnotherItIsInsideIsPushedOutAndRunsOnAlongIt
             EXPECT_GT(apart, kHalf.x) << "its probe point still inside the other";
         } else {
             EXPECT_GT(apart, start.x + 0.1f) << "not pushed out of the other body";
-            EXPECT_NEAR(a->worldVelocity().x, 0.0f, 0.01f) << "still moving into the other body";
+            // The closing speed shared by the equal masses: both move on at -15 ft/s across.
+            EXPECT_NEAR(a->worldVelocity().x, -15.0f, 0.01f);
+            EXPECT_NEAR(b->worldVelocity().x, -15.0f, 0.01f);
         }
         // Both went on at their speed: their distance agrees with it, where they stood still at
         // their start while the speed read on.
@@ -108,7 +110,9 @@ TEST_F(OverlapWorld, ThePushOutOfADeepOverlapIsSpreadOverSteps) {
     // Its own move into b this step (0.5 ft) undone, and at most 20 ft/s's worth more.
     EXPECT_GT(moved, 0.1f);
     EXPECT_LT(moved, 20.0f * CollisionRig::kStep + 0.01f);
-    EXPECT_NEAR(a->worldVelocity().x, 0.0f, 1e-3f) << "its speed into the other removed";
+    // Their closing speed shared as a plastic impact shares it: equal masses, half each.
+    EXPECT_NEAR(a->worldVelocity().x, -15.0f, 1e-3f);
+    EXPECT_NEAR(b->worldVelocity().x, -15.0f, 1e-3f);
 }
 
 } // namespace
