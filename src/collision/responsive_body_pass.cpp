@@ -484,7 +484,8 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     const QmPoint3 face = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
     const float depth = std::max((face - _probe.getHead()) * out, 0.0f) + kCorrectionGap;
     const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
-    const float step = analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
+    const float step =
+        analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
     const float intrusion = std::max(-((_probe.getHead() - _probe.getTail()) * out), 0.0f);
     _pose.setTranslation(_pose.getTranslation() + out * std::min(depth, intrusion + kPushOutSpeed * step));
     publishPose();
