@@ -104,8 +104,8 @@ void SteeringSystem::getInputThreshold(float& positive, float& negative) const {
 
 float SteeringSystem::steadyTurnAngle(float speed, float wheelbase) {
     // A car turning on its wheels' own heading (no slip) at speed v on a steer angle d follows a
-    // radius of wheelbase / tan d and turns at v^2 tan d / wheelbase; its tires' slip only widens
-    // the turn, so this angle asks no more than the limit of it.
+    // radius of wheelbase / tan d and turns at v^2 tan d / wheelbase; the front tires' slip
+    // widens the turn, so this angle asks no more than the limit of it.
     const float v2 = speed * speed;
     if (!(wheelbase > 0.0f) || !(v2 > 0.0f))
         return Local::kPi / 2.0f;

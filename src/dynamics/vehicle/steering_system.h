@@ -59,7 +59,7 @@ public:
     // rad, the most centre angle whose steady turn at this speed (ft/s) stays within
     // kSteadyTurnLimit for a wheelbase of this length (ft); pi/2 at rest or with no wheelbase.
     static float steadyTurnAngle(float speed, float wheelbase);
-    // g: the steadiest turn the steering may ask of a car at speed (a rule of our own). The
+    // g: the sharpest steady turn the steering may ask of a car at speed (a rule of our own). The
     // prepared strip doubles the tires' grip, sideways too, and a drag car tips over at 1.35 g
     // (a dragster's centre of mass 1.5 ft high over 2.8 and 4.5 ft tracks) to 2 g (a funny car):
     // full lock at speed turned a dragster at 2 to 2.5 g and rolled it onto its roof.
