@@ -260,13 +260,22 @@ void RaceMarshall::onTimeout(float elapsed, std::uint32_t) {
     const int p0 = _progress(0);
     const int p1 = _progress(1);
     const bool allGreen = _tree && _tree->areActiveLanesGreen();
-    if (p0 < p1 && !allGreen)
+    // A network opponent's lane is judged by its own game: its car breaks none of this game's
+    // beams, so its lane stands at ignition here however far it has come, and timed out by
+    // that it was put out (the local player then won unraced) once the player took a minute
+    // from the burnout to the green.
+    if (p0 < p1 && !allGreen && !_isNetworkLane(0))
         _disqualify(0, elapsed, "DQed:Left lane timed out.");
-    else if (p1 < p0 && !allGreen)
+    else if (p1 < p0 && !allGreen && !_isNetworkLane(1))
         _disqualify(1, elapsed, "DQed:Right lane timed out.");
     _timeoutTimer->stop();
     _timeoutTimer->reset();
     _timeoutTimer->start();
+}
+
+bool RaceMarshall::_isNetworkLane(int lane) const {
+    const Competitor* c = _lanes[std::size_t(lane == 0 ? 0 : 1)]._competitor;
+    return c != nullptr && !c->isLocal();
 }
 
 void RaceMarshall::timeOutUnjudgedLane(int lane) {

@@ -129,6 +129,8 @@ private:
     // more pre-staged and two staged.
     int _progress(int lane) const;
     void _lineCrossing(const VORNXMessage& m);
+    // The lane's competitor plays on another game (on line): its lane is that game's to judge.
+    bool _isNetworkLane(int lane) const;
     float _now() const;
 
     TreeHost* _host = nullptr;
