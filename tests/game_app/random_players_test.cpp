@@ -40,7 +40,8 @@
 //     (the reset key R is never pressed);
 //   - on line nothing stands the race: Pause and the exit question leave the race clock running
 //     up to the results, and the opponent's lane, moved and judged by its own game, is never put
-//     out by ours and shows on the results the run the arena relayed.
+//     out by ours and shows on the results the run the arena relayed; who won follows both lanes'
+//     runs (a lane marked out loses to a timed one, else the first over the line wins).
 //
 // A fixed set of seeds, each of which passes, runs with the suite. VYK_RANDOM_PLAYERS_SEEDS=N runs
 // N fresh seeds (VYK_RANDOM_PLAYERS_FROM=S starts them at seed S instead of one drawn from the
@@ -93,12 +94,17 @@ using VykTest::TimedKey;
 constexpr double kRaceAt = 13.0;        // s of script: Race pressed on the track screen
 constexpr double kByeRaceAt = 7.0;      // s of script: Stage pressed in the pits of the saved season
 constexpr double kOnlineRaceAt = 36.0;  // s of script: the first Stage on the on-line tuning hub
-constexpr double kOnlineKeysFrom = 52.0;  // s of script: on line, the first random key, after the
-                                          // last Stage
 constexpr double kByeShare = 0.15;      // of the seeds: a season's bye
 constexpr double kOnlineShare = 0.15;   // of the seeds: on line
 constexpr double kKeysFrom = 14.0;      // s of script: the first random key
 constexpr double kKeysSpan = 110.0;     // s of script over which random keys fall
+constexpr double kOnlineShift = 24.5;   // s of script: on line the race begins this much later than a
+                                        // single event's (the car at the line near 37.5 s, towed
+                                        // there once the arena answers the tuning hub's Stage,
+                                        // against 13.2 s): a player's keys keep their time to the
+                                        // race's begin, so that a clean run stages as it does off
+                                        // line
+constexpr double kOnlineKeysFrom = kKeysFrom + kOnlineShift;  // s of script: on line, the first key
 constexpr float kRaceBound = 240.0f;    // s of race clock from the race's begin to its results (in a
                                         // race of one lane, from its green)
 constexpr double kAfterResults = 10.0;  // s of script watched after the results came up
@@ -279,17 +285,14 @@ RandomPlayer drawPlayer(std::uint64_t seed) {
         p.mode = Mode::SeasonBye;
     else if (forced != nullptr ? std::string(forced) == "online" : which > 1.0 - kOnlineShare)
         p.mode = Mode::Online;
-    // The saved season's race begins 6 s earlier than a single event's, the on-line run leaves
-    // the line about 3 s later; on line a key that would fall in the lobby or the pits falls in
-    // the race instead (an Escape there leaves the event before any race).
-    const double shift = p.mode == Mode::SeasonBye ? kByeRaceAt - 1.0 - kRaceAt : p.mode == Mode::Online ? 3.0 : 0.0;
+    // The saved season's race begins 6 s earlier than a single event's, the on-line race 24.5 s
+    // later; every key moves with it, the clean run's whole. (Shifted 3 s, with the keys that
+    // fell in the lobby or the pits moved 38 s on, a clean run came apart: its burnout keys after
+    // its staging keys, so that an Arcade or Professional player on line almost never staged.)
+    const double shift = p.mode == Mode::SeasonBye ? kByeRaceAt - 1.0 - kRaceAt : p.mode == Mode::Online ? kOnlineShift : 0.0;
     for (TimedKey& key : p.keys) {
         key.down += shift;
         key.up += shift;
-        if (p.mode == Mode::Online && key.down < kOnlineKeysFrom) {
-            key.down += kOnlineKeysFrom - kKeysFrom;
-            key.up += kOnlineKeysFrom - kKeysFrom;
-        }
     }
     p.rightLane = p.mode == Mode::SeasonBye && variant.chance(0.5);
     if (p.mode == Mode::Online)
@@ -355,6 +358,7 @@ struct LaneWatch {
     bool finishedAtDq = false;       // as it was put out: its car past the finish line
     float finishedAt = -1.0f;        // race clock: its car's front past the finish line
     float greenAt = -1.0f;           // s of race clock since the race began: its green lit
+    double greenScriptAt = -1.0;     // s of script: the same moment
     float nearestCentre = 1e9f;      // ft: the nearest its car's centre came to the centre line
     float xAtDisqualified = 0.0f;    // ft across and along the strip, where its car was as it
     float yAtDisqualified = 0.0f;    // was put out
@@ -486,6 +490,8 @@ private:
             fault("finite", "the race clock");
         if (_raceFrom < 0.0f)
             _raceFrom = now;
+        if (_raceBeganAt < 0.0 && race.getMarshall() != nullptr)
+            _raceBeganAt = _script;
         _raceClock = now - _raceFrom;
         // On line nothing stops the race clock: neither Pause nor the exit question stands the
         // race (the opponent's run goes on), up to the results.
@@ -515,8 +521,10 @@ private:
             l.remote = !c->isLocal();
             if (marshal != nullptr) {
                 l.state = int(marshal->getLaneMachineState(lane));
-                if (l.greenAt < 0.0f && marshal->getGreenTime(lane) >= 0.0f)
+                if (l.greenAt < 0.0f && marshal->getGreenTime(lane) >= 0.0f) {
                     l.greenAt = now - _raceFrom;
+                    l.greenScriptAt = _script;
+                }
             }
             if (marshal != nullptr && !l.disqualified && marshal->isDisqualified(lane)) {
                 l.disqualified = true;
@@ -721,12 +729,46 @@ private:
                 fault("relayed run", laneName(lane) + " lane (the opponent) reads \"" + _cells[lane] + "\", where the arena relayed \"" +
                                          relayed + "\"");
         }
+        judgeOnLineWinner();
+    }
+
+    // On line who won follows both lanes' runs as the results show them: a lane marked out loses
+    // to a timed one, else the first over the line wins, the one whose reaction and elapsed time
+    // add up to less (the arena starts both trees together).
+    void judgeOnLineWinner() {
+        std::smatch m;
+        if (_resultsAt < 0.0 || !_lanes[0].seen || !_lanes[1].seen ||
+            !std::regex_match(_marks, m, std::regex("LEFT (WON|DQ|-) RIGHT (WON|DQ|-)")))
+            return;
+        const std::string marks[2] = {m.str(1), m.str(2)};
+        bool timed[2] = {false, false};
+        double total[2] = {0.0, 0.0};
+        for (int lane = 0; lane < 2; ++lane) {
+            std::istringstream in(_cells[lane]);
+            std::vector<double> cells;
+            for (double cell = 0.0; in >> cell;)
+                cells.push_back(cell);
+            timed[lane] = cells.size() == 7;
+            total[lane] = timed[lane] ? cells[0] + cells[5] : 0.0;
+        }
+        int winner = -1;
+        if (marks[0] == "DQ" && marks[1] != "DQ" && timed[1])
+            winner = 1;
+        else if (marks[1] == "DQ" && marks[0] != "DQ" && timed[0])
+            winner = 0;
+        else if (marks[0] != "DQ" && marks[1] != "DQ" && timed[0] && timed[1] && std::fabs(total[0] - total[1]) > 0.01)
+            winner = total[0] < total[1] ? 0 : 1;
+        if (winner >= 0 && marks[winner] != "WON")
+            fault("winner", "the results read \"" + _marks + "\" where " + laneName(winner) + " lane won: \"" + _cells[0] +
+                                "\" against \"" + _cells[1] + "\"");
     }
 
 public:
     std::string describeRun() const {
         std::ostringstream out;
         out << "results " << (_resultsAt >= 0.0 ? "at " + number(_resultsRaceClock) + " s of race clock (" + number(_resultsAt) + " s of script) \"" + _marks + "\"" : "never");
+        if (_raceBeganAt >= 0.0)
+            out << ", the race began at " << number(_raceBeganAt) << " s of script";
         if (_leftAt >= 0.0)
             out << ", the player left the race";
         for (int lane = 0; lane < 2; ++lane)
@@ -739,7 +781,10 @@ public:
                                   number(_lanes[lane].nearestCentre) + " ft)"
                             : "")
                     << " (lane state " << _lanes[lane].state
-                    << (_lanes[lane].greenAt >= 0.0f ? ", green at " + number(_lanes[lane].greenAt) + " s" : std::string()) << ")"
+                    << (_lanes[lane].greenAt >= 0.0f ? ", green at " + number(_lanes[lane].greenAt) + " s (" +
+                                                          number(_lanes[lane].greenScriptAt) + " s of script)"
+                                                    : std::string())
+                    << ")"
                     << (_lanes[lane].crossedCentre ? " reached the centre line" : "")
                     << (_lanes[lane].movedPastLine ? " left the line at x " + number(_lanes[lane].leftLineAt) : "") << " "
                     << _cells[lane];
@@ -765,6 +810,8 @@ private:
     double _overAt = -1.0;       // s of script: race control ended the race
     float _resultsRaceClock = -1.0f;
     double _leftAt = -1.0;       // s of script: the player's race was left
+    double _raceBeganAt = -1.0;  // s of script: race control began judging the race (on line: the
+                                 // player's car at the line)
     bool _stop = false;
     bool _bye = false;           // the player's race had an empty lane
     double _lastKeyAt = kOnlineKeysFrom;  // s of script: the player's last key let go
@@ -1146,7 +1193,8 @@ TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { (void)raceSeed(GetPa
 // player's lane is put out and the computer races alone and wins; 2000: funny car, Arcade, a
 // season, 13 keys, the same; 2002: pro stock, novice, a single event, 5 keys, both cars timed;
 // 3007: funny car, Arcade, a Test Run, a clean run changed by 18 keys, put out; 6: pro stock,
-// novice, on line, no keys: the player's run and the arena's relayed one on the results; 9:
+// novice, on line, no keys: the player's run and the arena's relayed one on the results, the
+// opponent's first over the line by 0.03 s and marked the winner; 9:
 // funny car, novice, a season's bye in the left lane, one key: the lone lane's run timed and won;
 // 3: pro stock, Arcade, a season's bye in the right lane, chosen in the pits, a clean run changed
 // by 24 keys: it leaves the strip across the empty lane behind the line and is put out, the

@@ -308,6 +308,10 @@ void RaceMonitor::_networkProgress(const VORNXMessage& m) {
         if (why != nullptr)
             _refuse(m, lane, v, why);
         _finishRun(r, r.startTime + v);
+        // The opponent's car crosses no beam here: the marshal judges who was first over the
+        // line by the finish its own game timed.
+        if (const float finish = _finishTime(r); finish != INVALID_TIME)
+            _marshal.relayedFinish(lane, finish);
     } else if (m.code == RM::LINE_1320FT) {
         _refuse(m, lane, v, "came after its finish was timed");
     } else if (m.code != RM::TRAP_SPEED) {
