@@ -456,14 +456,16 @@ private:
     static std::string laneName(int lane) { return lane == 0 ? "the left" : "the right"; }
     // A race of one lane whose green never lit, its player keeping it waiting: nothing ends it.
     // On line a race whose greens never lit waits for the arena, which starts it once the
-    // player's lane has staged (the test arena runs the opponent only then; a player put out
-    // before staging never has it run).
+    // player's lane has staged. A player put out before staging keeps nothing waiting: the
+    // arena, told of it, runs the opponent alone, and the race ends judged. (The race once
+    // stood for good there, the player's disqualification held back from the arena until a
+    // start that never came.)
     bool waitsForItsLonePlayer() const {
         const bool online = _player.mode == Mode::Online;
         if (!(_bye && _resultsAt < 0.0) && !online)
             return false;
         for (const LaneWatch& l : _lanes)
-            if (l.seen && (l.greenAt >= 0.0f || (l.disqualified && !online)))
+            if (l.seen && (l.greenAt >= 0.0f || l.disqualified))
                 return false;
         return true;
     }
