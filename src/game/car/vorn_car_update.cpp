@@ -90,7 +90,7 @@ bool runBeingJudged(const VORNCar& car) {
 // runs 300 ft behind the starting line, to where the bottom turn from the return road joins it.
 // The tow lets a car go 13 to 21 ft inside -192.5 ft (its ignition spot, by the class's
 // wheelbase, just behind the burnout box), and an edge there put a player out for leaving the
-// strip ("Track Exit") who backed up for two seconds after the tow let go, still on the strip's
+// strip ("Track Exit") who backed up for a few seconds after the tow let go, still on the strip's
 // pavement. A car backed past the pavement's end has left the strip and is still put out.
 constexpr float kStripRearEnd = -300.0f;
 

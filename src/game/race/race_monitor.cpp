@@ -338,7 +338,7 @@ void RaceMonitor::_reportToNetwork(const VORNXMessage& m, LaneTiming& r) {
             return;
         // A foul before the start waits for it: its time from the start is not known yet, and
         // a foul start comes with the car leaving the beam, which times the start. A
-        // disqualification before the start goes out at once, as at the start: the lane put out
+        // disqualification before the start goes out at once, timed 0 s from it: the lane put out
         // before its run (timed out, off the strip, over the centre line) may never start, and
         // held for a start that never came it never reached the arena, which went on waiting for
         // the lane to stage: the opponent's run never came and the race stood with no results.
