@@ -52,6 +52,10 @@ struct CarelessCase {
     // The computer's run is timed to the finish; false where the player's car struck it off its
     // run: it is then judged the winner, untimed past where it got.
     bool computerTimed = true;
+    // The player's own run is timed to the finish (the lane was never put out on the way).
+    bool playerTimed = false;
+    // The mark the results give the player's lane ("DQ", "WON"); null: not checked.
+    const char* playerMark = nullptr;
 };
 
 class CarelessPlayers : public ::testing::TestWithParam<CarelessCase> {};
@@ -152,6 +156,13 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     else
         EXPECT_EQ(judged.str(2), "WON") << "the computer struck in its own lane wins: " << marks;
     EXPECT_NE(judged.str(2), "DQ") << "the computer raced its own lane cleanly";
+    if (c.playerMark != nullptr)
+        EXPECT_EQ(judged.str(1), c.playerMark) << "the player's lane: " << marks;
+    if (c.playerTimed) {
+        ASSERT_EQ(lanes[0].size(), 2u);
+        EXPECT_EQ(lanes[0][1].find("--.---"), std::string::npos) << "the player's run timed: " << lanes[0][1];
+        EXPECT_NE(judged.str(1), "DQ") << "the player's lane never put out: " << marks;
+    }
     // Every lane judged and shown: the winner, or a lane marked disqualified, or one with its time.
     for (int lane = 0; lane < 2; ++lane) {
         const std::string mark = judged.str(lane + 1);
@@ -208,6 +219,19 @@ std::vector<TimedKey> lettingGoAt(std::vector<TimedKey> keys, double time) {
     for (TimedKey& key : keys)
         key.up = std::min(key.up, time);
     return keys;
+}
+
+// A Professional dragster put in reverse as soon as the tow has let it go (before first gear):
+// its idle backs it 28 ft in 4 s, 7 ft past where the strip once ended for race control, and
+// the brake stops it there. First gear then rolls it to the burnout box, and it runs as a clean
+// run does (professionalDragsterToTheLine), 8 s later: it stops in the box, burns out and rolls
+// past the line, backs out of the beams, creeps back in and is held staged on the brake, and is
+// launched well after its green has lit.
+std::vector<TimedKey> dragsterBackedUpAfterTheTow() {
+    return {{15, 15.1, "Z"},     {19, 21, "Down"},     {19.8, 19.9, "A"},   {20.3, 20.4, "A"},
+            {33.5, 35.5, "Down"}, {36, 37, "Up"},       {41, 43, "Down"},    {43.5, 43.6, "Z"},
+            {44, 44.1, "Z"},     {47.5, 51, "Down"},   {49.5, 49.6, "A"},   {50, 50.1, "A"},
+            {53.9, 68.5, "Down"}, {68.5, 74.3, "Up"},  {74.5, 74.6, "P"},   {74.8, 82.5, "Down"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -452,6 +476,26 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      13,
                      5.45},
+        // A Professional dragster backed up for four seconds as soon as the tow let it go, then
+        // braked and driven on to its burnout and a clean run: it is still on the strip's pavement
+        // and its run is timed. (It was put out as it backed past 192.5 ft behind the line, 21 ft
+        // behind where the tow let it go: "Track Exit", the player's lane disqualified.)
+        CarelessCase{.name = "professional_top_fuel_backs_up_after_the_tow_then_runs",
+                     .professional = true,
+                     .classY = 198,
+                     .keys = dragsterBackedUpAfterTheTow(),
+                     .resultsBy = 100,
+                     .playerTimed = true},
+        // Put in reverse as the tow lets it go and never braked, the dragster rolls back 130 ft off
+        // the end of the strip's pavement onto the road behind it and is out; the computer, started
+        // alone, runs its class's figures and wins.
+        CarelessCase{.name = "professional_top_fuel_rolls_back_off_the_strip_after_the_tow",
+                     .professional = true,
+                     .classY = 198,
+                     .keys = {{15, 15.1, "Z"}},
+                     .resultsBy = 90,
+                     .computerEtBelow = 5.5,
+                     .playerMark = "DQ"},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},

@@ -460,14 +460,16 @@ private:
     static std::string laneName(int lane) { return lane == 0 ? "the left" : "the right"; }
     // A race of one lane whose green never lit, its player keeping it waiting: nothing ends it.
     // On line a race whose greens never lit waits for the arena, which starts it once the
-    // player's lane has staged (the test arena runs the opponent only then; a player put out
-    // before staging never has it run).
+    // player's lane has staged. A player put out before staging keeps nothing waiting: the
+    // arena, told of it, runs the opponent alone, and the race ends judged. (The race once
+    // stood for good there, the player's disqualification held back from the arena until a
+    // start that never came.)
     bool waitsForItsLonePlayer() const {
         const bool online = _player.mode == Mode::Online;
         if (!(_bye && _resultsAt < 0.0) && !online)
             return false;
         for (const LaneWatch& l : _lanes)
-            if (l.seen && (l.greenAt >= 0.0f || (l.disqualified && !online)))
+            if (l.seen && (l.greenAt >= 0.0f || l.disqualified))
                 return false;
         return true;
     }
@@ -1198,9 +1200,13 @@ TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { (void)raceSeed(GetPa
 // funny car, novice, a season's bye in the left lane, one key: the lone lane's run timed and won;
 // 3: pro stock, Arcade, a season's bye in the right lane, chosen in the pits, a clean run changed
 // by 24 keys: it leaves the strip across the empty lane behind the line and is put out, the
-// results coming at once. (The on-line seed, whose game keeps
-// real time, comes fifth: with four shards it shares its shard with the replay test alone.)
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 6, 3007, 9, 3));
+// results coming at once; 111: top fuel, Professional, on line, reverse as the tow lets the car
+// go: it rolls back off the end of the strip's pavement and is put out before staging, and the
+// arena runs the opponent alone, whose relayed run wins (the race once stood there for good,
+// no results and no slip). (The on-line seeds, whose games keep real time, come fifth and
+// seventh: with four shards the first shares its shard with the replay test and seed 3, the
+// second with seed 2002.)
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 6, 3007, 9, 111, 3));
 
 // VYK_RANDOM_PLAYERS_SEED=S replays seed S; VYK_RANDOM_PLAYERS_SEEDS=N races N fresh seeds
 // (from VYK_RANDOM_PLAYERS_FROM when given, else from one drawn from the clock). Without either

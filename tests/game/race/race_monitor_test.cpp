@@ -245,19 +245,22 @@ TEST_F(MonitorTest, TheLocalLanesTimesGoToTheOnlineRaceAsTheyAreRecorded) {
 }
 
 // A disqualification or foul of the local lane before its run started used to be sent as the
-// difference to an unset start (a huge negative time); it waits for the start, then goes out
-// clamped to it.
-TEST_F(MonitorTest, SendDQWaitsForTheStartTime) {
+// difference to an unset start (a huge negative time). A foul waits for the start, then goes out
+// clamped to it. A disqualification goes out at once, as at the start: a lane put out before its
+// run may never start, and held for the start it never reached the arena, which then never ran
+// the opponent and the on-line race stood without results.
+TEST_F(MonitorTest, AFoulBeforeTheStartWaitsForItAndADisqualificationGoesAtOnce) {
     RecordingNetworkRace network;
     VykVORNX::INetworkRace::install(&network);
     result(RM::FOUL_START, 0, 9.8f);
-    result(RM::DISQUALIFIED, 0, 9.9f);
     EXPECT_TRUE(network.sent.empty());
+    result(RM::DISQUALIFIED, 0, 9.9f);
+    EXPECT_EQ(network.sent, (std::vector<std::string>{"DQ 0.000"}));
     racing(0);
     lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
     cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
     result(RM::DISQUALIFIED, 0, 12.0f);
-    EXPECT_EQ(network.sent, (std::vector<std::string>{"0ft 0.500", "FoulStart 0.000", "DQ 0.000", "DQ 1.500"}));
+    EXPECT_EQ(network.sent, (std::vector<std::string>{"DQ 0.000", "0ft 0.500", "FoulStart 0.000", "DQ 1.500"}));
 }
 
 // A time or lane result the race cannot take is refused as ever, and now said, once a race, in
