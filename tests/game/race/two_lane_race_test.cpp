@@ -507,6 +507,56 @@ TEST_F(TwoLaneRaceTest, ATestRunIsNeverTimedOutAndLogsOneSlipForItsRun) {
     EXPECT_FALSE(event.getCurrentRace()->isOver()) << "the next run waits for the player";
 }
 
+// A season's bye: the player alone in his first ladder race, in either lane, steers his car off
+// the strip on his way to the line, before his green. He never ran: his lane is out for leaving
+// the strip, as a car that leaves it behind the start line is, with no rule's reason, not timed
+// out, which would say he kept the other lane waiting where nobody waits for a lone lane. The
+// bye has no winner, and his slip is logged once, with no times. (Race control's end of the run
+// marked the lane "timed out".)
+TEST_F(TwoLaneRaceTest, ALoneCarOffTheStripBeforeItsGreenIsOutForLeavingItNotTimedOut) {
+    for (const int lane : {0, 1}) {
+        SCOPED_TRACE(lane == 0 ? "the left lane" : "the right lane");
+        season.reset();
+        Competitor::deleteAll();
+        std::filesystem::remove_all("Logs");
+        recorder.messages.clear();
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::Season);
+        season = std::make_unique<Season>();
+        player = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+        player->setActive(true);
+        season->addCompetitor(player);
+        season->addEvent(VykRaceTest::sampleTrack(), true);  // the event opens with its ladder
+        RaceEvent& event = *season->getCurrentEvent();
+        event.begin();
+        race = event.findRaceOf(player);
+        ASSERT_NE(race, nullptr);
+        const auto tick = [&] { season->advanceEvent(); };
+        for (int i = 0; i < 600 && race->getMarshall() == nullptr; ++i)
+            run(0.01f, tick);  // the empty races before it are simulated
+        ASSERT_NE(race->getMarshall(), nullptr) << "the bye has begun";
+        if (lane == 1)
+            race->swapLanes();  // the lane chosen in the pits
+        ASSERT_EQ(race->getCompetitor(lane), player);
+        ASSERT_EQ(race->getCompetitor(1 - lane), nullptr);
+        run(20.0f, tick);
+        cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now());  // into the burnout box
+        run(5.0f, tick);
+        cross(RM::TRACK_EXIT, RM::NO_LANE, lane, RM::BROKEN, now(), RM::BODY);  // off the side
+        VykVORNX::RaceMarshall* marshal = race->getMarshall();
+        ASSERT_NE(marshal, nullptr);
+        EXPECT_TRUE(marshal->isDisqualified(lane)) << "out as it left the strip";
+        EXPECT_EQ(marshal->getReason().find("timed out"), std::string::npos) << marshal->getReason();
+        for (int i = 0; i < 500 && !race->isOver(); ++i)
+            run(0.01f, tick);  // (once over, the ladder's next rounds soon delete it)
+        ASSERT_TRUE(race->isOver());
+        EXPECT_EQ(race->getWinner(), nullptr) << "no winner of the bye";
+        const TimeSlip* slip = player->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        EXPECT_EQ(slip->elapsedTime, INVALID_TIME);
+        EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 false"}));
+    }
+}
+
 // The opponent plays on another game, whose time or result relayed once this race has been
 // judged (its finish line crossed by both cars here) comes too late for the result and the
 // slips already logged: refused as ever, and now said in the on-line log. The slips, the log of
