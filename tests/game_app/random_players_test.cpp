@@ -645,6 +645,11 @@ private:
             for (const char* bad : {"nan", "inf"})
                 if (_cells[lane].find(bad) != std::string::npos)
                     fault("finite", laneName(lane) + " lane's results read " + _cells[lane]);
+            // A race of one lane (a bye, a test run) is its lane's unless the lane was put out: a
+            // bye is a free pass up the ladder, also for a car that took its green and never left
+            // the line (its results then show no times, as it made no run).
+            if (_bye && !_lanes[lane].disqualified && m.str(lane + 1) != "WON")
+                fault("judged", laneName(lane) + " lane alone, never put out, not marked the winner: \"" + _marks + "\"");
         }
     }
 
