@@ -389,8 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      14.5},
         // A Professional player who steers off the strip sideways on his way to the burnout box,
-        // long before the computer's green: his run is over and his lane judged (timed out),
-        // while the computer's run is still to come; it stages beside the red-lit lane, is
+        // long before the computer's green: his run is over and his lane out for leaving the
+        // strip before his green, while the computer's run is still to come; it stages beside the red-lit lane, is
         // started alone, raced and timed (about 7.06 s), and wins, the results up by 80 s. (No
         // test saw a race that judged the computer's lane there instead, disqualifying it
         // without a run: "LEFT DQ RIGHT DQ".)

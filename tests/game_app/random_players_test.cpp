@@ -31,8 +31,9 @@
 //     while the player's car stayed on its own side of the centre line (a computer that never
 //     moved is never red-lit or timed out), a car that stayed in its lane is never put out for
 //     crossing it, a Test Run's lane is never timed out while its car waits on the strip or
-//     once it has finished (race control's end of a run that left the strip marks it so), and a
-//     lane alone in a bye is never timed out while its car is on the strip;
+//     once it has finished, and a lane alone (a bye, a test run) is never timed out at all: a car
+//     that leaves the strip before its green is out for leaving it, not for keeping anyone
+//     waiting;
 //   - beside a player who stays on its own side, the computer's run is timed within its class's
 //     figures;
 //   - no number of the race or of a car is not finite;
@@ -117,8 +118,7 @@ constexpr float kFinishLine = 1320.0f;  // ft
 constexpr float kStripEnd = 2600.0f;    // ft: the flat asphalt, short of the sand trap
 constexpr float kStripHalfWidth = 38.0f;  // ft from the centre line, inside the walls
 constexpr float kOffStripAcross = 30.0f;  // ft from the centre line: a car farther out has left the
-                                          // strip, which ends its run (a lane whose run ended so
-                                          // before it was judged is marked timed out)
+                                          // strip, which ends its run
 constexpr float kResetJump = 30.0f;     // ft in one tick: more than any car runs in 1/60 s
 constexpr float kThrownOver = 1.2f;     // rad of roll or pitch: on its side, roof or tail
 constexpr float kHalfTrack = 3.5f;      // ft: a car whose centre comes this near the centre line
@@ -354,8 +354,6 @@ struct LaneWatch {
     bool disqualified = false;
     std::string reason;              // the marshal's, as the lane was put out
     float disqualifiedAt = -1.0f;    // s of race clock since the race began
-    bool waitingAtDq = false;        // as it was put out: no green yet, its car on the strip
-    bool finishedAtDq = false;       // as it was put out: its car past the finish line
     float finishedAt = -1.0f;        // race clock: its car's front past the finish line
     float greenAt = -1.0f;           // s of race clock since the race began: its green lit
     double greenScriptAt = -1.0;     // s of script: the same moment
@@ -536,10 +534,6 @@ private:
                     l.xAtDisqualified = c->getRaceCar()->getPositionX(), l.yAtDisqualified = c->getRaceCar()->getPositionY();
                 l.offStripAtDisqualified = std::fabs(l.xAtDisqualified) > kOffStripAcross && l.yAtDisqualified >= -200.0f &&
                                            l.yAtDisqualified < 2400.0f;
-                const VykVORNX::VORNCar* car = c->getRaceCar();
-                l.waitingAtDq = marshal->getGreenTime(lane) < 0.0f && car != nullptr &&
-                                std::fabs(car->getPositionX()) <= kOffStripAcross;
-                l.finishedAtDq = l.finishedAt >= 0.0f;
             }
             cars[lane] = c->getRaceCar();
             if (cars[lane] != nullptr)
@@ -661,6 +655,11 @@ private:
             for (const char* bad : {"nan", "inf"})
                 if (_cells[lane].find(bad) != std::string::npos)
                     fault("finite", laneName(lane) + " lane's results read " + _cells[lane]);
+            // A race of one lane (a bye, a test run) is its lane's unless the lane was put out: a
+            // bye is a free pass up the ladder, also for a car that took its green and never left
+            // the line (its results then show no times, as it made no run).
+            if (_bye && !_lanes[lane].disqualified && m.str(lane + 1) != "WON")
+                fault("judged", laneName(lane) + " lane alone, never put out, not marked the winner: \"" + _marks + "\"");
         }
     }
 
@@ -682,14 +681,13 @@ private:
                 fault("own fault", what + ", the player's car having stayed on its own side");
             if (l.reason.find("wrong lane") != std::string::npos && !l.crossedCentre)
                 fault("own fault", what + ", its car having stayed on its own side");
-            // A Test Run's lane is never timed out for keeping anyone waiting; race control's end of
-            // a run marks a car that left the strip (or ran out its run's time) timed out too, as
-            // any lane whose run ended unfinished.
-            if (_player.mode == Mode::TestRun && l.reason.find("timed out") != std::string::npos &&
-                (l.waitingAtDq || l.finishedAtDq))
-                fault("own fault", what + " in a Test Run");
-            else if (_bye && l.reason.find("timed out") != std::string::npos && !l.offStripAtDisqualified)
-                fault("own fault", what + " with no other lane to keep waiting, its car on the strip");
+            // A lane alone (a test run, a bye) is never timed out: nobody waits for it, whether its
+            // car stands on the strip, has finished, or left the strip before its green (out for
+            // leaving the strip, as a car that leaves it behind the line is) or on its run.
+            if (_bye && l.reason.find("timed out") != std::string::npos)
+                fault("own fault", what + " with no other lane to keep waiting (" +
+                                       (_player.mode == Mode::TestRun ? "a Test Run" : "a bye") + ", its car " +
+                                       (l.offStripAtDisqualified ? "off" : "on") + " the strip)");
         }
         // The computer's run beside a player who stayed out of its lane up to its finish.
         for (int lane = 0; lane < 2; ++lane) {

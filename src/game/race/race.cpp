@@ -222,6 +222,8 @@ void Race::handleMessage(const VORNXMessage& m) {
             _leftCompetitorPtr->runFinished();
         else if (m.value0 == 1 && _rightCompetitorPtr != nullptr)
             _rightCompetitorPtr->runFinished();
+        if (m.value0 == 0 || m.value0 == 1)
+            _putOutForLeavingTheStripUnraced(int(m.value0));
         // The run-out after a car leaves the strip is for the runs under way: a lane still to
         // have its run (the other lane's car, disqualified, drove off the strip before it) is
         // not cut off by it, and the race waits for that run as for any other.
@@ -241,6 +243,21 @@ void Race::handleMessage(const VORNXMessage& m) {
             _showResults();
         }
     }
+}
+
+void Race::_putOutForLeavingTheStripUnraced(int lane) {
+    // The player's car left the strip before its lane's green: it never ran, and is out as a car
+    // that leaves the strip behind the start line is (the competitor's own disqualification,
+    // with no rule's reason), also when it went off a few feet past the line. Left unjudged, it
+    // was marked timed out as race control ended the run, a reason that says the lane kept the
+    // other waiting: a lone lane in a bye or a test run, which nobody waits for, was put out as
+    // timed out for steering off the strip.
+    const Competitor* c = getCompetitor(lane);
+    if (c == nullptr || !c->isLocalHuman() || !_awaitsItsRun(lane))
+        return;
+    const VykTime::Timer* clock = viewClock();
+    VORNXMessageRouter::getSingletonPtr()->postMessage(
+        RM::laneResult(RM::DISQUALIFIED, lane, clock != nullptr ? clock->getElapsed() : 0.0f), 1);
 }
 
 void Race::_endRun(float period) {
@@ -648,6 +665,9 @@ void Race::update() {
             // cut off untimed and no slip was written for either lane.
             _leftRunEnded = true;
             leftCar->setRunHandled(true);
+            // Before its green only a car off the strip ends its lane's run here (a red-lit lane
+            // no longer waits for its run).
+            _putOutForLeavingTheStripUnraced(0);
         }
         // A right lane still to have its run gets it alone: the left lane, its run over, is
         // judged now (timed out unless it finished, fouled or was disqualified).

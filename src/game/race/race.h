@@ -135,6 +135,8 @@ private:
     // The run is over for race control: the race ends now, or, while the cars still run (a run
     // ended early, by a car off the strip), as they come to rest, within the run-out.
     void _endRun(float period);
+    // A local player's car that left the strip before its lane's green is out of the race.
+    void _putOutForLeavingTheStripUnraced(int lane);
     // The race's timer fires within the run-out from now, at the latest.
     void _boundByRunOut();
 
