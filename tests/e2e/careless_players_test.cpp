@@ -56,6 +56,9 @@ struct CarelessCase {
     bool playerTimed = false;
     // The mark the results give the player's lane ("DQ", "WON"); null: not checked.
     const char* playerMark = nullptr;
+    // A Test Run instead of a single event: the player alone in the left lane, the right lane
+    // empty (neither judged nor logged).
+    bool testRun = false;
 };
 
 class CarelessPlayers : public ::testing::TestWithParam<CarelessCase> {};
@@ -95,6 +98,8 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
         script += VykTest::scriptClick(2, 400, 306);
     else if (c.arcade)
         script += VykTest::scriptClick(2, 400, 252);
+    if (c.testRun)
+        script += VykTest::scriptClick(3, 294, 182);  // Test Run on the game mode screen
     script += VykTest::scriptIntoSingleEvent(c.classY, c.raceAt);
     script += VykTest::scriptKeys(c.keys) + VykTest::scriptShot(c.resultsBy, shots + "results.bmp");
     script += std::to_string(c.resultsBy + 1.0) + " close\n";
@@ -137,7 +142,7 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
         } else if (line.rfind("HUDFullResultsUseCase: marks ", 0) == 0) {
             marks = line.substr(29);
             const bool computerTimed = lanes[1].size() == 2 && lanes[1][1].find("--.---") == std::string::npos;
-            EXPECT_TRUE(computerTimed || !std::regex_search(marks, std::regex("RIGHT -$")))
+            EXPECT_TRUE(c.testRun || computerTimed || !std::regex_search(marks, std::regex("RIGHT -$")))
                 << "results shown before the computer's lane was judged: " << marks;
         }
     }
@@ -148,6 +153,16 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
         return m;
     }();
     ASSERT_EQ(judged.size(), 3u) << marks;
+    if (c.testRun) {
+        // The lone lane judged, and its slip logged once for its one run.
+        const bool timed = lanes[0].size() == 2 && lanes[0][1].find("--.---") == std::string::npos;
+        EXPECT_TRUE(judged.str(1) != "-" || timed) << "the player's lane unjudged: " << marks;
+        int slips = 0;
+        for (const std::string& slip : VykTest::slipBlocks(folder.read("logs/TimeSlip.txt")))
+            slips += slip.find("This Competitor's ID: 0;") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(slips, 1) << "the run's slip once: " << folder.read("logs/TimeSlip.txt");
+        return;
+    }
     // The player races in the left lane against the computer in the right.
     ASSERT_EQ(lanes[1].size(), 2u);
     const std::string computerCells = lanes[1][1];
@@ -516,6 +531,33 @@ INSTANTIATE_TEST_SUITE_P(
                      85},
         // Escape in the middle of the run asks whether to leave: No goes back to the race, which
         // ends judged as ever; Yes leaves the race for the main menu.
+        // An Arcade pro stock Test Run (found by random players, seed 20012): the player red-lights,
+        // swerves across the empty lane at speed and leaves the strip beside it, still rolling as the
+        // run ends. The next run begins at once with the car where it stands, and waits for it back
+        // on the strip. (Ended there and then, it logged and showed a second, empty disqualified slip
+        // for a run never driven.)
+        CarelessCase{"arcade_test_run_leaves_the_strip_beside_the_empty_lane",
+                     false,
+                     304,
+                     lettingGoAt({{14.1916, 14.2916, "A"}, {23.6916, 25.6916, "Down"}, {23.896, 24.0463, "Right"},
+                                  {26.1916, 30.5916, "L"}, {26.3916, 30.3916, "Up"}, {55.7916, 56.9916, "Down"},
+                                  {57.1916, 57.2916, "Z"}, {57.6916, 57.7916, "Z"}, {61.5916, 64.1916, "Down"},
+                                  {62.9916, 63.0916, "A"}, {63.4916, 63.5916, "A"}, {68.4416, 69.3916, "Down"},
+                                  {69.1916, 76.3916, "L"}, {69.5916, 84.6916, "Up"}, {74.505, 74.6982, "Left"},
+                                  {77.5916, 77.6916, "A"}, {78.7916, 78.8916, "A"}, {79.9916, 80.0916, "A"},
+                                  {80.247, 169.419, "Right"}, {81.1916, 81.2916, "A"}, {84.8916, 84.9916, "P"},
+                                  {85.0916, 98.1916, "Down"}},
+                                 100),
+                     100,
+                     Ending::Results,
+                     nullptr,
+                     true,
+                     13,
+                     0,
+                     true,
+                     false,
+                     nullptr,
+                     true},
         CarelessCase{"professional_escape_mid_run_answered_no",
                      true,
                      304,

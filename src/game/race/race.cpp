@@ -47,6 +47,13 @@ constexpr float kStillRunning = 50.0f;     // ft/s
 // so its lane's judgement is waited for this long past its run's time limit.
 constexpr float kRelayAllowance = 2.0f;  // s
 
+// Beside the strip, away from the return road: where a car's run ends as it gets there (the
+// car's own end-of-run rule).
+bool besideTheStrip(const VORNCar& car) {
+    const float x = car.getPositionX(), y = car.getPositionY();
+    return std::fabs(x) > 30.0f && y >= -200.0f && y < 2400.0f && !car.isNearReturnPoint();
+}
+
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
     return view != nullptr ? view->getRaceClock() : nullptr;
@@ -184,6 +191,11 @@ void Race::begin() {
     _raceMarshallPtr->setCompetitor(0, _leftCompetitorPtr);
     _raceMarshallPtr->setCompetitor(1, _rightCompetitorPtr);
     _raceMarshallPtr->begin();
+    // A test run's next run begins as the last one is over, the car wherever the player left
+    // it: one left beside the strip ended the new run at once, an empty disqualified slip logged
+    // and shown for a run never driven. Its run starts once it is back on the strip.
+    const VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
+    _leftOffStripFromBegin = leftCar != nullptr && besideTheStrip(*leftCar);
     if (_leftOut && _rightOut) {
         end();
         return;
@@ -526,6 +538,13 @@ bool Race::_awaitsItsRun(int lane) const {
     return _raceMarshallPtr->getGreenTime(lane) < 0.0f && !_raceMarshallPtr->isRedLit(lane);
 }
 
+bool Race::_leftStillOffStripFromBegin() {
+    const VORNCar* car = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
+    if (_leftOffStripFromBegin && (car == nullptr || !besideTheStrip(*car)))
+        _leftOffStripFromBegin = false;
+    return _leftOffStripFromBegin;
+}
+
 bool Race::_decidedBesideALaneOut() const {
     for (int lane = 0; lane < 2; ++lane) {
         const Competitor* c = getCompetitor(lane);
@@ -658,7 +677,8 @@ void Race::update() {
     if (!(rightDone && leftDone)) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
         if (!leftDone) {
-            if (leftCar == nullptr || !leftCar->shouldEndRun() || _relayedJudgementWait(0) > 0.0f)
+            if (leftCar == nullptr || !leftCar->shouldEndRun() || _relayedJudgementWait(0) > 0.0f ||
+                _leftStillOffStripFromBegin())
                 return;
             // The left car's run is over (off the strip, out of time, or red at the line), but
             // a right car on its run still runs it out and is timed: ended at once, its run was

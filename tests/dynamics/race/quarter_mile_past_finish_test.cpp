@@ -130,9 +130,9 @@ std::string steeredRunName(const testing::TestParamInfo<SteeredRun>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(PastTheFinish, QuarterMileSteered, testing::ValuesIn(kSteeredRuns), steeredRunName);
 
-// The left lane's dragster steered right for two seconds past the finish with the throttle
-// lifted runs across into the right lane's dragster, which lifts too, as a player did into the
-// computer's car: the cars meet side by side at some 250 mph and run on together toward the right
+// The left lane's dragster steered right from three seconds into its run runs across into the
+// right lane's dragster, and both lift past the finish, as a player did into the computer's car:
+// the cars meet side by side near the finish at some 300 mph and run on together toward the right
 // wall. Where the probe of one met the other, the car was sent back to the start of its step each
 // frame with its speed untouched: the cars' paths fell 6 and 11 ft behind their speeds within half
 // a second, and a car pressed on into the other stood inside it while its speed read on. Each
@@ -142,15 +142,16 @@ TEST(QuarterMilePastFinish, ADragsterSteeredIntoTheOtherLanesCarRunsOnAtItsSpeed
     RunOptions options{folder / "run"};
     options.classes[0] = CarClass::TopFuel;
     options.classes[1] = CarClass::TopFuel;
-    options.pastFinish[0] = steered(kRight, 2.0f, kLifted, kOff, false);
+    options.steerInRun[0] = {kRight, 3.0f, 2.0f, 3.0f};
+    options.pastFinish[0] = {true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 3.6f, 0.0f, false};
     options.pastFinish[1] = {true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 3.6f, 0.0f, false};
     options.collisionPass = true;
     options.carsMeet = true;
     const RunResult run = runQuarterMile(options);
     ASSERT_EQ(run.thrown, "(nothing thrown)");
-    // The right lane's car, driven straight on near x = 20 ft, is carried on toward the wall only
-    // when the other car meets it.
-    EXPECT_GT(run.cars[1].furthestRight, 40.0f) << "ft right of the centre line: the cars never met";
+    // The right lane's car, driven straight on near x = 20 ft (its right side at 25 ft), is
+    // carried on toward the wall only when the other car meets it.
+    EXPECT_GT(run.cars[1].furthestRight, 30.0f) << "ft right of the centre line: the cars never met";
     for (int c = 0; c < kCars; ++c) {
         SCOPED_TRACE(c == 0 ? "left lane" : "right lane");
         const CarRecord& car = run.cars[c];
