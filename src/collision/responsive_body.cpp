@@ -72,6 +72,7 @@ float ResponsiveCBody::getProperty(int id) const {
     case 17: return static_cast<float>(_passState);
     case 18: return static_cast<float>(_contactState);
     case 19: return _probeLanded ? 1.0f : 0.0f;
+    case 24: return _pushedOut ? 1.0f : 0.0f;
     default: return CollisionBody::getProperty(id);
     }
 }

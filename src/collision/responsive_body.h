@@ -7,7 +7,8 @@
 // Responsive property ids on top of the base's: 12 velocity mode (float, truncated), 13 mass
 // reciprocal (1/slug), 14 inertia reciprocals (vector, body axes), 16 probe offset (vector,
 // body axes), 17 pass state (get), 18 contact state (get), 19 probe landed (get), 22 and 23
-// spin-change limits about roll/pitch and yaw (rad/s, default 5).
+// spin-change limits about roll/pitch and yaw (rad/s, default 5), 24 (get) 1 when this step's
+// settle changed the body's velocity where it and another body met (pushOutOf).
 //
 // One simulation step: beginStep, beginPass, zero or more cycles (at most one impact), then
 // endResolution, a settle, endStep. The analyzer drives it (s2b_collision_analyzer.h).
@@ -101,7 +102,13 @@ public:
         return _slopeUp.z > normal.z ? cosine < _slopeLimitBelow : cosine < _slopeLimitAbove;
     }
     bool probeCheck(CollisionHit& hit);
+    // Moves the body after an accepted probe hit: in front of the static face the probe crossed,
+    // or out of the other body it met (pushOutOf).
     bool probeCorrect(const CollisionHit& hit);
+    // Sets the body out of another its probe met or started inside: level, along the struck
+    // face's normal, limited per step; their closing speed along it is shared as a plastic impact
+    // shares it, by their masses. False when the face gives no level direction.
+    bool pushOutOf(const CollisionHit& hit);
     void prepareContacts();
     void clearImpulse(bool impactMode);
     void finishAfterImpact(float remaining);
@@ -124,6 +131,7 @@ public:
     int _contactState = 0;   // 0 none, 1 resting contact answered, 2 settle failed, 3 failed and restored
     int _passState = 0;      // 1 detection, 2 settle, 0 otherwise
     bool _probeLanded = false;
+    bool _pushedOut = false;  // this step's settle changed the velocity where bodies met (property 24)
     QmPoint3 _probeOffset;   // body axes, ft
     Detection::LineSeg _probe;
     float _probeOffsetLength = 0.0f;

@@ -19,6 +19,10 @@ constexpr float kSameTime = 0.001f;  // fractions of the step closer than this c
 constexpr float kCorrectionGap = 0.02f;  // ft kept between a corrected probe and what it hit
 constexpr float kSunkDepth = 0.25f;      // ft behind a steep face a point is still pushed back out
 constexpr float kSteepEdge = 0.7f;       // an edge whose rise is at least this share of its length stands up
+// ft/s: the most a body found inside another is pushed out of it (about 14 mph: a car a few feet
+// inside another is out within half a second, without a visible jump).
+constexpr float kPushOutSpeed = 20.0f;
+constexpr float kNominalStep = 1.0f / 60.0f;  // s, the step when no analyzer gives one
 
 float clockTime(const S2BCollisionAnalyzer* analyzer) {
     return analyzer != nullptr && analyzer->getClock() != nullptr ? analyzer->getClock()->getElapsed() : 0.0f;
@@ -27,6 +31,13 @@ float clockTime(const S2BCollisionAnalyzer* analyzer) {
 // A world point in the axes of a pose (its rotation is orthonormal: the rows are the axes).
 QmPoint3 inBody(const QmPoint3& p, const VykMath::Matrix4x3& pose) {
     const QmPoint3 d = p - pose.getTranslation();
+    return {d.x * pose.m[0][0] + d.y * pose.m[0][1] + d.z * pose.m[0][2],
+            d.x * pose.m[1][0] + d.y * pose.m[1][1] + d.z * pose.m[1][2],
+            d.x * pose.m[2][0] + d.y * pose.m[2][1] + d.z * pose.m[2][2]};
+}
+
+// A world direction in the axes of a pose.
+QmPoint3 alongBody(const QmPoint3& d, const VykMath::Matrix3x3& pose) {
     return {d.x * pose.m[0][0] + d.y * pose.m[0][1] + d.z * pose.m[0][2],
             d.x * pose.m[1][0] + d.y * pose.m[1][1] + d.z * pose.m[1][2],
             d.x * pose.m[2][0] + d.y * pose.m[2][1] + d.z * pose.m[2][2]};
@@ -49,6 +60,7 @@ int ResponsiveCBody::beginPass() {
     _crossingCount = 0;
     _advanced = false;
     _updatedAfterHit = false;
+    _pushedOut = false;
     S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
     gatherNearby(analyzer != nullptr ? analyzer->getStepLength() : 0.0f);
     callBodyCallback(1, this);
@@ -441,6 +453,8 @@ bool ResponsiveCBody::probeCheck(CollisionHit& hit) {
 }
 
 bool ResponsiveCBody::probeCorrect(const CollisionHit& hit) {
+    if (hit.hitBody != nullptr && pushOutOf(hit))
+        return true;
     const QmPoint3 target = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
     const QmPoint3 d = target - _probe.getHead();
     const float s = d * hit.normal;
@@ -449,6 +463,54 @@ bool ResponsiveCBody::probeCorrect(const CollisionHit& hit) {
                                                               : _probe.getTail() - _probe.getHead();
     _pose.setTranslation(_pose.getTranslation() + move);
     publishPose();
+    return true;
+}
+
+bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
+    // The probe met another body. Moved back along its path, or to its start when it met the face
+    // early in the step (as it does once it was left just in front of it), the body lost the
+    // step's travel with its velocity untouched: pressed against the other car it met the face
+    // again each step and stood, or crawled, beside or inside it while its speed read on, and a
+    // probe that started inside the other body always went back to a start inside it. So the body
+    // is set out through the struck face along its level normal (an up component would lift the
+    // car onto its side), by its depth behind it and kCorrectionGap: at most the step's own move
+    // into the face and kPushOutSpeed's worth more, so a body found deep inside is eased out over
+    // steps.
+    QmPoint3 out = hit.normal - _slopeUp * (hit.normal * _slopeUp);
+    const float length = out.Length();
+    if (length < kTiny)
+        return false;
+    out = out / length;
+    const QmPoint3 face = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
+    const float depth = std::max((face - _probe.getHead()) * out, 0.0f) + kCorrectionGap;
+    const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    const float step =
+        analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
+    const float intrusion = std::max(-((_probe.getHead() - _probe.getTail()) * out), 0.0f);
+    _pose.setTranslation(_pose.getTranslation() + out * std::min(depth, intrusion + kPushOutSpeed * step));
+    publishPose();
+    _pushedOut = true;
+    // The closing speed along the normal is shared as a plastic impact shares it: both bodies end
+    // with one speed along it and keep their momentum. (A body the analyzer does not push takes
+    // none of it; a reciprocal mass of 0 is an immovable body.)
+    ResponsiveCBody* other = hit.hitBody->getKind() >= 2 ? static_cast<ResponsiveCBody*>(hit.hitBody) : nullptr;
+    QmPoint3 otherVelocity;  // world, ft/s
+    VykMath::Matrix4x3 otherPose;
+    hit.hitBody->getVector(4, otherVelocity);
+    hit.hitBody->getTransform(3, otherPose);
+    otherVelocity = Local::rotate(otherVelocity, otherPose);
+    const QmPoint3 world = Local::rotate(_bVel, _pose);
+    const float closing = (world - otherVelocity) * out;
+    if (!(closing < 0.0f))
+        return true;
+    const float own = _massReciprocal > kTiny ? _massReciprocal : 0.0f;
+    const float theirs = other != nullptr && other->_massReciprocal > kTiny ? other->_massReciprocal : 0.0f;
+    const float share = own + theirs > 0.0f ? own / (own + theirs) : 1.0f;  // the part this body takes
+    _bVel = alongBody(world - out * (closing * share), _pose);
+    if (other != nullptr && share < 1.0f) {
+        other->_bVel = alongBody(otherVelocity + out * (closing * (1.0f - share)), otherPose);
+        other->_pushedOut = true;
+    }
     return true;
 }
 
@@ -587,8 +649,10 @@ int ResponsiveCBody::settle() {
     _probe.setHead(probePoint());
     updateBoxPose();
     keepInsideSweep();
+    // A probe still inside the body it is being pushed out of is no failed settle: the push goes
+    // on over the next steps, and a return to the start pose (inside it too) would freeze it.
     CollisionHit after;
-    if (probeCheck(after)) {
+    if (probeCheck(after) && !(_pushedOut && after.hitBody != nullptr && !(after.fraction > 0.0f))) {
         _numContacts = 0;
         _contactState = 2;
         return 1;

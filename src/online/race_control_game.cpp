@@ -189,6 +189,12 @@ void RaceControlGame::startTree(double startSeconds, double opponentSeconds) {
     const auto second = static_cast<float>(opponentSeconds);
     VykVORNX::Competitor* left = race->getLeft();
     VykVORNX::Competitor* right = race->getRight();
+    // The arena's start is the race's start, armed here or not: the player's burnout arms the
+    // tree, and a player put out before it (off the strip, say) left it unarmed, so the
+    // opponent's lane, run alone by the arena, never lit here, its relayed run was held for
+    // ambers that never came, and the opponent was never timed.
+    if (tree->phase == 0)
+        tree->arm();
     // The local human's lane starts first; a lane without a competitor is disqualified.
     if (left) {
         const bool human = left->isLocalHuman();

@@ -52,6 +52,13 @@ struct CarelessCase {
     // The computer's run is timed to the finish; false where the player's car struck it off its
     // run: it is then judged the winner, untimed past where it got.
     bool computerTimed = true;
+    // The player's own run is timed to the finish (the lane was never put out on the way).
+    bool playerTimed = false;
+    // The mark the results give the player's lane ("DQ", "WON"); null: not checked.
+    const char* playerMark = nullptr;
+    // A Test Run instead of a single event: the player alone in the left lane, the right lane
+    // empty (neither judged nor logged).
+    bool testRun = false;
 };
 
 class CarelessPlayers : public ::testing::TestWithParam<CarelessCase> {};
@@ -91,6 +98,8 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
         script += VykTest::scriptClick(2, 400, 306);
     else if (c.arcade)
         script += VykTest::scriptClick(2, 400, 252);
+    if (c.testRun)
+        script += VykTest::scriptClick(3, 294, 182);  // Test Run on the game mode screen
     script += VykTest::scriptIntoSingleEvent(c.classY, c.raceAt);
     script += VykTest::scriptKeys(c.keys) + VykTest::scriptShot(c.resultsBy, shots + "results.bmp");
     script += std::to_string(c.resultsBy + 1.0) + " close\n";
@@ -133,7 +142,7 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
         } else if (line.rfind("HUDFullResultsUseCase: marks ", 0) == 0) {
             marks = line.substr(29);
             const bool computerTimed = lanes[1].size() == 2 && lanes[1][1].find("--.---") == std::string::npos;
-            EXPECT_TRUE(computerTimed || !std::regex_search(marks, std::regex("RIGHT -$")))
+            EXPECT_TRUE(c.testRun || computerTimed || !std::regex_search(marks, std::regex("RIGHT -$")))
                 << "results shown before the computer's lane was judged: " << marks;
         }
     }
@@ -144,6 +153,16 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
         return m;
     }();
     ASSERT_EQ(judged.size(), 3u) << marks;
+    if (c.testRun) {
+        // The lone lane judged, and its slip logged once for its one run.
+        const bool timed = lanes[0].size() == 2 && lanes[0][1].find("--.---") == std::string::npos;
+        EXPECT_TRUE(judged.str(1) != "-" || timed) << "the player's lane unjudged: " << marks;
+        int slips = 0;
+        for (const std::string& slip : VykTest::slipBlocks(folder.read("logs/TimeSlip.txt")))
+            slips += slip.find("This Competitor's ID: 0;") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(slips, 1) << "the run's slip once: " << folder.read("logs/TimeSlip.txt");
+        return;
+    }
     // The player races in the left lane against the computer in the right.
     ASSERT_EQ(lanes[1].size(), 2u);
     const std::string computerCells = lanes[1][1];
@@ -152,6 +171,13 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
     else
         EXPECT_EQ(judged.str(2), "WON") << "the computer struck in its own lane wins: " << marks;
     EXPECT_NE(judged.str(2), "DQ") << "the computer raced its own lane cleanly";
+    if (c.playerMark != nullptr)
+        EXPECT_EQ(judged.str(1), c.playerMark) << "the player's lane: " << marks;
+    if (c.playerTimed) {
+        ASSERT_EQ(lanes[0].size(), 2u);
+        EXPECT_EQ(lanes[0][1].find("--.---"), std::string::npos) << "the player's run timed: " << lanes[0][1];
+        EXPECT_NE(judged.str(1), "DQ") << "the player's lane never put out: " << marks;
+    }
     // Every lane judged and shown: the winner, or a lane marked disqualified, or one with its time.
     for (int lane = 0; lane < 2; ++lane) {
         const std::string mark = judged.str(lane + 1);
@@ -208,6 +234,19 @@ std::vector<TimedKey> lettingGoAt(std::vector<TimedKey> keys, double time) {
     for (TimedKey& key : keys)
         key.up = std::min(key.up, time);
     return keys;
+}
+
+// A Professional dragster put in reverse as soon as the tow has let it go (before first gear):
+// its idle backs it 28 ft in 4 s, 7 ft past where the strip once ended for race control, and
+// the brake stops it there. First gear then rolls it to the burnout box, and it runs as a clean
+// run does (professionalDragsterToTheLine), 8 s later: it stops in the box, burns out and rolls
+// past the line, backs out of the beams, creeps back in and is held staged on the brake, and is
+// launched well after its green has lit.
+std::vector<TimedKey> dragsterBackedUpAfterTheTow() {
+    return {{15, 15.1, "Z"},     {19, 21, "Down"},     {19.8, 19.9, "A"},   {20.3, 20.4, "A"},
+            {33.5, 35.5, "Down"}, {36, 37, "Up"},       {41, 43, "Down"},    {43.5, 43.6, "Z"},
+            {44, 44.1, "Z"},     {47.5, 51, "Down"},   {49.5, 49.6, "A"},   {50, 50.1, "A"},
+            {53.9, 68.5, "Down"}, {68.5, 74.3, "Up"},  {74.5, 74.6, "P"},   {74.8, 82.5, "Down"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -365,8 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      14.5},
         // A Professional player who steers off the strip sideways on his way to the burnout box,
-        // long before the computer's green: his run is over and his lane judged (timed out),
-        // while the computer's run is still to come; it stages beside the red-lit lane, is
+        // long before the computer's green: his run is over and his lane out for leaving the
+        // strip before his green, while the computer's run is still to come; it stages beside the red-lit lane, is
         // started alone, raced and timed (about 7.06 s), and wins, the results up by 80 s. (No
         // test saw a race that judged the computer's lane there instead, disqualifying it
         // without a run: "LEFT DQ RIGHT DQ".)
@@ -452,6 +491,26 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      13,
                      5.45},
+        // A Professional dragster backed up for four seconds as soon as the tow let it go, then
+        // braked and driven on to its burnout and a clean run: it is still on the strip's pavement
+        // and its run is timed. (It was put out as it backed past 192.5 ft behind the line, 21 ft
+        // behind where the tow let it go: "Track Exit", the player's lane disqualified.)
+        CarelessCase{.name = "professional_top_fuel_backs_up_after_the_tow_then_runs",
+                     .professional = true,
+                     .classY = 198,
+                     .keys = dragsterBackedUpAfterTheTow(),
+                     .resultsBy = 100,
+                     .playerTimed = true},
+        // Put in reverse as the tow lets it go and never braked, the dragster rolls back 130 ft off
+        // the end of the strip's pavement onto the road behind it and is out; the computer, started
+        // alone, runs its class's figures and wins.
+        CarelessCase{.name = "professional_top_fuel_rolls_back_off_the_strip_after_the_tow",
+                     .professional = true,
+                     .classY = 198,
+                     .keys = {{15, 15.1, "Z"}},
+                     .resultsBy = 90,
+                     .computerEtBelow = 5.5,
+                     .playerMark = "DQ"},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},
@@ -472,6 +531,33 @@ INSTANTIATE_TEST_SUITE_P(
                      85},
         // Escape in the middle of the run asks whether to leave: No goes back to the race, which
         // ends judged as ever; Yes leaves the race for the main menu.
+        // An Arcade pro stock Test Run (found by random players, seed 20012): the player red-lights,
+        // swerves across the empty lane at speed and leaves the strip beside it, still rolling as the
+        // run ends. The next run begins at once with the car where it stands, and waits for it back
+        // on the strip. (Ended there and then, it logged and showed a second, empty disqualified slip
+        // for a run never driven.)
+        CarelessCase{"arcade_test_run_leaves_the_strip_beside_the_empty_lane",
+                     false,
+                     304,
+                     lettingGoAt({{14.1916, 14.2916, "A"}, {23.6916, 25.6916, "Down"}, {23.896, 24.0463, "Right"},
+                                  {26.1916, 30.5916, "L"}, {26.3916, 30.3916, "Up"}, {55.7916, 56.9916, "Down"},
+                                  {57.1916, 57.2916, "Z"}, {57.6916, 57.7916, "Z"}, {61.5916, 64.1916, "Down"},
+                                  {62.9916, 63.0916, "A"}, {63.4916, 63.5916, "A"}, {68.4416, 69.3916, "Down"},
+                                  {69.1916, 76.3916, "L"}, {69.5916, 84.6916, "Up"}, {74.505, 74.6982, "Left"},
+                                  {77.5916, 77.6916, "A"}, {78.7916, 78.8916, "A"}, {79.9916, 80.0916, "A"},
+                                  {80.247, 169.419, "Right"}, {81.1916, 81.2916, "A"}, {84.8916, 84.9916, "P"},
+                                  {85.0916, 98.1916, "Down"}},
+                                 100),
+                     100,
+                     Ending::Results,
+                     nullptr,
+                     true,
+                     13,
+                     0,
+                     true,
+                     false,
+                     nullptr,
+                     true},
         CarelessCase{"professional_escape_mid_run_answered_no",
                      true,
                      304,

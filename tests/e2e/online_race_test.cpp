@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -169,6 +170,16 @@ double onlineSkyShare(const std::string& bmp) {
     return all == 0 ? 0.0 : double(sky) / all;
 }
 
+// The seven cells of a results line after its name: reaction, 60, 330, 660 and 1000 ft, elapsed
+// time and speed; empty when the line has fewer number cells.
+std::vector<double> onlineCells(const std::string& line) {
+    std::vector<double> cells;
+    std::istringstream in(line.substr(line.find('|') + 1));
+    for (double cell = 0.0; in >> cell;)
+        cells.push_back(cell);
+    return cells.size() == 7 ? cells : std::vector<double>();
+}
+
 // The results page after the run shows both lanes' times: the player's, measured here, on the
 // left and the opponent's, as the arena relayed them (reaction, 60, 330, 660, 1000 ft, elapsed
 // time; the speed follows from its trap times), on the right. The two lines go to `own` and
@@ -181,20 +192,21 @@ void expectBothLanesTimed(const std::string& output, std::string* own = nullptr,
     EXPECT_FALSE(right.empty()) << output;
     EXPECT_TRUE(onlineHas(right, "|  0.450  1.050  2.900  4.400  5.700  6.900 ")) << right;
     EXPECT_FALSE(onlineHas(right, "--.---")) << right;
+    // The first over the line won, by the run the arena relayed: the trees start together, so
+    // the lane whose reaction and elapsed time add up to less. (The player's crossing, heard of
+    // before the relayed finish, was marked the winner of every race.)
+    const std::vector<double> a = onlineCells(left);
+    const std::vector<double> b = onlineCells(right);
+    if (a.size() == 7 && b.size() == 7 && std::abs((a[0] + a[5]) - (b[0] + b[5])) > 0.01) {
+        const bool leftFirst = a[0] + a[5] < b[0] + b[5];
+        EXPECT_EQ(onlineLastLine(output, "HUDFullResultsUseCase: marks "),
+                  leftFirst ? "HUDFullResultsUseCase: marks LEFT WON RIGHT -" : "HUDFullResultsUseCase: marks LEFT - RIGHT WON")
+            << left << "\n" << right;
+    }
     if (own)
         *own = left;
     if (rival)
         *rival = right;
-}
-
-// The seven cells of a results line after its name: reaction, 60, 330, 660 and 1000 ft, elapsed
-// time and speed; empty when the line has fewer number cells.
-std::vector<double> onlineCells(const std::string& line) {
-    std::vector<double> cells;
-    std::istringstream in(line.substr(line.find('|') + 1));
-    for (double cell = 0.0; in >> cell;)
-        cells.push_back(cell);
-    return cells.size() == 7 ? cells : std::vector<double>();
 }
 
 // Escape, then the question's answer key (N or Y) half a second later.

@@ -31,8 +31,9 @@
 //     while the player's car stayed on its own side of the centre line (a computer that never
 //     moved is never red-lit or timed out), a car that stayed in its lane is never put out for
 //     crossing it, a Test Run's lane is never timed out while its car waits on the strip or
-//     once it has finished (race control's end of a run that left the strip marks it so), and a
-//     lane alone in a bye is never timed out while its car is on the strip;
+//     once it has finished, and a lane alone (a bye, a test run) is never timed out at all: a car
+//     that leaves the strip before its green is out for leaving it, not for keeping anyone
+//     waiting;
 //   - beside a player who stays on its own side, the computer's run is timed within its class's
 //     figures;
 //   - no number of the race or of a car is not finite;
@@ -40,7 +41,8 @@
 //     (the reset key R is never pressed);
 //   - on line nothing stands the race: Pause and the exit question leave the race clock running
 //     up to the results, and the opponent's lane, moved and judged by its own game, is never put
-//     out by ours and shows on the results the run the arena relayed.
+//     out by ours and shows on the results the run the arena relayed; who won follows both lanes'
+//     runs (a lane marked out loses to a timed one, else the first over the line wins).
 //
 // A fixed set of seeds, each of which passes, runs with the suite. VYK_RANDOM_PLAYERS_SEEDS=N runs
 // N fresh seeds (VYK_RANDOM_PLAYERS_FROM=S starts them at seed S instead of one drawn from the
@@ -93,12 +95,17 @@ using VykTest::TimedKey;
 constexpr double kRaceAt = 13.0;        // s of script: Race pressed on the track screen
 constexpr double kByeRaceAt = 7.0;      // s of script: Stage pressed in the pits of the saved season
 constexpr double kOnlineRaceAt = 36.0;  // s of script: the first Stage on the on-line tuning hub
-constexpr double kOnlineKeysFrom = 52.0;  // s of script: on line, the first random key, after the
-                                          // last Stage
 constexpr double kByeShare = 0.15;      // of the seeds: a season's bye
 constexpr double kOnlineShare = 0.15;   // of the seeds: on line
 constexpr double kKeysFrom = 14.0;      // s of script: the first random key
 constexpr double kKeysSpan = 110.0;     // s of script over which random keys fall
+constexpr double kOnlineShift = 24.5;   // s of script: on line the race begins this much later than a
+                                        // single event's (the car at the line near 37.5 s, towed
+                                        // there once the arena answers the tuning hub's Stage,
+                                        // against 13.2 s): a player's keys keep their time to the
+                                        // race's begin, so that a clean run stages as it does off
+                                        // line
+constexpr double kOnlineKeysFrom = kKeysFrom + kOnlineShift;  // s of script: on line, the first key
 constexpr float kRaceBound = 240.0f;    // s of race clock from the race's begin to its results (in a
                                         // race of one lane, from its green)
 constexpr double kAfterResults = 10.0;  // s of script watched after the results came up
@@ -111,8 +118,7 @@ constexpr float kFinishLine = 1320.0f;  // ft
 constexpr float kStripEnd = 2600.0f;    // ft: the flat asphalt, short of the sand trap
 constexpr float kStripHalfWidth = 38.0f;  // ft from the centre line, inside the walls
 constexpr float kOffStripAcross = 30.0f;  // ft from the centre line: a car farther out has left the
-                                          // strip, which ends its run (a lane whose run ended so
-                                          // before it was judged is marked timed out)
+                                          // strip, which ends its run
 constexpr float kResetJump = 30.0f;     // ft in one tick: more than any car runs in 1/60 s
 constexpr float kThrownOver = 1.2f;     // rad of roll or pitch: on its side, roof or tail
 constexpr float kHalfTrack = 3.5f;      // ft: a car whose centre comes this near the centre line
@@ -279,17 +285,14 @@ RandomPlayer drawPlayer(std::uint64_t seed) {
         p.mode = Mode::SeasonBye;
     else if (forced != nullptr ? std::string(forced) == "online" : which > 1.0 - kOnlineShare)
         p.mode = Mode::Online;
-    // The saved season's race begins 6 s earlier than a single event's, the on-line run leaves
-    // the line about 3 s later; on line a key that would fall in the lobby or the pits falls in
-    // the race instead (an Escape there leaves the event before any race).
-    const double shift = p.mode == Mode::SeasonBye ? kByeRaceAt - 1.0 - kRaceAt : p.mode == Mode::Online ? 3.0 : 0.0;
+    // The saved season's race begins 6 s earlier than a single event's, the on-line race 24.5 s
+    // later; every key moves with it, the clean run's whole. (Shifted 3 s, with the keys that
+    // fell in the lobby or the pits moved 38 s on, a clean run came apart: its burnout keys after
+    // its staging keys, so that an Arcade or Professional player on line almost never staged.)
+    const double shift = p.mode == Mode::SeasonBye ? kByeRaceAt - 1.0 - kRaceAt : p.mode == Mode::Online ? kOnlineShift : 0.0;
     for (TimedKey& key : p.keys) {
         key.down += shift;
         key.up += shift;
-        if (p.mode == Mode::Online && key.down < kOnlineKeysFrom) {
-            key.down += kOnlineKeysFrom - kKeysFrom;
-            key.up += kOnlineKeysFrom - kKeysFrom;
-        }
     }
     p.rightLane = p.mode == Mode::SeasonBye && variant.chance(0.5);
     if (p.mode == Mode::Online)
@@ -351,10 +354,9 @@ struct LaneWatch {
     bool disqualified = false;
     std::string reason;              // the marshal's, as the lane was put out
     float disqualifiedAt = -1.0f;    // s of race clock since the race began
-    bool waitingAtDq = false;        // as it was put out: no green yet, its car on the strip
-    bool finishedAtDq = false;       // as it was put out: its car past the finish line
     float finishedAt = -1.0f;        // race clock: its car's front past the finish line
     float greenAt = -1.0f;           // s of race clock since the race began: its green lit
+    double greenScriptAt = -1.0;     // s of script: the same moment
     float nearestCentre = 1e9f;      // ft: the nearest its car's centre came to the centre line
     float xAtDisqualified = 0.0f;    // ft across and along the strip, where its car was as it
     float yAtDisqualified = 0.0f;    // was put out
@@ -456,14 +458,16 @@ private:
     static std::string laneName(int lane) { return lane == 0 ? "the left" : "the right"; }
     // A race of one lane whose green never lit, its player keeping it waiting: nothing ends it.
     // On line a race whose greens never lit waits for the arena, which starts it once the
-    // player's lane has staged (the test arena runs the opponent only then; a player put out
-    // before staging never has it run).
+    // player's lane has staged. A player put out before staging keeps nothing waiting: the
+    // arena, told of it, runs the opponent alone, and the race ends judged. (The race once
+    // stood for good there, the player's disqualification held back from the arena until a
+    // start that never came.)
     bool waitsForItsLonePlayer() const {
         const bool online = _player.mode == Mode::Online;
         if (!(_bye && _resultsAt < 0.0) && !online)
             return false;
         for (const LaneWatch& l : _lanes)
-            if (l.seen && (l.greenAt >= 0.0f || (l.disqualified && !online)))
+            if (l.seen && (l.greenAt >= 0.0f || l.disqualified))
                 return false;
         return true;
     }
@@ -486,6 +490,8 @@ private:
             fault("finite", "the race clock");
         if (_raceFrom < 0.0f)
             _raceFrom = now;
+        if (_raceBeganAt < 0.0 && race.getMarshall() != nullptr)
+            _raceBeganAt = _script;
         _raceClock = now - _raceFrom;
         // On line nothing stops the race clock: neither Pause nor the exit question stands the
         // race (the opponent's run goes on), up to the results.
@@ -515,8 +521,10 @@ private:
             l.remote = !c->isLocal();
             if (marshal != nullptr) {
                 l.state = int(marshal->getLaneMachineState(lane));
-                if (l.greenAt < 0.0f && marshal->getGreenTime(lane) >= 0.0f)
+                if (l.greenAt < 0.0f && marshal->getGreenTime(lane) >= 0.0f) {
                     l.greenAt = now - _raceFrom;
+                    l.greenScriptAt = _script;
+                }
             }
             if (marshal != nullptr && !l.disqualified && marshal->isDisqualified(lane)) {
                 l.disqualified = true;
@@ -526,10 +534,6 @@ private:
                     l.xAtDisqualified = c->getRaceCar()->getPositionX(), l.yAtDisqualified = c->getRaceCar()->getPositionY();
                 l.offStripAtDisqualified = std::fabs(l.xAtDisqualified) > kOffStripAcross && l.yAtDisqualified >= -200.0f &&
                                            l.yAtDisqualified < 2400.0f;
-                const VykVORNX::VORNCar* car = c->getRaceCar();
-                l.waitingAtDq = marshal->getGreenTime(lane) < 0.0f && car != nullptr &&
-                                std::fabs(car->getPositionX()) <= kOffStripAcross;
-                l.finishedAtDq = l.finishedAt >= 0.0f;
             }
             cars[lane] = c->getRaceCar();
             if (cars[lane] != nullptr)
@@ -651,6 +655,11 @@ private:
             for (const char* bad : {"nan", "inf"})
                 if (_cells[lane].find(bad) != std::string::npos)
                     fault("finite", laneName(lane) + " lane's results read " + _cells[lane]);
+            // A race of one lane (a bye, a test run) is its lane's unless the lane was put out: a
+            // bye is a free pass up the ladder, also for a car that took its green and never left
+            // the line (its results then show no times, as it made no run).
+            if (_bye && !_lanes[lane].disqualified && m.str(lane + 1) != "WON")
+                fault("judged", laneName(lane) + " lane alone, never put out, not marked the winner: \"" + _marks + "\"");
         }
     }
 
@@ -672,14 +681,13 @@ private:
                 fault("own fault", what + ", the player's car having stayed on its own side");
             if (l.reason.find("wrong lane") != std::string::npos && !l.crossedCentre)
                 fault("own fault", what + ", its car having stayed on its own side");
-            // A Test Run's lane is never timed out for keeping anyone waiting; race control's end of
-            // a run marks a car that left the strip (or ran out its run's time) timed out too, as
-            // any lane whose run ended unfinished.
-            if (_player.mode == Mode::TestRun && l.reason.find("timed out") != std::string::npos &&
-                (l.waitingAtDq || l.finishedAtDq))
-                fault("own fault", what + " in a Test Run");
-            else if (_bye && l.reason.find("timed out") != std::string::npos && !l.offStripAtDisqualified)
-                fault("own fault", what + " with no other lane to keep waiting, its car on the strip");
+            // A lane alone (a test run, a bye) is never timed out: nobody waits for it, whether its
+            // car stands on the strip, has finished, or left the strip before its green (out for
+            // leaving the strip, as a car that leaves it behind the line is) or on its run.
+            if (_bye && l.reason.find("timed out") != std::string::npos)
+                fault("own fault", what + " with no other lane to keep waiting (" +
+                                       (_player.mode == Mode::TestRun ? "a Test Run" : "a bye") + ", its car " +
+                                       (l.offStripAtDisqualified ? "off" : "on") + " the strip)");
         }
         // The computer's run beside a player who stayed out of its lane up to its finish.
         for (int lane = 0; lane < 2; ++lane) {
@@ -721,12 +729,46 @@ private:
                 fault("relayed run", laneName(lane) + " lane (the opponent) reads \"" + _cells[lane] + "\", where the arena relayed \"" +
                                          relayed + "\"");
         }
+        judgeOnLineWinner();
+    }
+
+    // On line who won follows both lanes' runs as the results show them: a lane marked out loses
+    // to a timed one, else the first over the line wins, the one whose reaction and elapsed time
+    // add up to less (the arena starts both trees together).
+    void judgeOnLineWinner() {
+        std::smatch m;
+        if (_resultsAt < 0.0 || !_lanes[0].seen || !_lanes[1].seen ||
+            !std::regex_match(_marks, m, std::regex("LEFT (WON|DQ|-) RIGHT (WON|DQ|-)")))
+            return;
+        const std::string marks[2] = {m.str(1), m.str(2)};
+        bool timed[2] = {false, false};
+        double total[2] = {0.0, 0.0};
+        for (int lane = 0; lane < 2; ++lane) {
+            std::istringstream in(_cells[lane]);
+            std::vector<double> cells;
+            for (double cell = 0.0; in >> cell;)
+                cells.push_back(cell);
+            timed[lane] = cells.size() == 7;
+            total[lane] = timed[lane] ? cells[0] + cells[5] : 0.0;
+        }
+        int winner = -1;
+        if (marks[0] == "DQ" && marks[1] != "DQ" && timed[1])
+            winner = 1;
+        else if (marks[1] == "DQ" && marks[0] != "DQ" && timed[0])
+            winner = 0;
+        else if (marks[0] != "DQ" && marks[1] != "DQ" && timed[0] && timed[1] && std::fabs(total[0] - total[1]) > 0.01)
+            winner = total[0] < total[1] ? 0 : 1;
+        if (winner >= 0 && marks[winner] != "WON")
+            fault("winner", "the results read \"" + _marks + "\" where " + laneName(winner) + " lane won: \"" + _cells[0] +
+                                "\" against \"" + _cells[1] + "\"");
     }
 
 public:
     std::string describeRun() const {
         std::ostringstream out;
         out << "results " << (_resultsAt >= 0.0 ? "at " + number(_resultsRaceClock) + " s of race clock (" + number(_resultsAt) + " s of script) \"" + _marks + "\"" : "never");
+        if (_raceBeganAt >= 0.0)
+            out << ", the race began at " << number(_raceBeganAt) << " s of script";
         if (_leftAt >= 0.0)
             out << ", the player left the race";
         for (int lane = 0; lane < 2; ++lane)
@@ -739,7 +781,10 @@ public:
                                   number(_lanes[lane].nearestCentre) + " ft)"
                             : "")
                     << " (lane state " << _lanes[lane].state
-                    << (_lanes[lane].greenAt >= 0.0f ? ", green at " + number(_lanes[lane].greenAt) + " s" : std::string()) << ")"
+                    << (_lanes[lane].greenAt >= 0.0f ? ", green at " + number(_lanes[lane].greenAt) + " s (" +
+                                                          number(_lanes[lane].greenScriptAt) + " s of script)"
+                                                    : std::string())
+                    << ")"
                     << (_lanes[lane].crossedCentre ? " reached the centre line" : "")
                     << (_lanes[lane].movedPastLine ? " left the line at x " + number(_lanes[lane].leftLineAt) : "") << " "
                     << _cells[lane];
@@ -765,6 +810,8 @@ private:
     double _overAt = -1.0;       // s of script: race control ended the race
     float _resultsRaceClock = -1.0f;
     double _leftAt = -1.0;       // s of script: the player's race was left
+    double _raceBeganAt = -1.0;  // s of script: race control began judging the race (on line: the
+                                 // player's car at the line)
     bool _stop = false;
     bool _bye = false;           // the player's race had an empty lane
     double _lastKeyAt = kOnlineKeysFrom;  // s of script: the player's last key let go
@@ -1146,13 +1193,18 @@ TEST_P(RandomPlayers, TheRaceEndsJudgedForWhatEachCarDid) { (void)raceSeed(GetPa
 // player's lane is put out and the computer races alone and wins; 2000: funny car, Arcade, a
 // season, 13 keys, the same; 2002: pro stock, novice, a single event, 5 keys, both cars timed;
 // 3007: funny car, Arcade, a Test Run, a clean run changed by 18 keys, put out; 6: pro stock,
-// novice, on line, no keys: the player's run and the arena's relayed one on the results; 9:
+// novice, on line, no keys: the player's run and the arena's relayed one on the results, the
+// opponent's first over the line by 0.03 s and marked the winner; 9:
 // funny car, novice, a season's bye in the left lane, one key: the lone lane's run timed and won;
 // 3: pro stock, Arcade, a season's bye in the right lane, chosen in the pits, a clean run changed
 // by 24 keys: it leaves the strip across the empty lane behind the line and is put out, the
-// results coming at once. (The on-line seed, whose game keeps
-// real time, comes fifth: with four shards it shares its shard with the replay test alone.)
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 6, 3007, 9, 3));
+// results coming at once; 111: top fuel, Professional, on line, reverse as the tow lets the car
+// go: it rolls back off the end of the strip's pavement and is put out before staging, and the
+// arena runs the opponent alone, whose relayed run wins (the race once stood there for good,
+// no results and no slip). (The on-line seeds, whose games keep real time, come fifth and
+// seventh: with four shards the first shares its shard with the replay test and seed 3, the
+// second with seed 2002.)
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomPlayers, ::testing::Values(1001, 2000, 2002, 6, 3007, 9, 111, 3));
 
 // VYK_RANDOM_PLAYERS_SEED=S replays seed S; VYK_RANDOM_PLAYERS_SEEDS=N races N fresh seeds
 // (from VYK_RANDOM_PLAYERS_FROM when given, else from one drawn from the clock). Without either

@@ -8,7 +8,7 @@
 //   the arena's race session a few seconds later (the opponent's NewPlayer, the lane the
 //   player is given and then forced to, the opponent's entry on the track) -> Ignition, which
 //   answers the player's own entry on the track -> the opponent's run when the player's lane is
-//   staged -> the player's elapsed time (both times then go to the lobby's speedcast) ->
+//   staged (or put out before it staged: its DQ) -> the player's elapsed time (both times then go to the lobby's speedcast) ->
 //   the player's exit from the track once the game shows its results -> the event over: the hub
 //   takes both off the racing lanes, ends the event's dialogue (EXIT_EVENT) and gives the arena
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").

@@ -32,7 +32,7 @@ namespace {
 // start line. The strip's pavement runs on past the turn-off through the shut-down area to the
 // sand trap at y = 2640; the pits lie on the return road's lower end, left of the strip behind
 // the start line, and the four staging lanes between the return road and the strip.
-constexpr float kStripBottom = -300.0f;  // ft
+constexpr float kStripBottom = -300.0f;  // ft; the race cars' region messages end the strip here too
 constexpr float kTurnOffY = 2420.0f;     // ft, where the strip's sector turns off to the left
 constexpr float kSandTrapY = kSandTrapStart;  // ft, the end of the shut-down area's pavement
 constexpr float kTurnRadius = 100.0f;    // ft, centre line of the two turns at the top

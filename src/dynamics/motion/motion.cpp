@@ -20,6 +20,7 @@ constexpr int kBodyVelocityProperty = 4;
 constexpr int kAngularVelocityProperty = 5;
 constexpr int kInverseRotationProperty = 6;
 constexpr int kContactStateProperty = 18;
+constexpr int kPushedOutProperty = 24;  // 1 when the pass changed the body's velocity where it met another
 
 std::vector<Motion*>& motionRegistry() {
     static std::vector<Motion*> list;
@@ -98,12 +99,15 @@ void Motion::setResponseCoefficient(int which, float value) {
 void Motion::_onCollisionPass() {
     const int n = _collisionBodyPtr != nullptr ? int(_collisionBodyPtr->getProperty(kContactStateProperty)) : 0;
     _reportContactCount(n);
-    if (_bodyPtr->getContactCount() != 0 || _collided || n != 0) {
+    // A car that met another in the pass (set out of its way, their closing speed shared).
+    const bool pushedOut = _collisionBodyPtr != nullptr && _collisionBodyPtr->getProperty(kPushedOutProperty) != 0.0f;
+    if (_bodyPtr->getContactCount() != 0 || _collided || n != 0 || pushedOut) {
         _pullCollisionState();
         // After an impact of this pass the world velocity follows the body's: the body's derived
         // state is refreshed from it next, and the stale one undid the impact's change of
-        // velocity (a car struck the wall and ran on into it). Without one it stays the motion's.
-        if (_bodyPtr->getContactCount() != 0 || _collided)
+        // velocity (a car struck the wall and ran on into it). So it does after a meeting with
+        // another car. Otherwise it stays the motion's.
+        if (_bodyPtr->getContactCount() != 0 || _collided || pushedOut)
             BodyMath::rowTimes(_bodyVelocityPtr, *_posePtr, _worldVelocityPtr);
         _pushVelocities();
     }

@@ -25,6 +25,7 @@ constexpr float kLowGripSpeed = 440.0f;          // ft/s at which the magnitude 
 constexpr float kSpinningSlip = 0.6f;            // slip / reference slip above which a rear wheel spins
 constexpr float kSmoothingHz = 10.0f;
 constexpr float kLongestDrawInterval = 0.2f;    // ft travelled between two draws of the wander, at most
+constexpr float kTurnGravity = 32.174f;          // ft/s²
 
 } // namespace
 
@@ -102,13 +103,25 @@ void SteeringSystem::getInputThreshold(float& positive, float& negative) const {
     negative = -inputThreshold;
 }
 
+float SteeringSystem::steadyTurnAngle(float speed, float wheelbase) {
+    // A car turning on its wheels' own heading (no slip) at speed v on a steer angle d follows a
+    // radius of wheelbase / tan d and turns at v^2 tan d / wheelbase; the front tires' slip
+    // widens the turn, so this angle asks no more than the limit of it.
+    const float v2 = speed * speed;
+    if (!(wheelbase > 0.0f) || !(v2 > 0.0f))
+        return Local::kPi / 2.0f;
+    return std::atan(kSteadyTurnLimit * kTurnGravity * wheelbase / v2);
+}
+
 SteeringSystem::Angles SteeringSystem::map(float input, float speed) {
-    (void)speed;
     Angles a;
     const float x = std::clamp(input, -1.0f, 1.0f);
     const float s = x >= 0.0f ? 1.0f : -1.0f;
     a.mapped = inputMap.map(std::fabs(x)) * s;
-    a.centre = std::clamp(a.mapped * steeringGain * limit, -kMaxAngle, kMaxAngle);
+    // The lock, and at speed the steady turn's angle (a rule of our own, kSteadyTurnLimit).
+    const float wheelbase = _chassis != nullptr ? _chassis->getWheelbase() : 0.0f;
+    const float most = std::min(kMaxAngle, steadyTurnAngle(speed, wheelbase));
+    a.centre = std::clamp(a.mapped * steeringGain * limit, -most, most);
     const float m = a.centre >= 0.0f ? 1.0f : -1.0f;
     a.leftFront = std::clamp(a.centre * (1.0f - m * ackermanGain), -kMaxAngle, kMaxAngle);
     a.rightFront = std::clamp(a.centre * (1.0f + m * ackermanGain), -kMaxAngle, kMaxAngle);

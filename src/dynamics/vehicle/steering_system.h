@@ -3,7 +3,9 @@
 // through its response map, a limit (rad) and an Ackermann gain give the two front angles
 // (clamped to 45 degrees; the rear wheels do not steer), and an optional random dispersion adds
 // small wandering angles to all four wheels during a burn-out or launch, larger at low speed
-// and at the rear when the tires spin.
+// and at the rear when the tires spin. At speed the centre angle is held within the steady turn
+// a car can take on its wheels (kSteadyTurnLimit, a rule of our own: the map itself takes no
+// speed), so full lock at 150 mph makes a car slide rather than roll it over.
 //
 // Angles rad (the dispersion magnitudes deg as the car data gives them), speeds ft/s, time s.
 // The chassis attaches it and runs its first step hook at the start of every step. With the
@@ -52,7 +54,16 @@ public:
     // The chassis: itself and the four wheels.
     void attach(Chassis* chassis);
     void setupDispersion(bool enabled, float steeringBaseMag, float wheelspinBaseMag, float burnoutAdditional);
+    // speed: ft/s of the car's body; 0 (or a car with no wheelbase yet) leaves the lock whole.
     Angles map(float input, float speed);
+    // rad, the most centre angle whose steady turn at this speed (ft/s) stays within
+    // kSteadyTurnLimit for a wheelbase of this length (ft); pi/2 at rest or with no wheelbase.
+    static float steadyTurnAngle(float speed, float wheelbase);
+    // g: the sharpest steady turn the steering may ask of a car at speed (a rule of our own). The
+    // prepared strip doubles the tires' grip, sideways too, and a drag car tips over at 1.35 g
+    // (a dragster's centre of mass 1.5 ft high over 2.8 and 4.5 ft tracks) to 2 g (a funny car):
+    // full lock at speed turned a dragster at 2 to 2.5 g and rolled it onto its roof.
+    static constexpr float kSteadyTurnLimit = 1.0f;
     void update();
     // (+a3, -a3).
     void getInputThreshold(float& positive, float& negative) const;

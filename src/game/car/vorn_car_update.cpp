@@ -86,12 +86,20 @@ bool runBeingJudged(const VORNCar& car) {
     return state == RaceMarshall::Lane::RACING || state == RaceMarshall::Lane::DISQUALIFIED;
 }
 
+// The strip's rear end for the region messages, ft: a rule of this game's strip, whose pavement
+// runs 300 ft behind the starting line, to where the bottom turn from the return road joins it.
+// The tow lets a car go 13 to 21 ft inside -192.5 ft (its ignition spot, by the class's
+// wheelbase, just behind the burnout box), and an edge there put a player out for leaving the
+// strip ("Track Exit") who backed up for a few seconds after the tow let go, still on the strip's
+// pavement. A car backed past the pavement's end has left the strip and is still put out.
+constexpr float kStripRearEnd = -300.0f;
+
 // Zone of a position for the race car's region messages: 0 strip, 1 beside or behind it,
 // 2 sand trap, 3 return road.
 int zoneB(float x, float y) {
     if (y > -192.5f && y < 1320.0f && x < -131.0f)
         return 3;
-    if (y < -192.5f)
+    if (y < kStripRearEnd)
         return 1;
     if (y > 2640.0f)
         return 2;

@@ -47,6 +47,13 @@ constexpr float kStillRunning = 50.0f;     // ft/s
 // so its lane's judgement is waited for this long past its run's time limit.
 constexpr float kRelayAllowance = 2.0f;  // s
 
+// Beside the strip, away from the return road: where a car's run ends as it gets there (the
+// car's own end-of-run rule).
+bool besideTheStrip(const VORNCar& car) {
+    const float x = car.getPositionX(), y = car.getPositionY();
+    return std::fabs(x) > 30.0f && y >= -200.0f && y < 2400.0f && !car.isNearReturnPoint();
+}
+
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
     return view != nullptr ? view->getRaceClock() : nullptr;
@@ -184,6 +191,11 @@ void Race::begin() {
     _raceMarshallPtr->setCompetitor(0, _leftCompetitorPtr);
     _raceMarshallPtr->setCompetitor(1, _rightCompetitorPtr);
     _raceMarshallPtr->begin();
+    // A test run's next run begins as the last one is over, the car wherever the player left
+    // it: one left beside the strip ended the new run at once, an empty disqualified slip logged
+    // and shown for a run never driven. Its run starts once it is back on the strip.
+    const VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
+    _leftOffStripFromBegin = leftCar != nullptr && besideTheStrip(*leftCar);
     if (_leftOut && _rightOut) {
         end();
         return;
@@ -222,6 +234,8 @@ void Race::handleMessage(const VORNXMessage& m) {
             _leftCompetitorPtr->runFinished();
         else if (m.value0 == 1 && _rightCompetitorPtr != nullptr)
             _rightCompetitorPtr->runFinished();
+        if (m.value0 == 0 || m.value0 == 1)
+            _putOutForLeavingTheStripUnraced(int(m.value0));
         // The run-out after a car leaves the strip is for the runs under way: a lane still to
         // have its run (the other lane's car, disqualified, drove off the strip before it) is
         // not cut off by it, and the race waits for that run as for any other.
@@ -241,6 +255,21 @@ void Race::handleMessage(const VORNXMessage& m) {
             _showResults();
         }
     }
+}
+
+void Race::_putOutForLeavingTheStripUnraced(int lane) {
+    // The player's car left the strip before its lane's green: it never ran, and is out as a car
+    // that leaves the strip behind the start line is (the competitor's own disqualification,
+    // with no rule's reason), also when it went off a few feet past the line. Left unjudged, it
+    // was marked timed out as race control ended the run, a reason that says the lane kept the
+    // other waiting: a lone lane in a bye or a test run, which nobody waits for, was put out as
+    // timed out for steering off the strip.
+    const Competitor* c = getCompetitor(lane);
+    if (c == nullptr || !c->isLocalHuman() || !_awaitsItsRun(lane))
+        return;
+    const VykTime::Timer* clock = viewClock();
+    VORNXMessageRouter::getSingletonPtr()->postMessage(
+        RM::laneResult(RM::DISQUALIFIED, lane, clock != nullptr ? clock->getElapsed() : 0.0f), 1);
 }
 
 void Race::_endRun(float period) {
@@ -509,6 +538,13 @@ bool Race::_awaitsItsRun(int lane) const {
     return _raceMarshallPtr->getGreenTime(lane) < 0.0f && !_raceMarshallPtr->isRedLit(lane);
 }
 
+bool Race::_leftStillOffStripFromBegin() {
+    const VORNCar* car = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
+    if (_leftOffStripFromBegin && (car == nullptr || !besideTheStrip(*car)))
+        _leftOffStripFromBegin = false;
+    return _leftOffStripFromBegin;
+}
+
 bool Race::_decidedBesideALaneOut() const {
     for (int lane = 0; lane < 2; ++lane) {
         const Competitor* c = getCompetitor(lane);
@@ -641,13 +677,17 @@ void Race::update() {
     if (!(rightDone && leftDone)) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
         if (!leftDone) {
-            if (leftCar == nullptr || !leftCar->shouldEndRun() || _relayedJudgementWait(0) > 0.0f)
+            if (leftCar == nullptr || !leftCar->shouldEndRun() || _relayedJudgementWait(0) > 0.0f ||
+                _leftStillOffStripFromBegin())
                 return;
             // The left car's run is over (off the strip, out of time, or red at the line), but
             // a right car on its run still runs it out and is timed: ended at once, its run was
             // cut off untimed and no slip was written for either lane.
             _leftRunEnded = true;
             leftCar->setRunHandled(true);
+            // Before its green only a car off the strip ends its lane's run here (a red-lit lane
+            // no longer waits for its run).
+            _putOutForLeavingTheStripUnraced(0);
         }
         // A right lane still to have its run gets it alone: the left lane, its run over, is
         // judged now (timed out unless it finished, fouled or was disqualified).

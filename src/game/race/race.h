@@ -118,6 +118,9 @@ private:
     // The lane is still in the race and waits for its start: not out, not fouled and its green
     // not lit.
     bool _awaitsItsRun(int lane) const;
+    // The left car still beside the strip where the race found it: it has not left the strip on
+    // this race's run.
+    bool _leftStillOffStripFromBegin();
     // A lane the player does not drive here (the computer's, or a network opponent's) has crossed
     // the finish line beside a lane that is out of the race or red-lit for a foul start: the
     // result is known.
@@ -135,6 +138,8 @@ private:
     // The run is over for race control: the race ends now, or, while the cars still run (a run
     // ended early, by a car off the strip), as they come to rest, within the run-out.
     void _endRun(float period);
+    // A local player's car that left the strip before its lane's green is out of the race.
+    void _putOutForLeavingTheStripUnraced(int lane);
     // The race's timer fires within the run-out from now, at the latest.
     void _boundByRunOut();
 
@@ -157,6 +162,8 @@ private:
     bool _slipLossTold = false;  // a slip that did not reach the log was told to the player
     bool _leftOut = false;
     bool _leftRunEnded = false;  // the left car's run ended before the race's
+    bool _leftOffStripFromBegin = false;  // the left car stood beside the strip as the race began
+                                          // and has not been back on it since
     bool _resultsShownEarly = false;  // the results are up while the cars' runs go on
     bool _endsAsCarsStop = false;     // the run is judged; the race ends once the cars stop
     bool _centreLineHandled[2] = {false, false};  // the lane's crossing into the other was dealt with

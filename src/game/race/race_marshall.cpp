@@ -142,7 +142,11 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
             _disqualify(lineLane, t, lineLane == 0 ? "DQed:Left lane crossed finish line." : "DQed:Right lane crossed finish line.");
         } else if (m.value1 == RM::BROKEN && m.value3 == RM::DOWN_TRACK) {
             _finished[lane] = true;
-            if (_winner == kNoWinner)
+            if (_finishedAt[lane] < 0.0f)
+                _finishedAt[lane] = t;
+            // A relayed finish heard of before this crossing may still have come after it. (Two
+            // cars of this game are judged in the order their crossings come, as ever.)
+            if (_winner == kNoWinner || (_winner != lane && _finishRelayed[_winner] && _finishedAt[_winner] > t))
                 _winner = lane;
             if (l.getState() != Lane::RACING)
                 l.send(Lane::DISQUALIFY);
@@ -256,13 +260,22 @@ void RaceMarshall::onTimeout(float elapsed, std::uint32_t) {
     const int p0 = _progress(0);
     const int p1 = _progress(1);
     const bool allGreen = _tree && _tree->areActiveLanesGreen();
-    if (p0 < p1 && !allGreen)
+    // A network opponent's lane is judged by its own game: its car breaks none of this game's
+    // beams, so its lane stands at ignition here however far it has come, and timed out by
+    // that it was put out (the local player then won unraced) once the player took a minute
+    // from the burnout to the green.
+    if (p0 < p1 && !allGreen && !_isNetworkLane(0))
         _disqualify(0, elapsed, "DQed:Left lane timed out.");
-    else if (p1 < p0 && !allGreen)
+    else if (p1 < p0 && !allGreen && !_isNetworkLane(1))
         _disqualify(1, elapsed, "DQed:Right lane timed out.");
     _timeoutTimer->stop();
     _timeoutTimer->reset();
     _timeoutTimer->start();
+}
+
+bool RaceMarshall::_isNetworkLane(int lane) const {
+    const Competitor* c = _lanes[std::size_t(lane == 0 ? 0 : 1)]._competitor;
+    return c != nullptr && !c->isLocal();
 }
 
 void RaceMarshall::timeOutUnjudgedLane(int lane) {
@@ -281,6 +294,8 @@ void RaceMarshall::timeOutUnjudgedLane(int lane) {
 void RaceMarshall::swapLanes() {
     std::swap(_lanes[0], _lanes[1]);
     std::swap(_finished[0], _finished[1]);
+    std::swap(_finishedAt[0], _finishedAt[1]);
+    std::swap(_finishRelayed[0], _finishRelayed[1]);
     std::swap(_disqualified[0], _disqualified[1]);
     std::swap(_fouled[0], _fouled[1]);
     std::swap(_crossedCentreLine[0], _crossedCentreLine[1]);
@@ -288,6 +303,21 @@ void RaceMarshall::swapLanes() {
         _monitor->swapLanes();
     if (_tree)
         _tree->swapLanes();
+}
+
+void RaceMarshall::relayedFinish(int lane, float time) {
+    if (lane != 0 && lane != 1)
+        return;
+    if (_finished[lane])
+        return;  // its finish is timed once (a beam of this game's, should its car break one)
+    _finished[lane] = true;
+    _finishRelayed[lane] = true;
+    _finishedAt[lane] = time;
+    // Heard of after the local car's crossing (the relay takes its time), it wins all the same
+    // when its car was over the line first: judged by the order the news came, the local player
+    // beat every opponent it finished a moment behind.
+    if (_winner == kNoWinner || (_winner != lane && _finishedAt[_winner] > _finishedAt[lane]))
+        _winner = lane;
 }
 
 int RaceMarshall::getWinner() const {

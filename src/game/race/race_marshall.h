@@ -10,7 +10,11 @@
 // state follows the lane still in the race once the other is disqualified or empty (a test run,
 // a bye), so the tree is armed and started for that lane alone, and nothing times it out. The
 // marshal owns the race's light tree (armed once both lanes are staging) and the race monitor (the time slips), and
-// answers who won: a disqualified or fouled lane loses, else the first across the finish.
+// answers who won: a disqualified or fouled lane loses, else the first across the finish. On
+// line the opponent's car breaks none of this game's beams: its finish is the one its own game
+// timed, relayed by the arena (its start after its ambers here plus its elapsed time, on this
+// race's clock), and it wins when that comes before the local car's crossing, whichever of the
+// two was heard of first.
 //
 // Lane events by state (next state; blank: no change):
 //   event              IGNITION     PRE_BURNOUT  BURNOUT   STAGING  RACING  DISQUALIFIED
@@ -79,6 +83,10 @@ public:
     bool isFoulStart(int lane) const { return _fouled[lane == 0 ? 0 : 1]; }
     // The lane's car broke the finish-line beam going down track.
     bool hasFinished(int lane) const { return _finished[lane == 0 ? 0 : 1]; }
+    // A network opponent's finish, timed by its own game and relayed: `time` is when its car
+    // broke the finish line, on this race's clock. The lane has finished, and wins when no lane
+    // broke the line before it.
+    void relayedFinish(int lane, float time);
     // The lane was disqualified for its car crossing the centre line into the other lane.
     bool crossedCentreLine(int lane) const { return _crossedCentreLine[lane == 0 ? 0 : 1]; }
     // Called as the race ends its run: a lane that is still unjudged (neither finished, fouled
@@ -121,6 +129,8 @@ private:
     // more pre-staged and two staged.
     int _progress(int lane) const;
     void _lineCrossing(const VORNXMessage& m);
+    // The lane's competitor plays on another game (on line): its lane is that game's to judge.
+    bool _isNetworkLane(int lane) const;
     float _now() const;
 
     TreeHost* _host = nullptr;
@@ -137,6 +147,8 @@ private:
     bool _disqualified[2] = {false, false};
     bool _fouled[2] = {false, false};
     bool _finished[2] = {false, false};
+    float _finishedAt[2] = {-1.0f, -1.0f};  // s of race clock: the lane's car broke the finish line
+    bool _finishRelayed[2] = {false, false};  // that finish was timed by a network opponent's game
     bool _crossedCentreLine[2] = {false, false};
 };
 

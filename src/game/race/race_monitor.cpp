@@ -308,6 +308,10 @@ void RaceMonitor::_networkProgress(const VORNXMessage& m) {
         if (why != nullptr)
             _refuse(m, lane, v, why);
         _finishRun(r, r.startTime + v);
+        // The opponent's car crosses no beam here: the marshal judges who was first over the
+        // line by the finish its own game timed.
+        if (const float finish = _finishTime(r); finish != INVALID_TIME)
+            _marshal.relayedFinish(lane, finish);
     } else if (m.code == RM::LINE_1320FT) {
         _refuse(m, lane, v, "came after its finish was timed");
     } else if (m.code != RM::TRAP_SPEED) {
@@ -336,11 +340,19 @@ void RaceMonitor::_reportToNetwork(const VORNXMessage& m, LaneTiming& r) {
         const float value = VORNXMessage::wordToFloat(m.value0);
         if (value == INVALID_TIME || !std::isfinite(value))
             return;
-        // A result before the start waits for it: its time from the start is not known yet.
+        // A foul before the start waits for it: its time from the start is not known yet, and
+        // a foul start comes with the car leaving the beam, which times the start. A
+        // disqualification before the start goes out at once, timed 0 s from it: the lane put out
+        // before its run (timed out, off the strip, over the centre line) may never start, and
+        // held for a start that never came it never reached the arena, which went on waiting for
+        // the lane to stage: the opponent's run never came and the race stood with no results.
         if (r.startTime == INVALID_TIME) {
-            float& pending = m.code == RM::DISQUALIFIED ? r.pendingDQ : r.pendingFoul;
-            if (pending == INVALID_TIME)
-                pending = value;
+            if (m.code == RM::DISQUALIFIED) {
+                network->SendDQ(0.0f);
+                return;
+            }
+            if (r.pendingFoul == INVALID_TIME)
+                r.pendingFoul = value;
             return;
         }
         const float fromStart = std::max(0.0f, value - r.startTime);
@@ -359,9 +371,7 @@ void RaceMonitor::_reportToNetwork(const VORNXMessage& m, LaneTiming& r) {
             // The results that came before the start, clamped to it.
             if (r.pendingFoul != INVALID_TIME)
                 network->SendFoulStart(std::max(0.0f, r.pendingFoul - r.startTime));
-            if (r.pendingDQ != INVALID_TIME)
-                network->SendDQ(std::max(0.0f, r.pendingDQ - r.startTime));
-            r.pendingFoul = r.pendingDQ = INVALID_TIME;
+            r.pendingFoul = INVALID_TIME;
         }
         break;
     case RM::LINE_60FT:

@@ -34,10 +34,9 @@ public:
         bool disqualified = false;
         bool fouled = false;
         bool leftBeforeAmber = false;
-        // Lane results that arrived before the start, sent once it is known: the time of each
-        // (foul start, disqualification), INVALID_TIME when none waits.
+        // A foul start that arrived before the start, sent once it is known: its time,
+        // INVALID_TIME when none waits.
         float pendingFoul = INVALID_TIME;
-        float pendingDQ = INVALID_TIME;
         // A network opponent's line times (s from its start) that arrived before this lane's
         // ambers lit on the local tree, by line (start line, 60, 330, 660, 1000, 1254, 1320 ft);
         // applied when the ambers light. INVALID_TIME where none waits.

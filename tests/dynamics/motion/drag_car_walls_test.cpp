@@ -180,7 +180,10 @@ WallRun runIntoWall(const WallCase& c) {
         drive();
     run.speedAtSteer = wallCarSpeed(*car);
     int touchedAt = -1;
-    for (int t = 0; t < 240; ++t) {
+    // At least four seconds, and a second past the touch: a car steered only half a second at
+    // speed turns gently (the steering asks no sharper turn than the car takes on its wheels) and
+    // may reach the wall late.
+    for (int t = 0; t < 240 || (t < 480 && (touchedAt < 0 || t <= touchedAt + 60)); ++t) {
         steering = t < c.steerTicks ? c.side : 0.0f;
         if (touchedAt >= 0 && c.steerAfterTouch < 1.5f)
             steering = c.steerAfterTouch;

@@ -1,8 +1,9 @@
 // A car driven on past the finish line where its driver would lift and pull the chute: steered at
 // speed with the throttle, the brake and the chute as a player works them, and held at full
-// throttle.
+// throttle; and a car steered hard in the run itself, on the strip's prepared surface.
 
 #include "quarter_mile_rig.h"
+#include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/car_controls.h"
 #include "dynamics/motion/car_motion_math.h"
 #include "telemetry/telemetry_test_local.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -128,6 +130,40 @@ std::string steeredRunName(const testing::TestParamInfo<SteeredRun>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(PastTheFinish, QuarterMileSteered, testing::ValuesIn(kSteeredRuns), steeredRunName);
 
+// The left lane's dragster steered right from three seconds into its run runs across into the
+// right lane's dragster, and both lift past the finish, as a player did into the computer's car:
+// the cars meet side by side near the finish at some 300 mph and run on together toward the right
+// wall. Where the probe of one met the other, the car was sent back to the start of its step each
+// frame with its speed untouched: the cars' paths fell 6 and 11 ft behind their speeds within half
+// a second, and a car pressed on into the other stood inside it while its speed read on. Each
+// car's path is its speed, neither leaves its wheels, and the right wall holds them.
+TEST(QuarterMilePastFinish, ADragsterSteeredIntoTheOtherLanesCarRunsOnAtItsSpeed) {
+    VykTelemetryTest::TempFolder folder;
+    RunOptions options{folder / "run"};
+    options.classes[0] = CarClass::TopFuel;
+    options.classes[1] = CarClass::TopFuel;
+    options.steerInRun[0] = {kRight, 3.0f, 2.0f, 3.0f};
+    options.pastFinish[0] = {true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 3.6f, 0.0f, false};
+    options.pastFinish[1] = {true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 3.6f, 0.0f, false};
+    options.collisionPass = true;
+    options.carsMeet = true;
+    const RunResult run = runQuarterMile(options);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    // The right lane's car, driven straight on near x = 20 ft (its right side at 25 ft), is
+    // carried on toward the wall only when the other car meets it.
+    EXPECT_GT(run.cars[1].furthestRight, 30.0f) << "ft right of the centre line: the cars never met";
+    for (int c = 0; c < kCars; ++c) {
+        SCOPED_TRACE(c == 0 ? "left lane" : "right lane");
+        const CarRecord& car = run.cars[c];
+        ASSERT_GE(car.finishTime, 0.0f) << "the car reached the finish";
+        EXPECT_GT(car.lowestUpright, 0.9f) << "on its wheels";
+        EXPECT_GT(car.travelled, 400.0f) << "ran on past the finish";
+        EXPECT_NEAR(car.travelled, car.speedIntegral, 0.01f * car.speedIntegral) << "its path is its speed";
+        EXPECT_LT(car.worstDistanceLag, 1.0f) << "ft over any half second";
+        EXPECT_LT(car.furthestRight, VykTrackBuilder::kGuardWallX + 1.0f) << "ft right of the centre line";
+    }
+}
+
 // Held at full throttle past the finish, each class runs on toward its rev limiter short of the
 // sand trap and never meets the runaway speed: its speed keeps growing while its engine pulls,
 // where a dragster was once held at exactly 513 ft/s (349.8 mph) for a second and a half (and,
@@ -158,6 +194,57 @@ TEST(QuarterMilePastFinish, EachClassHeldAtFullThrottleNeverMeetsTheRunawaySpeed
         for (std::size_t i = 15; i <= 90; i += 15)
             EXPECT_GT(car.speedsBeyond[i], car.speedsBeyond[i - 15] + 1.0f) << "tick " << i;
         EXPECT_GT(car.travelled, 700.0f) << "not stopped dead";
+    }
+}
+
+// Steered hard on full throttle during the run itself, on the strip's prepared surface (whose
+// grip, about twice the bare surface's, holds sideways too), each class turns and slides across
+// the strip on its wheels: the steering asks no sharper turn of a car at speed than it can take
+// upright. (Full lock from 40 mph turned a dragster at 2 g, a roll moment of 2,330 lb x 2 g x
+// 1.5 ft = 6,990 lb ft against the 5,300 lb ft its weight holds it down with over its tracks
+// (2,630 lb with the wing's load x 2.02 ft): it rose onto its outer wheels and rolled onto its
+// roof by 150 mph.) Judged on the strip, short of the far wall's side of the other lane.
+struct SteeredInRun {
+    const char* name;
+    CarClass carClass;
+    SteerInRun steer;
+};
+
+TEST(QuarterMileSteeredInTheRun, EachClassTurnsOnItsWheelsOnThePreparedStrip) {
+    constexpr float kOnItsWheels = 0.985f;  // z of the body's up axis: tilted under 10 degrees
+    constexpr float kJudgedWithin = 55.0f;  // ft either side of the centre line
+    constexpr float kTurned = 10.0f;        // ft across the strip from its lane: the steering still steers
+    const SteeredInRun cases[] = {
+        {"dragster right from 40 mph", CarClass::TopFuel, {1.0f, 0.4f, 2.0f}},
+        {"dragster left from 150 mph", CarClass::TopFuel, {-1.0f, 1.1f, 2.0f}},
+        {"funny car right from 60 mph", CarClass::FunnyCar, {1.0f, 0.6f, 2.0f}},
+        {"pro stock car right from 100 mph", CarClass::ProStockCar, {1.0f, 2.0f, 2.0f}},
+    };
+    for (const SteeredInRun& c : cases) {
+        SCOPED_TRACE(c.name);
+        VykTelemetryTest::TempFolder folder;
+        RunOptions options{folder / "run"};
+        options.classes[0] = c.carClass;
+        options.classes[1] = CarClass::ProStockCar;
+        options.steerInRun[0] = c.steer;
+        options.preparedStrip = true;
+        float lowestUpright = 1.0f, startX = 0.0f, furthestAcross = 0.0f;
+        bool started = false;
+        options.afterTick = [&](int car, Phase phase, VykDynamics::DragRaceCar& state) {
+            if (car != 0 || phase != Phase::Run)
+                return;
+            const float x = state.pose().row(3)[0];
+            if (!started)
+                startX = x, started = true;
+            if (std::fabs(x) < kJudgedWithin) {
+                lowestUpright = std::min(lowestUpright, state.pose().m[2][2]);
+                furthestAcross = std::max(furthestAcross, std::fabs(x - startX));
+            }
+        };
+        const RunResult run = runQuarterMile(options);
+        ASSERT_EQ(run.thrown, "(nothing thrown)");
+        EXPECT_GT(lowestUpright, kOnItsWheels) << "on its wheels";
+        EXPECT_GT(furthestAcross, kTurned) << "turned across the strip";
     }
 }
 

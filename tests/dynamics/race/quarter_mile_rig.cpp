@@ -14,6 +14,7 @@
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/support/car_state_trace.h"
+#include "dynamics/support/prepared_strip.h"
 #include "dynamics/support/sample_car_file.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/vehicle/car_channel_ids.h"
@@ -128,8 +129,9 @@ private:
 class ScriptedDriver {
 public:
     ScriptedDriver(int car, bool lineLock, ShutDown shutDown, BaseCarVirtualInputDevice& device,
-                   const PastFinish& pastFinish)
-        : _car(car), _lineLock(lineLock), _shutDown(shutDown), _pastFinish(pastFinish), _device(device) {}
+                   const PastFinish& pastFinish, const SteerInRun& steerInRun)
+        : _car(car), _lineLock(lineLock), _shutDown(shutDown), _pastFinish(pastFinish), _steerInRun(steerInRun),
+          _device(device) {}
 
     Phase phase() const { return _phase; }
     bool isStaged() const { return _phase == Phase::Staged; }
@@ -234,6 +236,8 @@ public:
             break;
         case Phase::Run:
             runTick(now, inPhase, engine, transmission, record);
+            if (_steerInRun.steering != 0.0f)
+                steerToward(_steerInRun.steering, inPhase - _steerInRun.from, _steerInRun.hold, _steerInRun.rate);
             if (firstBroken(record, laneBeam(_car, 16)) >= 0.0f || inPhase >= kRunWait) {
                 record.finishTime = now;
                 next(_pastFinish.given ? Phase::Beyond : Phase::Chute, now);
@@ -244,12 +248,8 @@ public:
             set(CarChannel::kBrake, _pastFinish.brake);
             if (_pastFinish.chute)
                 press(CarChannel::kParachute, inPhase);
-            const float sinceSteer = inPhase - _pastFinish.steerFrom;
-            const bool steered = sinceSteer >= 0.0f && sinceSteer < _pastFinish.steerFor;
-            const float target = steered ? _pastFinish.steering : 0.0f;
-            const float step = _pastFinish.steerRate * kTick;
-            _steering = _pastFinish.steerRate > 0.0f ? std::clamp(target, _steering - step, _steering + step) : target;
-            set(CarChannel::kSteering, _steering);
+            steerToward(_pastFinish.steering, inPhase - _pastFinish.steerFrom, _pastFinish.steerFor,
+                        _pastFinish.steerRate);
             if (inPhase >= _pastFinish.time)
                 next(Phase::Done, now);
             break;
@@ -360,6 +360,14 @@ private:
         else if (inPhase < 1.5f * kTick)
             _device.getChannel(channel).intValue = -1;
     }
+    // The steering toward `steering` while `since` lies within [0, hold), else back toward 0, at
+    // `rate` a second (0: at once).
+    void steerToward(float steering, float since, float hold, float rate) {
+        const float target = since >= 0.0f && since < hold ? steering : 0.0f;
+        const float step = rate * kTick;
+        _steering = rate > 0.0f ? std::clamp(target, _steering - step, _steering + step) : target;
+        set(CarChannel::kSteering, _steering);
+    }
     void clearEdges() {
         for (std::int32_t channel :
              {CarChannel::kIgnition, CarChannel::kUpshift, CarChannel::kDownshift, CarChannel::kParachute})
@@ -374,7 +382,8 @@ private:
     bool _lineLock;
     ShutDown _shutDown;
     PastFinish _pastFinish;
-    float _steering = 0.0f;  // past the finish
+    SteerInRun _steerInRun;
+    float _steering = 0.0f;  // in the run or past the finish
     BaseCarVirtualInputDevice& _device;
     Phase _phase = Phase::Ignition;
     float _phaseStart = 0.0f;
@@ -527,6 +536,7 @@ void race(const RunOptions& options, RunResult& result) {
     createRaceTimingBeams();
 
     std::array<RaceGameCar, kCars> games;
+    std::array<QmRef<QmNode>, kCars> sceneNodes;
     std::array<std::unique_ptr<BaseCarVirtualInputDevice>, kCars> devices;
     std::array<std::unique_ptr<VykDynamicsTest::SampleCarFile>, kCars> carFiles;
     for (int c = 0; c < kCars; ++c) {
@@ -538,6 +548,10 @@ void race(const RunOptions& options, RunResult& result) {
         game.lane = c;
         game.setLoggerFileNames(kLogNames[c], kClassNames[c], false);
         StripWorld::placeOnGrid(c, game);
+        if (options.carsMeet) {
+            sceneNodes[std::size_t(c)] = new QmNode;
+            game.sceneNode = sceneNodes[std::size_t(c)];
+        }
         result.cars[c].descriptor = info.file;
     }
 
@@ -566,8 +580,10 @@ void race(const RunOptions& options, RunResult& result) {
     std::array<RaceGameCar*, kCars> gamePointers{&games[0], &games[1]};
     CrossingRecorder beams(gamePointers, result);
     std::array<ScriptedDriver, kCars> drivers{
-        ScriptedDriver(0, classInfo(options.classes[0]).lineLock, options.shutDown, *devices[0], options.pastFinish[0]),
-        ScriptedDriver(1, classInfo(options.classes[1]).lineLock, options.shutDown, *devices[1], options.pastFinish[1])};
+        ScriptedDriver(0, classInfo(options.classes[0]).lineLock, options.shutDown, *devices[0], options.pastFinish[0],
+                       options.steerInRun[0]),
+        ScriptedDriver(1, classInfo(options.classes[1]).lineLock, options.shutDown, *devices[1], options.pastFinish[1],
+                       options.steerInRun[1])};
     // Past the finish: each car's place and ground speed on the tick before, and the path and
     // the integrated speed of every tick since its finish (to compare them over half a second).
     constexpr std::size_t kLagTicks = 30;
@@ -652,6 +668,9 @@ RunResult runQuarterMile(const RunOptions& options) {
         // logger keys, chute failures): every run starts them from the same state.
         VykMath::crtSrand(1);
         VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
+        std::optional<VykDynamicsTest::PreparedStrip> prepared;
+        if (options.preparedStrip)
+            prepared.emplace();
         race(options, result);
         result.beamsLeft = TimingBeam::getBeamCount();
     } catch (const VykError::Error& error) {

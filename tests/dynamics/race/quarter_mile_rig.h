@@ -44,7 +44,8 @@
 //   Run       throttle 1, brake 0, clutch pedal 0, line lock 0;     own 1320 ft beam broken, or 10.5 s
 //             upshift 1, -1 at the shift light or 97 % of the
 //             run's rev limiter, the lower, while a higher gear
-//             exists, 0.5 s apart
+//             exists, 0.5 s apart; steering as the options' steer
+//             in the run gives (else 0)
 //   Chute     throttle 0, parachute 1 on the first tick, brake 0.3 0.25 s
 //   -- or, with the options' shut-down to a stop (ShutDown::ChuteToAStop, BrakesToAStop or
 //      SteeredBrakesToAStop):
@@ -155,6 +156,15 @@ struct PastFinish {
     bool chute = false;     // pulled on the first tick past the finish
 };
 
+// Steering worked during the run itself, on full throttle, as a player at the keys may: from a
+// time after the launch for a while, ramped at the keyboard's rate.
+struct SteerInRun {
+    float steering = 0.0f;  // -1 full left .. 1 full right; 0: not steered
+    float from = 0.0f;      // s after the launch
+    float hold = 0.0f;      // s
+    float rate = 3.0f;      // 1/s, as PastFinish::steerRate
+};
+
 constexpr int kMaxTicks = 1500;  // 25 s: staging, backing up and a slow pro-stock run
 
 // What the drivers do past the finish line: the chute and a light brake for a quarter second
@@ -170,9 +180,16 @@ struct RunOptions {
     // Called after every simulated tick for each car, with the script's phase it drove in.
     std::function<void(int car, Phase phase, VykDynamics::DragRaceCar& state)> afterTick = nullptr;
     PastFinish pastFinish[kCars] = {};  // none given: each lifts and pulls the chute
+    SteerInRun steerInRun[kCars] = {};  // none given: each runs straight
     // The static scene's collision pass between the simulator's two steps of each tick, as the
     // game runs it: the cars strike the strip's walls.
     bool collisionPass = false;
+    // Each car given a scene node, as the game's cars have: their collision bodies then meet each
+    // other in the collision pass, as well as the walls.
+    bool carsMeet = false;
+    // The strip's prepared surface as a race lays it down (its grip, about twice the bare
+    // surface's at the line), where the pinned runs drive on the bare surface.
+    bool preparedStrip = false;
 };
 
 struct RunResult {

@@ -42,7 +42,7 @@ public:
 
     // What the game supplies.
     VykDynamics::BaseCarVirtualInputDevice* getInputDevice() override { return device; }
-    QmAVObject* getSceneNode() override { return nullptr; }
+    QmAVObject* getSceneNode() override { return sceneNode; }
     VykDynamics::BaseTireInterface* getTire(std::int32_t) override { return nullptr; }
     VykDynamics::BaseTireInterface* getLeftRearTire() override { return nullptr; }
     VykDynamics::BaseTireInterface* getRightRearTire() override { return nullptr; }
@@ -78,6 +78,7 @@ public:
     bool simulated = false;
     int resets = 0;
     VykDynamics::BaseCarVirtualInputDevice* device = nullptr;
+    QmAVObject* sceneNode = nullptr;  // none: the car's collision body is no body other cars meet
 };
 
 class FakeTire : public VykDynamics::TireInterfaceValues {

@@ -29,12 +29,19 @@ protected:
         right.reset();
         RaceControlTest::TearDown();
     }
-    // A marshal of start mode `mode` with competitors in the lanes asked for, begun.
-    void start(int mode, bool withLeft = true, bool withRight = true) {
-        if (withLeft)
+    // A marshal of start mode `mode` with competitors in the lanes asked for, begun; the right
+    // one a computer, or a network opponent's (on line).
+    void start(int mode, bool withLeft = true, bool withRight = true, bool rightOnNetwork = false) {
+        marshal.reset();
+        if (withLeft) {
+            left.reset();
             left = std::make_unique<Competitor>(1, nullptr, "Ada Wren", "", 1, true, true, std::nullopt);
-        if (withRight)
-            right = std::make_unique<Competitor>(1, nullptr, "Bo Lark", "", 2, true, true, std::nullopt);
+        }
+        if (withRight) {
+            right.reset();
+            right = std::make_unique<Competitor>(1, nullptr, "Bo Lark", rightOnNetwork ? "network car" : "", 2, !rightOnNetwork,
+                                                 !rightOnNetwork, std::nullopt);
+        }
         marshal = std::make_unique<RaceMarshall>(mode, host);
         marshal->setCompetitor(0, left.get());
         marshal->setCompetitor(1, right.get());
@@ -181,6 +188,24 @@ TEST_F(MarshallTest, ALaneLeftBehindForSixtySecondsTimesOut) {
     run(2.0f, [&] { marshal->update(); });
     EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
     EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
+}
+
+// On line the opponent's car breaks none of this game's beams: its lane stands at ignition here
+// whatever its own game has it do, and its own game judges it. A player who took a minute from
+// the burnout to the green had the opponent's lane timed out, and won unraced; off line the same
+// lane behind is timed out as ever.
+TEST_F(MarshallTest, ANetworkOpponentsLaneIsNeverTimedOutHere) {
+    for (const bool network : {true, false}) {
+        SCOPED_TRACE(network ? "the right lane a network opponent's" : "the right lane a computer's");
+        recorder.messages.clear();
+        start(2, true, true, network);
+        burnoutAndStage(0, now() + 1.0f);
+        cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now() + 2.5f);
+        run(120.0f, [&] { marshal->update(); });
+        EXPECT_EQ(marshal->isDisqualified(1), !network);
+        EXPECT_EQ(recorder.results(), network ? std::vector<std::string>{} : std::vector<std::string>{"DQ 1"});
+        EXPECT_FALSE(marshal->isDisqualified(0));
+    }
 }
 
 TEST_F(MarshallTest, TheTimeOutStopsWhenTheLanesCatchUp) {

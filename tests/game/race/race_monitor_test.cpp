@@ -245,19 +245,22 @@ TEST_F(MonitorTest, TheLocalLanesTimesGoToTheOnlineRaceAsTheyAreRecorded) {
 }
 
 // A disqualification or foul of the local lane before its run started used to be sent as the
-// difference to an unset start (a huge negative time); it waits for the start, then goes out
-// clamped to it.
-TEST_F(MonitorTest, SendDQWaitsForTheStartTime) {
+// difference to an unset start (a huge negative time). A foul waits for the start, then goes out
+// clamped to it. A disqualification goes out at once, as at the start: a lane put out before its
+// run may never start, and held for the start it never reached the arena, which then never ran
+// the opponent and the on-line race stood without results.
+TEST_F(MonitorTest, AFoulBeforeTheStartWaitsForItAndADisqualificationGoesAtOnce) {
     RecordingNetworkRace network;
     VykVORNX::INetworkRace::install(&network);
     result(RM::FOUL_START, 0, 9.8f);
-    result(RM::DISQUALIFIED, 0, 9.9f);
     EXPECT_TRUE(network.sent.empty());
+    result(RM::DISQUALIFIED, 0, 9.9f);
+    EXPECT_EQ(network.sent, (std::vector<std::string>{"DQ 0.000"}));
     racing(0);
     lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
     cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
     result(RM::DISQUALIFIED, 0, 12.0f);
-    EXPECT_EQ(network.sent, (std::vector<std::string>{"0ft 0.500", "FoulStart 0.000", "DQ 0.000", "DQ 1.500"}));
+    EXPECT_EQ(network.sent, (std::vector<std::string>{"DQ 0.000", "0ft 0.500", "FoulStart 0.000", "DQ 1.500"}));
 }
 
 // A time or lane result the race cannot take is refused as ever, and now said, once a race, in
@@ -380,6 +383,52 @@ TEST_F(MonitorTest, ARunTakenAsItShouldBeSaysNothing) {
     marshal.reset();
     season->marshal = nullptr;
     EXPECT_TRUE(network.refused.empty()) << network.refused.front();
+}
+
+// On line the opponent's car breaks none of this game's beams: the finish its own game timed
+// comes relayed, after the player's car may have crossed here. Both trees light their ambers at
+// 10 s; the player leaves at 10.5 s and is over the line at 16.5 s. Who won follows both lanes'
+// runs, whichever finish was heard of first, and a lane put out loses whatever its time: the
+// player's crossing, heard of first, once won every race on line.
+TEST_F(MonitorTest, OnLineTheFirstOverTheLineWinsByTheRunItsOwnGameTimed) {
+    const struct {
+        const char* name;
+        float opponentElapsed;  // s; its reaction 0.45 s, its trap 0.3 s before its finish
+        bool relayedFirst;      // the opponent's finish heard of before the player's crossing
+        int putOut;             // the lane disqualified after both finishes, -1 none
+        int winner;
+    } cases[] = {
+        {"the opponent over the line first, heard of later", 5.8f, false, -1, 1},
+        {"the player over the line first", 6.2f, false, -1, 0},
+        {"the player over the line first, heard of later", 6.2f, true, -1, 0},
+        {"the opponent over the line first, heard of first", 5.8f, true, -1, 1},
+        {"the faster opponent disqualified by its game", 5.8f, false, 1, 0},
+        {"the player disqualified", 6.2f, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        newRace();
+        RecordingNetworkRace network;
+        VykVORNX::INetworkRace::install(&network);
+        racing(0);
+        lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
+        lamp(RM::LAMP_AMBERS, 1, true, 10.0f);
+        cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
+        cross(RM::LINE_1254FT, 0, 0, RM::BROKEN, 16.2f);
+        progress(RM::STAGE_BEAM, 0.45f);
+        progress(RM::LINE_1254FT, c.opponentElapsed - 0.3f);
+        if (c.relayedFirst)
+            progress(RM::LINE_1320FT, c.opponentElapsed);
+        cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 16.5f);
+        if (!c.relayedFirst)
+            progress(RM::LINE_1320FT, c.opponentElapsed);
+        if (c.putOut >= 0)
+            result(RM::DISQUALIFIED, c.putOut, 20.0f);
+        EXPECT_NEAR(slips[1].elapsedTime, c.opponentElapsed, 1e-5f);
+        EXPECT_TRUE(marshal->hasFinished(1));
+        EXPECT_EQ(marshal->getWinner(), c.winner);
+        VykVORNX::INetworkRace::install(nullptr);
+    }
 }
 
 } // namespace RaceTest

@@ -507,6 +507,78 @@ TEST_F(TwoLaneRaceTest, ATestRunIsNeverTimedOutAndLogsOneSlipForItsRun) {
     EXPECT_FALSE(event.getCurrentRace()->isOver()) << "the next run waits for the player";
 }
 
+// A season's bye: the player alone in his first ladder race, in either lane. Steered off the
+// strip on his way to the line, before his green, he never ran: his lane is out for leaving the
+// strip, as a car that leaves it behind the start line is, with no rule's reason, not timed out,
+// which would say he kept the other lane waiting where nobody waits for a lone lane; the bye has
+// no winner. Staged, started alone and never launched (his car left the strip from the line
+// after the green, as a car's run ends at its time limit), he keeps the bye, a free pass up the
+// ladder, and is not timed out; his slip shows no times, as he made no run. Either way the slip
+// is logged once. (Race control's end of the run marked the first lane "timed out".)
+TEST_F(TwoLaneRaceTest, ALoneLaneInABye) {
+    struct Case {
+        int lane;
+        bool staged;  // staged and started before its car leaves the strip
+        const char* logged;
+    };
+    for (const Case& c : {Case{0, false, "0 false"}, Case{1, false, "0 false"}, Case{0, true, "0 true"}, Case{1, true, "0 true"}}) {
+        const int lane = c.lane;
+        SCOPED_TRACE(std::string(lane == 0 ? "the left lane, " : "the right lane, ") + (c.staged ? "started" : "never staged"));
+        season.reset();
+        Competitor::deleteAll();
+        std::filesystem::remove_all("Logs");
+        recorder.messages.clear();
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::Season);
+        season = std::make_unique<Season>();
+        player = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+        player->setActive(true);
+        season->addCompetitor(player);
+        season->addEvent(VykRaceTest::sampleTrack(), true);  // the event opens with its ladder
+        RaceEvent& event = *season->getCurrentEvent();
+        event.begin();
+        race = event.findRaceOf(player);
+        ASSERT_NE(race, nullptr);
+        const auto tick = [&] { season->advanceEvent(); };
+        for (int i = 0; i < 600 && race->getMarshall() == nullptr; ++i)
+            run(0.01f, tick);  // the empty races before it are simulated
+        ASSERT_NE(race->getMarshall(), nullptr) << "the bye has begun";
+        if (lane == 1)
+            race->swapLanes();  // the lane chosen in the pits
+        ASSERT_EQ(race->getCompetitor(lane), player);
+        ASSERT_EQ(race->getCompetitor(1 - lane), nullptr);
+        run(20.0f, tick);
+        cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now());  // into the burnout box
+        run(5.0f, tick);
+        VykVORNX::RaceMarshall* marshal = race->getMarshall();
+        ASSERT_NE(marshal, nullptr);
+        if (c.staged) {
+            cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, now());
+            cross(RM::PRE_STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK);  // backed out
+            run(2.0f, tick);
+            cross(RM::PRE_STAGE_BEAM, lane, lane, RM::BROKEN, now());
+            cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now());
+            for (int i = 0; i < 1000 && marshal->getGreenTime(lane) < 0.0f; ++i)
+                run(0.01f, tick);
+            ASSERT_GE(marshal->getGreenTime(lane), 0.0f) << "started alone";
+            run(30.0f, tick);  // never launched
+        }
+        cross(RM::TRACK_EXIT, RM::NO_LANE, lane, RM::BROKEN, now(), RM::BODY);
+        ASSERT_EQ(race->getMarshall(), marshal);
+        EXPECT_EQ(marshal->isDisqualified(lane), !c.staged) << "out as it left the strip unraced";
+        EXPECT_EQ(marshal->getReason().find("timed out"), std::string::npos) << marshal->getReason();
+        for (int i = 0; i < 500 && !race->isOver(); ++i)
+            run(0.01f, tick);  // (once over, the ladder's next rounds soon delete it)
+        ASSERT_TRUE(race->isOver());
+        EXPECT_EQ(race->getWinner(), c.staged ? player : nullptr);
+        const TimeSlip* slip = player->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        EXPECT_EQ(slip->reactionTime, INVALID_TIME);
+        EXPECT_EQ(slip->elapsedTime, INVALID_TIME);
+        EXPECT_EQ(slip->speed, INVALID_TIME);
+        EXPECT_EQ(loggedResults(), (std::vector<std::string>{c.logged}));
+    }
+}
+
 // The opponent plays on another game, whose time or result relayed once this race has been
 // judged (its finish line crossed by both cars here) comes too late for the result and the
 // slips already logged: refused as ever, and now said in the on-line log. The slips, the log of

@@ -296,8 +296,9 @@ void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
         // The client's burnout is done: the opponent stages.
         if (_opponentScripted && _opponent.stagesFirst && !_opponentStaged && p[5] == 4 && P::getU16(p, 6) == 5)
             stageOpponent(c);
-        // The client's lane is staged: the arena starts the race.
-        if (_opponentScripted && !_opponentStarted && p[5] == 4 && P::getU16(p, 6) == 9)
+        // The client's lane is staged: the arena starts the race. Or the client's lane is out
+        // before its start (its DQ): the arena runs the opponent alone.
+        if (_opponentScripted && !_opponentStarted && p[5] == 4 && (P::getU16(p, 6) == 9 || P::getU16(p, 6) == 21))
             playOpponent(c);
         return;
     }

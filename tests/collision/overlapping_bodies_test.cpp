@@ -1,0 +1,118 @@
+// Two bodies that end a step one inside the other (a car steered across at speed into the car
+// beside it). The probe of the one inside starts within the other's box, so its hit comes at a
+// fraction at or below 0; the settle moved the body back to its probe's start every step with its
+// velocity untouched, and the two stood frozen one inside the other while their speed still read
+// hundreds of mph. The body is pushed out sideways instead, a little each step, the two share
+// their closing speed as a plastic impact does, and its motion along the other's side goes on.
+
+#include "collision_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using CollisionRig::BoxBody;
+using CollisionRig::World;
+
+VykMath::Matrix4x3 at(const QmPoint3& position, float yaw = 0.0f) {
+    VykMath::Matrix4x3 pose;
+    pose.setRotationZ(yaw);
+    pose.setTranslation(position);
+    return pose;
+}
+
+class OverlapWorld : public World {
+public:
+    static constexpr QmPoint3 kHalf{3.4f, 7.5f, 0.75f};  // ft, a car-sized box
+    // Two car-sized boxes clear of the ground, standing as cars do: a, whose centre (its probe
+    // point) starts `inside` ft within b's side face, moving at `v` (world), and b beside it
+    // moving at `vb`.
+    void place(float inside, const QmPoint3& v, const QmPoint3& vb = QmPoint3(), float yaw = 0.0f) {
+        for (BoxBody** box : {&a, &b}) {
+            *box = &addBox(kHalf, 100.0f);
+            (*box)->gravity = false;
+            (*box)->collider.setProp(1, 0.4f);
+            (*box)->body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+        }
+        b->place(at(QmPoint3(0.0f, 0.0f, 2.0f)), vb, QmPoint3());
+        a->place(at(QmPoint3(kHalf.x - inside, 0.0f, 2.0f), yaw), v, QmPoint3());
+        attach(*a);
+        attach(*b);
+    }
+    BoxBody* a = nullptr;
+    BoxBody* b = nullptr;
+};
+
+// The two run side by side at 150 ft/s, a moving into b at 30 ft/s besides; when pressed, a is
+// pushed on toward b each step at about 1 g, as a car still steered into the other.
+TEST_F(OverlapWorld, ABodyMovingIntoAnotherItIsInsideIsPushedOutAndRunsOnAlongIt) {
+    const struct {
+        const char* name;
+        float inside;  // ft the probe point starts within b's side face
+        bool pressed;
+    } cases[] = {
+        {"0.5 ft in, let go", 0.5f, false},
+        {"2 ft in, pressed on into it", 2.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bodies.clear();
+        place(c.inside, QmPoint3(-30.0f, 150.0f, 0.0f), QmPoint3(0.0f, 150.0f, 0.0f));
+        const QmPoint3 start = a->pose().getTranslation();
+        float apart = start.x;
+        for (int t = 0; t < 60; ++t) {
+            if (c.pressed) {
+                QmPoint3 v = a->worldVelocity();
+                v.x -= 0.5f;
+                a->body.setVector(4, BoxBody::rotateInto(v, a->pose()));
+            }
+            tick();
+            const QmPoint3 v = a->worldVelocity();
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << "tick " << t;
+            // While a's probe point is inside b: never deeper, and pushed apart no faster than
+            // about 20 ft/s (each from the other). (Once it is out, a's corners left inside b are
+            // set clear of it by the settle.)
+            const float now = a->pose().getTranslation().x - b->pose().getTranslation().x;
+            if (apart < kHalf.x) {
+                ASSERT_GT(now, apart - 0.01f) << "pushed deeper into the other body, tick " << t;
+                if (now < kHalf.x)
+                    ASSERT_LT(now - apart, 2.0f * 20.0f * CollisionRig::kStep + 0.01f) << "tick " << t;
+            }
+            apart = now;
+        }
+        EXPECT_NEAR(a->pose().getTranslation().z, start.z, 0.05f) << "the push out has an up component";
+        if (c.pressed) {
+            // Out, then pressed against b's side as against any body it meets.
+            EXPECT_GT(apart, kHalf.x) << "its probe point still inside the other";
+        } else {
+            EXPECT_GT(apart, start.x + 0.1f) << "not pushed out of the other body";
+            // The closing speed shared by the equal masses: both move on at -15 ft/s across.
+            EXPECT_NEAR(a->worldVelocity().x, -15.0f, 0.01f);
+            EXPECT_NEAR(b->worldVelocity().x, -15.0f, 0.01f);
+        }
+        // Both went on at their speed: their distance agrees with it, where they stood still at
+        // their start while the speed read on.
+        for (BoxBody* box : {a, b}) {
+            EXPECT_NEAR(box->pose().getTranslation().y, 150.0f * 60.0f * CollisionRig::kStep, 5.0f);
+            EXPECT_NEAR(box->worldVelocity().y, 150.0f, 5.0f);
+        }
+    }
+}
+
+// The push is limited per step: a body deep inside another is not thrown out in one step.
+TEST_F(OverlapWorld, ThePushOutOfADeepOverlapIsSpreadOverSteps) {
+    place(2.0f, QmPoint3(-30.0f, 0.0f, 0.0f));
+    const float before = a->pose().getTranslation().x;
+    tick();
+    const float moved = a->pose().getTranslation().x - before;
+    // Its own move into b this step (0.5 ft) undone, and at most 20 ft/s's worth more.
+    EXPECT_GT(moved, 0.1f);
+    EXPECT_LT(moved, 20.0f * CollisionRig::kStep + 0.01f);
+    // Their closing speed shared as a plastic impact shares it: equal masses, half each.
+    EXPECT_NEAR(a->worldVelocity().x, -15.0f, 1e-3f);
+    EXPECT_NEAR(b->worldVelocity().x, -15.0f, 1e-3f);
+}
+
+} // namespace
