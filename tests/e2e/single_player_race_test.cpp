@@ -371,9 +371,10 @@ TEST(SinglePlayerRace, TheProfessionalPlayerBurnsOutStagesAndRacesByKeys) {
     EXPECT_GT(slipValue(player, "Speed (MPH):          "), 180.0) << "shifted up through the gears: " << player;
 }
 
-// The same run steered into a wall: Left (or Right) held for two seconds from a little past the
-// 330 ft mark, at some 150 mph, which spins the car into the left lane's wall (or across the
-// other lane into the right one), and the throttle held to 86.5 s. The car comes to the wall
+// The same run steered into a wall: Left (or Right) held for three seconds from a little past the
+// 330 ft mark, at some 150 mph, which turns the car (as sharply as it turns on its wheels at that
+// speed) into the left lane's wall (or across the other lane into the right one), and the
+// throttle held to 86.5 s. The car comes to the wall
 // (on the left more than 55 ft left of the centre line, where the log's cross-track channel,
 // measured from the lane's groove, stops at -40 ft), and is turned along it on its wheels: its
 // engine never stops while the throttle is held up to the finish line, and from the wall on,
@@ -399,7 +400,7 @@ class SteeredIntoTheWall : public ::testing::TestWithParam<SteeredWall> {};
 TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
     const SteeredWall& wall = GetParam();
     VykTest::LinkedRunFolder folder;
-    folder.write("script.txt", professionalRunScript({{82, 84, wall.key}}));
+    folder.write("script.txt", professionalRunScript({{82, 85, wall.key}}));
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     VykTest::expectCleanEnd(run);
 
@@ -466,7 +467,11 @@ TEST_P(SteeredIntoTheWall, TheProfessionalPlayersCarIsHeldInsideIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SinglePlayerRace, SteeredIntoTheWall,
-                         ::testing::Values(SteeredWall{"Left", -1.0f}, SteeredWall{"Right", 1.0f}),
+                         // Right, the car turns across the other lane no sharper than it turns on
+                         // its wheels, and leaving the strip 30 ft right of the centre line its run
+                         // is over: the computer driver takes it back before it reaches the right
+                         // wall (the careless players' table steers it so and sees the race end).
+                         ::testing::Values(SteeredWall{"Left", -1.0f}),
                          [](const ::testing::TestParamInfo<SteeredWall>& info) { return std::string(info.param.key); });
 
 namespace {
