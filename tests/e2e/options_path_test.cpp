@@ -219,9 +219,12 @@ TEST(VeltharDialogs, EachDialogReadsTheCaptionsItsCallerGives) {
     script += scriptClick(23.5, 200, 362) + scriptShot(25, shots + "truck.bmp") + scriptKey(25.5, "Return");
     script += scriptKey(27, "Escape") + scriptKey(28, "Escape") + scriptKey(29, "Escape");  // class, mode, skill
     // Multiplayer: the log-in finds no hub, which the form says on its status line, and Log In
-    // (the pointer then moved back where it was) asks whether to try again.
+    // asks whether to try again. The box comes up once the hub's name fails to resolve, which
+    // takes the machine's own time, so the pointer stays where it clicked, over the box's
+    // message, away from its buttons: a pointer moved after the click would meet the box or not
+    // by how fast that was, and light a button or leave its focus on No.
     script += scriptKey(30.5, "Down") + scriptKey(31, "Return") + scriptShot(34, shots + "unreached.bmp");
-    script += scriptClick(34.5, 400, 318) + "34.9 mouse 200 362\n" + scriptShot(36, shots + "connect.bmp");
+    script += scriptClick(34.5, 400, 318) + scriptShot(36, shots + "connect.bmp");
     script += scriptKey(36.5, "N") + scriptKey(38, "Escape") + scriptKey(39.5, "Escape") + scriptKey(40.5, "Y");
     script += "120 close\n";  // after the wait: only the exit question ends the game in time
     folder.write("script.txt", script);

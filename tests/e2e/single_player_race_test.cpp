@@ -656,12 +656,16 @@ void playTwoRuns(const NextRunCase& run) {
         EXPECT_EQ(line.find("--.---"), std::string::npos) << line;
     if (run.lanes == 1)
         EXPECT_EQ(results.size(), 2u) << game.standardError;
+    // The log keeps six digits of the time and the page rounds the whole float to three, so a
+    // time that falls on a half thousandth (7.0895 logged, 7.089 shown) agrees within 0.0011.
     for (const std::string& slip : slips) {
-        char elapsed[16];
-        std::snprintf(elapsed, sizeof elapsed, " %.3f ", slipValue(slip, "Elapsed Time (E/T):   "));
+        const double elapsed = slipValue(slip, "Elapsed Time (E/T):   ");
         bool shown = false;
-        for (const std::string& line : results)
-            shown = shown || line.find(elapsed) != std::string::npos;
+        for (const std::string& line : results) {
+            std::istringstream cells(line.substr(line.find('|') + 1));
+            for (std::string cell; cells >> cell;)
+                shown = shown || (cell.find("--") == std::string::npos && std::abs(std::stod(cell) - elapsed) <= 0.0011);
+        }
         EXPECT_TRUE(shown) << elapsed << " of " << slip << " on no results page: " << game.standardError;
     }
 }
