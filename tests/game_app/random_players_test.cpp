@@ -134,6 +134,9 @@ constexpr int kOnlineClockStands = 30;  // ticks the race clock may stand on lin
 // time), as the results show it; with --arena finishes-late its elapsed time comes late.
 const char* const kRelayedRun = "  0.450  1.050  2.900  4.400  5.700  6.900 ";
 const char* const kRelayedLateRun = "  0.450  1.050  2.900  4.400  5.700 26.900 ";
+// With --arena finishes-late the arena relays the elapsed time only once the player's own has
+// come: beside a player not timed to the finish the opponent's run ends at its 1000 ft.
+const char* const kRelayedRunTo1000 = "  0.450  1.050  2.900  4.400  5.700 --.--- ";
 
 // A season's bye is a saved season loaded from the main menu whose event opens with its ladder:
 // with the class's computer driver the only other entrant, the player's first ladder race has an
@@ -717,6 +720,16 @@ private:
         }
     }
 
+    // Whether a lane's results cells show its elapsed time (the sixth of seven).
+    static bool elapsedShown(const std::string& cells) {
+        std::istringstream in(cells);
+        std::string cell;
+        for (int i = 0; i < 6; ++i)
+            if (!(in >> cell))
+                return false;
+        return cell.find("--") == std::string::npos;
+    }
+
     // On line the opponent's lane is judged from what its own game relayed: once the results
     // come, its run stands there as the arena relayed it, whatever the player did.
     void judgeOpponent() {
@@ -724,7 +737,9 @@ private:
             const LaneWatch& l = _lanes[lane];
             if (!l.seen || !l.remote || _resultsAt < 0.0 || l.greenAt < 0.0f)
                 continue;  // (no green: the arena never started its run)
-            const char* relayed = std::string(_player.arena) == "finishes-late" ? kRelayedLateRun : kRelayedRun;
+            const char* relayed = kRelayedRun;
+            if (std::string(_player.arena) == "finishes-late")
+                relayed = elapsedShown(_cells[1 - lane]) ? kRelayedLateRun : kRelayedRunTo1000;
             if (_cells[lane].rfind(relayed, 0) != 0)
                 fault("relayed run", laneName(lane) + " lane (the opponent) reads \"" + _cells[lane] + "\", where the arena relayed \"" +
                                          relayed + "\"");
