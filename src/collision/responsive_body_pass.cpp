@@ -406,12 +406,18 @@ bool ResponsiveCBody::sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, 
 }
 
 void ResponsiveCBody::keepClearOfStaticHits() {
-    // The re-integration to the time of impact leaves a struck point on the face it hit, or a
-    // hair behind it. A point behind a face is no longer seen to cross it, so a body pushed on
+    // The re-integration to the time of impact leaves a struck point on the face it hit, or
+    // behind it. A point behind a face is no longer seen to cross it, so a body pushed on
     // against a wall after the impact (a car steered into it) sank through the wall unseen: each
     // point that struck a static face too steep to stand on is set kCorrectionGap in front of it,
     // and its next move into the face is an impact again. (Faces the body stands on are left to
-    // the settle, which rests it on them.)
+    // the settle, which rests it on them.) However deep the re-integration leaves it: it follows
+    // the step's velocities, not the motion's own path through the step, and a car whose own
+    // integration had all but stopped its corner at the wall early in the step was re-integrated
+    // with the corner 0.37 ft behind the face, deeper than a later step pushes a point out
+    // (kSunkDepth); never struck again, the corner let the car turn on through the wall, its
+    // nose 17 ft into the concrete. A struck point began the step in front of the face (or within
+    // kSunkDepth of it), so setting it back in front never moves the body past its start.
     if ((_slopeFlags & 1) == 0)
         return;
     for (int i = 0; i < _candidateCount; ++i) {
@@ -425,7 +431,7 @@ void ResponsiveCBody::keepClearOfStaticHits() {
         const bool outline = face.SqrLength() > 0.0f;
         const float clearance = outline ? inBody(hit.point, _pose) * face - record.data.outlineOffset
                                         : hit.normal * collider->recordedPoint(record.data.colliderPoint) - hit.planeOffset;
-        if (!(clearance < kCorrectionGap && clearance > -kSunkDepth))
+        if (!(clearance < kCorrectionGap))
             continue;
         const QmPoint3 away = outline ? Local::rotate(-face, _pose) : hit.normal;
         _pose.setTranslation(_pose.getTranslation() + away * (kCorrectionGap - clearance));
