@@ -24,12 +24,13 @@ ci_build() {
 
 # The whole races on the shipped build (release, the compiler ./run uses): the quarter-mile races
 # again, which must end the same way there as under the sanitizers, and the races of the computer
-# drivers, which take minutes each under the sanitizers and so run only here. Its libraries are
-# compiled as ./run compiles them, so the compiler cache shares them with the game's own build.
+# drivers and the cars steered into the walls, which take minutes under the sanitizers and so run
+# only here. Its libraries are compiled as ./run compiles them, so the compiler cache shares them
+# with the game's own build.
 shipped_races() {
   cmake --preset shipped >/dev/null
-  cmake --build --preset shipped --target dynamics_race_tests game_race_car_tests
-  ctest --preset shipped -j"$(nproc)" -R '^(dynamics_race_tests|game_race_car_tests)'
+  cmake --build --preset shipped --target dynamics_race_tests dynamics_race_wall_tests game_race_car_tests
+  ctest --preset shipped -j"$(nproc)" -R '^(dynamics_race_tests|dynamics_race_wall_tests|game_race_car_tests)'
 }
 
 # What ./test runs: every phase of CI but the fuzz minute. Arguments go to the suite's ctest, and

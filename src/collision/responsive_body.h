@@ -92,6 +92,16 @@ public:
     void advanceToImpact(float seconds, bool withPartners);
     // Keeps each point that struck a face too steep to stand on kCorrectionGap in front of it.
     void keepClearOfStaticHits();
+    // The probe points that would strike a face too steep to stand on later in the step (their
+    // paths from the impact pose to the step's end cross it) join the impact as contact records
+    // after _contactRecordCount; records from firstRecord on are this impact's already.
+    void addLaterSteepContacts(int firstRecord);
+    // Sets the body back so that no probe point ends behind a face too steep to stand on that it
+    // crossed since the pose `from` (world).
+    void keepClearOfSteepFacesSince(const VykMath::Matrix4x3& from);
+    // The share (0 to 1) of a move (world, ft) the body makes before one of its probe points comes
+    // within kCorrectionGap of a face too steep to stand on: a push never sets a point through one.
+    float steepRoomFor(const QmPoint3& move);
     // A point moving from `from` on into a face too steep to stand on that it starts a little
     // behind: the impact at the step's start, in hit.
     bool sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, CollisionHit& hit);

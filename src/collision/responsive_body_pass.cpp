@@ -341,8 +341,10 @@ void ResponsiveCBody::advanceToImpact(float seconds, bool withPartners) {
     placeColliders(_pose);
     for (Collider* collider : _colliders)
         collider->recordCurrentPoints();
-    if (withPartners)
+    if (withPartners) {
         keepClearOfStaticHits();
+        addLaterSteepContacts(0);
+    }
     if (withPartners) {
         for (int i = 0; i < _candidateCount; ++i) {
             ContactData& data = recordAt(i).data;
@@ -351,6 +353,12 @@ void ResponsiveCBody::advanceToImpact(float seconds, bool withPartners) {
                 if (!partner->_advanced) {
                     partner->advanceToImpact(seconds, false);
                     partner->_advanced = true;
+                    // Its own candidates lie later in the step and are not answered; the faces it
+                    // would strike after the impact join the impact (addLaterSteepContacts).
+                    const int first = partner->_contactRecordCount;
+                    partner->addLaterSteepContacts(first);
+                    for (int r = first; analyzer != nullptr && r < partner->_contactRecordCount; ++r)
+                        analyzer->appendContact(partner->contactRecord(r));
                 }
             }
         }
@@ -406,12 +414,18 @@ bool ResponsiveCBody::sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, 
 }
 
 void ResponsiveCBody::keepClearOfStaticHits() {
-    // The re-integration to the time of impact leaves a struck point on the face it hit, or a
-    // hair behind it. A point behind a face is no longer seen to cross it, so a body pushed on
+    // The re-integration to the time of impact leaves a struck point on the face it hit, or
+    // behind it. A point behind a face is no longer seen to cross it, so a body pushed on
     // against a wall after the impact (a car steered into it) sank through the wall unseen: each
     // point that struck a static face too steep to stand on is set kCorrectionGap in front of it,
     // and its next move into the face is an impact again. (Faces the body stands on are left to
-    // the settle, which rests it on them.)
+    // the settle, which rests it on them.) However deep the re-integration leaves it: it follows
+    // the step's velocities, not the motion's own path through the step, and a car whose own
+    // integration had all but stopped its corner at the wall early in the step was re-integrated
+    // with the corner 0.37 ft behind the face, deeper than a later step pushes a point out
+    // (kSunkDepth); never struck again, the corner let the car turn on through the wall, its
+    // nose 17 ft into the concrete. A struck point began the step in front of the face (or within
+    // kSunkDepth of it), so setting it back in front never moves the body past its start.
     if ((_slopeFlags & 1) == 0)
         return;
     for (int i = 0; i < _candidateCount; ++i) {
@@ -425,7 +439,7 @@ void ResponsiveCBody::keepClearOfStaticHits() {
         const bool outline = face.SqrLength() > 0.0f;
         const float clearance = outline ? inBody(hit.point, _pose) * face - record.data.outlineOffset
                                         : hit.normal * collider->recordedPoint(record.data.colliderPoint) - hit.planeOffset;
-        if (!(clearance < kCorrectionGap && clearance > -kSunkDepth))
+        if (!(clearance < kCorrectionGap))
             continue;
         const QmPoint3 away = outline ? Local::rotate(-face, _pose) : hit.normal;
         _pose.setTranslation(_pose.getTranslation() + away * (kCorrectionGap - clearance));
@@ -433,6 +447,116 @@ void ResponsiveCBody::keepClearOfStaticHits() {
         placeColliders(_pose);
         for (Collider* each : _colliders)
             each->recordCurrentPoints();
+    }
+}
+
+void ResponsiveCBody::keepClearOfSteepFacesSince(const VykMath::Matrix4x3& from) {
+    // The rest of the step after an impact is not searched for contacts. The impulse at one
+    // corner of a car held against the wall at another turns it, and the turn can carry the
+    // other corner on into the wall within the rest of the step (its speed into the wall rose
+    // from 16 to 61 ft/s at the impulse): it ended the step behind the face, unseen from then
+    // on. So each probe point that crossed a face too steep to stand on since `from` is set back
+    // kCorrectionGap in front of it; its speed into the face is answered by the next step's
+    // impact.
+    if ((_slopeFlags & 1) == 0)
+        return;
+    for (Collider* collider : _colliders) {
+        Detection::SkeletonVolume* volume = collider->volume();
+        for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
+            const Detection::LineSeg* key = volume->getSegmentKey(i);
+            if ((key->getFlags() & 0x1u) != 0)
+                continue;
+            const QmPoint3 start = Local::transform(key->getHead(), from);
+            const QmPoint3 end = Local::transform(key->getHead(), _pose);
+            CollisionHit hit;
+            hit.fraction = 1.0f;
+            if (!intersectStaticSegment(Detection::LineSeg(end, start), hit, false, true))
+                continue;
+            Detection::orientContactPlane(hit, _probe.getTail());
+            const float clearance = hit.normal * end - hit.planeOffset;
+            if (!tooSteep(hit.normal) || !(clearance < kCorrectionGap))
+                continue;
+            _pose.setTranslation(_pose.getTranslation() + hit.normal * (kCorrectionGap - clearance));
+            publishPose();
+        }
+    }
+}
+
+float ResponsiveCBody::steepRoomFor(const QmPoint3& move) {
+    // The share of the move the body's probe points make before one comes within kCorrectionGap
+    // of a face too steep to stand on (1 when none meets one). A car pushed out of the other car
+    // it had run into was set sideways through the wall beyond it: the push moved its corner
+    // behind the wall's face, where no later step saw it, and pressed on by the other car it went
+    // through the wall 3 ft at 260 mph.
+    const float length = move.Length();
+    if ((_slopeFlags & 1) == 0 || !(length > kMinLength))
+        return 1.0f;
+    float room = 1.0f;
+    for (Collider* collider : _colliders) {
+        Detection::SkeletonVolume* volume = collider->volume();
+        for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
+            const Detection::LineSeg* key = volume->getSegmentKey(i);
+            if ((key->getFlags() & 0x1u) != 0)
+                continue;
+            const QmPoint3 from = Local::transform(key->getHead(), _pose);
+            CollisionHit hit;
+            hit.fraction = 1.0f;
+            if (!intersectStaticSegment(Detection::LineSeg(from + move, from), hit, false, true))
+                continue;
+            Detection::orientContactPlane(hit, _probe.getTail());
+            const float approach = -(hit.normal * move);  // ft into the face over the whole move
+            if (!tooSteep(hit.normal) || !(approach > 0.0f))
+                continue;
+            room = std::min(room, std::max(0.0f, hit.fraction - kCorrectionGap / approach));
+        }
+    }
+    return room;
+}
+
+void ResponsiveCBody::addLaterSteepContacts(int firstRecord) {
+    // A body answers one impact a step, its earliest, and the rest of the step is not searched
+    // again. A car held against the wall at one corner and turning on into it (its rear corner
+    // touching, its nose swinging in) had that corner struck each step, while its front corner,
+    // crossing the face a little later in the step, was dropped as a later hit: the impulse at the
+    // rear even sped the nose's turn, the nose ended the step behind the face, too deep to be
+    // seen again, and the car turned on through the wall, its nose 5 ft into the concrete at 370
+    // mph. So each other probe point whose path from the impact to the step's end crosses a face
+    // too steep to stand on joins the impact as a contact of its own: the impulses stop its
+    // approach with the earliest point's. So do a partner's, advanced to another body's impact
+    // with it: its own hit on the wall later in the step was never answered, and two cars run
+    // into each other and on toward the wall together went through it 3 ft at 300 mph.
+    if ((_slopeFlags & 1) == 0)
+        return;
+    for (Collider* collider : _colliders) {
+        Detection::SkeletonVolume* volume = collider->volume();
+        for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
+            const Detection::LineSeg* key = volume->getSegmentKey(i);
+            if ((key->getFlags() & 0x1u) != 0)
+                continue;
+            bool known = false;
+            for (int r = firstRecord; r < _contactRecordCount && !known; ++r)
+                known = recordAt(r).data.collider == collider && recordAt(r).data.colliderPoint == i;
+            if (known)
+                continue;
+            const QmPoint3 from = Local::transform(key->getHead(), _pose);
+            const QmPoint3 to = Local::transform(key->getHead(), _savedPose);
+            ContactRecord& record = recordAt(_contactRecordCount);
+            record.hit = CollisionHit();
+            record.hit.fraction = 1.0f;
+            if (!intersectStaticSegment(Detection::LineSeg(to, from), record.hit, false, true) ||
+                record.hit.hitObject != nullptr)
+                continue;
+            Detection::orientContactPlane(record.hit, _probe.getTail());
+            if (!tooSteep(record.hit.normal) || !(record.hit.normal * (to - from) < 0.0f))
+                continue;
+            record.data = ContactData();
+            record.data.hit = &record.hit;
+            record.data.collider = collider;
+            record.data.colliderPoint = i;
+            if (S2BCollisionAnalyzer* analyzer = s2bAnalyzer())
+                analyzer->classifyContact(record);
+            ++_contactRecordCount;
+        }
     }
 }
 
@@ -486,8 +610,19 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
     const float step =
         analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
-    const float intrusion = std::max(-((_probe.getHead() - _probe.getTail()) * out), 0.0f);
-    _pose.setTranslation(_pose.getTranslation() + out * std::min(depth, intrusion + kPushOutSpeed * step));
+    // The step's move into the face is the move relative to the other body, its start carried
+    // through the other's own motion in the step (as the probe is tested against it): two cars
+    // side by side or one behind the other, both at 300 mph, took each other's whole step for it,
+    // were each set back by the step they had run, and stood all but still inside each other while
+    // their speeds read on.
+    VykMath::Matrix4x3 motion;
+    hit.hitBody->getTransform(8, motion);
+    if (hit.hitBody->getKind() >= 2 && static_cast<ResponsiveCBody*>(hit.hitBody)->isHit() != 0)
+        motion = static_cast<ResponsiveCBody*>(hit.hitBody)->hitMotion();
+    const QmPoint3 start = Local::transform(_probe.getTail(), motion);
+    const float intrusion = std::max(-((_probe.getHead() - start) * out), 0.0f);
+    const QmPoint3 push = out * std::min(depth, intrusion + kPushOutSpeed * step);
+    _pose.setTranslation(_pose.getTranslation() + push * steepRoomFor(push));
     publishPose();
     _pushedOut = true;
     // The closing speed along the normal is shared as a plastic impact shares it: both bodies end
@@ -562,6 +697,7 @@ void ResponsiveCBody::finishAfterImpact(float remaining) {
         integrateRigidBodyPose(0, _pose, _invRotation, _bVel, world, _bRVel, _rotatedBVel, _hitBRVel, remaining);
         _updatedAfterHit = true;
         publishPose();
+        keepClearOfSteepFacesSince(_hitPose);
         const QmPoint3 from = _hitPose.getTranslation();
         const QmPoint3 to = _pose.getTranslation();
         _sweptCentre = (from + to) * 0.5f;

@@ -217,6 +217,46 @@ TEST_F(WallWorld, ABoxDrivenOnIntoAWallIsTurnedAlongItAndStaysInFrontOfItsFace) 
     EXPECT_GT(box.worldVelocity().y, 100.0f) << "turned along the wall, not stopped";
 }
 
+// The same box whose own motion all but stopped its approach early in the step, as a car's own
+// forces do against the wall (it began the step closing at 60 ft/s and ends it at 6, its corners
+// a fifth of a foot past the face): the re-integration to the time of impact follows the step's
+// velocities, not that path, and set the corners a third of a foot behind the face, too deep to
+// be pushed back out. Never struck again, the box then sank on through the wall as its motion
+// pressed it on. Each tick, pressed on toward the wall at 0.5 ft/s more, no corner ends behind
+// the face.
+TEST_F(WallWorld, ABoxWhoseMotionStoppedItAtTheWallWithinTheStepStaysInFrontOfItsFace) {
+    BoxBody& box = this->box(QmPoint3(3.4f, 7.5f, 0.75f), 100.0f);
+    box.gravity = false;  // clear of the ground: only the wall is struck
+    // Probe points, as a car's corners are: no segment in from the body's centre, which the
+    // settle would find crossing the face and push back out.
+    for (auto& corner : box.corners)
+        corner.setTail(corner.getHead());
+    box.collider.setProp(1, 0.4f);
+    box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+    const float startX = kWallX - 0.2f - box.half.x;  // the corners 0.2 ft short of the face
+    box.place(tilted(0.0f, QmPoint3(startX, 0.0f, 2.0f)), QmPoint3(60.0f, 146.7f, 0.0f), QmPoint3());
+    join(box);
+    // The motion's step: 0.22 ft toward the wall, ending at 6 ft/s into it.
+    const QmPoint3 end(6.0f, 146.7f, 0.0f);
+    const VykMath::Matrix4x3 moved = tilted(0.0f, QmPoint3(startX + 0.22f, 146.7f * CollisionRig::kStep, 2.0f));
+    box.body.setTransform(3, moved);
+    box.body.setVector(4, BoxBody::rotateInto(end, moved));
+    box.body.setQueryCircle(moved.t[0], moved.t[1], 2.0f * box.half.Length() + 10.0f);
+    master->advance(CollisionRig::kStep);
+    analyzer->analyze();
+    for (int t = 0; t < 30; ++t) {
+        float reach = -1e9f;
+        for (int c = 0; c < 8; ++c)
+            reach = std::max(reach, box.cornerWorld(c).x);
+        ASSERT_LE(reach, kWallX + 0.005f) << "a corner behind the wall's face after tick " << t;
+        QmPoint3 v = box.worldVelocity();
+        v.x += 0.5f;  // pressed on toward the wall
+        box.body.setVector(4, BoxBody::rotateInto(v, box.pose()));
+        step();
+    }
+    EXPECT_GT(box.worldVelocity().y, 100.0f) << "sliding along the wall";
+}
+
 // The end of a wall a foot thick (x 10 to 11 ft, from y = 50 ft on) met head-on by the same box
 // between its front corners, which pass either side of it: no probe point strikes the end's
 // face, and before the outline the points span took part the box ran through the wall

@@ -1,0 +1,216 @@
+// Cars of each class steered into the strip's guard walls, in the run at full throttle and past the
+// finish with the throttle held or lifted, alone or into the other lane's car: on every tick each
+// corner of each car's body stays inside the walls, and each car's path over the ground is its
+// speed.
+
+#include "quarter_mile_rig.h"
+#include "dynamics/motion/drag_race_car.h"
+#include "telemetry/telemetry_test_local.h"
+#include "track_builder/strip_content.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace QuarterMile;
+using VykDynamics::DragRaceCar;
+using VykTrackBuilder::kGuardWallX;
+
+// ft past a wall's face a body corner may stand after a tick: the pass leaves a struck corner
+// 0.02 ft in front of the face, and the car's own motion after the pass carried one 0.21 ft on
+// at 370 mph; a corner that went through stood feet past it.
+constexpr float kFaceSlack = 0.3f;
+constexpr float kClearOfEnds = 20.0f;  // ft: a left wall is judged along its stretch, clear of its ends
+constexpr std::size_t kLagTicks = 30;  // half a second
+// ft the path may fall short of the speed over half a second: the wall and the other car set a
+// car back a few feet at a strike, where a car that stood still inside the other or the wall
+// while its speed read on fell 50 to 280 ft behind.
+constexpr float kFrozenLag = 10.0f;
+
+// A left wall stretch stands at y, clear of its ends (the left wall opens onto the pit lanes,
+// the crossovers and the turn-off road).
+bool leftWallAt(float y) {
+    for (const auto& stretch : VykTrackBuilder::kLeftWalls)
+        if (y > stretch[0] + kClearOfEnds && y < stretch[1] - kClearOfEnds)
+            return true;
+    return false;
+}
+
+// What one car did against the walls, tick by tick.
+struct WallRecord {
+    float furthestRight = -1e9f;  // ft, the furthest any body corner came right of the centre line
+    float furthestLeft = 1e9f;    // ft, the furthest left where a left wall stands
+    std::string firstOut;         // the first tick a corner stood past a wall's face
+    bool leftByAnOpening = false; // the car's centre went out past the left wall's line
+    float lowestUpright = 1.0f;   // z of the body's up axis
+    float path = 0.0f;            // ft over the ground since the launch
+    float speedIntegral = 0.0f;   // ft: the ground speed integrated over the same ticks
+    float worstLag = 0.0f;        // ft the path fell short of the integrated speed over half a second
+    std::deque<std::pair<float, float>> recent;  // path and integral of the last kLagTicks ticks
+    float last[3] = {};           // x, y and ground speed on the tick before
+    bool running = false;
+    int tick = 0;
+};
+
+void watch(DragRaceCar& car, Phase phase, WallRecord& w) {
+    const VykMath::Matrix4x3& pose = car.pose();
+    const float* place = pose.row(3);
+    const float* v = car.worldVelocity();
+    const float ground = std::hypot(v[0], v[1]);
+    ++w.tick;
+    if (phase == Phase::Run || phase == Phase::Beyond || phase == Phase::Done) {
+        if (w.running) {
+            w.path += std::hypot(place[0] - w.last[0], place[1] - w.last[1]);
+            w.speedIntegral += 0.5f * (w.last[2] + ground) * kTick;
+            w.recent.emplace_back(w.path, w.speedIntegral);
+            if (w.recent.size() > kLagTicks) {
+                w.worstLag = std::max(w.worstLag, (w.speedIntegral - w.recent.front().second) -
+                                                      (w.path - w.recent.front().first));
+                w.recent.pop_front();
+            }
+        }
+        w.running = true;
+        w.lowestUpright = std::min(w.lowestUpright, pose.m[2][2]);
+    }
+    w.last[0] = place[0], w.last[1] = place[1], w.last[2] = ground;
+    w.leftByAnOpening = w.leftByAnOpening || place[0] < -kGuardWallX - VykTrackBuilder::kGuardWallThickness;
+    for (int i = DragRaceCar::kFirstBodyCorner; i <= DragRaceCar::kLastBodyCorner; ++i) {
+        const QmPoint3& p = car.getContactSegment(i).getHead();
+        const float x = p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + place[0];
+        const float y = p.x * pose.m[0][1] + p.y * pose.m[1][1] + p.z * pose.m[2][1] + place[1];
+        w.furthestRight = std::max(w.furthestRight, x);
+        const bool leftWall = !w.leftByAnOpening && leftWallAt(y);
+        if (leftWall)
+            w.furthestLeft = std::min(w.furthestLeft, x);
+        if (w.firstOut.empty() && (x > kGuardWallX + kFaceSlack || (leftWall && x < -kGuardWallX - kFaceSlack)))
+            w.firstOut = "tick " + std::to_string(w.tick) + ": corner " + std::to_string(i) + " at x " +
+                         std::to_string(x) + ", y " + std::to_string(y) + " ft, " + std::to_string(std::hypot(v[0], v[1])) +
+                         " ft/s";
+    }
+}
+
+// A run into the walls: the steered car's class and lane, and how it is steered (-1 Left, 1 Right)
+// in the run at full throttle (from a time after the launch) or past the finish (from a time
+// after the finish, the throttle held or lifted); the other lane's car is a dragster that runs
+// straight and lifts past the finish, or meets the steered car.
+struct WallRun {
+    const char* name;
+    CarClass carClass;
+    int lane;
+    bool inTheRun;
+    float steering;    // -1 full left .. 1 full right
+    float from, hold;  // s after the launch or the finish
+    float throttle;    // held past the finish
+    bool carsMeet;
+};
+
+// The runs that once went through the right wall (unbroken from behind the launch pad to the
+// sand trap's end), beside ones that strike each wall in each class at 20 to 370 mph.
+const WallRun kWallRuns[] = {
+    // Its front corner set 0.37 ft behind the face by the rewind to the impact, the nose turned
+    // on through the wall at 557 ft and 220 mph, 17 ft into the concrete.
+    {"DragsterRightInTheRunFromHalfASecond", CarClass::TopFuel, 0, true, 1.0f, 0.5f, 2.0f, 0.0f, false},
+    // Its rear corner against the wall struck each step, its nose, met later in the step, was
+    // dropped: through the wall at 2,350 ft and 370 mph, and at 1,800 and 2,100 ft from the right
+    // lane.
+    {"DragsterRightInTheRunFromTwoSeconds", CarClass::TopFuel, 0, true, 1.0f, 2.0f, 1.0f, 0.0f, false},
+    {"RightLaneDragsterRightInTheRunFromTwoAndAHalfSeconds", CarClass::TopFuel, 1, true, 1.0f, 2.5f, 1.0f, 0.0f, false},
+    {"RightLaneDragsterRightInTheRunForFourSeconds", CarClass::TopFuel, 1, true, 1.0f, 2.5f, 4.0f, 0.0f, false},
+    // Along the right wall into the barrier across the sand trap's end, where the corners went
+    // 4.5 ft past the wall's face.
+    {"FunnyCarRightInTheRunIntoTheBarrier", CarClass::FunnyCar, 1, true, 1.0f, 1.0f, 4.0f, 0.0f, false},
+    {"DragsterRightPastTheFinishOnTheThrottleIntoTheBarrier", CarClass::TopFuel, 1, false, 1.0f, 1.0f, 9.0f, 1.0f, false},
+    // Left, then across both lanes into the right wall at 2,880 ft and 80 mph.
+    {"FunnyCarLeftInTheRunThenIntoTheRightWall", CarClass::FunnyCar, 0, true, -1.0f, 1.5f, 2.0f, 0.0f, false},
+    {"ProStockRightInTheRun", CarClass::ProStockCar, 1, true, 1.0f, 2.0f, 2.0f, 0.0f, false},
+    // Past the finish, the throttle lifted or held, into the right wall and the left.
+    {"ProStockRightPastTheFinishLifted", CarClass::ProStockCar, 1, false, 1.0f, 0.1f, 4.0f, 0.0f, false},
+    {"FunnyCarRightPastTheFinishLifted", CarClass::FunnyCar, 1, false, 1.0f, 1.0f, 6.0f, 0.0f, false},
+    {"DragsterRightPastTheFinishLifted", CarClass::TopFuel, 0, false, 1.0f, 0.1f, 9.0f, 0.0f, false},
+    {"DragsterLeftPastTheFinishLifted", CarClass::TopFuel, 0, false, -1.0f, 0.1f, 9.0f, 0.0f, false},
+    {"ProStockLeftPastTheFinishLifted", CarClass::ProStockCar, 0, false, -1.0f, 2.0f, 4.0f, 0.0f, false},
+    {"ProStockLeftPastTheFinishOnTheThrottle", CarClass::ProStockCar, 0, false, -1.0f, 1.0f, 6.0f, 1.0f, false},
+    {"RightLaneFunnyCarLeftPastTheFinishLifted", CarClass::FunnyCar, 1, false, -1.0f, 0.1f, 9.0f, 0.0f, false},
+    // Across into the other lane's dragster, and on with it into the right wall at 300 mph: the
+    // car pinned between the other and the wall was pushed out of the other through the wall, or
+    // went on through it in the rest of a step whose impact was the other car's; and the two,
+    // side by side or one behind the other, stood all but still inside each other while their
+    // speeds read on.
+    {"DragsterRightInTheRunIntoTheOtherCarFromHalfASecond", CarClass::TopFuel, 0, true, 1.0f, 0.5f, 1.0f, 0.0f, true},
+    {"DragsterRightInTheRunIntoTheOtherCarFromASecond", CarClass::TopFuel, 0, true, 1.0f, 1.0f, 4.0f, 0.0f, true},
+    {"DragsterRightInTheRunIntoTheOtherCarFromTwoSeconds", CarClass::TopFuel, 0, true, 1.0f, 2.0f, 4.0f, 0.0f, true},
+    {"FunnyCarRightInTheRunIntoTheOtherCar", CarClass::FunnyCar, 0, true, 1.0f, 1.5f, 4.0f, 0.0f, true},
+    {"ProStockRightPastTheFinishIntoTheOtherCar", CarClass::ProStockCar, 0, false, 1.0f, 0.1f, 4.0f, 0.0f, true},
+};
+
+// A failing run names itself, not its bytes.
+void PrintTo(const WallRun& run, std::ostream* os) { *os << run.name; }
+
+class QuarterMileWalls : public testing::TestWithParam<WallRun> {};
+
+// Runs the race of the case and checks both cars on every tick.
+void checkRun(const WallRun& c) {
+    VykTelemetryTest::TempFolder folder;
+    RunOptions options{folder / "run"};
+    options.classes[c.lane] = c.carClass;
+    options.classes[1 - c.lane] = CarClass::TopFuel;
+    // Long enough past the finish for a car slowed by the steering to reach the wall.
+    const float beyond = c.inTheRun ? 6.0f : c.from + c.hold + 3.0f;
+    const PastFinish lifted{true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, beyond, 0.0f, false};
+    options.pastFinish[0] = options.pastFinish[1] = lifted;
+    if (c.inTheRun) {
+        options.steerInRun[c.lane] = {c.steering, c.from, c.hold, 3.0f};
+    } else {
+        options.pastFinish[c.lane] = {true, c.throttle, c.steering, c.from, c.hold, 3.0f, beyond, 0.0f, false};
+    }
+    options.collisionPass = true;
+    options.carsMeet = c.carsMeet;
+    options.maxTicks = 3000;  // a car steered off its own lane never breaks its finish beam
+    WallRecord records[kCars];
+    options.afterTick = [&](int car, Phase phase, DragRaceCar& state) { watch(state, phase, records[car]); };
+    const RunResult run = runQuarterMile(options);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    for (int car = 0; car < kCars; ++car) {
+        SCOPED_TRACE(car == c.lane ? "the steered car" : "the other car");
+        const WallRecord& w = records[car];
+        EXPECT_EQ(w.firstOut, "") << "a corner past a wall's face";
+        EXPECT_LT(w.furthestRight, kGuardWallX + kFaceSlack) << "ft right of the centre line";
+        EXPECT_GT(w.furthestLeft, -kGuardWallX - kFaceSlack) << "ft left of the centre line, along a left wall";
+        EXPECT_GT(w.lowestUpright, 0.9f) << "on its wheels";
+        EXPECT_NEAR(w.path, w.speedIntegral, 0.01f * w.speedIntegral) << "ft: its path is its speed";
+        EXPECT_LT(w.worstLag, kFrozenLag) << "ft the path fell short of the speed over half a second";
+    }
+    // A car came to a wall (the right's face at 70 ft, the left's at -70 ft): the run tried it.
+    float reach = 0.0f;
+    for (const WallRecord& w : records)
+        reach = std::max({reach, w.furthestRight, -w.furthestLeft});
+    EXPECT_GT(reach, kGuardWallX - 1.0f) << "no car came to a wall";
+}
+
+TEST_P(QuarterMileWalls, EveryCornerStaysInsideTheWallsAndThePathIsTheSpeed) { checkRun(GetParam()); }
+
+std::string wallRunName(const testing::TestParamInfo<WallRun>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(IntoTheWalls, QuarterMileWalls, testing::ValuesIn(kWallRuns), wallRunName);
+
+// Disabled: still fails. The right lane's dragster steered left across the strip from 1.5 s into
+// its run meets the left lane's dragster at some 300 mph and carries it on into the end of the
+// left wall at 2,605 ft at 370 mph (the wall opens from 2,000 ft to there): the left lane's car
+// stops at the wall's end, a corner 2.4 ft past the wall's line, and stands there for the rest of
+// the run while its speed reads 370 mph (its path 2,625 ft against 6,578 ft of speed). It takes
+// both of the pass's later-corner rules to stand it there: without the setting back of corners
+// the rest of an impact's step carried into a wall it rolls over and slides on, and without the
+// later corners joining the impact it runs on along the wall (but other runs of the table then go
+// through the wall).
+TEST(QuarterMileWallsStill, DISABLED_ACarCarriedByTheOtherIntoTheLeftWallsEndStopsOrRunsOnAtItsSpeed) {
+    checkRun({"RightLaneDragsterLeftInTheRunIntoTheOtherCarAndTheLeftWallsEnd", CarClass::TopFuel, 1, true, -1.0f,
+              1.5f, 4.0f, 0.0f, true});
+}
+
+} // namespace
