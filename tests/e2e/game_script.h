@@ -111,9 +111,9 @@ inline std::vector<TimedKey> professionalDragsterToTheLine() {
 }
 inline std::vector<TimedKey> professionalFunnyCarToTheLine() {
     return {{16, 16.1, "A"},    {25.5, 27.5, "Down"}, {28, 29, "Up"},       {34.5, 36.5, "Down"}, {37, 37.1, "Z"},
-            {37.5, 37.6, "Z"},  {41, 44.5, "Down"},   {43, 43.1, "A"},      {43.5, 43.6, "A"},    {49.3, 53.0, "Down"}};
+            {37.5, 37.6, "Z"},  {41, 44.5, "Down"},   {43, 43.1, "A"},      {43.5, 43.6, "A"},    {49.55, 53.2, "Down"}};
 }
-constexpr double kDragsterGreen = 60.0, kFunnyCarGreen = 53.0;
+constexpr double kDragsterGreen = 60.0, kFunnyCarGreen = 53.2;
 
 // The nitro player's whole run from the line: the throttle from `go` as the brake is let go,
 // lifted after the finish, the chute (P) and the brakes.

@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SameTuneClass{"funny_car", 252, 13.0,
                                     {{16, 16.1, "A"},     {25.5, 27.5, "Down"}, {28, 29, "Up"},       {34.5, 36.5, "Down"},
                                      {37, 37.1, "Z"},     {37.5, 37.6, "Z"},    {41, 44.5, "Down"},   {43, 43.1, "A"},
-                                     {43.5, 43.6, "A"},   {50.6, 54.35, "Down"}},
-                                    54.35}),
+                                     {43.5, 43.6, "A"},   {50.8, 54.55, "Down"}},
+                                    54.55}),
     [](const ::testing::TestParamInfo<SameTuneClass>& info) { return std::string(info.param.name); });
 
 // Players who drive as the README tells them, from the main menu by keys, below Professional:

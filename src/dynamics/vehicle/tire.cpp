@@ -362,6 +362,11 @@ void Tire::staticSolve() {
             // 60 mph.)
             const float grip = _model.gripAgainst(fx, v, fz, frictionScale);
             fx = std::clamp(fx, -grip, grip);
+            // A sliding tire's friction opposes its slip (our own rule beside the static solve):
+            // a braked wheel turning backward on a car still rolling forward drags the car back,
+            // however the brake turns the wheel; it never pushes the braking car on.
+            if (w._brakeTorque > 0.0f && fx * direction < 0.0f)
+                fx = 0.0f;
         }
     } else if (w._rotConstraint == 1 && w._lonConstraint == 0 && std::fabs(v) < kSlowSpeed) {
         w._netTorque = w.netSpinTorque();

@@ -756,7 +756,10 @@ bool Wheel::_addRotationConstraint() {
     if (!_selfIntegratedSpin)
         return false;
     if (_rotConstraint == 0) {
-        if (_previousSpinRate * _spinRate < 0.0f) {
+        // The spin crossed zero, or the brake stopped it there (its friction takes it no further;
+        // the stop at zero is our own addition to the crossing, see limitBrakingToAStop).
+        const bool brakedToAStop = _spinRate == 0.0f && _previousSpinRate != 0.0f && _brakeTorque > 0.0f;
+        if (_previousSpinRate * _spinRate < 0.0f || brakedToAStop) {
             _rotConstraint = 1;
             return true;
         }
@@ -785,6 +788,17 @@ float Wheel::netSpinTorque() const {
     return _driveTorque - (_spinRate >= 0.0f ? resisting : -resisting);
 }
 
+// The spin flag holds a spinning wheel's acceleration, but not a spin-up that nothing on the
+// wheel drives once its tread outruns the ground (our own rule beside the spin flag's): with the
+// brake and rolling torque at least its drive, only the tire could turn it faster, and the tire
+// cannot take it past the ground's speed. A braked front wheel latched on a stale spin-up once ran
+// away to 2,000-24,000 ft/s at the rim with the car at rest, its tire pushing the braked car
+// forward at 240-490 lb after the burnout, backing up, creeping in and standing staged.
+bool Wheel::outrunsUndriven() const {
+    return _spinAccn * _spinRate > 0.0f && _netTorque * _spinRate <= 0.0f &&
+           std::fabs(_spinRate * _tire.getRollingRadius()) > std::fabs(_tire.v) + kStandingSpeed;
+}
+
 void Wheel::spinStep(bool ownIntegratorPresent) {
     if (!ownIntegratorPresent)
         _tireTorque = _tire.getRollingRadius() * _longitudinalForce;
@@ -795,10 +809,41 @@ void Wheel::spinStep(bool ownIntegratorPresent) {
             _spinAccn = 0.0f;
         } else if (_inContact && _tire.spinHeld) {
             _spinAccn = _tire.heldSpinAccn;
-        } else if (!_tire.spinFlag) {
+        } else if (!_tire.spinFlag || outrunsUndriven()) {
             _spinAccn = (_netTorque - _tireTorque) / _spinInertia;
         }
+        if (_rotConstraint == 0)
+            limitBrakingToAStop();
     }
+}
+
+// The brake (and the rolling resistance with it) is friction: within a step its torque can bring
+// the wheel's spin to zero, never turn it the other way (our own rule beside the spin step's
+// integration). Only the drive and the tire may carry the spin past zero, and a wheel standing
+// still stays still while the friction holds more than they turn it with. (A front wheel braked
+// at walking pace was turned backward at 5-10 ft/s at the rim within one step, and its tire then
+// pushed the braking car forward at 200-1,000 lb: a funny car stopped after its burnout half a
+// foot further down the strip than its brakes stop it, and backing up it stopped short.)
+void Wheel::limitBrakingToAStop() {
+    const float resisting = _brakeTorque + _rollingTorque;
+    const float h = stepSize();
+    if (_brakeTorque <= 0.0f || h <= 0.0f || _spinInertia <= 0.0f)
+        return;
+    const float freeTorque = _driveTorque - _tireTorque;  // what turns the wheel besides its friction
+    if (_spinRate == 0.0f) {
+        if (std::fabs(freeTorque) <= resisting)
+            _spinAccn = 0.0f;
+        else
+            _spinAccn = (freeTorque - std::copysign(resisting, freeTorque)) / _spinInertia;
+        return;
+    }
+    const float next = _spinRate + h * _spinAccn;
+    if (next * _spinRate >= 0.0f)
+        return;
+    // Past zero: no further than the free torque alone takes it, or to a stop.
+    const float freeNext = _spinRate + h * freeTorque / _spinInertia;
+    const float end = freeNext * _spinRate < 0.0f ? freeNext : 0.0f;
+    _spinAccn = (end - _spinRate) / h;
 }
 
 bool Wheel::evaluateTireAndSpin() {

@@ -341,6 +341,8 @@ private:
     void setContactFrame();
     float computeSpringForce() const;
     void spinStep(bool ownIntegratorPresent);
+    bool outrunsUndriven() const;  // a held spin-up on a wheel nothing drives, its tread past the ground
+    void limitBrakingToAStop();  // the brake's friction stops the spin within a step, never reverses it
     void appendRow(MotionModels::RowKind kind, const QmPoint3& d, const float products[5], float rhs,
                    bool forcePass, std::int32_t suspensionIndex, bool steepNormal, std::int32_t& rowOut);
     // The columns of one constraint row for a force along d with its contact products p: the

@@ -243,4 +243,103 @@ TEST(QuarterMileBraking, SteeredAsItBrakesACarsFrontWheelsKeepTurning) {
     }
 }
 
+// A braked front wheel turns no faster than its ground speed can turn it (it has no drive), its
+// brake never turns it backward against the ground, and at rest its tire pushes no braked car
+// forward, from the stop after the burnout through the creep into the beams and the wait staged
+// on the brake, and in the stop past the finish. Its spin once ran away: the spin flag held a
+// stale spin-up while the brake and the tire both turned against it, and the rim reached 2,000 to
+// 24,000 ft/s with the car at rest, its tire pushing the braked car forward at 240-490 lb (staged,
+// backing up and creeping in). And the brake took a slowly turning wheel past zero within a step,
+// to 5-10 ft/s backward at the rim while the car rolled on, its tire then pushing the braking car
+// forward: a funny car stopped half a foot further down the strip after its burnout than its
+// brakes stop it.
+struct FrontSpinWatch {
+    // Per car, [0] from the stop after the burnout until the launch (backing up, the creep into the
+    // beams and standing staged on the brake), [1] in the stop past the finish and after it.
+    float worstExcess[kCars][2] = {};  // ft/s, the most a braked front wheel's rim outran its ground speed
+    std::string worstExcessAt[kCars][2];
+    float worstBackward[kCars][2] = {};  // ft/s, the fastest a braked front rim turned against its ground
+    std::string worstBackwardAt[kCars][2];
+    float worstPush[kCars][2] = {};    // lb, the largest pull of a braked front tire at rest along the car's creep
+    std::string worstPushAt[kCars][2];
+    int restTicks[kCars] = {};         // braked ticks watched at rest
+
+    void afterTick(int c, Phase phase, DragRaceCar& car) {
+        const bool toTheLine = phase >= Phase::Cool && phase <= Phase::Staged;
+        if (!toTheLine && phase != Phase::Chute && phase != Phase::Done)
+            return;
+        const int part = toTheLine ? 0 : 1;
+        const auto* chassis = car.getChassis();
+        const float speed = car.worldVelocity()[1];
+        const bool atRest = std::fabs(speed) < kRestSpeed;
+        restTicks[c] += atRest ? 1 : 0;
+        for (int w = 0; w < 2; ++w) {
+            const auto* wheel = chassis->getWheel(static_cast<WheelIndex>(w));
+            if (wheel == nullptr || !wheel->_inContact || wheel->_brakeTorque <= 0.0f)
+                continue;
+            const auto& tire = wheel->_tire;
+            const float rim = wheel->_spinRate * tire.getRollingRadius();
+            const std::string where = "wheel " + std::to_string(w) + " at " + std::to_string(speed) + " ft/s, rim " +
+                                      std::to_string(rim) + " ft/s on ground of " + std::to_string(tire.v) + " ft/s";
+            const float excess = std::fabs(rim) - std::fabs(tire.v);
+            if (excess > worstExcess[c][part]) {
+                worstExcess[c][part] = excess;
+                worstExcessAt[c][part] = where;
+            }
+            // Against the ground's travel; at a standstill, either way.
+            const float backward = tire.v == 0.0f ? std::fabs(rim) : (rim * tire.v < 0.0f ? std::fabs(rim) : 0.0f);
+            if (backward > worstBackward[c][part]) {
+                worstBackward[c][part] = backward;
+                worstBackwardAt[c][part] = where;
+            }
+            // Forward, or along the way the car creeps.
+            const float push = std::fabs(tire.v) > kCreep ? wheel->_longitudinalForce * (tire.v > 0.0f ? 1.0f : -1.0f)
+                                                          : wheel->_longitudinalForce;
+            if (atRest && push > worstPush[c][part]) {
+                worstPush[c][part] = push;
+                worstPushAt[c][part] = where + ": " + std::to_string(wheel->_longitudinalForce) + " lb";
+            }
+        }
+    }
+    static constexpr float kRestSpeed = 0.5f;  // ft/s
+    static constexpr float kCreep = 0.001f;    // ft/s: slower, the car stands
+};
+
+constexpr float kBackwardTolerance = 0.05f;  // ft/s at the rim: the tire's own rocking at rest, no more
+
+TEST(QuarterMileBraking, ABrakedFrontWheelNeverOutrunsTheGroundNorPushesTheCarAtRest) {
+    FrontSpinWatch watch;
+    VykTelemetryTest::TempFolder folder;
+    RunOptions options{folder / "run"};
+    options.classes[0] = CarClass::FunnyCar;
+    options.classes[1] = CarClass::TopFuel;
+    options.maxTicks = kStopTicks;
+    options.shutDown = ShutDown::ChuteToAStop;
+    options.afterTick = [&](int c, Phase phase, DragRaceCar& car) { watch.afterTick(c, phase, car); };
+    const RunResult run = runQuarterMile(options);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    const char* names[kCars] = {"funny car", "top fuel"};
+    const char* parts[2] = {"from the burnout to the launch", "in the stop"};
+    for (int c = 0; c < kCars; ++c) {
+        SCOPED_TRACE(names[c]);
+        EXPECT_EQ(run.cars[c].lastPhase, Phase::Done);
+        EXPECT_GT(watch.restTicks[c], 0);
+        for (int part = 0; part < 2; ++part) {
+            SCOPED_TRACE(parts[part]);
+            std::printf("%s %s: braked front rim at most %.2f ft/s over the ground (%s), %.3f ft/s against it (%s); "
+                        "at rest its tires push at most %.1f lb (%s)\n",
+                        names[c], parts[part], watch.worstExcess[c][part], watch.worstExcessAt[c][part].c_str(),
+                        watch.worstBackward[c][part], watch.worstBackwardAt[c][part].c_str(),
+                        watch.worstPush[c][part], watch.worstPushAt[c][part].c_str());
+            // The tire can turn an undriven wheel up to the ground's speed; a step's overshoot
+            // aside, no further.
+            EXPECT_LT(watch.worstExcess[c][part], 2.0f) << watch.worstExcessAt[c][part];
+            // The brake stops the wheel; it never turns it backward.
+            EXPECT_LT(watch.worstBackward[c][part], kBackwardTolerance) << watch.worstBackwardAt[c][part];
+            // At rest a braked wheel's tire holds the car or lets it be; it never drives it.
+            EXPECT_LT(watch.worstPush[c][part], 5.0f) << watch.worstPushAt[c][part];
+        }
+    }
+}
+
 } // namespace

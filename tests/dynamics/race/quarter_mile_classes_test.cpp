@@ -51,10 +51,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x4918240bc3209e41ull, 0xc2c6e9ca610c90beull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x75efa00f856cae45ull, 0x9f4d59ff0d007429ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x006ff4108e6032a9ull, 0x829c35e8e28656bcull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x2349bd44932661faull, 0x6beb37edc783fa4bull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0xaf7ee679c69a73b6ull, 0xe79aeae5bb0bbaf7ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xd82b76027406ea28ull, 0x4de26d93dd6d1ea4ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xc6ff8b380ab94291ull, 0x89b110d797a218abull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xd01d00fb34605cbaull, 0x78ef54dc6401657full}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

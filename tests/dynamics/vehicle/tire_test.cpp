@@ -289,6 +289,43 @@ TEST(Tire, WheelBrakedPastItsGripAtSpeedKeepsTurning) {
     }
 }
 
+// The brake stops a slowly turning wheel and never turns it the other way: a front wheel braked
+// near rest was carried past zero within one step, to 5-6 ft/s backward at the rim. It comes to
+// a stop and stays there.
+TEST(Tire, BrakeStopsASlowWheelWithoutTurningItBackward) {
+    struct Case {
+        float ground;  // ft/s
+        float tread;   // ft/s at the rim, at the start
+        float brake;   // ft lb
+    };
+    const Case cases[] = {
+        {0.2f, 2.0f, 2250.0f},   // creeping forward, the wheel still turning on
+        {0.0f, 1.5f, 20000.0f},  // at rest, a hard brake
+        {-0.3f, -2.0f, 2250.0f}, // rolling back
+        {5.0f, 5.0f, 5000.0f},   // rolling slowly with the car
+    };
+    constexpr float kStep = 1.0f / 240.0f;  // s
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ground << " ft/s, tread " << c.tread << " ft/s, " << c.brake << " ft lb");
+        TireRig rig;
+        rig.motion.subStepLength = kStep;
+        rig.wheel._wasInContact = true;
+        rig.wheel._inContact = true;
+        rig.wheel._brakeTorque = c.brake;
+        rig.wheel._longitudinalSlipVelocity = c.ground;
+        rig.wheel._spinRate = c.tread / kRadius;
+        for (int i = 0; i < 30; ++i) {
+            rig.tire()._updateSlip();
+            rig.wheel.evaluateTireAndSpin();
+            rig.wheel.saveSpinState();
+            rig.wheel._spinRate += rig.wheel._spinAccn * kStep;
+            ASSERT_GE(rig.wheel._spinRate * c.tread, 0.0f) << "turned backward at step " << i;
+            rig.wheel._addRotationConstraint();
+        }
+        EXPECT_EQ(rig.wheel._spinRate, 0.0f) << "stopped by its brake, the wheel stands still";
+    }
+}
+
 // A locked wheel creeping on a hard brake holds the car with no more than its tire's grip: 0.9 of
 // the brake's torque over the radius would push with several times the grip.
 TEST(Tire, LockedWheelHoldsWithNoMoreThanItsGrip) {
