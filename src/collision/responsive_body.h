@@ -99,6 +99,10 @@ public:
     // Sets the body back so that no probe point ends behind a face too steep to stand on that it
     // crossed since the pose `from` (world).
     void keepClearOfSteepFacesSince(const VykMath::Matrix4x3& from);
+    // Calls visit(collider, point index, point in the body's frame) for each probe point of the
+    // body's colliders (each segment's head not flagged as no probe, at most kMaxPoints a collider).
+    template <class Visit>
+    void forEachProbePoint(Visit&& visit);
     // The share (0 to 1) of a move (world, ft) the body makes before one of its probe points comes
     // within kCorrectionGap of a face too steep to stand on: a push never sets a point through one.
     float steepRoomFor(const QmPoint3& move);

@@ -450,6 +450,18 @@ void ResponsiveCBody::keepClearOfStaticHits() {
     }
 }
 
+template <class Visit>
+void ResponsiveCBody::forEachProbePoint(Visit&& visit) {
+    for (Collider* collider : _colliders) {
+        Detection::SkeletonVolume* volume = collider->volume();
+        for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
+            const Detection::LineSeg* key = volume->getSegmentKey(i);
+            if ((key->getFlags() & 0x1u) == 0)
+                visit(collider, i, key->getHead());
+        }
+    }
+}
+
 void ResponsiveCBody::keepClearOfSteepFacesSince(const VykMath::Matrix4x3& from) {
     // The rest of the step after an impact is not searched for contacts. The impulse at one
     // corner of a car held against the wall at another turns it, and the turn can carry the
@@ -460,26 +472,20 @@ void ResponsiveCBody::keepClearOfSteepFacesSince(const VykMath::Matrix4x3& from)
     // impact.
     if ((_slopeFlags & 1) == 0)
         return;
-    for (Collider* collider : _colliders) {
-        Detection::SkeletonVolume* volume = collider->volume();
-        for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
-            const Detection::LineSeg* key = volume->getSegmentKey(i);
-            if ((key->getFlags() & 0x1u) != 0)
-                continue;
-            const QmPoint3 start = Local::transform(key->getHead(), from);
-            const QmPoint3 end = Local::transform(key->getHead(), _pose);
-            CollisionHit hit;
-            hit.fraction = 1.0f;
-            if (!intersectStaticSegment(Detection::LineSeg(end, start), hit, false, true))
-                continue;
-            Detection::orientContactPlane(hit, _probe.getTail());
-            const float clearance = hit.normal * end - hit.planeOffset;
-            if (!tooSteep(hit.normal) || !(clearance < kCorrectionGap))
-                continue;
-            _pose.setTranslation(_pose.getTranslation() + hit.normal * (kCorrectionGap - clearance));
-            publishPose();
-        }
-    }
+    forEachProbePoint([&](Collider*, int, const QmPoint3& head) {
+        const QmPoint3 start = Local::transform(head, from);
+        const QmPoint3 end = Local::transform(head, _pose);
+        CollisionHit hit;
+        hit.fraction = 1.0f;
+        if (!intersectStaticSegment(Detection::LineSeg(end, start), hit, false, true))
+            return;
+        Detection::orientContactPlane(hit, _probe.getTail());
+        const float clearance = hit.normal * end - hit.planeOffset;
+        if (!tooSteep(hit.normal) || !(clearance < kCorrectionGap))
+            return;
+        _pose.setTranslation(_pose.getTranslation() + hit.normal * (kCorrectionGap - clearance));
+        publishPose();
+    });
 }
 
 float ResponsiveCBody::steepRoomFor(const QmPoint3& move) {
@@ -492,24 +498,18 @@ float ResponsiveCBody::steepRoomFor(const QmPoint3& move) {
     if ((_slopeFlags & 1) == 0 || !(length > kMinLength))
         return 1.0f;
     float room = 1.0f;
-    for (Collider* collider : _colliders) {
-        Detection::SkeletonVolume* volume = collider->volume();
-        for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
-            const Detection::LineSeg* key = volume->getSegmentKey(i);
-            if ((key->getFlags() & 0x1u) != 0)
-                continue;
-            const QmPoint3 from = Local::transform(key->getHead(), _pose);
-            CollisionHit hit;
-            hit.fraction = 1.0f;
-            if (!intersectStaticSegment(Detection::LineSeg(from + move, from), hit, false, true))
-                continue;
-            Detection::orientContactPlane(hit, _probe.getTail());
-            const float approach = -(hit.normal * move);  // ft into the face over the whole move
-            if (!tooSteep(hit.normal) || !(approach > 0.0f))
-                continue;
-            room = std::min(room, std::max(0.0f, hit.fraction - kCorrectionGap / approach));
-        }
-    }
+    forEachProbePoint([&](Collider*, int, const QmPoint3& head) {
+        const QmPoint3 from = Local::transform(head, _pose);
+        CollisionHit hit;
+        hit.fraction = 1.0f;
+        if (!intersectStaticSegment(Detection::LineSeg(from + move, from), hit, false, true))
+            return;
+        Detection::orientContactPlane(hit, _probe.getTail());
+        const float approach = -(hit.normal * move);  // ft into the face over the whole move
+        if (!tooSteep(hit.normal) || !(approach > 0.0f))
+            return;
+        room = std::min(room, std::max(0.0f, hit.fraction - kCorrectionGap / approach));
+    });
     return room;
 }
 
@@ -527,37 +527,29 @@ void ResponsiveCBody::addLaterSteepContacts(int firstRecord) {
     // into each other and on toward the wall together went through it 3 ft at 300 mph.
     if ((_slopeFlags & 1) == 0)
         return;
-    for (Collider* collider : _colliders) {
-        Detection::SkeletonVolume* volume = collider->volume();
-        for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
-            const Detection::LineSeg* key = volume->getSegmentKey(i);
-            if ((key->getFlags() & 0x1u) != 0)
-                continue;
-            bool known = false;
-            for (int r = firstRecord; r < _contactRecordCount && !known; ++r)
-                known = recordAt(r).data.collider == collider && recordAt(r).data.colliderPoint == i;
-            if (known)
-                continue;
-            const QmPoint3 from = Local::transform(key->getHead(), _pose);
-            const QmPoint3 to = Local::transform(key->getHead(), _savedPose);
-            ContactRecord& record = recordAt(_contactRecordCount);
-            record.hit = CollisionHit();
-            record.hit.fraction = 1.0f;
-            if (!intersectStaticSegment(Detection::LineSeg(to, from), record.hit, false, true) ||
-                record.hit.hitObject != nullptr)
-                continue;
-            Detection::orientContactPlane(record.hit, _probe.getTail());
-            if (!tooSteep(record.hit.normal) || !(record.hit.normal * (to - from) < 0.0f))
-                continue;
-            record.data = ContactData();
-            record.data.hit = &record.hit;
-            record.data.collider = collider;
-            record.data.colliderPoint = i;
-            if (S2BCollisionAnalyzer* analyzer = s2bAnalyzer())
-                analyzer->classifyContact(record);
-            ++_contactRecordCount;
-        }
-    }
+    forEachProbePoint([&](Collider* collider, int i, const QmPoint3& head) {
+        for (int r = firstRecord; r < _contactRecordCount; ++r)
+            if (recordAt(r).data.collider == collider && recordAt(r).data.colliderPoint == i)
+                return;  // struck at the impact already
+        const QmPoint3 from = Local::transform(head, _pose);
+        const QmPoint3 to = Local::transform(head, _savedPose);
+        ContactRecord& record = recordAt(_contactRecordCount);
+        record.hit = CollisionHit();
+        record.hit.fraction = 1.0f;
+        if (!intersectStaticSegment(Detection::LineSeg(to, from), record.hit, false, true) ||
+            record.hit.hitObject != nullptr)
+            return;
+        Detection::orientContactPlane(record.hit, _probe.getTail());
+        if (!tooSteep(record.hit.normal) || !(record.hit.normal * (to - from) < 0.0f))
+            return;
+        record.data = ContactData();
+        record.data.hit = &record.hit;
+        record.data.collider = collider;
+        record.data.colliderPoint = i;
+        if (S2BCollisionAnalyzer* analyzer = s2bAnalyzer())
+            analyzer->classifyContact(record);
+        ++_contactRecordCount;
+    });
 }
 
 bool ResponsiveCBody::probeCheck(CollisionHit& hit) {

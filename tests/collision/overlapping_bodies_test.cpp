@@ -77,8 +77,9 @@ TEST_F(OverlapWorld, ABodyMovingIntoAnotherItIsInsideIsPushedOutAndRunsOnAlongIt
             const float now = a->pose().getTranslation().x - b->pose().getTranslation().x;
             if (apart < kHalf.x) {
                 ASSERT_GT(now, apart - 0.01f) << "pushed deeper into the other body, tick " << t;
-                if (now < kHalf.x)
+                if (now < kHalf.x) {
                     ASSERT_LT(now - apart, 2.0f * 20.0f * CollisionRig::kStep + 0.01f) << "tick " << t;
+                }
             }
             apart = now;
         }
