@@ -542,6 +542,12 @@ void ResponsiveCBody::addLaterSteepContacts(int firstRecord) {
         Detection::orientContactPlane(record.hit, _probe.getTail());
         if (!tooSteep(record.hit.normal) || !(record.hit.normal * (to - from) < 0.0f))
             return;
+        // The impulse acts on the body at the impact's pose, where the point stands short of the
+        // face: its contact is there, on the face's plane across from it. Taken where the point
+        // would cross the face later in the step, the impulse's arm ran up to a step's travel
+        // ahead of the point (5 ft at 300 mph): a car's rear corner struck against the wall took
+        // its push ahead of the centre of mass and was spun on into the turn it was checking.
+        record.hit.point = from - record.hit.normal * (record.hit.normal * from - record.hit.planeOffset);
         record.data = ContactData();
         record.data.hit = &record.hit;
         record.data.collider = collider;
@@ -697,7 +703,12 @@ void ResponsiveCBody::finishAfterImpact(float remaining) {
         setSweep(to - from, _sweepRadius);
         gatherNearby(remaining);
         _advanceLength = remaining;
-    } else if (_isHit == 2) {
+    } else if (_isHit == 2 || (_isHit == 0 && _advanced)) {
+        // Advanced to an impact that gave it no impulse (its contacts solved to no push): it goes
+        // on as though it had not been advanced. Left at the impact's pose, a car met early in a
+        // step by the other car's nose, which pushed nothing, lost the step's travel before the
+        // impact while its speed read on (a whole step's, 7.6 ft at 310 mph, for a meeting at the
+        // step's start).
         _pose = _savedPose;
         _bVel = _savedBVel;
         _bRVel = _savedBRVel;

@@ -146,6 +146,15 @@ const WallRun kWallRuns[] = {
     {"DragsterRightInTheRunIntoTheOtherCarFromASecond", CarClass::TopFuel, 0, true, 1.0f, 1.0f, 4.0f, 0.0f, true},
     {"FunnyCarRightInTheRunIntoTheOtherCar", CarClass::FunnyCar, 0, true, 1.0f, 1.5f, 4.0f, 0.0f, true},
     {"ProStockRightPastTheFinishIntoTheOtherCar", CarClass::ProStockCar, 0, false, 1.0f, 0.1f, 4.0f, 0.0f, true},
+    // The left lane's dragster steered right two seconds into its run carries the other on into
+    // the right wall: the struck car's rear corner, joined to the impact of its nose, took its
+    // push a step's travel ahead of itself, which spun the car on instead of checking its turn;
+    // it came off the wall turning at 4 rad/s and its tires rolled it onto its roof.
+    {"DragsterRightInTheRunIntoTheOtherCarFromTwoSeconds", CarClass::TopFuel, 0, true, 1.0f, 2.0f, 4.0f, 0.0f, true},
+    // The right lane's dragster steered left from 1.5 s carries the other into the end of the
+    // left wall at 2,605 ft at 370 mph, where it once stood while its speed read on.
+    {"RightLaneDragsterLeftInTheRunIntoTheOtherCarAndTheLeftWallsEnd", CarClass::TopFuel, 1, true, -1.0f, 1.5f, 4.0f,
+     0.0f, true},
 };
 
 // A failing run names itself, not its bytes.
@@ -197,30 +206,5 @@ TEST_P(QuarterMileWalls, EveryCornerStaysInsideTheWallsAndThePathIsTheSpeed) { c
 std::string wallRunName(const testing::TestParamInfo<WallRun>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(IntoTheWalls, QuarterMileWalls, testing::ValuesIn(kWallRuns), wallRunName);
-
-// Disabled: still fails. The right lane's dragster steered left across the strip from 1.5 s into
-// its run meets the left lane's dragster at some 300 mph and carries it on into the end of the
-// left wall at 2,605 ft at 370 mph (the wall opens from 2,000 ft to there): the left lane's car
-// stops at the wall's end, a corner 2.4 ft past the wall's line, and stands there for the rest of
-// the run while its speed reads 370 mph (its path 2,625 ft against 6,578 ft of speed). It takes
-// both of the pass's later-corner rules to stand it there: without the setting back of corners
-// the rest of an impact's step carried into a wall it rolls over and slides on, and without the
-// later corners joining the impact it runs on along the wall (but other runs of the table then go
-// through the wall).
-TEST(QuarterMileWallsStill, DISABLED_ACarCarriedByTheOtherIntoTheLeftWallsEndStopsOrRunsOnAtItsSpeed) {
-    checkRun({"RightLaneDragsterLeftInTheRunIntoTheOtherCarAndTheLeftWallsEnd", CarClass::TopFuel, 1, true, -1.0f,
-              1.5f, 4.0f, 0.0f, true});
-}
-
-// Disabled: still fails. The left lane's dragster steered right two seconds into its run at full
-// throttle meets the right lane's dragster and carries it on toward the right wall: both cars stay
-// inside the walls and their paths are their speeds, but the struck car is rolled onto its roof
-// (its body's up axis at -0.9985). Whether a strike like it rolls a real dragster over is not yet
-// worked out. (It passed until braked front wheels stopped pushing a car on, which moved both
-// cars' runs a little, as their pinned traces show: the cars now meet where the other one rolls.)
-TEST(QuarterMileWallsStill, DISABLED_TheOtherCarStruckTwoSecondsIntoItsRunStaysOnItsWheels) {
-    checkRun({"DragsterRightInTheRunIntoTheOtherCarFromTwoSeconds", CarClass::TopFuel, 0, true, 1.0f, 2.0f, 4.0f, 0.0f,
-              true});
-}
 
 } // namespace
