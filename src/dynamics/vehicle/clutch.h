@@ -38,10 +38,6 @@ public:
     // True while the engagement is below 0.02.
     virtual bool isReleased() const;
     virtual void computeTorques();
-    // True once the car has launched on its run (always for a clutch without an automatic
-    // sequence, or with it switched off): from then on the drive line's holds keep each driven
-    // tire within its braking grip when the hold brakes it (Differential::heldShare).
-    virtual bool pastLaunch() const { return true; }
 
     // The chassis: itself and its transmission.
     void attach(Chassis* chassis, Transmission* transmission);

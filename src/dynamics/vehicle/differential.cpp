@@ -207,16 +207,13 @@ void Differential::computeCoastTorques(bool inGearReleased) {
 // slip that carries its share of them. A braked rear slick's braking peak lies far below its
 // driving one (1.6 against 3.8 times its load on a dragster), so a nitro car braked in gear past
 // its finish pulled up to 2.4 times its rear tires' braking grip through the clutch's hold (the
-// engine's anti-stall slipping it in gear). The hold's force is therefore held at each
-// tire's braking grip, the brake's torque beyond it spent in the brake, while the test and the
-// wheels' slip stay as they were: held at their braking peak's slip the rear slicks kept no side
-// grip, and a pro stock car braked from 200 mph spun round. Before the launch the force stays
-// as found, as the standing, creeping and staging car was tuned on it (a rule of our own, so the
-// stop after the burnout and the staging are untouched).
+// engine's anti-stall slipping it in gear), and a funny car braked in gear to a stop after its
+// burnout or into stage up to 2.1 times. The hold's force is therefore held at each tire's
+// braking grip, at every speed and in every phase of the run, the brake's torque beyond it spent
+// in the brake, while the test and the wheels' slip stay as they were: held at their braking
+// peak's slip the rear slicks kept no side grip, and a pro stock car braked from 200 mph spun
+// round.
 float Differential::heldShare(const Wheel& wheel, float share) const {
-    const Clutch* clutch = _chassisPtr != nullptr ? _chassisPtr->getClutch() : nullptr;
-    if (clutch != nullptr && !clutch->pastLaunch())
-        return share;
     const Tire& tire = wheel._tire;
     const float grip = tire.getForceModel().gripAgainst(share, tire.v, wheel.getNormalForce(), wheel.getMuScale());
     return std::clamp(share, -grip, grip);

@@ -40,8 +40,8 @@ public:
     void updateCurrentLoss();
     float getMeanTireRadius() const;  // ft
     // lb: a driven tire's share of the force the axle is held with, held within the grip its
-    // curve gives at its load for that force (its braking peak against its travel) once the car
-    // has launched (Clutch::pastLaunch). The clutch's and the coasting axle's holds.
+    // curve gives at its load for that force (its braking peak against its travel). The clutch's
+    // and the coasting axle's holds.
     float heldShare(const Wheel& wheel, float share) const;
     void setWheelsHeld(bool held);
     bool checkHold();

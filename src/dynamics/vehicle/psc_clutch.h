@@ -64,7 +64,6 @@ public:
     void skipToStaged() override;
     bool isReleased() const override;
     void computeTorques() override;
-    bool pastLaunch() const override { return !_autoClutchEnabled || _launchTime > 0.0f; }
     AutoPscClutchState getState() const { return _machine.getState(); }
 
     float _torquePreload = 0.0f;

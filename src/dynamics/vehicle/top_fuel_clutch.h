@@ -68,7 +68,6 @@ public:
     // The sequence starts over for the car's next run: idle, no launch, released.
     void reset() override;
     void computeTorques() override;
-    bool pastLaunch() const override { return !_autoClutchEnabled || _launchTime > 0.0f; }
     AutoTopFuelClutchState getState() const { return _machine.getState(); }
     float lockupFraction(float now);
 

@@ -1,10 +1,11 @@
 // The nitro cars braked to a stop past the finish of the headless quarter mile
 // (quarter_mile_rig.h). On their brakes alone every tire pulls within the grip its own curve gives
-// at its load, tick by tick at every speed, and the car's deceleration changes smoothly as it
-// slows: a braked dragster's front tires once pulled with their brakes' whole torque from 60 mph
-// on, five times their grip (5.5 g on the brakes alone above 290 mph), and the braking fell by
-// half within one tick as the car slowed through 60 mph. With the chute out at the finish the
-// dragster still stops on the paving, short of the sand trap.
+// at its load, tick by tick at every speed, as it does from the burnout to the launch (the stop
+// after the burnout, backing up, the creep into the beams and the wait staged on the brake), and
+// the car's deceleration changes smoothly as it slows: a braked dragster's front tires once pulled
+// with their brakes' whole torque from 60 mph on, five times their grip (5.5 g on the brakes alone
+// above 290 mph), and the braking fell by half within one tick as the car slowed through 60 mph.
+// With the chute out at the finish the dragster still stops on the paving, short of the sand trap.
 
 #include "quarter_mile_rig.h"
 #include "dynamics/motion/drag_race_car.h"
@@ -64,16 +65,101 @@ std::string driveLine(const VykDynamics::VehicleSubSystems::Chassis& chassis) {
            (clutch->_slipping ? " slipping" : " locked") + (differential->_held ? ", axle held" : "");
 }
 
+// Wheel ticks pulling past their grip, in one part of a car's run.
+struct GripCount {
+    int ticks = 0;             // wheel ticks judged
+    int overGrip = 0;          // of them pulling past their grip
+    std::string firstOverGrip; // the first of them
+    float worstRatio = 0.0f;   // the largest force against its grip
+    std::string worstRatioAt;
+};
+
+// Each tire's pull against the grip its curve gives at its load for the way it pulls.
+void judgeGrip(const VykDynamics::VehicleSubSystems::Chassis& chassis, float speed, const char* phase, GripCount& count) {
+    for (int w = 0; w < 4; ++w) {
+        const auto* wheel = chassis.getWheel(static_cast<WheelIndex>(w));
+        if (wheel == nullptr)
+            continue;
+        const auto& tire = wheel->_tire;
+        // A wheel held by a constraint row takes its reaction, not its tire's force.
+        if (!wheel->_inContact || wheel->_lonConstraint != 0 || tire.forceLoad < 0.1f)
+            continue;
+        // The grip its curve gives at its load for the way it pulls: for a force against its
+        // travel its braking curve's peak where that stands below its driving one (a rear
+        // slick brakes with under half the force it drives with), else its driving peak; or
+        // the force its curve itself gives at its slip (at a heavy load the curve keeps a
+        // floor under its friction). A braked rear slick in gear once pulled up to 2.4 times
+        // its braking grip through the clutch's hold, judged against its driving peak.
+        // The load is the one the force was found at, which may lie anywhere within the tick:
+        // later evaluations keep the first's forces while the load moves, and a wheel at its
+        // compression limit records only its spring's part as fz (its stop row carries the
+        // rest). A dragster's front tire braked at its stop while steered was found at 721 lb
+        // and pulled 571 lb, its grip there, against an fz of 42 lb and tick-end loads of
+        // 511 and 542 lb.
+        const auto& model = tire.getForceModel();
+        const float load = tire.forceLoad;
+        const float force = wheel->_longitudinalForce;
+        float grip = model.gripAgainst(force, tire.v, load, tire.frictionScale);
+        if (tire.sigma < 0.0f || force * tire.v >= 0.0f)
+            grip = std::max(grip, std::fabs(model.muX) * load);
+        ++count.ticks;
+        const std::string at = "wheel " + std::to_string(w) + " " + phase + " at " + std::to_string(speed) +
+                               " ft/s: " + std::to_string(force) + " lb on a grip of " + std::to_string(grip) +
+                               " lb (load " + std::to_string(load) + " lb)" + driveLine(chassis);
+        const float ratio = grip > 0.0f ? std::fabs(force) / grip : 0.0f;
+        if (ratio > count.worstRatio) {
+            count.worstRatio = ratio;
+            count.worstRatioAt = at;
+        }
+        // A percent for rounding and the curve's own shape over the load (the old fault was
+        // five times the grip).
+        if (std::fabs(force) > grip * 1.01f + 0.5f && ++count.overGrip == 1)
+            count.firstOverGrip = at;
+    }
+}
+
+const char* phaseName(Phase phase) {
+    switch (phase) {
+    case Phase::Burnout: return "in the burnout";
+    case Phase::Cool: return "stopping after the burnout";
+    case Phase::Reverse: return "shifting to reverse";
+    case Phase::BackUp: return "backing up";
+    case Phase::FirstGear: return "shifting to first";
+    case Phase::Approach: return "rolling to pre-stage";
+    case Phase::Stage: return "creeping to stage";
+    case Phase::Staged: return "staged";
+    default: return "past the finish";
+    }
+}
+
 struct Watch {
     Stop stops[kCars];
+    GripCount toTheLine[kCars];  // from the burnout until the launch
+    float coolFrom[kCars] = {};  // ft, the front hubs' place as the brake went on after the burnout
+    float coolTo[kCars] = {};    // ft, where they stopped
     float lastSpeed[kCars] = {-1.0f, -1.0f};
+    Phase lastPhase[kCars] = {Phase::Ignition, Phase::Ignition};
 
     void afterTick(int c, Phase phase, DragRaceCar& car) {
         const auto* chassis = car.getChassis();
+        const float speed = car.worldVelocity()[1];
+        const Phase previous = lastPhase[c];
+        lastPhase[c] = phase;
+        if (phase >= Phase::Burnout && phase <= Phase::Staged) {
+            // The burnout, the stop after it (the brake taking the driven axle through the
+            // clutch's hold in gear), backing up, the creep into the beams and the wait staged.
+            judgeGrip(*chassis, speed, phaseName(phase), toTheLine[c]);
+            const auto* wheel = chassis->getWheel(WheelIndex::LeftFront);
+            if (wheel != nullptr && phase == Phase::Cool) {
+                if (previous != Phase::Cool)
+                    coolFrom[c] = wheel->_hubWorldPosition.y;
+                coolTo[c] = wheel->_hubWorldPosition.y;
+            }
+            return;
+        }
         if (phase != Phase::Chute)
             return;
         Stop& stop = stops[c];
-        const float speed = car.worldVelocity()[1];
         for (int w = 0; w < 4; ++w) {
             const auto* wheel = chassis->getWheel(static_cast<WheelIndex>(w));
             if (wheel == nullptr)
@@ -84,38 +170,15 @@ struct Watch {
             // carries best) while the car runs on.
             if (w < 2 && wheel->_inContact && tire.v > kTurningSpeed &&
                 wheel->_spinRate * tire.getRollingRadius() < 0.5f * tire.v && ++stop.frontLocked == 1)
-                stop.firstFrontLocked = "wheel " + std::to_string(w) + " at " + std::to_string(tire.v) +
+                stop.firstFrontLocked = "wheel " + std::to_string(w) + " at " + std::to_string(speed) +
                                         " ft/s turns at " + std::to_string(wheel->_spinRate * tire.getRollingRadius()) +
                                         " ft/s";
-            // A wheel held by a constraint row takes its reaction, not its tire's force.
-            if (!wheel->_inContact || wheel->_lonConstraint != 0 || tire.forceLoad < 0.1f)
-                continue;
-            // The grip its curve gives at its load for the way it pulls: for a force against its
-            // travel its braking curve's peak where that stands below its driving one (a rear
-            // slick brakes with under half the force it drives with), else its driving peak; or
-            // the force its curve itself gives at its slip (at a heavy load the curve keeps a
-            // floor under its friction). A braked rear slick in gear once pulled up to 2.4 times
-            // its braking grip through the clutch's hold, judged against its driving peak.
-            // The load is the one the force was found at, which may lie anywhere within the tick:
-            // later evaluations keep the first's forces while the load moves, and a wheel at its
-            // compression limit records only its spring's part as fz (its stop row carries the
-            // rest). A dragster's front tire braked at its stop while steered was found at 721 lb
-            // and pulled 571 lb, its grip there, against an fz of 42 lb and tick-end loads of
-            // 511 and 542 lb.
-            const auto& model = tire.getForceModel();
-            const float load = tire.forceLoad;
-            const float force = wheel->_longitudinalForce;
-            float grip = model.gripAgainst(force, tire.v, load, tire.frictionScale);
-            if (tire.sigma < 0.0f || force * tire.v >= 0.0f)
-                grip = std::max(grip, std::fabs(model.muX) * load);
-            // A percent for rounding and the curve's own shape over the load (the old fault was
-            // five times the grip).
-            if (std::fabs(wheel->_longitudinalForce) > grip * 1.01f + 0.5f && ++stop.overGrip == 1)
-                stop.firstOverGrip = "wheel " + std::to_string(w) + " at " + std::to_string(speed) + " ft/s: " +
-                                     std::to_string(wheel->_longitudinalForce) + " lb on a grip of " +
-                                     std::to_string(grip) + " lb (load " + std::to_string(load) + " lb)" +
-                                     driveLine(*chassis);
         }
+        GripCount grip;
+        judgeGrip(*chassis, speed, phaseName(phase), grip);
+        if (grip.overGrip > 0 && stop.overGrip == 0)
+            stop.firstOverGrip = grip.firstOverGrip;
+        stop.overGrip += grip.overGrip;
         ++stop.ticks;
         stop.finalSpeed = speed;
         // From a quarter second after the brake went on, when the brake and the chute have
@@ -195,6 +258,17 @@ TEST_P(QuarterMileBrakedStop, OnTheirBrakesAloneNoTirePullsPastItsGripAndTheBrak
         ASSERT_GT(stop.ticks, 60);
         EXPECT_EQ(stop.overGrip, 0) << stop.firstOverGrip;
         EXPECT_EQ(stop.frontLocked, 0) << stop.firstFrontLocked;
+        // And on the way to the line: the stop after the burnout and the stop into stage brake
+        // the rear slicks in gear through the clutch's hold as the stop past the finish does;
+        // they once pulled up to 1.3 times their braking grip stopping after the burnout and 2.1
+        // times (a funny car's, its rear unloaded as it pitched onto its nose) stopping staged.
+        const GripCount& line = watch.toTheLine[c];
+        std::printf("%s from the burnout to the launch: %d wheel ticks, at most %.3f of its grip (%s); "
+                    "stopped after the burnout from %.2f ft at %.2f ft\n",
+                    className(classes[c]), line.ticks, line.worstRatio, line.worstRatioAt.c_str(), watch.coolFrom[c],
+                    watch.coolTo[c]);
+        EXPECT_GT(line.ticks, 100);
+        EXPECT_EQ(line.overGrip, 0) << line.firstOverGrip;
         // Tires at their grip and the air (a dragster's wing drags and presses its rear tires
         // down hard at 330 mph) slow a car at some 1 to 4 g from speed.
         EXPECT_LT(stop.hardest, 4.5f);

@@ -51,10 +51,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0xaf7ee679c69a73b6ull, 0xe79aeae5bb0bbaf7ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xd82b76027406ea28ull, 0x4de26d93dd6d1ea4ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xc6ff8b380ab94291ull, 0x89b110d797a218abull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xd01d00fb34605cbaull, 0x78ef54dc6401657full}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x0808ef93ed0ebf53ull, 0x52f409873e5876a7ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x35c52f223a66fb02ull, 0x6224f3499e26749eull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xaca814fff92acc87ull, 0x3bc08ed166b51562ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x99ca784a175e53c8ull, 0x05babf3766d40a91ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

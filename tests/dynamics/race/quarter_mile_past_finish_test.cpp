@@ -149,9 +149,9 @@ TEST(QuarterMilePastFinish, ADragsterSteeredIntoTheOtherLanesCarRunsOnAtItsSpeed
     options.carsMeet = true;
     const RunResult run = runQuarterMile(options);
     ASSERT_EQ(run.thrown, "(nothing thrown)");
-    // The right lane's car, driven straight on near x = 20 ft (its right side at 25 ft), is
-    // carried on toward the wall only when the other car meets it.
-    EXPECT_GT(run.cars[1].furthestRight, 30.0f) << "ft right of the centre line: the cars never met";
+    // The right lane's car, driven straight on, reaches some 18 ft right of the centre line past
+    // the finish; it is carried on toward the wall (to 30-34 ft) only when the other car meets it.
+    EXPECT_GT(run.cars[1].furthestRight, 25.0f) << "ft right of the centre line: the cars never met";
     for (int c = 0; c < kCars; ++c) {
         SCOPED_TRACE(c == 0 ? "left lane" : "right lane");
         const CarRecord& car = run.cars[c];
