@@ -48,6 +48,7 @@ struct WallRecord {
     float furthestLeft = 1e9f;    // ft, the furthest left where a left wall stands
     std::string firstOut;         // the first tick a corner stood past a wall's face
     bool leftByAnOpening = false; // the car's centre went out past the left wall's line
+    bool pastTheCourse = false;   // the car's centre went on beyond the barrier at the sand trap's end
     float lowestUpright = 1.0f;   // z of the body's up axis
     float path = 0.0f;            // ft over the ground since the launch
     float speedIntegral = 0.0f;   // ft: the ground speed integrated over the same ticks
@@ -64,7 +65,10 @@ void watch(DragRaceCar& car, Phase phase, WallRecord& w) {
     const float* v = car.worldVelocity();
     const float ground = std::hypot(v[0], v[1]);
     ++w.tick;
-    if (phase == Phase::Run || phase == Phase::Beyond || phase == Phase::Done) {
+    // A car that left by an opening in the left wall and ran on round the barrier across the
+    // sand trap's end is beyond the course and its ground: from there it is no longer judged.
+    w.pastTheCourse = w.pastTheCourse || place[1] > VykTrackBuilder::kSandTrapEnd;
+    if (!w.pastTheCourse && (phase == Phase::Run || phase == Phase::Beyond || phase == Phase::Done)) {
         if (w.running) {
             w.path += std::hypot(place[0] - w.last[0], place[1] - w.last[1]);
             w.speedIntegral += 0.5f * (w.last[2] + ground) * kTick;
