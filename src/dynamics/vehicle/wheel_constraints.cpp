@@ -483,6 +483,12 @@ void Wheel::addConstraintRows(std::int32_t suspensionIndex) {
         mu += _longitudinalDir * _muLongitudinal;
     if (_normalConstraint != 1 && _normalConstraint != 2)
         return;
+    // A held tire lifting off the ground takes no part in the velocity pass: the tire only
+    // pushes, and the pass has nothing to stop. In it, a dragster's front tire held at its stop
+    // while it lifted was pushed up harder each pass (its lift 1.75 ft/s to 76 ft/s within one
+    // tick) and the car was thrown onto its roof.
+    if (_normal * v > 0.0f)
+        return;
     const bool steep = _normal.z >= _steepNormalZ;
     appendRow(RowKind::Normal, _normal, _products[2], -(_normal * v), false, suspensionIndex, steep, _normalRow);
     if (_latConstraint != 0 && _lonConstraint != 0)

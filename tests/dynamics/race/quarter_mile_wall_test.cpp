@@ -112,6 +112,7 @@ struct WallRun {
     float from, hold;  // s after the launch or the finish
     float throttle;    // held past the finish
     bool carsMeet;
+    bool preparedStrip = false;
 };
 
 // The runs that once went through the right wall (unbroken from behind the launch pad to the
@@ -120,6 +121,11 @@ const WallRun kWallRuns[] = {
     // Its front corner set 0.37 ft behind the face by the rewind to the impact, the nose turned
     // on through the wall at 557 ft and 220 mph, 17 ft into the concrete.
     {"DragsterRightInTheRunFromHalfASecond", CarClass::TopFuel, 0, true, 1.0f, 0.5f, 2.0f, 0.0f, false},
+    // Sliding along the left wall at 290 mph after striking it, its front tire held at its stop
+    // as it lifted was pushed up harder by each velocity pass, and the car was thrown onto its
+    // roof.
+    {"DragsterLeftInTheRunAlongTheLeftWallOnThePreparedStrip", CarClass::TopFuel, 0, true, -1.0f, 1.75f, 1.0f, 0.0f,
+     false, true},
     // Its rear corner against the wall struck each step, its nose, met later in the step, was
     // dropped: through the wall at 2,350 ft and 370 mph, and at 1,800 and 2,100 ft from the right
     // lane.
@@ -183,6 +189,7 @@ void checkRun(const WallRun& c) {
     }
     options.collisionPass = true;
     options.carsMeet = c.carsMeet;
+    options.preparedStrip = c.preparedStrip;
     options.maxTicks = 3000;  // a car steered off its own lane never breaks its finish beam
     WallRecord records[kCars];
     options.afterTick = [&](int car, Phase phase, DragRaceCar& state) { watch(state, phase, records[car]); };
