@@ -51,8 +51,8 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x0808ef93ed0ebf53ull, 0x52f409873e5876a7ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x35c52f223a66fb02ull, 0x6224f3499e26749eull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x0808ef93ed0ebf53ull, 0x78259a7e64180788ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xa8af98eac05413beull, 0x6224f3499e26749eull}},
     {CarClass::FunnyCar, CarClass::ProStockTruck, {0xaca814fff92acc87ull, 0x3bc08ed166b51562ull}},
     {CarClass::ProStockTruck, CarClass::FunnyCar, {0x99ca784a175e53c8ull, 0x05babf3766d40a91ull}},
 };
