@@ -101,7 +101,8 @@ void traceTick(DragRaceCar& car, float t, float latG) {
     o.precision(3);
     const float rollDeg = std::asin(std::clamp(pose.m[0][2], -1.0f, 1.0f)) * 57.2958f;
     o << "t " << t << " mph " << std::hypot(v[0], v[1]) / 1.46667f << " up " << pose.m[2][2] << " roll " << rollDeg
-      << " p " << m->angularVelocity[1] << " r " << m->angularVelocity[2] << " zcg " << place[2] << " latg " << latG
+      << " x " << place[0] << " y " << place[1] << " p " << m->angularVelocity[1] << " r " << m->angularVelocity[2]
+      << " zcg " << place[2] << " latg " << latG
       << " vx " << m->linearVelocity[0] << " cornerz " << minCornerZ << " |x| " << maxX;
     // Tire forces in body axes, their moment about the body's centre (roll about y).
     float fx = 0, fz = 0, rollLat = 0, rollNormal = 0, rollLon = 0;
