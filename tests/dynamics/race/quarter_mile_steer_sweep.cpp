@@ -12,7 +12,9 @@
 //   VYK_SWEEP_PREPARED=1                   on the strip's prepared surface
 //   VYK_STEER_TRACE="TF 1 -1 2 2"          one run (class TF, FC or PS, lane, steering, from,
 //                                          hold), tick by tick: body, each tire's load, forces,
-//                                          grip, slip and constraint kinds, the tires' moments
+//                                          grip, slip, spin, rolling radius and constraint kinds,
+//                                          the tires' moments, and per half second the work each
+//                                          kind of tire force does on the yaw, roll and across
 //
 //   dynamics_race_wall_tests --gtest_also_run_disabled_tests --gtest_filter='*SteerSweep*'
 
@@ -82,7 +84,38 @@ const char* shortName(CarClass c) {
     }
 }
 
-void traceTick(DragRaceCar& car, float t, float latG) {
+// The work the tire forces do, by kind (lateral, longitudinal, normal), on the body's yaw (about
+// z), its roll (about y) and its motion across itself (x), summed over windows of the traced run:
+// the kind that puts energy into a swing does positive work on it over its cycles. "turn" is the
+// work of the rotating axes on the motion across them (mass x yaw rate x forward x across speed).
+struct WorkTally {
+    float from = -1.0f, last = 0.0f;  // s, the window's start and its last tick
+    double yaw[3] = {}, roll[3] = {}, across[3] = {}, turn = 0.0;
+    void add(float t, float yawRate, float rollRate, float acrossSpeed, float forwardSpeed, float mass,
+             const float yawMoment[3], const float rollMoment[3], const float acrossForce[3]) {
+        if (from < 0.0f)
+            from = t;
+        last = t;
+        for (int k = 0; k < 3; ++k) {
+            yaw[k] += yawMoment[k] * yawRate * kTick;
+            roll[k] += rollMoment[k] * rollRate * kTick;
+            across[k] += acrossForce[k] * acrossSpeed * kTick;
+        }
+        turn += mass * yawRate * forwardSpeed * acrossSpeed * kTick;
+        if (t - from >= 0.5f - 0.5f * kTick)
+            flush();
+    }
+    void flush() {
+        if (from < 0.0f)
+            return;
+        std::printf("WORK %.3f-%.3f ft lb  yaw: lat %+.0f lon %+.0f normal %+.0f  roll: lat %+.0f lon %+.0f normal "
+                    "%+.0f  across: lat %+.0f lon %+.0f normal %+.0f turn %+.0f\n",
+                    from, last, yaw[0], yaw[1], yaw[2], roll[0], roll[1], roll[2], across[0], across[1], across[2], turn);
+        *this = WorkTally{};
+    }
+};
+
+void traceTick(DragRaceCar& car, float t, float latG, WorkTally& work) {
     const VykMath::Matrix4x3& pose = car.pose();
     const auto* m = car.getMotionState();
     const float* v = car.worldVelocity();
@@ -106,6 +139,8 @@ void traceTick(DragRaceCar& car, float t, float latG) {
       << " vx " << m->linearVelocity[0] << " cornerz " << minCornerZ << " |x| " << maxX;
     // Tire forces in body axes, their moment about the body's centre (roll about y).
     float fx = 0, fz = 0, rollLat = 0, rollNormal = 0, rollLon = 0;
+    // The same forces' moments about z (yaw) and their parts across the body (x), by kind.
+    float yawLat = 0, yawLon = 0, yawNormal = 0, sideLat = 0, sideLon = 0, sideNormal = 0;
     const WheelIndex idx[4] = {WheelIndex::LeftFront, WheelIndex::RightFront, WheelIndex::LeftRear,
                                WheelIndex::RightRear};
     for (int k = 0; k < 4; ++k) {
@@ -125,15 +160,28 @@ void traceTick(DragRaceCar& car, float t, float latG) {
         rollLat += r.z * (L * ld.x) - r.x * (L * ld.z);
         rollLon += r.z * (F * nd.x) - r.x * (F * nd.z);
         rollNormal += r.z * (N * n.x) - r.x * (N * n.z);
+        yawLat += r.x * (L * ld.y) - r.y * (L * ld.x);
+        yawLon += r.x * (F * nd.y) - r.y * (F * nd.x);
+        yawNormal += r.x * (N * n.y) - r.y * (N * n.x);
+        sideLat += L * ld.x;
+        sideLon += F * nd.x;
+        sideNormal += N * n.x;
         o << " | w" << k << (w->_inContact ? "" : "(air)") << " N " << N << " L " << L << " F " << F << " muY "
           << (N > 1 ? L / N : 0.0f) << " peakY " << w->_tire.lateralFriction << " a " << w->_tire.alpha * 57.2958f
           << " s " << w->_tire.sigma << " k" << w->_latConstraint << w->_lonConstraint << w->_normalConstraint
           << " rx " << r.x << " rz " << r.z << " defl " << w->_deflection << " st " << w->_steer * 57.2958f
-          << " disp " << w->_dispersionAngle * 57.2958f;
+          << " disp " << w->_dispersionAngle * 57.2958f << " spin " << w->_spinRate << " rr "
+          << w->_tire.getRollingRadius() << " vlon " << w->_longitudinalSlipVelocity;
     }
     o << " || Fx " << fx << " Fz " << fz << " Mlat " << rollLat << " Mlon " << rollLon << " Mnorm " << rollNormal
-      << " W " << m->mass * kG;
+      << " W " << m->mass * kG << " Ylat " << yawLat << " Ylon " << yawLon << " Ynorm " << yawNormal << " Xlat "
+      << sideLat << " Xlon " << sideLon << " Xnorm " << sideNormal << " q " << m->angularVelocity[0] << " vy "
+      << m->linearVelocity[1];
     std::puts(o.str().c_str());
+    const float yawMoment[3] = {yawLat, yawLon, yawNormal}, rollMoment[3] = {rollLat, rollLon, rollNormal},
+                acrossForce[3] = {sideLat, sideLon, sideNormal};
+    work.add(t, m->angularVelocity[2], m->angularVelocity[1], m->linearVelocity[0], m->linearVelocity[1], m->mass,
+             yawMoment, rollMoment, acrossForce);
 }
 
 SweepRecord runCase(const SweepCase& c, bool trace) {
@@ -149,6 +197,7 @@ SweepRecord runCase(const SweepCase& c, bool trace) {
     options.preparedStrip = std::getenv("VYK_SWEEP_PREPARED") != nullptr;
     options.maxTicks = 3000;
     SweepRecord rec;
+    WorkTally work;
     int tick = 0;
     options.afterTick = [&](int car, Phase phase, DragRaceCar& state) {
         if (car == 0)
@@ -210,12 +259,13 @@ SweepRecord runCase(const SweepCase& c, bool trace) {
                     std::max(rec.peakLateralTires, std::fabs(lat) / (state.getMotionState()->mass * kG));
             const bool traced = t > c.from - 0.1f && t < c.from + c.hold + 3.0f;
             if (trace && traced && (rec.rollTime < 0.0f || t < rec.rollTime + 0.6f))
-                traceTick(state, t, latG);
+                traceTick(state, t, latG, work);
         }
         rec.running = moving;
         rec.last[0] = v[0], rec.last[1] = v[1], rec.last[2] = 0.0f;
     };
     const RunResult run = runQuarterMile(options);
+    work.flush();
     if (run.thrown != "(nothing thrown)")
         std::printf("THROWN %s\n", run.thrown.c_str());
     return rec;
