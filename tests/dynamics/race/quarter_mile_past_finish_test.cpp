@@ -3,6 +3,7 @@
 // throttle; and a car steered hard in the run itself, on the strip's prepared surface.
 
 #include "quarter_mile_rig.h"
+#include "dynamics/core/car_motion_state.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/car_controls.h"
 #include "dynamics/motion/car_motion_math.h"
@@ -245,6 +246,59 @@ TEST(QuarterMileSteeredInTheRun, EachClassTurnsOnItsWheelsOnThePreparedStrip) {
         ASSERT_EQ(run.thrown, "(nothing thrown)");
         EXPECT_GT(lowestUpright, kOnItsWheels) << "on its wheels";
         EXPECT_GT(furthestAcross, kTurned) << "turned across the strip";
+    }
+}
+
+// A dragster steered for a second from three seconds into its run and straightened at some
+// 280 mph settles back to a straight run: its yaw dies away within the second and a half it is
+// judged over, on the strip. With the rear slick's damping faded to a fifth at speed, the spool's
+// roll-to-yaw coupling (a roll that loads one rear tire shrinks its rolling radius, so at the
+// axle's one spin rate it brakes while the other drives) fed a swing that grew from 0.18 to
+// 0.36 rad/s of yaw at 3.75 Hz.
+TEST(QuarterMileSteeredInTheRun, ADragsterStraightenedAtSpeedStopsWeaving) {
+    struct Case {
+        const char* name;
+        int lane;
+        SteerInRun steer;
+    };
+    const Case cases[] = {
+        {"left lane, left from 3 s", 0, {kLeft, 3.0f, 1.0f, 3.0f}},
+        {"right lane, right from 3.25 s", 1, {kRight, 3.25f, 1.0f, 3.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VykTelemetryTest::TempFolder folder;
+        RunOptions options{folder / "run"};
+        options.classes[0] = options.classes[1] = CarClass::TopFuel;
+        const PastFinish lifted{true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 3.0f, 0.0f, false};
+        options.pastFinish[0] = options.pastFinish[1] = lifted;
+        options.steerInRun[c.lane] = c.steer;
+        options.collisionPass = true;
+        options.preparedStrip = true;
+        // The steering is back at the centre 1/3 s after its hold (the keyboard's ramp).
+        const float straight = c.steer.from + c.steer.hold + 1.0f / c.steer.rate;
+        float launch = -1.0f, now = 0.0f, lowestUpright = 1.0f;
+        float peakAfter = 0.0f, peakLater = 0.0f;  // |yaw rate|, rad/s
+        options.afterTick = [&](int car, Phase phase, VykDynamics::DragRaceCar& state) {
+            if (car == 0)
+                now += kTick;
+            if (car != c.lane || (phase != Phase::Run && phase != Phase::Beyond))
+                return;
+            if (launch < 0.0f)
+                launch = now;
+            const float t = now - launch;
+            const float yaw = std::fabs(state.getMotionState()->angularVelocity[2]);
+            if (t <= straight + 1.5f)
+                lowestUpright = std::min(lowestUpright, state.pose().m[2][2]);
+            if (t > straight + 0.1f && t <= straight + 0.4f)
+                peakAfter = std::max(peakAfter, yaw);
+            if (t > straight + 1.2f && t <= straight + 1.5f)
+                peakLater = std::max(peakLater, yaw);
+        };
+        const RunResult run = runQuarterMile(options);
+        ASSERT_EQ(run.thrown, "(nothing thrown)");
+        EXPECT_GT(lowestUpright, 0.985f) << "on its wheels";
+        EXPECT_LT(peakLater, 0.5f * peakAfter) << "rad/s of yaw a second later, against " << peakAfter;
     }
 }
 
