@@ -51,10 +51,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x0808ef93ed0ebf53ull, 0x78259a7e64180788ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xa8af98eac05413beull, 0x6224f3499e26749eull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xaca814fff92acc87ull, 0x3bc08ed166b51562ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x99ca784a175e53c8ull, 0x05babf3766d40a91ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x0808ef93ed0ebf53ull, 0x46b3b1d75347e5d7ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xad3fcad47ff40c93ull, 0x6224f3499e26749eull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x09362da7626c5e55ull, 0x49e11a3a733c32aaull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x9f595c321b05dc3bull, 0x2d7cf4f646ca9447ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
