@@ -123,6 +123,10 @@ public:
     // face's normal, limited per step; their closing speed along it is shared as a plastic impact
     // shares it, by their masses. False when the face gives no level direction.
     bool pushOutOf(const CollisionHit& hit);
+    // The side, front or back face of the other body's box that the probe end stands least
+    // deep behind: its outward normal in normal (world), and the depth in ft; -1 with normal
+    // untouched when the probe end is not inside the box.
+    float shortestWayOut(const CollisionBody& other, QmPoint3& normal) const;
     void prepareContacts();
     void clearImpulse(bool impactMode);
     void finishAfterImpact(float remaining);

@@ -588,6 +588,39 @@ bool ResponsiveCBody::probeCorrect(const CollisionHit& hit) {
     return true;
 }
 
+float ResponsiveCBody::shortestWayOut(const CollisionBody& other, QmPoint3& normal) const {
+    // A probe that starts the step inside the other body's box entered it through no face; the
+    // face it is nearest in proportion to the box's size was taken for it, and beside a long car
+    // that is its front or back when the probe is a foot inside its side and a few feet from its
+    // end. Pushed out through that face, a car that had run up beside the other's tail was set
+    // back along its length, up to its step's travel each step while its speed read on, and took
+    // the other's speed along the strip as its closing speed: it fell 10 to 30 ft behind its own
+    // speed in half a second. The face it stands least deep behind, of the box's sides, front and
+    // back, is the shortest way out; a car set out through its side runs on along the strip.
+    VykMath::Matrix4x3 toBox, boxPose;
+    other.getTransform(11, toBox);
+    other.getTransform(10, boxPose);
+    const QmPoint3 head = Local::transform(_probe.getHead(), toBox);
+    const float* e = other.getBox().GetBox().m_afExtent;
+    const float h[2] = {head.x, head.y};
+    float least = -1.0f;
+    int axis = 0;
+    float side = 1.0f;
+    for (int k = 0; k < 2; ++k) {
+        for (const float sign : {-1.0f, 1.0f}) {
+            const float depth = e[k] - sign * h[k];
+            if (depth >= 0.0f && (least < 0.0f || depth < least))
+                least = depth, axis = k, side = sign;
+        }
+    }
+    if (least < 0.0f)
+        return -1.0f;  // not inside the box across after all: the hit's own face stands
+    QmPoint3 local;
+    (axis == 0 ? local.x : local.y) = side;
+    normal = Local::rotate(local, boxPose);
+    return least;
+}
+
 bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     // The probe met another body. Moved back along its path, or to its start when it met the face
     // early in the step (as it does once it was left just in front of it), the body lost the
@@ -598,13 +631,18 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     // car onto its side), by its depth behind it and kCorrectionGap: at most the step's own move
     // into the face and kPushOutSpeed's worth more, so a body found deep inside is eased out over
     // steps.
-    QmPoint3 out = hit.normal - _slopeUp * (hit.normal * _slopeUp);
+    QmPoint3 normal = hit.normal;
+    float behind = -1.0f;  // ft the probe stands behind the face it leaves by, when found here
+    if (!(hit.fraction > 0.0f))
+        behind = shortestWayOut(*hit.hitBody, normal);
+    QmPoint3 out = normal - _slopeUp * (normal * _slopeUp);
     const float length = out.Length();
     if (length < kTiny)
         return false;
     out = out / length;
     const QmPoint3 face = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
-    const float depth = std::max((face - _probe.getHead()) * out, 0.0f) + kCorrectionGap;
+    const float depth =
+        (behind >= 0.0f ? behind : std::max((face - _probe.getHead()) * out, 0.0f)) + kCorrectionGap;
     const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
     const float step =
         analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;

@@ -27,9 +27,10 @@ class OverlapWorld : public World {
 public:
     static constexpr QmPoint3 kHalf{3.4f, 7.5f, 0.75f};  // ft, a car-sized box
     // Two car-sized boxes clear of the ground, standing as cars do: a, whose centre (its probe
-    // point) starts `inside` ft within b's side face, moving at `v` (world), and b beside it
-    // moving at `vb`.
-    void place(float inside, const QmPoint3& v, const QmPoint3& vb = QmPoint3(), float yaw = 0.0f) {
+    // point) starts `inside` ft within b's side face and `along` ft from b's centre along its
+    // length, moving at `v` (world), and b beside it moving at `vb`.
+    void place(float inside, const QmPoint3& v, const QmPoint3& vb = QmPoint3(), float yaw = 0.0f,
+               float along = 0.0f) {
         for (BoxBody** box : {&a, &b}) {
             *box = &addBox(kHalf, 100.0f);
             (*box)->gravity = false;
@@ -37,7 +38,7 @@ public:
             (*box)->body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
         }
         b->place(at(QmPoint3(0.0f, 0.0f, 2.0f)), vb, QmPoint3());
-        a->place(at(QmPoint3(kHalf.x - inside, 0.0f, 2.0f), yaw), v, QmPoint3());
+        a->place(at(QmPoint3(kHalf.x - inside, along, 2.0f), yaw), v, QmPoint3());
         attach(*a);
         attach(*b);
     }
@@ -100,6 +101,31 @@ TEST_F(OverlapWorld, ABodyMovingIntoAnotherItIsInsideIsPushedOutAndRunsOnAlongIt
             EXPECT_NEAR(box->worldVelocity().y, 150.0f, 5.0f);
         }
     }
+}
+
+// Side by side, a's centre a little inside b's side and a little further from b's back end (in
+// proportion to the box, nearer the end than the side), and b's centre as far inside a: a runs
+// up beside b's tail at 10 ft/s more and closes across at 6 ft/s. Each is set out of the other
+// through the side it is least deep behind, and both run on along their length at their own
+// speed. Set out through the end they were nearer in proportion, a was set back half a foot a
+// step, b on, and the closing speed along the strip shared: a slowed, b sped up.
+TEST_F(OverlapWorld, ABodyInsideAnotherNearItsSideAndItsEndIsPushedOutThroughTheSide) {
+    const float along = -(kHalf.y - 0.6f);  // a's centre 0.6 ft inside b's back face
+    const QmPoint3 va(-6.0f, 160.0f, 0.0f), vb(0.0f, 150.0f, 0.0f);
+    place(0.3f, va, vb, 0.0f, along);
+    const QmPoint3 startA = a->pose().getTranslation(), startB = b->pose().getTranslation();
+    tick();
+    const QmPoint3 endA = a->pose().getTranslation(), endB = b->pose().getTranslation();
+    // Across, out through the sides: apart by more than they closed.
+    EXPECT_GT(endA.x - endB.x, startA.x - startB.x + 0.1f) << "not pushed apart across";
+    // Along the strip each ran its own step and kept its speed.
+    EXPECT_NEAR(endA.y - startA.y, va.y * CollisionRig::kStep, 0.05f) << "a set back or on along its length";
+    EXPECT_NEAR(endB.y - startB.y, vb.y * CollisionRig::kStep, 0.05f) << "b set back or on along its length";
+    EXPECT_NEAR(a->worldVelocity().y, va.y, 0.5f);
+    EXPECT_NEAR(b->worldVelocity().y, vb.y, 0.5f);
+    // The closing speed across is shared by the equal masses.
+    EXPECT_NEAR(a->worldVelocity().x, b->worldVelocity().x, 0.5f);
+    EXPECT_NEAR(endA.z, startA.z, 0.05f) << "the push out has an up component";
 }
 
 // The push is limited per step: a body deep inside another is not thrown out in one step.
