@@ -692,7 +692,7 @@ QmNode* makeStripScene(const StripStyle& style) {
     // The racing surfaces lie level at z = 0, where the timing beams' heights are measured from
     // and where the cars' wheels stand; the infield lies a little below them, so that its
     // surface never wins the ground under a lane and the two never fight for the same depth.
-    const float infield[4] = {-700.0f, -800.0f, 400.0f, kSandTrapEnd + 100.0f};  // on a little past the barrier
+    const float (&infield)[4] = kGroundBounds;
     root->AddChild(makeInfield(style, infield[0], infield[1], infield[2], infield[3]));
     // The strip runs on through the shut-down area to the sand trap.
     addStripPieces(root);

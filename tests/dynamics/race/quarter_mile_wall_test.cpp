@@ -66,8 +66,10 @@ void watch(DragRaceCar& car, Phase phase, WallRecord& w) {
     const float ground = std::hypot(v[0], v[1]);
     ++w.tick;
     // A car that left by an opening in the left wall and ran on round the barrier across the
-    // sand trap's end is beyond the course and its ground: from there it is no longer judged.
-    w.pastTheCourse = w.pastTheCourse || place[1] > VykTrackBuilder::kSandTrapEnd;
+    // sand trap's end, or on west off the infield's edge, is beyond the course and its ground:
+    // from there it is no longer judged.
+    w.pastTheCourse = w.pastTheCourse || place[1] > VykTrackBuilder::kSandTrapEnd ||
+                      place[0] < VykTrackBuilder::kGroundBounds[0] || place[0] > VykTrackBuilder::kGroundBounds[2];
     if (!w.pastTheCourse && (phase == Phase::Run || phase == Phase::Beyond || phase == Phase::Done)) {
         if (w.running) {
             w.path += std::hypot(place[0] - w.last[0], place[1] - w.last[1]);
