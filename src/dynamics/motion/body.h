@@ -24,6 +24,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace VykTrack {
+class SurfaceType;
+}
+
 namespace VykTime {
 class Clock;
 }
@@ -49,6 +53,7 @@ struct BodyContact {
     float reportScalar = 0.0f;      // the report's own scalar, negated
     float geometrySecondScalar = 0.0f;
     class Body* otherBody = nullptr;  // null for the static scene or an unknown body
+    const VykTrack::SurfaceType* surface = nullptr;  // the kind touched, or null; not owned
 };
 
 // What a free body's contact resolution found (passive bodies; the body motion's step).

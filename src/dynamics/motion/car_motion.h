@@ -145,6 +145,7 @@ public:
     void _makeCollisionBody() override;
     void _pushStateToCollisionBody() override;
     void _pushVelocities() override;
+    float _bodyContactFriction(const VykTrack::SurfaceType* touched) const;
     void _pushCollisionState() override {}
     void _constrainVelocities(float* velocity, float* angularVelocity, VykMath::Matrix4x3& pose,
                               VykMath::Matrix3x3& worldToBody) override;

@@ -6,6 +6,7 @@
 
 #include "dynamics/motion/car_motion.h"
 
+#include "collision/collider.h"
 #include "collision/responsive_body.h"
 #include "collision/s2b_collision_analyzer.h"
 #include "collision/surface_type.h"
@@ -28,6 +29,8 @@ using BodyMath::cross3;
 using BodyMath::dot3;
 using BodyMath::rowTimes;
 using VehicleSubSystems::Wheel;
+
+constexpr char kBodySurfaceName[] = "Body";  // the surface kind of a car's body
 
 // The lateral and longitudinal locks a wheel counts with (one-body wheels by their rigid-mode
 // sliding flags, the others by their tire constraint modes).
@@ -151,6 +154,19 @@ void CarMotion::_pushStateToCollisionBody() {
     _impulseFlag = false;
 }
 
+// The friction of the car's body on what it touches: the body-on-that-kind record of the touched
+// surface, or the collider's default friction where the surface has none. (The collision body's
+// float property 1 is the car's bounding radius: read as a friction, an 18 ft funny car slid on
+// its body with a coefficient of 18 and was thrown into the air along its own slide.)
+float CarMotion::_bodyContactFriction(const VykTrack::SurfaceType* touched) const {
+    if (touched != nullptr && touched->resolver != nullptr) {
+        const QmRef<VykTrack::SurfaceType> body = touched->resolver->findByName(kBodySurfaceName);
+        if (const VykTrack::SurfaceContact* material = touched->getContact(body.Get()))
+            return material->friction;
+    }
+    return _colliderPtr != nullptr ? _colliderPtr->getProp(1) : 0.0f;
+}
+
 void CarMotion::_pushVelocities() {
     // The contacts of the pass whose part still lies on its contact plane.
     _bodyContactCount = 0;
@@ -171,7 +187,7 @@ void CarMotion::_pushVelocities() {
         rowTimes(relative, *_worldToBodyPtr, p.lever);
         std::memcpy(&p.word, &record.geometrySecondScalar, sizeof p.word);  // word 9 of the record, as it is
         p.active = true;
-        p.friction = _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->getProperty(1) : 0.0f;
+        p.friction = _bodyContactFriction(record.surface);
     }
     // The collision body's current contacts fill the list up to three, one per part.
     const std::int32_t current = _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->getNumContacts() : 0;
@@ -194,7 +210,7 @@ void CarMotion::_pushVelocities() {
                                    hit.point.z - _posePtr->row(3)[2]};
         rowTimes(relative, *_worldToBodyPtr, p.lever);
         p.active = true;
-        p.friction = _ownCollisionBodyPtr->getProperty(1);
+        p.friction = _bodyContactFriction(hit.surface);
     }
     _activeContactCount = _bodyContactCount;
     GroundVehicleMotion::_pushVelocities();

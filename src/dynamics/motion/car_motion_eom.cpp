@@ -185,10 +185,17 @@ void CarMotion::_addBodyContactRows() {
         float cn[3], cs[3];
         cross3(c, n, cn);
         cross3(c, s, cs);
+        // The solve leaves the accelerations D⁻¹f − Σ λ D⁻¹(column), so a row's force is minus
+        // its column times λ, and a normal force λ ≥ 0 must push: the columns are the negated
+        // push directions, as the tires' are. (Written as the push directions themselves, a body
+        // contact's only force pulled the car into what it touched, and its friction drove the
+        // slide on instead of resisting it.)
         const std::int32_t normalRow = e.appendRow(RowKind::Normal, dot3(g, n));
         for (int k = 0; k < 3; ++k) {
             e.setCoefficient(normalRow, k, n[k]);
             e.setCoefficient(normalRow, 3 + k, cn[k]);
+            e.setColumnEntry(normalRow, k, -n[k]);
+            e.setColumnEntry(normalRow, 3 + k, -cn[k]);
         }
         p.normalRow = normalRow;
         if (p.sticking) {
@@ -200,8 +207,8 @@ void CarMotion::_addBodyContactRows() {
             p.tangentRow = tangentRow;
         } else {
             for (int k = 0; k < 3; ++k) {
-                e.setColumnEntry(normalRow, k, n[k] - p.friction * s[k]);
-                e.setColumnEntry(normalRow, 3 + k, cn[k] - p.friction * cs[k]);
+                e.setColumnEntry(normalRow, k, -(n[k] - p.friction * s[k]));
+                e.setColumnEntry(normalRow, 3 + k, -(cn[k] - p.friction * cs[k]));
             }
             p.tangentRow = -1;
         }

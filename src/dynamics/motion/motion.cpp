@@ -118,11 +118,13 @@ void Motion::_onContact(const VykCollision::ContactData* report) {
     if (record == nullptr || report == nullptr)
         return;
     record->partIndex = report->colliderPoint;
+    record->surface = nullptr;
     if (report->hit != nullptr) {
         fromPoint(report->hit->normal, record->normal);
         fromPoint(report->hit->point, record->point);
         record->geometryScalar = report->hit->planeOffset;
         record->geometrySecondScalar = report->hit->fraction;
+        record->surface = report->hit->surface;
     }
     record->reportScalar = -report->vn;
     const Motion* other = findByCollisionBody(report->otherBody);

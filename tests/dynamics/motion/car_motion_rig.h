@@ -129,6 +129,8 @@ private:
 struct TestCarMotion : VykDynamics::MotionModels::CarMotion {
     using CarMotion::CarMotion;
     using CarMotion::_addBodyContactRows;
+    using CarMotion::_computeAccelerations;
+    using CarMotion::_syncComponentState;
     using CarMotion::_contactTally;
     using CarMotion::_impulseFlag;
     using CarMotion::_ownCollisionBodyPtr;

@@ -7,6 +7,7 @@
 
 #include "collision/responsive_body.h"
 #include "collision/skeleton_volume.h"
+#include "collision/surface_type.h"
 #include "core/math/integrator.h"
 #include "core/math/trapezoidal_integrator.h"
 #include "core/time/clock.h"
@@ -752,10 +753,61 @@ TEST(CarMotion, BodyContactsMakeRowsOnlyWithEveryWheelOffTheGround) {
             EXPECT_EQ(motion.state().eom.getRowKind(row), VykDynamics::MotionModels::RowKind::Normal);
             const auto& work = motion.state().eom.work();
             EXPECT_NEAR(work[row][2], rig.car.orientationCopy().m[2][2], 1e-6f);
-            EXPECT_NEAR(work[0][row] - work[row][0], -0.5f * motion.bodyContact(1).slidingDirection[0], 1e-6f);
+            EXPECT_NEAR(work[0][row] + work[row][0], 0.5f * motion.bodyContact(1).slidingDirection[0], 1e-6f);
             EXPECT_NE(motion.bodyContact(1).slidingDirection[0], 0.0f);
         }
     }
+}
+
+// A car with every wheel off the ground, sliding forward at 20 ft/s on three points of its body
+// below the centre of mass (upright, on its floor): the points' normal forces push and hold it
+// up, and their friction slows it by µ times their load. Every point pushes, the body neither
+// falls nor lifts, and its pitch and roll stand still.
+TEST(CarMotion, ACarOnItsBodyIsHeldUpByItAndSlowedByItsFriction) {
+    constexpr float kFriction = 0.4f;
+    SampleCarRig rig;
+    TestCarMotion& motion = rig.make();
+    rig.car.pose().row(3)[2] += 10.0f;  // every tire well clear of the ground
+    motion._syncComponentState();
+    const VykMath::Matrix4x3& pose = rig.car.pose();
+    // Body axes: the pose's rows. The points lie a foot below the centre of mass.
+    const float levers[3][3] = {{1.5f, 4.0f, -1.0f}, {-1.5f, 4.0f, -1.0f}, {0.0f, -5.0f, -1.0f}};
+    motion.setBodyContactCount(3);
+    for (int i = 0; i < 3; ++i) {
+        CarMotion::BodyContactPoint& p = motion.bodyContact(i);
+        p = CarMotion::BodyContactPoint{};
+        p.active = true;
+        p.friction = kFriction;
+        for (int k = 0; k < 3; ++k) {
+            p.normal[k] = pose.m[2][k];  // the body's own up, in world axes
+            p.lever[k] = levers[i][k];
+        }
+    }
+    float* b = rig.car.bodyVelocity();
+    b[0] = b[2] = 0.0f;
+    b[1] = 20.0f;
+    for (int k = 0; k < 3; ++k)
+        rig.car.angularVelocity()[k] = 0.0f;
+    motion._computeAccelerations();
+    ASSERT_EQ(motion.getContactMode(), 2);
+    const float* x = motion.state().eom.solution;
+    float held = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t row = motion.bodyContact(i).normalRow;
+        ASSERT_GE(row, 0) << i;
+        EXPECT_GT(x[row], 0.0f) << i;
+        held += x[row];
+    }
+    // Gravity in body axes: -g times the world's up (each body axis's z component).
+    const float g = VykDynamics::Body::kGravity;
+    const float inverseMass = rig.car.inverseMass();
+    const float gravity[3] = {-g * pose.m[0][2], -g * pose.m[1][2], -g * pose.m[2][2]};
+    EXPECT_NEAR(held * inverseMass, -gravity[2], 0.02f * g);
+    EXPECT_NEAR(x[2], 0.0f, 0.01f * g);
+    EXPECT_NEAR(x[3], 0.0f, 0.01f);
+    EXPECT_NEAR(x[4], 0.0f, 0.01f);
+    EXPECT_NEAR(x[0], gravity[0], 0.01f * g);
+    EXPECT_NEAR(x[1], gravity[1] - kFriction * held * inverseMass, 0.01f * g);
 }
 
 // The active contacts: first the pass's records whose part still lies on its contact plane
@@ -791,6 +843,15 @@ TEST(CarMotion, ActiveContactsComeFromThePassRecordsThenTheCollisionBody) {
         body->_contactHit[j].normal = QmPoint3(1.0f, 0.0f, 0.0f);
         body->_contactHit[j].point = QmPoint3(centre[0] + 2.0f, centre[1] + float(j), centre[2] - 1.0f);
     }
+    // Part 7 touches a concrete wall: its friction is the body-on-wall record's. The records carry
+    // no surface and take the collider's default friction, never the body's radius.
+    VykTrack::SurfaceTypeResolver kinds;
+    kinds.load("");
+    const QmRef<VykTrack::SurfaceType> wall = kinds.findByName("CementWall");
+    ASSERT_NE(wall.Get(), nullptr);
+    const VykTrack::SurfaceContact* bodyOnWall = wall->getContact(kinds.findByName("Body").Get());
+    ASSERT_NE(bodyOnWall, nullptr);
+    body->_contactHit[1].surface = wall.Get();
     motion._pushVelocities();
     ASSERT_EQ(motion.getBodyContactCount(), 3);
     EXPECT_EQ(motion.getActiveContactCount(), 3);
@@ -809,6 +870,10 @@ TEST(CarMotion, ActiveContactsComeFromThePassRecordsThenTheCollisionBody) {
             << k;
     }
     EXPECT_EQ(motion.bodyContact(2).normal[0], 1.0f);
+    EXPECT_EQ(motion.bodyContact(0).friction, 0.2f);
+    EXPECT_EQ(motion.bodyContact(1).friction, 0.2f);
+    EXPECT_EQ(motion.bodyContact(2).friction, bodyOnWall->friction);
+    body->_contactHit[1].surface = nullptr;
     body->_numContacts = 0;
 }
 

@@ -148,6 +148,10 @@ const WallRun kWallRuns[] = {
     // Left from a second, into the walls. (Left from 1.5 s, the car once weaved on across both
     // lanes into the right wall at 2,880 ft and 80 mph, and went through it.)
     {"FunnyCarLeftInTheRunFromASecond", CarClass::FunnyCar, 0, true, -1.0f, 1.0f, 2.5f, 0.0f, false},
+    // Thrown off its wheels by the end face of a left wall stretch at 339 mph, its body slid up
+    // that face: the face's contact row pulled it in, and its friction, read from the car's
+    // radius, drove the slide on upward, and the car flew over the right wall.
+    {"FunnyCarLeftInTheRunFromASecondForASecond", CarClass::FunnyCar, 0, true, -1.0f, 1.0f, 1.0f, 0.0f, false},
     {"ProStockRightInTheRun", CarClass::ProStockCar, 1, true, 1.0f, 2.0f, 2.0f, 0.0f, false},
     // Past the finish, the throttle lifted or held, into the right wall and the left.
     {"ProStockRightPastTheFinishLifted", CarClass::ProStockCar, 1, false, 1.0f, 0.1f, 4.0f, 0.0f, false},
