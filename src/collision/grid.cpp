@@ -94,9 +94,12 @@ void scanRows(const CollisionTriangle& triangle, float ox, float oy, float sizeX
                 const QmPoint3& b = triangle.vertex((k + 1) % 3);
                 if (slope[k] == kFlatSlope || top < std::min(a.y, b.y) || top > std::max(a.y, b.y))
                     continue;
-                const float x = (top - a.y) * slope[k] + a.x;
-                if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x))
-                    continue;
+                // The top lies within the edge's y range, so the edge crosses it within its x
+                // range; a crossing computed just outside that range is rounding, and is held at
+                // its end. (Dropped, a long edge ending at a row's top edge left the cells it
+                // crosses there out of its triangle's row: a car's tires found no ground beside
+                // the diagonal of the turn-off road and the car fell through it onto its side.)
+                const float x = std::clamp((top - a.y) * slope[k] + a.x, std::min(a.x, b.x), std::max(a.x, b.x));
                 xMin = std::min(xMin, x);
                 xMax = std::max(xMax, x);
                 crossing = true;

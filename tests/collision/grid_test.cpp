@@ -227,3 +227,36 @@ TEST(Grid, WallsEdgesAndResultReuse) {
 }
 
 } // namespace
+namespace {
+
+// A paved quad 400 by 180 ft split along its diagonal, as the strip's turn-off road is, in a grid
+// of 100 ft cells: each diagonal end lies on a row's top edge. Every circle query finds exactly
+// the triangles the brute-force test finds; the diagonal's crossing at its upper end once came
+// out a rounding beyond the edge and was dropped, and queries beside the diagonal in that row
+// missed the upper triangle.
+TEST(Grid, ALongEdgeEndingOnARowsTopEdgeKeepsItsCellsInThatRow) {
+    CollisionTriangle lower(QmPoint3(-480, 2420, 0), QmPoint3(-80, 2420, 0), QmPoint3(-80, 2600, 0));
+    CollisionTriangle upper(QmPoint3(-480, 2420, 0), QmPoint3(-80, 2600, 0), QmPoint3(-480, 2600, 0));
+    CollisionTriangleList list;
+    list.triangles.push_back(&lower);
+    list.triangles.push_back(&upper);
+    Grid grid(-700.0f, 400.0f, -800.0f, 4200.0f, 100.0f);
+    grid.insertTriangles(list);
+    std::vector<CollisionTriangle*> results;
+    int wrong = 0;
+    for (float x = -470.0f; x < -90.0f; x += 1.37f)
+        for (float y = 2425.0f; y < 2595.0f; y += 1.41f) {
+            constexpr float kRadius = 8.0f;
+            int count = 0;
+            grid.queryCircle(x, y, kRadius, results, count);
+            const std::set<CollisionTriangle*> found(results.begin(), results.begin() + count);
+            for (CollisionTriangle* triangle : {&lower, &upper})
+                if ((found.count(triangle) == 1) != nearXY(*triangle, x, y, kRadius)) {
+                    ADD_FAILURE() << (triangle == &lower ? "lower" : "upper") << " at " << x << ", " << y;
+                    if (++wrong > 5)
+                        return;
+                }
+        }
+}
+
+} // namespace

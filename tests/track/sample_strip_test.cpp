@@ -7,6 +7,8 @@
 // kept out of the collision geometry, and the ground fading into the sky's haze.
 
 #include "collision/collision_group.h"
+#include "collision/collision_triangle.h"
+#include "collision/s2b_collision_analyzer.h"
 #include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_extra_data.h"
 #include "engine/scene/qm_fog_property.h"
@@ -331,6 +333,37 @@ TEST(SampleStripLooks, EveryPointOfTheGroundHasOnePieceUnderIt) {
     }
 }
 
+// What a car's tires find: the collision grid's query round a car (a circle of 12 ft) gives a
+// ground triangle under every point of the ground near its centre, all over the infield and the
+// course. Beside the turn-off road's diagonal the grid once left the road's upper half out of
+// its query, and a car creeping there fell through the road onto its side.
+TEST(SampleStripLooks, TheCollisionGridFindsTheGroundUnderEveryPointACarStandsOn) {
+    QmRef<QmNode> scene = VykTrackBuilder::makeStripScene();
+    VykCollision::S2BCollisionAnalyzer analyzer;
+    analyzer.setStaticScene(scene);
+    std::vector<CollisionTriangle*> near;
+    constexpr float kRadius = 12.0f;
+    int holes = 0;
+    for (float x = -695.3f; x < 395.0f; x += 3.1f) {
+        for (float y = -795.7f; y < VykTrackBuilder::kSandTrapEnd + 95.0f; y += 3.3f) {
+            int count = 0;
+            analyzer.queryGrid(x, y, kRadius, near, count);
+            for (const float dx : {-0.5f * kRadius, 0.0f, 0.5f * kRadius}) {
+                const QmPoint3 point(x + dx, y + 0.25f * dx, 0.0f);
+                bool found = false;
+                for (int i = 0; i < count && !found; ++i)
+                    found = near[static_cast<std::size_t>(i)]->getPlane().n.z > 0.9f &&
+                            near[static_cast<std::size_t>(i)]->containsXY(point);
+                if (!found && point.x > -700.0f && point.x < 400.0f) {
+                    ADD_FAILURE() << "no ground at " << point.x << ", " << point.y << " (query at " << x << ", " << y << ")";
+                    if (++holes > 5)
+                        return;
+                }
+            }
+        }
+    }
+}
+
 // The stands, tower, boards and the land beyond the infield are looked at, not driven on: the
 // collision geometry is built for every ground piece and for none of them; nor for the tree,
 // which stands on the main drive line's way up the strip. The concrete guard walls are hit: they
@@ -476,3 +509,4 @@ TEST(SampleStripLooks, PitsArePavedAndFurnishedTheirFurnitureKeptOutOfTheCollisi
     EXPECT_GE(furnished, 5u);
     VykCollision::releaseStaticGeometry(layout, true);
 }
+
