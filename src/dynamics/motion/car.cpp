@@ -98,16 +98,27 @@ void Car::prepareContactPoints() {
 }
 
 void Car::computeBodyBox() {
-    const QmPoint3& p4 = _segments[4].getHead();
-    const QmPoint3& p5 = _segments[5].getHead();
-    const QmPoint3& p7 = _segments[7].getHead();
-    const QmPoint3& p8 = _segments[8].getHead();
-    _bodyBoxCentre[0] = 0.5f * (p4.x + p7.x);
-    _bodyBoxCentre[1] = 0.5f * (p4.y + p7.y);
-    _bodyBoxCentre[2] = 0.5f * (p8.z + p5.z);
-    _bodyBoxHalf[0] = 0.5f * (p4.x - p7.x);
-    _bodyBoxHalf[1] = 0.5f * (p4.y - p7.y);
-    _bodyBoxHalf[2] = 0.5f * (p8.z - p5.z);
+    // Across and along the car, the box spans the four body corners. Taken from the right front
+    // and the left rear alone, a dragster's box (its nose 2.4 ft wide, its tail 5.6 ft) ended at
+    // the nose's width on the right, so the other car's corners sank in beside its tail unseen.
+    float lower[2] = {_segments[kFirstBodyCorner].getHead().x, _segments[kFirstBodyCorner].getHead().y};
+    float upper[2] = {lower[0], lower[1]};
+    for (int i = kFirstBodyCorner + 1; i <= kLastBodyCorner; ++i) {
+        const QmPoint3& p = _segments[i].getHead();
+        lower[0] = std::min(lower[0], p.x), upper[0] = std::max(upper[0], p.x);
+        lower[1] = std::min(lower[1], p.y), upper[1] = std::max(upper[1], p.y);
+    }
+    for (int k = 0; k < 2; ++k) {
+        _bodyBoxCentre[k] = 0.5f * (lower[k] + upper[k]);
+        _bodyBoxHalf[k] = 0.5f * (upper[k] - lower[k]);
+    }
+    // Up the car, the box reaches from the body corners' height to the roof's as far below them
+    // as above: the other car's corners stand at its own centre of mass's height, and with the
+    // box's floor at this car's corners a car standing a hundredth of a foot lower passed its
+    // corners under the box, and the two cars ran into each other unseen.
+    const float corners = _segments[5].getHead().z;
+    _bodyBoxCentre[2] = corners;
+    _bodyBoxHalf[2] = std::fabs(_segments[8].getHead().z - corners);
     // The outline: the body box, its axes the body's.
     for (int k = 0; k < 3; ++k) {
         _collisionOutline[k] = _bodyBoxCentre[k];

@@ -199,10 +199,18 @@ TEST(CarMotion, ContactSegmentsAreRegisteredAndPreparedWhenTheMotionStarts) {
     // Starting again registers nothing twice.
     EXPECT_EQ(volume->segmentCount(), 12);
     EXPECT_NEAR(rig.car.getBoundingRadius(), radius, 1e-4);
-    const double centre[3] = {0.5 * (points[4][0] + points[7][0]), 0.5 * (points[4][1] + points[7][1]),
-                              0.5 * (points[8][2] + points[5][2])};
-    const double half[3] = {0.5 * (points[4][0] - points[7][0]), 0.5 * (points[4][1] - points[7][1]),
-                            0.5 * (points[8][2] - points[5][2])};
+    // The body box spans the four body corners across and along the car, and reaches the roof's
+    // height above them and as far below.
+    double lower[2] = {points[4][0], points[4][1]}, upper[2] = {points[4][0], points[4][1]};
+    for (int i = 5; i <= 7; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            lower[k] = std::min(lower[k], points[i][k]);
+            upper[k] = std::max(upper[k], points[i][k]);
+        }
+    }
+    const double centre[3] = {0.5 * (lower[0] + upper[0]), 0.5 * (lower[1] + upper[1]), points[5][2]};
+    const double half[3] = {0.5 * (upper[0] - lower[0]), 0.5 * (upper[1] - lower[1]),
+                            std::fabs(points[8][2] - points[5][2])};
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(rig.car.getBodyBoxCentre()[k], centre[k], 1e-5) << k;
         EXPECT_NEAR(rig.car.getBodyBoxHalfSize()[k], half[k], 1e-5) << k;
@@ -237,9 +245,10 @@ TEST(CarMotion, CollisionBodyTakesTheCarsProbePointRadiusAndOutline) {
         for (int i = 0; i < 12; ++i)
             for (int k = 0; k < 3; ++k)
                 p[i][k] = kDefaultSegments[i][k] + offset[k];
-        // Corners 4 to 7 at the collision body's height; point 8 gives the roof.
-        const double centre[3] = {0.5 * (p[4][0] + p[7][0]), 0.5 * (p[4][1] + p[7][1]), 0.5 * p[8][2]};
-        const double half[3] = {0.5 * (p[4][0] - p[7][0]), 0.5 * (p[4][1] - p[7][1]), 0.5 * p[8][2]};
+        // Corners 4 to 7 at the collision body's height, the rear ones the widest; point 8 gives
+        // the roof, and the box reaches as far below the corners.
+        const double centre[3] = {0.5 * (p[6][0] + p[7][0]), 0.5 * (p[4][1] + p[7][1]), 0.0};
+        const double half[3] = {0.5 * (p[6][0] - p[7][0]), 0.5 * (p[4][1] - p[7][1]), p[8][2]};
         const QmBox& box = body->getBox().GetBox();
         EXPECT_NEAR(box.m_kCenter.x, centre[0], 1e-5);
         EXPECT_NEAR(box.m_kCenter.y, centre[1], 1e-5);
