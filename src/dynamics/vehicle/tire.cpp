@@ -315,6 +315,11 @@ void Tire::staticSolve() {
                 const float reserve = std::max(resisting - std::fabs(w._driveTorque), 0.0f);
                 staticLongitudinalForce -=
                     std::clamp(v / kBrakeHoldSpeed, -1.0f, 1.0f) * reserve * kHeldShare / rollingRadius;
+                // The hold takes no more than the tire's grip at its load: the brake's whole
+                // reserve over the radius pulled a pro stock car's line-locked front tires past
+                // their grip while the car crept in its burn-out.
+                const float grip = _model.gripAgainst(staticLongitudinalForce, v, fz, frictionScale);
+                staticLongitudinalForce = std::clamp(staticLongitudinalForce, -grip, grip);
             }
             staticHold = true;
             w._spinRate = rateForSlip(sigmaT, v);

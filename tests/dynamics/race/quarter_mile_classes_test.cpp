@@ -51,10 +51,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x0808ef93ed0ebf53ull, 0x46b3b1d75347e5d7ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xad3fcad47ff40c93ull, 0x6224f3499e26749eull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x09362da7626c5e55ull, 0x49e11a3a733c32aaull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x9f595c321b05dc3bull, 0x2d7cf4f646ca9447ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x9a8c14b235ae3029ull, 0x46b3b1d75347e5d7ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xad3fcad47ff40c93ull, 0x4c2b74e460a54f5eull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x71a3e6b953af7693ull, 0x438051030f97df02ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x08efb2579dece50bull, 0x2d7cf4f646ca9447ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

@@ -4,11 +4,13 @@
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/core/environmental_conditions.h"
 #include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/brake_system.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/wheel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -326,21 +328,48 @@ TEST(Tire, BrakeStopsASlowWheelWithoutTurningItBackward) {
     }
 }
 
-// A locked wheel creeping on a hard brake holds the car with no more than its tire's grip: 0.9 of
-// the brake's torque over the radius would push with several times the grip.
-TEST(Tire, LockedWheelHoldsWithNoMoreThanItsGrip) {
-    constexpr float kHardBrake = 20000.0f;  // ft lb
-    {
+// A wheel creeping on its brake holds the car with no more than its tire's grip at its load,
+// whether it is locked or held turning by the line lock: 0.9 of a hard brake's torque over the
+// radius would pull with many times the grip (a line-locked pro stock car's front tires so pulled
+// past their grip while it crept in its burn-out). A light brake holds with 0.9 of its torque.
+TEST(Tire, ABrakedWheelCreepingOnTheGroundHoldsWithNoMoreThanItsGrip) {
+    struct Case {
+        const char* name;
+        bool lineLock;  // held by the line lock, else locked by its brake
+        float brake;    // ft lb
+        float creep;    // ft/s
+    };
+    const Case cases[] = {
+        {"locked, hard brake", false, 20000.0f, 0.9f},
+        {"locked, hard brake, creeping back", false, 20000.0f, -0.6f},
+        {"line-locked, hard brake", true, 20000.0f, 0.5f},
+        {"line-locked, hard brake, creeping back", true, 20000.0f, -0.5f},
+        {"line-locked, light brake", true, 100.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TireRig rig;
+        BrakeSystem brakes;
+        brakes.lineLockFitted = true;
+        brakes.setLineLock(c.lineLock);
+        rig.chassis.attachBrakeSystem(&brakes);
         rig.wheel._wasInContact = true;
         rig.wheel._inContact = true;
-        rig.wheel._rotConstraint = 1;
-        rig.wheel._brakeTorque = kHardBrake;
-        rig.wheel._longitudinalSlipVelocity = 0.9f;
+        rig.wheel._rotConstraint = c.lineLock ? 0 : 1;
+        rig.wheel._brakeTorque = c.brake;
+        rig.wheel._longitudinalSlipVelocity = c.creep;
         rig.tire()._updateSlip();
         rig.wheel.evaluateTireAndSpin();
         const float grip = rig.tire().getForceModel().maxLongitudinalForce(1000.0f, rig.tire().frictionScale);
-        EXPECT_NEAR(rig.wheel._longitudinalForce, -grip, 1e-3f * grip);
+        ASSERT_GT(grip, 0.0f);
+        EXPECT_TRUE(rig.tire().staticHold);
+        // Against the creep: a share of the brake and rolling torque, as the hold fades in with
+        // the creep, or the grip where that share is more.
+        const float share = c.lineLock ? std::clamp(c.creep / 0.25f, -1.0f, 1.0f) : c.creep;
+        const float held = share * 0.9f * (rig.rollingTorque() + c.brake) / kRadius;
+        const float expected = -std::clamp(held, -grip, grip);
+        EXPECT_NEAR(rig.wheel._longitudinalForce, expected, 1e-3f * grip) << "grip " << grip;
+        EXPECT_LE(std::fabs(rig.wheel._longitudinalForce), grip * 1.0001f);
     }
 }
 
