@@ -15,6 +15,8 @@
 //                                          grip, slip, spin, rolling radius and constraint kinds,
 //                                          the tires' moments, and per half second the work each
 //                                          kind of tire force does on the yaw, roll and across
+//   VYK_STEER_TRACE="TF 1 -1 2 2 10 11"    the same, traced from 10 to 11 s after the launch
+//                                          (else from 0.1 s before the steering to 3 s after it)
 //
 //   dynamics_race_wall_tests --gtest_also_run_disabled_tests --gtest_filter='*SteerSweep*'
 
@@ -49,6 +51,7 @@ struct SweepCase {
     CarClass carClass;
     int lane;
     float steering, from, hold;
+    float traceFrom = -1.0f, traceUntil = -1.0f;  // s after the launch; negative: about the steering
 };
 
 struct SweepRecord {
@@ -257,7 +260,8 @@ SweepRecord runCase(const SweepCase& c, bool trace) {
             if (rec.rollTime < 0.0f)
                 rec.peakLateralTires =
                     std::max(rec.peakLateralTires, std::fabs(lat) / (state.getMotionState()->mass * kG));
-            const bool traced = t > c.from - 0.1f && t < c.from + c.hold + 3.0f;
+            const bool traced = c.traceUntil > 0.0f ? t > c.traceFrom && t < c.traceUntil
+                                                    : t > c.from - 0.1f && t < c.from + c.hold + 3.0f;
             if (trace && traced && (rec.rollTime < 0.0f || t < rec.rollTime + 0.6f))
                 traceTick(state, t, latG, work);
         }
@@ -285,6 +289,8 @@ TEST(QuarterMileSteerSweep, DISABLED_SteeredInTheRun) {
         std::string cls;
         SweepCase c{};
         in >> cls >> c.lane >> c.steering >> c.from >> c.hold;
+        if (!(in >> c.traceFrom >> c.traceUntil))
+            c.traceFrom = c.traceUntil = -1.0f;
         c.carClass = classOf(cls);
         const SweepRecord r = runCase(c, true);
         print(cls.c_str(), c.lane, c.steering, c.from, c.hold, r);
