@@ -364,8 +364,43 @@ TEST(SampleStripLooks, TheCollisionGridFindsTheGroundUnderEveryPointACarStandsOn
     }
 }
 
-// The stands, tower, boards and the land beyond the infield are looked at, not driven on: the
-// collision geometry is built for every ground piece and for none of them; nor for the tree,
+// The ground runs on past the infield's edges: the land beyond is ground of the infield's kind at
+// its height, and the collision grid finds it under a car there. A car that left the infield over
+// its west edge (off the end of the turn-off road at 140 to 240 mph) or its north edge (past the
+// sand trap's barrier) once dropped off the collision geometry into nothing and tipped over nose
+// first as it fell.
+TEST(SampleStripLooks, TheGroundRunsOnBeyondTheInfieldsEdges) {
+    const float(&edge)[4] = VykTrackBuilder::kGroundBounds;  // west, south, east, north
+    for (const VykTrackBuilder::StripStyle* style : {&VykTrackBuilder::harborFlats(), &VykTrackBuilder::cinderValley()}) {
+        SCOPED_TRACE(style->name);
+        QmRef<QmNode> scene = VykTrackBuilder::makeStripScene(*style);
+        VykCollision::S2BCollisionAnalyzer analyzer;
+        analyzer.setStaticScene(scene);
+        std::vector<CollisionTriangle*> near;
+        for (const float out : {2.5f, 300.0f, 3000.0f}) {
+            const QmPoint3 points[] = {{edge[0] - out, 2500.0f, 0.0f}, {-15.0f, edge[1] - out, 0.0f},
+                                       {edge[2] + out, 1000.0f, 0.0f}, {-15.0f, edge[3] + out, 0.0f},
+                                       {edge[0] - out, edge[3] + out, 0.0f}};
+            for (const QmPoint3& point : points) {
+                const auto pieces = surfacesUnder(*scene, point.x, point.y);
+                ASSERT_EQ(pieces.size(), 1u) << point.x << ", " << point.y;
+                EXPECT_EQ(pieces[0].first, style->infieldSurface) << point.x << ", " << point.y;
+                int count = 0;
+                analyzer.queryGrid(point.x, point.y, 12.0f, near, count);
+                const CollisionTriangle* ground = nullptr;
+                for (int i = 0; i < count && ground == nullptr; ++i)
+                    if (near[static_cast<std::size_t>(i)]->getPlane().n.z > 0.9f &&
+                        near[static_cast<std::size_t>(i)]->containsXY(point))
+                        ground = near[static_cast<std::size_t>(i)];
+                ASSERT_NE(ground, nullptr) << "no ground at " << point.x << ", " << point.y;
+                EXPECT_FLOAT_EQ(ground->vertex(0).z, pieces[0].second) << point.x << ", " << point.y;
+            }
+        }
+    }
+}
+
+// The stands, tower and boards are looked at, not driven on: the collision geometry is built for
+// every ground piece (the land beyond the infield too) and for none of them; nor for the tree,
 // which stands on the main drive line's way up the strip. The concrete guard walls are hit: they
 // are collision geometry, cement, with their inner faces on the lines the cars' track limits
 // hold them to, 70 ft either side of the centre line. (They were once scenery the cars ran

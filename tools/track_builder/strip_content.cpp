@@ -626,16 +626,20 @@ QmTriShape* makeTower(const StripStyle& style) {
     return texturedShape("Vyk_TimingTower", mesh, "tower.tga");
 }
 
-// The land beyond the infield out past the far plane, in the infield's texture: four quads
-// framing the infield, so the two never lie over each other.
-QmTriShape* makeLand(float x0, float y0, float x1, float y1) {
+// The land beyond the infield out past the far plane, in the infield's texture and with its
+// surface tag, at its height: four quads framing the infield, so the two never lie over each
+// other. It is ground a car runs on: a car that left the infield over its edge once dropped off
+// the end of the collision geometry into nothing and tipped over nose first as it fell.
+QmTriShape* makeLand(const StripStyle& style, float x0, float y0, float x1, float y1) {
     const float left = x0 - kLandReach, right = x1 + kLandReach, bottom = y0 - kLandReach, top = y1 + kLandReach;
     Mesh mesh;
     mesh.top(left, bottom, right, y0, kInfieldDrop, kGroundTile);
     mesh.top(left, y1, right, top, kInfieldDrop, kGroundTile);
     mesh.top(left, y0, x0, y1, kInfieldDrop, kGroundTile);
     mesh.top(x1, y0, right, y1, kInfieldDrop, kGroundTile);
-    return texturedShape("Vyk_Land", mesh, "infield.tga");
+    QmTriShape* shape = texturedShape("Vyk_Land", mesh, "infield.tga");
+    shape->PrependExtraData(new QmStringExtraData((std::string("SurfaceType=") + style.infieldSurface).c_str()));
+    return shape;
 }
 
 // The infield from (x0, y0) to (x1, y1), in the infield's texture and with its surface tag, left
@@ -709,10 +713,11 @@ QmNode* makeStripScene(const StripStyle& style) {
     root->AddChild(groundQuad("Vyk_ReturnTurn", kReturnX - kEdge, kStripBottom - kBottomTurnRadius - kEdge, kEdge,
                               kStripBottom, 0.0f, "Asphalt", road, tiled(kRoadTile)));
     root->AddChild(makeWalls());
+    // The land beyond the infield, drawn just before the scenery, which stands on it.
+    root->AddChild(makeLand(style, infield[0], infield[1], infield[2], infield[3]));
     // The scenery beside the course, which no car drives on or into.
     QmNode* scenery = namedNode(root, "Vyk_Scenery");
     scenery->PrependExtraData(new QmStringExtraData(kNoCollisionTag));
-    scenery->AddChild(makeLand(infield[0], infield[1], infield[2], infield[3]));
     addBoards(scenery);
     scenery->AddChild(makeTower(style));
     for (int i = 0; i < 2; ++i)

@@ -107,9 +107,9 @@ inline constexpr float kGuardWallThickness = 1.0f;  // ft, the concrete outside 
 inline constexpr float kSandTrapStart = 2640.0f;
 inline constexpr float kSandTrapEnd = 4100.0f;
 inline constexpr float kRightWall[2] = {-100.0f, kSandTrapEnd};
-// The infield, the ground the course lies in and the last a car can drive on (ft): its west,
-// south, east and north edges, the north one a little past the sand trap's barrier. The land
-// beyond is scenery.
+// The infield, the ground the course lies in (ft): its west, south, east and north edges, the
+// north one a little past the sand trap's barrier. The land beyond runs on at the infield's
+// height and with its surface, some 6,500 ft out past the far plane.
 inline constexpr float kGroundBounds[4] = {-700.0f, -800.0f, 400.0f, kSandTrapEnd + 100.0f};
 inline constexpr float kLeftWalls[][2] = {{-100.0f, 40.0f}, {200.0f, 1600.0f}, {1720.0f, 2000.0f}, {2605.0f, kSandTrapEnd}};
 // The strip's scenery in feet: the distance boards stand at these distances from the start

@@ -68,11 +68,14 @@ void watch(DragRaceCar& car, Phase phase, WallRecord& w) {
     const float ground = std::hypot(v[0], v[1]);
     ++w.tick;
     // A car that left by an opening in the left wall and ran on round the barrier across the
-    // sand trap's end, or on west off the infield's edge, is beyond the course and its ground:
-    // from there it is no longer judged.
+    // sand trap's end, or on west off the infield's edge onto the land, is beyond the course: from
+    // there its path and walls are no longer judged, but it stays on its wheels on the land.
     w.pastTheCourse = w.pastTheCourse || place[1] > VykTrackBuilder::kSandTrapEnd ||
                       place[0] < VykTrackBuilder::kGroundBounds[0] || place[0] > VykTrackBuilder::kGroundBounds[2];
-    if (!w.pastTheCourse && (phase == Phase::Run || phase == Phase::Beyond || phase == Phase::Done)) {
+    const bool moving = phase == Phase::Run || phase == Phase::Beyond || phase == Phase::Done;
+    if (moving)
+        w.lowestUpright = std::min(w.lowestUpright, pose.m[2][2]);
+    if (!w.pastTheCourse && moving) {
         if (w.running) {
             w.path += std::hypot(place[0] - w.last[0], place[1] - w.last[1]);
             w.speedIntegral += 0.5f * (w.last[2] + ground) * kTick;
@@ -84,7 +87,6 @@ void watch(DragRaceCar& car, Phase phase, WallRecord& w) {
             }
         }
         w.running = true;
-        w.lowestUpright = std::min(w.lowestUpright, pose.m[2][2]);
     }
     w.last[0] = place[0], w.last[1] = place[1], w.last[2] = ground;
     w.leftByAnOpening = w.leftByAnOpening || place[0] < -kGuardWallX - VykTrackBuilder::kGuardWallThickness;
@@ -179,6 +181,13 @@ const WallRun kWallRuns[] = {
     // left wall at 2,605 ft at 370 mph, where it once stood while its speed read on.
     {"RightLaneDragsterLeftInTheRunIntoTheOtherCarAndTheLeftWallsEnd", CarClass::TopFuel, 1, true, -1.0f, 1.5f, 4.0f,
      0.0f, true},
+    // Out through the left wall's openings and on over the infield off its edge: west at 240 mph
+    // after the end of the wall's stretch at 1,600 ft turned it, west at 140 mph off the turn-off
+    // road's end, north at 330 mph past the sand trap's barrier. Off the infield the cars once dropped off
+    // the end of the ground into nothing and tipped over nose first.
+    {"DragsterLeftInTheRunWestOffTheInfield", CarClass::TopFuel, 0, true, -1.0f, 2.25f, 2.0f, 0.0f, false},
+    {"RightLaneFunnyCarLeftInTheRunWestOffTheTurnOffRoad", CarClass::FunnyCar, 1, true, -1.0f, 1.0f, 2.0f, 0.0f, false},
+    {"DragsterLeftInTheRunNorthPastTheBarrier", CarClass::TopFuel, 0, true, -1.0f, 0.5f, 0.3f, 0.0f, false},
 };
 
 // A failing run names itself, not its bytes.
