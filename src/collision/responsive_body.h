@@ -127,6 +127,10 @@ public:
     // deep behind: its outward normal in normal (world), and the depth in ft; -1 with normal
     // untouched when the probe end is not inside the box.
     float shortestWayOut(const CollisionBody& other, QmPoint3& normal) const;
+    // Once the step is resolved: each probe point standing inside a neighbour's box is set out
+    // of it kCorrectionGap by position (both bodies moved by their masses), and its closing speed
+    // on the face it left by is stopped by an impulse there. The step's own motion stands.
+    void setCornersOutOfNeighbours();
     void prepareContacts();
     void clearImpulse(bool impactMode);
     void finishAfterImpact(float remaining);

@@ -43,6 +43,15 @@ QmPoint3 alongBody(const QmPoint3& d, const VykMath::Matrix3x3& pose) {
             d.x * pose.m[2][0] + d.y * pose.m[2][1] + d.z * pose.m[2][2]};
 }
 
+// Whether a world point stands inside a body's box.
+bool insideBoxOf(const CollisionBody& body, const QmPoint3& point) {
+    VykMath::Matrix4x3 toBox;
+    body.getTransform(11, toBox);
+    const QmPoint3 q = Local::transform(point, toBox);
+    const float* e = body.getBox().GetBox().m_afExtent;
+    return std::fabs(q.x) < e[0] && std::fabs(q.y) < e[1] && std::fabs(q.z) < e[2];
+}
+
 } // namespace
 
 ContactRecord& ResponsiveCBody::recordAt(int i) {
@@ -683,6 +692,148 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
         other->_pushedOut = true;
     }
     return true;
+}
+
+void ResponsiveCBody::setCornersOutOfNeighbours() {
+    // A corner left on the other body's face by an impact (or a hair behind it) starts the next
+    // step inside its box; a segment starting inside a box crosses none of its faces, so the
+    // corner was never met again and a car steered across into the other lane's car sank on into
+    // it. Struck again as an impact at the step's start, the two cars were set back to their
+    // poses a step before, losing the whole step's tire, spring and gravity work each time (40
+    // steps running), and the pair was carried sideways into the wall. So a probe point found
+    // inside another body's box once the step is resolved is set out by position instead: through
+    // the side, front or back face it stands least deep behind, along that face's level normal,
+    // kCorrectionGap clear of it, the move shared between the two bodies by their masses (a body
+    // the analyzer does not push takes none of it); and the speed at which the point closes on the
+    // face is taken out by an impulse there, as a plastic impact would. Next step its move into
+    // the face crosses it and is met as an impact in its own time. The step's motion stands.
+    const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    const float step =
+        analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
+    const float own = _massReciprocal > kTiny ? _massReciprocal : 0.0f;
+    for (int n = 0; n < _neighbourCount; ++n) {
+        CollisionBody* other = _neighbourBodies[n];
+        if (_neighbourObjects[n] == nullptr || other == nullptr || other == this)
+            continue;
+        ResponsiveCBody* partner =
+            other->getKind() >= 2 && other->getAnalyzer() == analyzer ? static_cast<ResponsiveCBody*>(other) : nullptr;
+        const float theirs = partner != nullptr && partner->_massReciprocal > kTiny ? partner->_massReciprocal : 0.0f;
+        if (!(own + theirs > 0.0f))
+            continue;
+        const float share = own / (own + theirs);  // the part of the move this body makes
+        const float* e = other->getBox().GetBox().m_afExtent;
+        // One body's probe inside the other's box: the settle pushes it out (pushOutOf), eased
+        // over steps, and its corners are left to that.
+        if (insideBoxOf(*other, _probe.getHead()) || (partner != nullptr && insideBoxOf(*this, partner->_probe.getHead())))
+            continue;
+        // Each round sets out the deepest point; one set out through one face may leave another
+        // inside behind another face.
+        for (int round = 0; round < Collider::kMaxPoints; ++round) {
+            VykMath::Matrix4x3 toBox, boxPose, motion;
+            other->getTransform(11, toBox);
+            other->getTransform(10, boxPose);
+            other->getTransform(8, motion);
+            float deepest = 0.0f, startDepth = 0.0f;
+            int axis = -1;
+            float side = 0.0f;
+            QmPoint3 point;
+            forEachProbePoint([&](Collider*, int, const QmPoint3& head) {
+                const QmPoint3 world = Local::transform(head, _pose);
+                const QmPoint3 q = Local::transform(world, toBox);
+                const float c[3] = {q.x, q.y, q.z};
+                for (int k = 0; k < 3; ++k)
+                    if (!(std::fabs(c[k]) < e[k]))
+                        return;
+                float least = kUnsetHigh;
+                int leastAxis = 0;
+                float leastSide = 1.0f;
+                for (int k = 0; k < 2; ++k) {
+                    for (const float sign : {-1.0f, 1.0f}) {
+                        const float depth = e[k] - sign * c[k];
+                        if (depth < least)
+                            least = depth, leastAxis = k, leastSide = sign;
+                    }
+                }
+                if (!(least > deepest))
+                    return;
+                // Where the point stood against the other body at the step's start: its start
+                // carried through the other's motion in the step.
+                const QmPoint3 s =
+                    Local::transform(Local::transform(Local::transform(head, _prevPose), motion), toBox);
+                deepest = least, axis = leastAxis, side = leastSide, point = world;
+                startDepth = e[leastAxis] - leastSide * (leastAxis == 0 ? s.x : s.y);
+            });
+            if (axis < 0)
+                return;
+            QmPoint3 local;
+            (axis == 0 ? local.x : local.y) = side;
+            const QmPoint3 normal = Local::rotate(local, boxPose);
+            QmPoint3 out = normal - _slopeUp * (normal * _slopeUp);
+            const float level = out.Length();
+            if (level < kTiny)
+                break;
+            out = out / level;
+            // The closing speed of the point on the face, stopped by an impulse along the level
+            // normal at the point (body axes: arm, normal, the velocity change).
+            const QmPoint3 armA = Local::rotate(point - _pose.getTranslation(), _invRotation);
+            const QmPoint3 normalA = Local::rotate(out, _invRotation);
+            const QmPoint3 crossA = armA.Cross(normalA);
+            QmPoint3 velocity = Local::rotate(_bRVel.Cross(armA) + _bVel, _pose);
+            float effective = own + crossA * QmPoint3(_moIReciprocal.x * crossA.x, _moIReciprocal.y * crossA.y,
+                                                      _moIReciprocal.z * crossA.z);
+            QmPoint3 armB, normalB, crossB;
+            if (partner != nullptr) {
+                armB = Local::rotate(point - partner->_pose.getTranslation(), partner->_invRotation);
+                normalB = Local::rotate(-out, partner->_invRotation);
+                crossB = armB.Cross(normalB);
+                velocity = velocity - Local::rotate(partner->_bRVel.Cross(armB) + partner->_bVel, partner->_pose);
+                if (theirs > 0.0f)
+                    effective += theirs + crossB * QmPoint3(partner->_moIReciprocal.x * crossB.x,
+                                                            partner->_moIReciprocal.y * crossB.y,
+                                                            partner->_moIReciprocal.z * crossB.z);
+            } else {
+                QmPoint3 otherVelocity;
+                VykMath::Matrix4x3 otherPose;
+                other->getVector(4, otherVelocity);
+                other->getTransform(3, otherPose);
+                velocity = velocity - Local::rotate(otherVelocity, otherPose);
+            }
+            const float closing = velocity * out;
+            if (closing < 0.0f && effective > kTiny) {
+                const float impulse = -closing / effective;
+                _bVel = _bVel + normalA * (impulse * own);
+                _bRVel = _bRVel + QmPoint3(_moIReciprocal.x * crossA.x, _moIReciprocal.y * crossA.y,
+                                           _moIReciprocal.z * crossA.z) * impulse;
+                if (partner != nullptr && theirs > 0.0f) {
+                    partner->_bVel = partner->_bVel + normalB * (impulse * theirs);
+                    partner->_bRVel = partner->_bRVel + QmPoint3(partner->_moIReciprocal.x * crossB.x,
+                                                                 partner->_moIReciprocal.y * crossB.y,
+                                                                 partner->_moIReciprocal.z * crossB.z) * impulse;
+                }
+            }
+            // Eased out when it went deep: at most this step's own move deeper behind the face
+            // and kPushOutSpeed's worth more, as a body found inside another is pushed out.
+            const float wanted = deepest + kCorrectionGap;
+            const float gap = std::min(wanted, std::max(deepest - startDepth, 0.0f) + kPushOutSpeed * step +
+                                                   kCorrectionGap) / level;
+            const QmPoint3 move = out * (gap * share);
+            const float room = steepRoomFor(move);
+            _pose.setTranslation(_pose.getTranslation() + move * room);
+            publishPose();
+            _pushedOut = true;
+            float partnerRoom = 0.0f;
+            if (partner != nullptr && share < 1.0f) {
+                const QmPoint3 back = out * (-gap * (1.0f - share));
+                partnerRoom = partner->steepRoomFor(back);
+                partner->_pose.setTranslation(partner->_pose.getTranslation() + back * partnerRoom);
+                partner->publishPose();
+                partner->_pushedOut = true;
+            }
+            // Held between the other body and a wall: nothing more moves it this step.
+            if (!(room * share + partnerRoom * (1.0f - share) > kTiny))
+                break;
+        }
+    }
 }
 
 void ResponsiveCBody::prepareContacts() {
