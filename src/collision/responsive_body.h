@@ -8,7 +8,8 @@
 // reciprocal (1/slug), 14 inertia reciprocals (vector, body axes), 16 probe offset (vector,
 // body axes), 17 pass state (get), 18 contact state (get), 19 probe landed (get), 22 and 23
 // spin-change limits about roll/pitch and yaw (rad/s, default 5), 24 (get) 1 when this step's
-// settle changed the body's velocity where it and another body met (pushOutOf).
+// settle changed the body's velocity where it and another body met (pushOutOf), or the pass set
+// it apart from another body it stood inside (setCornersOutOfNeighbours).
 //
 // One simulation step: beginStep, beginPass, zero or more cycles (at most one impact), then
 // endResolution, a settle, endStep. The analyzer drives it (s2b_collision_analyzer.h).
@@ -127,6 +128,11 @@ public:
     // deep behind: its outward normal in normal (world), and the depth in ft; -1 with normal
     // untouched when the probe end is not inside the box.
     float shortestWayOut(const CollisionBody& other, QmPoint3& normal) const;
+    // Once the step is resolved: this body and each neighbour with a probe point of one inside
+    // the other's box are set apart by position, kCorrectionGap clear across the level axis they
+    // overlap least along (moved by their masses), and the closing speed where they meet is
+    // stopped by an impulse there. The step's own motion stands.
+    void setCornersOutOfNeighbours();
     void prepareContacts();
     void clearImpulse(bool impactMode);
     void finishAfterImpact(float remaining);
@@ -149,7 +155,7 @@ public:
     int _contactState = 0;   // 0 none, 1 resting contact answered, 2 settle failed, 3 failed and restored
     int _passState = 0;      // 1 detection, 2 settle, 0 otherwise
     bool _probeLanded = false;
-    bool _pushedOut = false;  // this step's settle changed the velocity where bodies met (property 24)
+    bool _pushedOut = false;  // this step's pass moved the body or changed its velocity where bodies met (property 24)
     QmPoint3 _probeOffset;   // body axes, ft
     Detection::LineSeg _probe;
     float _probeOffsetLength = 0.0f;

@@ -43,6 +43,15 @@ QmPoint3 alongBody(const QmPoint3& d, const VykMath::Matrix3x3& pose) {
             d.x * pose.m[2][0] + d.y * pose.m[2][1] + d.z * pose.m[2][2]};
 }
 
+// Whether a world point stands inside a body's box.
+bool insideBoxOf(const CollisionBody& body, const QmPoint3& point) {
+    VykMath::Matrix4x3 toBox;
+    body.getTransform(11, toBox);
+    const QmPoint3 q = Local::transform(point, toBox);
+    const float* e = body.getBox().GetBox().m_afExtent;
+    return std::fabs(q.x) < e[0] && std::fabs(q.y) < e[1] && std::fabs(q.z) < e[2];
+}
+
 } // namespace
 
 ContactRecord& ResponsiveCBody::recordAt(int i) {
@@ -683,6 +692,162 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
         other->_pushedOut = true;
     }
     return true;
+}
+
+void ResponsiveCBody::setCornersOutOfNeighbours() {
+    // A corner left on the other body's face by an impact (or a hair behind it) starts the next
+    // step inside its box; a segment starting inside a box crosses none of its faces, so the
+    // corner was never met again and a car steered across into the other lane's car sank on into
+    // it, the two dragsters running one inside the other 2.8 ft deep for up to 10 s. Struck again
+    // as an impact at the step's start instead, the two cars were set back to their poses a step
+    // before, losing the whole step's tire, spring and gravity work each time (40 steps running),
+    // and the pair was carried sideways into the wall. So two bodies found with a probe point of
+    // one inside the other's box once the step is resolved are set apart by position: along the
+    // level axis of either box across which the two overlap least, kCorrectionGap clear, the move
+    // shared by their masses (a body the analyzer does not push takes none of it); and the speed
+    // at which the deepest point closes on the other is taken out by an impulse there, as a plastic
+    // impact would. Next step a corner's move into the other crosses its face and is met as an
+    // impact in its own time. The step's motion stands. (Set out through the face each point was
+    // least deep behind, two cars side by side with their ends abreast set each other out through
+    // the ends, one forward and one back, undoing each other's move, and sank on into each other.)
+    const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    const float step =
+        analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
+    const float own = _massReciprocal > kTiny ? _massReciprocal : 0.0f;
+    for (int n = 0; n < _neighbourCount; ++n) {
+        CollisionBody* other = _neighbourBodies[n];
+        if (_neighbourObjects[n] == nullptr || other == nullptr || other == this)
+            continue;
+        ResponsiveCBody* partner =
+            other->getKind() >= 2 && other->getAnalyzer() == analyzer ? static_cast<ResponsiveCBody*>(other) : nullptr;
+        const float theirs = partner != nullptr && partner->_massReciprocal > kTiny ? partner->_massReciprocal : 0.0f;
+        if (!(own + theirs > 0.0f))
+            continue;
+        // One body's probe inside the other's box: the settle pushes it out (pushOutOf), eased
+        // over steps, and its corners are left to that.
+        if (insideBoxOf(*other, _probe.getHead()) ||
+            (partner != nullptr && insideBoxOf(*this, partner->_probe.getHead())))
+            continue;
+        // The deepest probe point of either body inside the other's box (the least way out of it
+        // through a side, front or back face): where the two meet.
+        float deepest = 0.0f;
+        QmPoint3 point;
+        const auto deepestIn = [&](ResponsiveCBody& body, const CollisionBody& box) {
+            VykMath::Matrix4x3 toBox;
+            box.getTransform(11, toBox);
+            const float* e = box.getBox().GetBox().m_afExtent;
+            body.forEachProbePoint([&](Collider*, int, const QmPoint3& head) {
+                const QmPoint3 world = Local::transform(head, body._pose);
+                const QmPoint3 q = Local::transform(world, toBox);
+                if (!(std::fabs(q.x) < e[0] && std::fabs(q.y) < e[1] && std::fabs(q.z) < e[2]))
+                    return;
+                const float least = std::min(e[0] - std::fabs(q.x), e[1] - std::fabs(q.y));
+                if (least > deepest)
+                    deepest = least, point = world;
+            });
+        };
+        deepestIn(*this, *other);
+        if (partner != nullptr)
+            deepestIn(*partner, *this);
+        if (!(deepest > 0.0f))
+            continue;
+        // The way apart: of the two boxes' level axes, the one across which the two bodies' probe
+        // points overlap least, pointing from the other to this body.
+        VykMath::Matrix4x3 ownBox, otherBox;
+        getTransform(10, ownBox);
+        other->getTransform(10, otherBox);
+        float overlap = kUnsetHigh;
+        QmPoint3 out;
+        for (const VykMath::Matrix4x3* axes : {&ownBox, &otherBox}) {
+            for (int k = 0; k < 2; ++k) {
+                const QmPoint3 row(axes->m[k][0], axes->m[k][1], axes->m[k][2]);
+                QmPoint3 u = row - _slopeUp * (row * _slopeUp);
+                const float length = u.Length();
+                if (length < kTiny)
+                    continue;
+                u = u / length;
+                // The span of a body along u: its probe points', or its box's when it has none.
+                const auto span = [&u](ResponsiveCBody* body, const CollisionBody& box, float& low, float& high) {
+                    low = kUnsetHigh, high = -kUnsetHigh;
+                    if (body != nullptr)
+                        body->forEachProbePoint([&](Collider*, int, const QmPoint3& head) {
+                            const float along = Local::transform(head, body->_pose) * u;
+                            low = std::min(low, along), high = std::max(high, along);
+                        });
+                    if (low > high) {
+                        VykMath::Matrix4x3 pose;
+                        box.getTransform(10, pose);
+                        const float* e = box.getBox().GetBox().m_afExtent;
+                        float reach = 0.0f;
+                        for (int j = 0; j < 3; ++j)
+                            reach += e[j] * std::fabs(pose.m[j][0] * u.x + pose.m[j][1] * u.y + pose.m[j][2] * u.z);
+                        low = pose.getTranslation() * u - reach, high = pose.getTranslation() * u + reach;
+                    }
+                };
+                float ownLow = 0.0f, ownHigh = 0.0f, otherLow = 0.0f, otherHigh = 0.0f;
+                span(this, *this, ownLow, ownHigh);
+                span(partner, *other, otherLow, otherHigh);
+                // Moved on along u this body clears the other by otherHigh - ownLow; moved back,
+                // by ownHigh - otherLow.
+                const float on = otherHigh - ownLow, back = ownHigh - otherLow;
+                if (on < overlap)
+                    overlap = on, out = u;
+                if (back < overlap)
+                    overlap = back, out = -u;
+            }
+        }
+        if (!(overlap > 0.0f) || !(overlap < kUnsetHigh))
+            continue;  // apart across after all
+        // The closing speed of the meeting point along the way apart, stopped by an impulse there
+        // (body axes: arm, normal, the velocity change).
+        const QmPoint3 armA = Local::rotate(point - _pose.getTranslation(), _invRotation);
+        const QmPoint3 normalA = Local::rotate(out, _invRotation);
+        const QmPoint3 crossA = armA.Cross(normalA);
+        const QmPoint3 turnA(_moIReciprocal.x * crossA.x, _moIReciprocal.y * crossA.y, _moIReciprocal.z * crossA.z);
+        QmPoint3 velocity = Local::rotate(_bRVel.Cross(armA) + _bVel, _pose);
+        float effective = own + crossA * turnA;
+        QmPoint3 normalB, turnB;
+        if (partner != nullptr) {
+            const QmPoint3 armB = Local::rotate(point - partner->_pose.getTranslation(), partner->_invRotation);
+            normalB = Local::rotate(-out, partner->_invRotation);
+            const QmPoint3 crossB = armB.Cross(normalB);
+            turnB = QmPoint3(partner->_moIReciprocal.x * crossB.x, partner->_moIReciprocal.y * crossB.y,
+                             partner->_moIReciprocal.z * crossB.z);
+            velocity = velocity - Local::rotate(partner->_bRVel.Cross(armB) + partner->_bVel, partner->_pose);
+            if (theirs > 0.0f)
+                effective += theirs + crossB * turnB;
+        } else {
+            QmPoint3 otherVelocity;
+            VykMath::Matrix4x3 otherPose;
+            other->getVector(4, otherVelocity);
+            other->getTransform(3, otherPose);
+            velocity = velocity - Local::rotate(otherVelocity, otherPose);
+        }
+        const float closing = velocity * out;
+        if (closing < 0.0f && effective > kTiny) {
+            const float impulse = -closing / effective;
+            _bVel = _bVel + normalA * (impulse * own);
+            _bRVel = _bRVel + turnA * impulse;
+            if (partner != nullptr && theirs > 0.0f) {
+                partner->_bVel = partner->_bVel + normalB * (impulse * theirs);
+                partner->_bRVel = partner->_bRVel + turnB * impulse;
+                partner->_pushedOut = true;
+            }
+        }
+        // Eased apart when they went deep: at most this step's closing and kPushOutSpeed's worth
+        // more, as a body found inside another is pushed out.
+        const float gap = std::min(overlap, (std::max(-closing, 0.0f) + kPushOutSpeed) * step) + kCorrectionGap;
+        const QmPoint3 move = out * (gap * (own / (own + theirs)));
+        _pose.setTranslation(_pose.getTranslation() + move * steepRoomFor(move));
+        publishPose();
+        _pushedOut = true;
+        if (partner != nullptr && theirs > 0.0f) {
+            const QmPoint3 back = out * (-gap * (theirs / (own + theirs)));
+            partner->_pose.setTranslation(partner->_pose.getTranslation() + back * partner->steepRoomFor(back));
+            partner->publishPose();
+            partner->_pushedOut = true;
+        }
+    }
 }
 
 void ResponsiveCBody::prepareContacts() {

@@ -277,6 +277,9 @@ void S2BCollisionAnalyzer::resolveCollisions() {
             body.isHit() = 0;
         }
     }
+    // Corners left inside another body's box (by an impact, or pressed on into it after one) are
+    // set out of it, or no later step would meet them.
+    forEachResponsive([](ResponsiveCBody& body) { body.setCornersOutOfNeighbours(); });
     _phase = 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,6 +141,76 @@ TEST_F(OverlapWorld, ThePushOutOfADeepOverlapIsSpreadOverSteps) {
     // Their closing speed shared as a plastic impact shares it: equal masses, half each.
     EXPECT_NEAR(a->worldVelocity().x, -15.0f, 1e-3f);
     EXPECT_NEAR(b->worldVelocity().x, -15.0f, 1e-3f);
+}
+
+// a runs beside b, steered on into b's side: closing across at 5 ft/s and pressed on toward it
+// each step at about 1 g, both at 150 ft/s along their length. It starts the step with its
+// nearest corner a hundredth of a foot behind b's side face, where the last impact left it. A
+// segment starting inside a box crosses none of its faces, so the corner was never met again and
+// a sank on into b step after step. Each body's corners stay out of the other's box (within a
+// step's press), and both run on along their length at their speed: no step's motion is thrown
+// away.
+TEST_F(OverlapWorld, ABodyPressedOnIntoTheOthersSideKeepsItsCornersOutOfItStepAfterStep) {
+    const struct {
+        const char* name;
+        float yaw;  // rad, a turned nose first into b
+    } cases[] = {
+        {"side against side", 0.0f},
+        {"nose first", 0.15f},
+    };
+    // How deep the deepest corner of `box` stands inside `other`'s box (ft, through the side,
+    // front or back it is least deep behind; 0 when none is inside).
+    const auto depthIn = [](const BoxBody& box, const BoxBody& other) {
+        float deepest = 0.0f;
+        const VykMath::Matrix4x3 pose = other.pose();
+        for (int i = 0; i < 8; ++i) {
+            const QmPoint3 q = BoxBody::rotateInto(box.cornerWorld(i) - pose.getTranslation(), pose);
+            if (!(std::fabs(q.x) < kHalf.x && std::fabs(q.y) < kHalf.y && std::fabs(q.z) < kHalf.z))
+                continue;
+            deepest = std::max(deepest, std::min(kHalf.x - std::fabs(q.x), kHalf.y - std::fabs(q.y)));
+        }
+        return deepest;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bodies.clear();
+        // a's nearest corner 0.01 ft inside b's side, a tenth of a foot higher (its lower corners
+        // within b's height).
+        const float reach = kHalf.x * std::cos(c.yaw) + kHalf.y * std::sin(c.yaw);
+        place(-(reach - 0.01f), QmPoint3(-5.0f, 150.0f, 0.0f), QmPoint3(0.0f, 150.0f, 0.0f), c.yaw);
+        a->place(at(a->pose().getTranslation() + QmPoint3(0.0f, 0.0f, 0.1f), c.yaw), QmPoint3(-5.0f, 150.0f, 0.0f),
+                 QmPoint3());
+        // Probe points as a car's body corners are: points, not segments in from the corner, so
+        // the settle finds no contact for a corner inside the other box.
+        for (BoxBody* box : {a, b})
+            for (auto& corner : box->corners)
+                corner.setTail(corner.getHead());
+        float deepest = 0.0f;
+        int deepestTick = -1;
+        // Each body's travel along the strip against its speed along it summed over the steps:
+        // a step whose motion was thrown away falls 2.5 ft behind.
+        float travel[2] = {}, speedSum[2] = {};
+        for (int t = 0; t < 90; ++t) {
+            QmPoint3 v = a->worldVelocity();
+            v.x -= 0.5f;
+            a->body.setVector(4, BoxBody::rotateInto(v, a->pose()));
+            const float before[2] = {a->pose().getTranslation().y, b->pose().getTranslation().y};
+            tick();
+            const float depth = std::max(depthIn(*a, *b), depthIn(*b, *a));
+            if (depth > deepest)
+                deepest = depth, deepestTick = t;
+            for (int k = 0; k < 2; ++k) {
+                const BoxBody& box = k == 0 ? *a : *b;
+                travel[k] += box.pose().getTranslation().y - before[k];
+                speedSum[k] += box.worldVelocity().y * CollisionRig::kStep;
+            }
+        }
+        EXPECT_LT(deepest, 0.05f) << "a corner sank into the other body, deepest at tick " << deepestTick;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(travel[k], speedSum[k], 0.5f) << (k == 0 ? "a" : "b") << " fell behind its speed";
+            EXPECT_NEAR(travel[k], 150.0f * 90.0f * CollisionRig::kStep, 5.0f) << (k == 0 ? "a" : "b");
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Cars of each class steered into the strip's guard walls, in the run at full throttle and past the
 // finish with the throttle held or lifted, alone or into the other lane's car: on every tick each
-// corner of each car's body stays inside the walls, and each car's path over the ground is its
-// speed.
+// corner of each car's body stays inside the walls (and out of the other car's body, where the two
+// meet), and each car's path over the ground is its speed.
 
 #include "quarter_mile_rig.h"
+#include "collision/collision_body.h"
 #include "dynamics/motion/drag_race_car.h"
+#include "dynamics/motion/non_network_gv_motion.h"
 #include "telemetry/telemetry_test_local.h"
 #include "track_builder/strip_content.h"
 
@@ -32,6 +34,10 @@ constexpr std::size_t kLagTicks = 30;  // half a second
 // car back a few feet at a strike, where a car that stood still inside the other or the wall
 // while its speed read on fell 50 to 280 ft behind.
 constexpr float kFrozenLag = 10.0f;
+// ft a body corner of one car may stand inside the other's body box after a tick: the pass sets
+// a corner found inside out of it, eased by at most a third of a foot a step when it went deep,
+// where two dragsters that met ran one inside the other 2.8 ft deep for seconds.
+constexpr float kSunkSlack = 0.5f;
 
 // A left wall stretch stands at y, clear of its ends (the left wall opens onto the pit lanes,
 // the crossovers and the turn-off road).
@@ -59,7 +65,36 @@ struct WallRecord {
     float last[3] = {};           // x, y and ground speed on the tick before
     bool running = false;
     int tick = 0;
+    float deepestInTheOther = 0.0f;  // ft, the deepest a body corner stood inside the other car's box
+    int deepestTick = 0;
 };
+
+// How deep the deepest body corner of `car` stands inside the body box of `other`, in the
+// collision pass's own frames: the least way out through a side, front or back face (ft; 0 when
+// no corner is inside).
+float depthInside(DragRaceCar& car, DragRaceCar& other) {
+    auto* motion = car.getNormalMotion();
+    auto* otherMotion = other.getNormalMotion();
+    if (motion == nullptr || otherMotion == nullptr || motion->getCollisionBody() == nullptr ||
+        otherMotion->getCollisionBody() == nullptr)
+        return 0.0f;
+    VykMath::Matrix4x3 pose, toBox;
+    motion->getCollisionBody()->getTransform(3, pose);
+    otherMotion->getCollisionBody()->getTransform(11, toBox);
+    const float* e = otherMotion->getCollisionBody()->getBox().GetBox().m_afExtent;
+    float deepest = 0.0f;
+    for (int i = DragRaceCar::kFirstBodyCorner; i <= DragRaceCar::kLastBodyCorner; ++i) {
+        const QmPoint3& p = car.getContactSegment(i).getHead();
+        float world[3], q[3];
+        for (int k = 0; k < 3; ++k)
+            world[k] = p.x * pose.m[0][k] + p.y * pose.m[1][k] + p.z * pose.m[2][k] + pose.t[k];
+        for (int k = 0; k < 3; ++k)
+            q[k] = world[0] * toBox.m[0][k] + world[1] * toBox.m[1][k] + world[2] * toBox.m[2][k] + toBox.t[k];
+        if (std::fabs(q[0]) < e[0] && std::fabs(q[1]) < e[1] && std::fabs(q[2]) < e[2])
+            deepest = std::max(deepest, std::min(e[0] - std::fabs(q[0]), e[1] - std::fabs(q[1])));
+    }
+    return deepest;
+}
 
 void watch(DragRaceCar& car, Phase phase, WallRecord& w) {
     const VykMath::Matrix4x3& pose = car.pose();
@@ -215,7 +250,18 @@ void checkRun(const WallRun& c) {
     options.preparedStrip = c.preparedStrip;
     options.maxTicks = 3000;  // a car steered off its own lane never breaks its finish beam
     WallRecord records[kCars];
-    options.afterTick = [&](int car, Phase phase, DragRaceCar& state) { watch(state, phase, records[car]); };
+    DragRaceCar* cars[kCars] = {};
+    options.afterTick = [&](int car, Phase phase, DragRaceCar& state) {
+        watch(state, phase, records[car]);
+        cars[car] = &state;
+        if (car != kCars - 1 || cars[0] == nullptr)
+            return;
+        for (int k = 0; k < kCars; ++k) {
+            const float depth = depthInside(*cars[k], *cars[1 - k]);
+            if (depth > records[k].deepestInTheOther)
+                records[k].deepestInTheOther = depth, records[k].deepestTick = records[k].tick;
+        }
+    };
     const RunResult run = runQuarterMile(options);
     ASSERT_EQ(run.thrown, "(nothing thrown)");
     for (int car = 0; car < kCars; ++car) {
@@ -227,6 +273,10 @@ void checkRun(const WallRun& c) {
         EXPECT_GT(w.lowestUpright, 0.9f) << "on its wheels";
         EXPECT_NEAR(w.path, w.speedIntegral, 0.01f * w.speedIntegral) << "ft: its path is its speed";
         EXPECT_LT(w.worstLag, kFrozenLag) << "ft the path fell short of the speed over half a second";
+        if (c.carsMeet) {
+            EXPECT_LT(w.deepestInTheOther, kSunkSlack) << "ft a body corner stood inside the other car, tick "
+                                                       << w.deepestTick;
+        }
     }
     // A car came to a wall (the right's face at 70 ft, the left's at -70 ft, the end of a left
     // wall stretch or the barrier across the sand trap's end): the run tried it.
