@@ -20,8 +20,6 @@ std::vector<Collider*>& colliderRegistry() {
     return registry;
 }
 
-QmPoint3 multiplied(const QmPoint3& a, const QmPoint3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-
 } // namespace
 
 Collider::Collider() {
@@ -225,8 +223,8 @@ void Collider::evaluateContact(ContactRecord& contact, bool impactMode, float fr
     c.linearPA = c.normalA * massA;
     c.linearSA = c.tangentA * massA;
     c.linearCA = c.linearPA - c.linearSA * mu;
-    c.angularPA = multiplied(c.armCrossNormalA, a._moIReciprocal);
-    c.angularSA = multiplied(c.armCrossTangentA, a._moIReciprocal);
+    c.angularPA = Local::multiplied(c.armCrossNormalA, a._moIReciprocal);
+    c.angularSA = Local::multiplied(c.armCrossTangentA, a._moIReciprocal);
     c.angularCA = c.angularPA - c.angularSA * mu;
     if (c.otherKind == 1) {
         c.linearPB = c.linearSB = c.linearCB = QmPoint3();
@@ -236,8 +234,8 @@ void Collider::evaluateContact(ContactRecord& contact, bool impactMode, float fr
         c.linearPB = c.normalB * massB;
         c.linearSB = c.tangentB * massB;
         c.linearCB = c.linearPB - c.linearSB * mu;
-        c.angularPB = multiplied(c.armCrossNormalB, responsiveB->_moIReciprocal);
-        c.angularSB = multiplied(c.armCrossTangentB, responsiveB->_moIReciprocal);
+        c.angularPB = Local::multiplied(c.armCrossNormalB, responsiveB->_moIReciprocal);
+        c.angularSB = Local::multiplied(c.armCrossTangentB, responsiveB->_moIReciprocal);
         c.angularCB = c.angularPB - c.angularSB * mu;
     }
 }

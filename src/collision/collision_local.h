@@ -28,6 +28,9 @@ inline QmPoint3 transform(const QmPoint3& p, const VykMath::Matrix4x3& m) {
     return rotate(p, m) + QmPoint3(m.t[0], m.t[1], m.t[2]);
 }
 
+// The component-wise product (a reciprocal inertia applied to a body-axes vector).
+inline QmPoint3 multiplied(const QmPoint3& a, const QmPoint3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
 inline float component(const QmPoint3& p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
 
 // The class-wide registries of live instances: an instance enters at the end and keeps its

@@ -143,6 +143,9 @@ public:
 
     // State the analyzer and the impulse solve read and write.
     S2BCollisionAnalyzer* s2bAnalyzer() const;
+    // The analyzer's step length (s), or the nominal step before it has one: what a push out is
+    // eased over.
+    float pushOutStep() const;
     ContactRecord* contactRecord(int i) { return _contactRecords[static_cast<std::size_t>(i)].get(); }
     void callBodyCallback(int index, void* argument);
     int callBodyCallbackResult(int index, void* argument);

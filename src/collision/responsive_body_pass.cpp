@@ -43,13 +43,16 @@ QmPoint3 alongBody(const QmPoint3& d, const VykMath::Matrix3x3& pose) {
             d.x * pose.m[2][0] + d.y * pose.m[2][1] + d.z * pose.m[2][2]};
 }
 
-// Whether a world point stands inside a body's box.
-bool insideBoxOf(const CollisionBody& body, const QmPoint3& point) {
+// How deep a world point stands inside a body's box: the least way out through a side, front or
+// back face (ft), 0 when the point is not inside.
+float depthInBoxOf(const CollisionBody& body, const QmPoint3& point) {
     VykMath::Matrix4x3 toBox;
     body.getTransform(11, toBox);
     const QmPoint3 q = Local::transform(point, toBox);
     const float* e = body.getBox().GetBox().m_afExtent;
-    return std::fabs(q.x) < e[0] && std::fabs(q.y) < e[1] && std::fabs(q.z) < e[2];
+    if (!(std::fabs(q.x) < e[0] && std::fabs(q.y) < e[1] && std::fabs(q.z) < e[2]))
+        return 0.0f;
+    return std::min(e[0] - std::fabs(q.x), e[1] - std::fabs(q.y));
 }
 
 } // namespace
@@ -630,6 +633,11 @@ float ResponsiveCBody::shortestWayOut(const CollisionBody& other, QmPoint3& norm
     return least;
 }
 
+float ResponsiveCBody::pushOutStep() const {
+    const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    return analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
+}
+
 bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     // The probe met another body. Moved back along its path, or to its start when it met the face
     // early in the step (as it does once it was left just in front of it), the body lost the
@@ -652,9 +660,7 @@ bool ResponsiveCBody::pushOutOf(const CollisionHit& hit) {
     const QmPoint3 face = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
     const float depth =
         (behind >= 0.0f ? behind : std::max((face - _probe.getHead()) * out, 0.0f)) + kCorrectionGap;
-    const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
-    const float step =
-        analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
+    const float step = pushOutStep();
     // The step's move into the face is the move relative to the other body, its start carried
     // through the other's own motion in the step (as the probe is tested against it): two cars
     // side by side or one behind the other, both at 300 mph, took each other's whole step for it,
@@ -711,8 +717,7 @@ void ResponsiveCBody::setCornersOutOfNeighbours() {
     // least deep behind, two cars side by side with their ends abreast set each other out through
     // the ends, one forward and one back, undoing each other's move, and sank on into each other.)
     const S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
-    const float step =
-        analyzer != nullptr && analyzer->getStepLength() > 0.0f ? analyzer->getStepLength() : kNominalStep;
+    const float step = pushOutStep();
     const float own = _massReciprocal > kTiny ? _massReciprocal : 0.0f;
     for (int n = 0; n < _neighbourCount; ++n) {
         CollisionBody* other = _neighbourBodies[n];
@@ -725,23 +730,17 @@ void ResponsiveCBody::setCornersOutOfNeighbours() {
             continue;
         // One body's probe inside the other's box: the settle pushes it out (pushOutOf), eased
         // over steps, and its corners are left to that.
-        if (insideBoxOf(*other, _probe.getHead()) ||
-            (partner != nullptr && insideBoxOf(*this, partner->_probe.getHead())))
+        if (depthInBoxOf(*other, _probe.getHead()) > 0.0f ||
+            (partner != nullptr && depthInBoxOf(*this, partner->_probe.getHead()) > 0.0f))
             continue;
         // The deepest probe point of either body inside the other's box (the least way out of it
         // through a side, front or back face): where the two meet.
         float deepest = 0.0f;
         QmPoint3 point;
         const auto deepestIn = [&](ResponsiveCBody& body, const CollisionBody& box) {
-            VykMath::Matrix4x3 toBox;
-            box.getTransform(11, toBox);
-            const float* e = box.getBox().GetBox().m_afExtent;
             body.forEachProbePoint([&](Collider*, int, const QmPoint3& head) {
                 const QmPoint3 world = Local::transform(head, body._pose);
-                const QmPoint3 q = Local::transform(world, toBox);
-                if (!(std::fabs(q.x) < e[0] && std::fabs(q.y) < e[1] && std::fabs(q.z) < e[2]))
-                    return;
-                const float least = std::min(e[0] - std::fabs(q.x), e[1] - std::fabs(q.y));
+                const float least = depthInBoxOf(box, world);
                 if (least > deepest)
                     deepest = least, point = world;
             });
@@ -803,7 +802,7 @@ void ResponsiveCBody::setCornersOutOfNeighbours() {
         const QmPoint3 armA = Local::rotate(point - _pose.getTranslation(), _invRotation);
         const QmPoint3 normalA = Local::rotate(out, _invRotation);
         const QmPoint3 crossA = armA.Cross(normalA);
-        const QmPoint3 turnA(_moIReciprocal.x * crossA.x, _moIReciprocal.y * crossA.y, _moIReciprocal.z * crossA.z);
+        const QmPoint3 turnA = Local::multiplied(crossA, _moIReciprocal);
         QmPoint3 velocity = Local::rotate(_bRVel.Cross(armA) + _bVel, _pose);
         float effective = own + crossA * turnA;
         QmPoint3 normalB, turnB;
@@ -811,8 +810,7 @@ void ResponsiveCBody::setCornersOutOfNeighbours() {
             const QmPoint3 armB = Local::rotate(point - partner->_pose.getTranslation(), partner->_invRotation);
             normalB = Local::rotate(-out, partner->_invRotation);
             const QmPoint3 crossB = armB.Cross(normalB);
-            turnB = QmPoint3(partner->_moIReciprocal.x * crossB.x, partner->_moIReciprocal.y * crossB.y,
-                             partner->_moIReciprocal.z * crossB.z);
+            turnB = Local::multiplied(crossB, partner->_moIReciprocal);
             velocity = velocity - Local::rotate(partner->_bRVel.Cross(armB) + partner->_bVel, partner->_pose);
             if (theirs > 0.0f)
                 effective += theirs + crossB * turnB;

@@ -189,13 +189,15 @@ void CarMotion::_addBodyContactRows() {
         // its column times λ, and a normal force λ ≥ 0 must push: the columns are the negated
         // push directions, as the tires' are. (Written as the push directions themselves, a body
         // contact's only force pulled the car into what it touched, and its friction drove the
-        // slide on instead of resisting it.)
+        // slide on instead of resisting it.) A sliding contact's push leans against its slide by
+        // its friction; a sticking one's friction is a row of its own.
         const std::int32_t normalRow = e.appendRow(RowKind::Normal, dot3(g, n));
+        const float slideFriction = p.sticking ? 0.0f : p.friction;
         for (int k = 0; k < 3; ++k) {
             e.setCoefficient(normalRow, k, n[k]);
             e.setCoefficient(normalRow, 3 + k, cn[k]);
-            e.setColumnEntry(normalRow, k, -n[k]);
-            e.setColumnEntry(normalRow, 3 + k, -cn[k]);
+            e.setColumnEntry(normalRow, k, -(n[k] - slideFriction * s[k]));
+            e.setColumnEntry(normalRow, 3 + k, -(cn[k] - slideFriction * cs[k]));
         }
         p.normalRow = normalRow;
         if (p.sticking) {
@@ -206,10 +208,6 @@ void CarMotion::_addBodyContactRows() {
             }
             p.tangentRow = tangentRow;
         } else {
-            for (int k = 0; k < 3; ++k) {
-                e.setColumnEntry(normalRow, k, -(n[k] - p.friction * s[k]));
-                e.setColumnEntry(normalRow, 3 + k, -(cn[k] - p.friction * cs[k]));
-            }
             p.tangentRow = -1;
         }
     }
