@@ -70,43 +70,14 @@ float leadingFloat(std::string_view text) {
     return scanFloat(text, at, value) ? value : 0.0f;
 }
 
-bool readLeadingFloat(std::string_view text, float& out) {
-    std::size_t pos = skipBlanks(text, 0);
-    if (pos < text.size() && text[pos] == '+' && pos + 1 < text.size() && text[pos + 1] != '-')
-        ++pos;
-    const char* first = text.data() + pos;
-    const char* last = text.data() + text.size();
-    float value = 0.0f;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec == std::errc()) {
-        out = value;
-        return true;
-    }
-    if (result.ec != std::errc::result_out_of_range)
-        return false;
-    // Past the float range: too large reads as infinite (and is refused as such), too small as 0.
-    double wide = 0.0;
-    std::from_chars(first, last, wide, std::chars_format::general);
-    out = std::fabs(wide) >= 1.0 ? std::copysign(HUGE_VALF, static_cast<float>(wide)) : 0.0f;
-    return true;
-}
-
-bool readWholeInt(std::string_view text, int& out) {
-    std::size_t at = 0;
-    int value = 0;
-    if (!scanInt(text, at, value) || skipBlanks(text, at) != text.size())
-        return false;
-    out = value;
-    return true;
-}
-
+// A pair counts as two only when nothing but blanks follows it: "20 / 21x" is no tooth pair.
 int parseTeethPair(std::string_view text, int& a, int& b) {
     std::size_t at = 0;
     if (!scanInt(text, at, a))
         return 0;
     if (!expect(text, at, '/', true) || !scanInt(text, at, b))
         return 1;
-    return 2;
+    return skipBlanks(text, at) == text.size() ? 2 : 1;
 }
 
 int parseIntPair(std::string_view text, int& a, int& b) {
@@ -115,7 +86,7 @@ int parseIntPair(std::string_view text, int& a, int& b) {
         return 0;
     if (!expect(text, at, ',', false) || !scanInt(text, at, b))
         return 1;
-    return 2;
+    return skipBlanks(text, at) == text.size() ? 2 : 1;
 }
 
 int parseFloatPair(std::string_view text, float& a, float& b) {
@@ -124,7 +95,7 @@ int parseFloatPair(std::string_view text, float& a, float& b) {
         return 0;
     if (!expect(text, at, ',', false) || !scanFloat(text, at, b))
         return 1;
-    return 2;
+    return skipBlanks(text, at) == text.size() ? 2 : 1;
 }
 
 namespace {
@@ -175,6 +146,15 @@ void SectionReader::leave() {
 }
 
 bool SectionReader::value(CDFBase& record, const char* name, float& number) {
+    if (!has(name)) {
+        requireDefaultInRange(doc, name, number);
+        return false;
+    }
+    record.readValue(doc, number);
+    return true;
+}
+
+bool SectionReader::valueIfGiven(CDFBase& record, const char* name, float& number) {
     if (!has(name))
         return false;
     record.readValue(doc, number);
@@ -193,8 +173,10 @@ bool SectionReader::flag(const char* name, bool& field) {
 }
 
 bool SectionReader::integer(const char* name, int& field) {
-    if (!has(name))
+    if (!has(name)) {
+        requireDefaultInRange(doc, name, field);
         return false;
+    }
     const std::string text = doc.getChildText("");
     // "nan" or "1e30" in a count is a damaged file, not a 0 or a 1.
     if (!text.empty() && !readWholeInt(text, field))
@@ -204,11 +186,13 @@ bool SectionReader::integer(const char* name, int& field) {
 }
 
 bool SectionReader::number(const char* name, float& field) {
-    if (!has(name))
+    if (!has(name)) {
+        requireDefaultInRange(doc, name, field);
         return false;
+    }
     const std::string text = doc.getChildText("");
     if (!text.empty()) {
-        if (!readLeadingFloat(text, field))
+        if (!readWholeFloat(text, field))
             refuseNotANumber(doc, name, text);
         requireFinite(doc, name, text, field);
     }
@@ -224,8 +208,11 @@ bool SectionReader::text(const char* name, std::string& field) {
 }
 
 bool SectionReader::point(const char* name, QmPoint3& field) {
-    if (!has(name))
+    if (!has(name)) {
+        for (const float component : {field.x, field.y, field.z})
+            requireDefaultInRange(doc, name, component);
         return false;
+    }
     const std::string text = doc.getChildText("");
     // A point is three numbers: one given alone ("0", "-1"), or none, would leave the rest at
     // the default and put the part somewhere nobody wrote (an empty rear axle's place put it on
@@ -236,7 +223,7 @@ bool SectionReader::point(const char* name, QmPoint3& field) {
     std::size_t at = 0;
     QmPoint3 point;
     if (!(scanFloat(text, at, point.x) && expect(text, at, ',', false) && scanFloat(text, at, point.y) &&
-          expect(text, at, ',', false) && scanFloat(text, at, point.z)))
+          expect(text, at, ',', false) && scanFloat(text, at, point.z) && skipBlanks(text, at) == text.size()))
         refuseNotANumber(doc, name, text, "three numbers");
     field = point;
     for (const float component : {field.x, field.y, field.z})
@@ -282,35 +269,42 @@ void refuseNotANumber(const VykFile::Xml& document, const char* name, std::strin
                 std::string("is not ") + kind + ": \"" + shown + (text.size() > kShown ? "...\"" : "\""));
 }
 
-std::string shownNumber(double value) {
-    char text[32];
-    // A float field's value shows as the float it is ("1e+30", not its double's 31 digits).
-    const float narrow = static_cast<float>(value);
-    const auto result = static_cast<double>(narrow) == value ? std::to_chars(text, text + sizeof text, narrow)
-                                                             : std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
 
 namespace {
-void checkRange(const VykFile::Xml& document, const char* name, double value, const char* shownAs, bool plain) {
+enum class Held { kWritten, kAdjustment, kDefault };
+
+void checkRange(const VykFile::Xml& document, const char* name, double value, const char* shownAs, Held held) {
     std::string root;
     const std::string path = pathBelowRoot(document, name, root);
     const FieldRange range = fieldRangeOf(root, path);
-    if ((value >= range.lowest || (plain && range.raisedByReader)) && value <= range.highest)
+    // The fields are floats: a bound is compared as the float it reads as, so that a file
+    // holding the bound itself ("0.01") holds a value within it.
+    const double lowest = static_cast<float>(range.lowest);
+    const double highest = static_cast<float>(range.highest);
+    if ((value >= lowest || (held != Held::kAdjustment && range.raisedByReader)) && value <= highest)
         return;
     const std::string shown = shownAs == nullptr ? path : path + "/" + shownAs;
-    throw VykError::Error(shown + " is " + shownNumber(value) + ", not within " + shownNumber(range.lowest) + " to " +
-                              shownNumber(range.highest),
-                          "CarFileReader", "read");
+    const std::string within = shownNumber(range.lowest) + " to " + shownNumber(range.highest);
+    // A field left out takes its default, which the car must be able to run on as on a written
+    // number: a car without its mass, zero-rpm friction or a tire's grip ended the game or ran at
+    // thousands of miles an hour.
+    if (held == Held::kDefault)
+        throw VykError::Error(shown + " is missing (its default " + shownNumber(value) + " is not within " + within + ")",
+                              "CarFileReader", "read");
+    throw VykError::Error(shown + " is " + shownNumber(value) + ", not within " + within, "CarFileReader", "read");
 }
 } // namespace
 
 void requireInRange(const VykFile::Xml& document, const char* name, double value, const char* shownAs) {
-    checkRange(document, name, value, shownAs, false);
+    checkRange(document, name, value, shownAs, Held::kAdjustment);
 }
 
 void requirePlainInRange(const VykFile::Xml& document, const char* name, double value) {
-    checkRange(document, name, value, nullptr, true);
+    checkRange(document, name, value, nullptr, Held::kWritten);
+}
+
+void requireDefaultInRange(const VykFile::Xml& document, const char* name, double value) {
+    checkRange(document, name, value, nullptr, Held::kDefault);
 }
 
 void requireFinite(const VykFile::Xml& document, const char* name, std::string_view text, float value) {

@@ -4,6 +4,7 @@
 // read, ascend). Internal to src/cardata.
 
 #include "engine/scene/qm_point3.h"
+#include "files/number_text.h"
 #include "files/xml.h"
 
 #include <string>
@@ -17,15 +18,13 @@ namespace VykCarData {
 // none. Never reads past the text; overflow gives 0.
 int leadingInt(std::string_view text);
 float leadingFloat(std::string_view text);
-// The same, telling whether the text starts with a number at all (a float past the float range
-// counts as none).
-bool readLeadingFloat(std::string_view text, float& out);
-// The whole text (blanks around it allowed) as one decimal integer; false for anything else
-// ("nan", "1e30", "2.5", a number past the int range).
-bool readWholeInt(std::string_view text, int& out);
+// The whole text as one number of its kind, or none (files/number_text.h).
+using VykFile::readWholeFloat;
+using VykFile::readWholeInt;
 
 // "%d / %d": two integers separated by a slash, blanks allowed around it. Each integer that
-// parses is stored; the others keep the caller's value. Returns how many were stored.
+// parses is stored; the others keep the caller's value. Returns how many were stored, and 2 only
+// when nothing but blanks follows the pair.
 int parseTeethPair(std::string_view text, int& a, int& b);
 // "%d,%d" and "%f,%f": the same with a comma and no blanks before it.
 int parseIntPair(std::string_view text, int& a, int& b);
@@ -49,8 +48,12 @@ public:
     // ascend + reset.
     void leave();
 
-    // Each looks the element up from the first child and leaves the field alone when absent.
+    // Each looks the element up from the first child and leaves the field alone when absent,
+    // refusing the file when the field's default lies outside the field's range.
     bool value(CDFBase& record, const char* name, float& number);  // the value rule
+    // The value rule for a field the car may go without, whose default the caller checks
+    // against what the car uses (a spring on a car without springs, one of two alternatives).
+    bool valueIfGiven(CDFBase& record, const char* name, float& number);
     bool flag(const char* name, bool& field);
     bool integer(const char* name, int& field);
     bool number(const char* name, float& field);
@@ -83,8 +86,11 @@ void requireInRange(const VykFile::Xml& document, const char* name, double value
 // The same for a plain number (not an adjustment's), which a field raised by its reader may hold
 // below its range.
 void requirePlainInRange(const VykFile::Xml& document, const char* name, double value);
-// A number as a refusal shows it: short ("1e+30", "0.35"), in the "C" locale.
-std::string shownNumber(double value);
+// Refuses the file for a field `name` left out whose default `value` lies outside its range,
+// saying that it is missing.
+void requireDefaultInRange(const VykFile::Xml& document, const char* name, double value);
+// A number as a refusal shows it (files/number_text.h).
+using VykFile::shownNumber;
 // Refuses the file for a number field whose text holds no number ("abc"): it is damaged, not 0.
 [[noreturn]] void refuseNotANumber(const VykFile::Xml& document, const char* name, std::string_view text,
                                    const char* kind = "a number");

@@ -68,7 +68,7 @@ CDFAdjustmentSet::CDFAdjustmentSet(VykFile::Xml& document) {
     if (in.has("default")) {
         const std::string text = document.getChildText("");
         value = 0.0f;
-        if (!text.empty() && !VykCarData::readLeadingFloat(text, value))
+        if (!text.empty() && !VykCarData::readWholeFloat(text, value))
             VykCarData::refuseNotANumber(document, "default", text);
         VykCarData::requireFinite(document, "default", text, value);
         const std::string kind = document.getChildAttribute("type", "");
@@ -190,7 +190,7 @@ void CDFBase::readValue(VykFile::Xml& document, float& number) {
         delete adjustment;
         const std::string text = document.getElementText("");
         number = 0.0f;
-        if (!text.empty() && !VykCarData::readLeadingFloat(text, number))
+        if (!text.empty() && !VykCarData::readWholeFloat(text, number))
             VykCarData::refuseNotANumber(document, nullptr, text);
         VykCarData::requireFinite(document, nullptr, text, number);
         VykCarData::requirePlainInRange(document, nullptr, number);

@@ -12,8 +12,10 @@
 // its own fields in the same order and rebinds copies of the source's adjustments by position
 // (copyAdjustments). That shared order is the contract every record keeps.
 //
-// Readers never fail: an absent element leaves the documented default. Numbers are parsed in
-// the "C" locale by bounded parsers. Main thread only.
+// An absent element leaves the documented default, which must lie within the field's range as a
+// written number must: a field the car cannot go without refuses the file, saying it is missing.
+// Numbers are read whole in the "C" locale by bounded parsers; a text that is not one number of
+// its kind ("5abc", "0x10") refuses the file with the text it holds. Main thread only.
 
 #include "files/xml.h"
 

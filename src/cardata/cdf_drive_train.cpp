@@ -31,7 +31,11 @@ CDFClutch::CDFClutch(VykFile::Xml& document) {
     const std::string word = in.attribute("type");
     type = word == "PROSTOCK" ? 1 : (word == "TOPFUEL" ? 2 : 0);
     in.value(*this, "torquePreload", torquePreload);
-    in.value(*this, "torqueWeightsPrimary", torqueWeightsPrimary);
+    // A simple clutch holds by its preload alone; the others' weights are their grip.
+    if (type == 0)
+        in.valueIfGiven(*this, "torqueWeightsPrimary", torqueWeightsPrimary);
+    else
+        in.value(*this, "torqueWeightsPrimary", torqueWeightsPrimary);
     in.flag("autoClutchEna", autoClutchEna);
     in.flag("helperAntiStallEna", helperAntiStallEna);
     in.value(*this, "maxWindageTorque", maxWindageTorque);
@@ -255,6 +259,24 @@ CDFDriveShaft::CDFDriveShaft(VykFile::Xml& document) {
 
 void CDFDifferential::rebindValues() { registerValues({&pinionTeeth, &ringTeeth, &gearRatioOverride}); }
 
+namespace {
+// The final drive the teeth give is held to the range of the ratio that may stand for them
+// (gearRatioOverride): a ring of 1 tooth over a pinion of 1000, each within its own range, gave
+// a final drive the transmission could not drive through, and the race ended as it built the car.
+void requireFinalDrive(const VykFile::Xml& document, float ring, float pinion) {
+    const VykCarData::FieldRange range = VykCarData::fieldRangeOf("carFile", "driveTrain/differential/gearRatioOverride");
+    const double ratio = static_cast<double>(ring) / static_cast<double>(pinion);
+    if (ratio >= static_cast<float>(range.lowest) && ratio <= static_cast<float>(range.highest))
+        return;
+    using VykCarData::shownNumber;
+    VykCarData::refuseField(document, "ringTeeth",
+                            shownNumber(ring) + " over " + VykCarData::fieldPath(document, "pinionTeeth") + " " +
+                                shownNumber(pinion) + " gives a final drive of " + shownNumber(static_cast<float>(ratio)) +
+                                ", which must lie within " + shownNumber(range.lowest) + " to " +
+                                shownNumber(range.highest));
+}
+} // namespace
+
 CDFDifferential::CDFDifferential(VykFile::Xml& document) {
     rebindValues();
     SectionReader in(document);
@@ -271,7 +293,7 @@ CDFDifferential::CDFDifferential(VykFile::Xml& document) {
         for (const float coefficient : torqueLossCoefficients)
             VykCarData::requireInRange(document, "torqueLossCoefficients", coefficient);
     }
-    if (in.value(*this, "gearRatioOverride", gearRatioOverride)) {
+    if (in.valueIfGiven(*this, "gearRatioOverride", gearRatioOverride)) {
         hasGearRatioOverride = true;
         pinionTeeth = 1000.0f;
         ringTeeth = static_cast<float>(VykCarData::truncateToInt(static_cast<double>(gearRatioOverride) * 1000.0 + 0.5));
@@ -279,6 +301,7 @@ CDFDifferential::CDFDifferential(VykFile::Xml& document) {
         hasGearRatioOverride = false;
         in.value(*this, "pinionTeeth", pinionTeeth);
         in.value(*this, "ringTeeth", ringTeeth);
+        requireFinalDrive(document, ringTeeth, pinionTeeth);
     }
     in.leave();
 }

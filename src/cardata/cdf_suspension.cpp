@@ -36,7 +36,7 @@ CDFHubSet::CDFHubSet(VykFile::Xml& document, const char* elementName) {
         return;
     in.value(*this, "staticToe", staticToe);
     in.value(*this, "staticCamber", staticCamber);
-    in.value(*this, "springStiffness", springStiffness);
+    in.valueIfGiven(*this, "springStiffness", springStiffness);  // held by the suspension set
     in.value(*this, "compressionDamping", compressionDamping);
     if (!in.value(*this, "compressionDampingSoft", compressionDampingSoft))
         compressionDampingSoft = compressionDamping;
@@ -82,7 +82,9 @@ CDFAxle::CDFAxle(VykFile::Xml& document, const char* elementName) {
         type = 2;
     in.value(*this, "rollCenter", rollCenter);
     in.value(*this, "momentOfInertia", momentOfInertia);
-    in.point("axlePosition", axlePosition);
+    // An axle stands where its file puts it: one left at the car's centre ended the game.
+    if (!in.point("axlePosition", axlePosition))
+        VykCarData::refuseField(document, "axlePosition", "is missing");
     in.value(*this, "rideHeight", rideHeight);
     in.value(*this, "trackWidth", trackWidth);
     // A missing nested element keeps the construction values, not the reader's defaults.
@@ -131,6 +133,27 @@ void requireWheelieBarBehindTheRearAxle(const VykFile::Xml& document, const CDFS
 }
 } // namespace
 
+namespace {
+// A drag car or tow vehicle whose model runs on springs needs a spring at every wheel of an axle
+// with a suspension: one left out took a stiffness of 0. A car without spring dampers, and an
+// axle without a suspension, go without; the road models are refused by the race by their model.
+void requireSprings(const VykFile::Xml& document, const CDFSuspensionSet& set) {
+    if (set.dynamicsModel <= CDFSuspensionSetFields::kNoSpringDampersModel)
+        return;
+    const std::pair<const char*, const CDFAxle*> axles[] = {{"front", &set.front}, {"rear", &set.rear}};
+    for (const auto& [axleName, axle] : axles) {
+        if (axle->type == 2)  // NO_SUSPENSION
+            continue;
+        const std::pair<const char*, const CDFHubSet*> hubs[] = {{"leftWheel", &axle->leftWheel},
+                                                                 {"rightWheel", &axle->rightWheel}};
+        for (const auto& [hubName, hub] : hubs) {
+            const std::string field = std::string(axleName) + "/" + hubName + "/springStiffness";
+            VykCarData::requireDefaultInRange(document, field.c_str(), hub->springStiffness);
+        }
+    }
+}
+} // namespace
+
 CDFSuspensionSet::CDFSuspensionSet(VykFile::Xml& document) {
     rebindValues();
     SectionReader in(document);
@@ -138,7 +161,11 @@ CDFSuspensionSet::CDFSuspensionSet(VykFile::Xml& document) {
         return;
     // The kinds of vehicle model the dynamics builds: 0 to 3 for a car, 4 for the tow vehicle.
     // Another number leaves a vehicle no model can run, and the race that loads it ended.
-    if (in.integer("dynamicsModel", dynamicsModel) && (dynamicsModel < 0 || dynamicsModel > kTowVehicleModel))
+    // The model is the kind of vehicle: without it the file describes none (its default 0, a road
+    // car, is no car the race builds).
+    if (!in.integer("dynamicsModel", dynamicsModel))
+        VykCarData::refuseField(document, "dynamicsModel", "is missing");
+    if (dynamicsModel < 0 || dynamicsModel > kTowVehicleModel)
         VykCarData::refuseField(document, "dynamicsModel", "is " + std::to_string(dynamicsModel) + ", not one of 0 to 4");
     in.value(*this, "towHitchLength", towHitchLength);
     in.point("towHitchPoint", towHitchPoint);
@@ -177,6 +204,7 @@ CDFSuspensionSet::CDFSuspensionSet(VykFile::Xml& document) {
         in.value(*this, name.c_str(), spare[i]);
     }
     requireWheelieBarBehindTheRearAxle(document, *this);
+    requireSprings(document, *this);
     in.leave();
 }
 

@@ -88,6 +88,7 @@ public:
 struct CDFSuspensionSetFields {
     int dynamicsModel = 0;
     static constexpr int kTowVehicleModel = 4;  // the highest model: the tow vehicle's
+    static constexpr int kNoSpringDampersModel = 2;  // the model of a car without spring dampers
     QmPoint3 towHitchPoint;
     float towHitchLength = 0.0f;
     int gearForDampingToSoft = 99;

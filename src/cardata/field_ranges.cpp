@@ -92,7 +92,9 @@ constexpr FieldRule kCarRules[] = {
     {"trackWidth", {0.5, 20.0}},
     {"axlePosition", kPlace},
     {"coldPressure", {1.0, 200.0}},
-    {"springStiffness", {1.0, kAnyNumber}},
+    // A corner's spring holds up its share of the car within the wheel's travel: at 1 lb/ft a
+    // pro-stock truck's rear sank to its stops and the truck rolled over as it left.
+    {"springStiffness", {100.0, kAnyNumber}},
     {"compressionDamping", {0.0, 100000.0}},
     {"extensionDamping", {0.0, 100000.0}},
     {"Wheel/compressionLimit", {-5.0, -0.05}},  // a wheel with no travel at all bounced the car off the strip
@@ -176,7 +178,7 @@ constexpr FieldRule kCarRules[] = {
     {"timingBox/minGroundClearance", {0.0, 10.0}},
 };
 
-// Tire file: lb/ft, lb·s/ft, ft, slug ft², lb; mm, %, in; the force model's coefficients and
+// Tire file: lb/ft, lb·s/ft, ft, slug ft², slug; mm, %, in; the force model's coefficients and
 // scales (a scale divides, so none may be 0); psi, °F; the thermal model's values.
 constexpr FieldRule kTireRules[] = {
     {"thermalSpec/specificHeat", {0.001, 100.0}},
@@ -185,17 +187,24 @@ constexpr FieldRule kTireRules[] = {
     {"thermalSpec/convectionCoef200", {0.0, 1000.0}},
     {"thermalSpec/convectionArea", {0.001, 1000.0}},
     {"stiffness", {1.0, kAnyNumber}},
-    {"damping", {0.0, 100000.0}},
+    // Far past critical (some 250 lb·s/ft on a drag slick): a tire at 100000 set its wheel
+    // shaking at a thousand feet a second within the first ticks.
+    {"damping", {0.0, 10000.0}},
     {"compressionLimit", {0.01, 5.0}},
     {"rotaryInertia", {0.01, 1000.0}},
-    {"mass", {0.01, 1000.0}},
+    // A wheel and tire of 320 lb, past any drag slick's: at 1000 slug the tires outweighed the
+    // car they carried, which then had no sprung mass and was never built.
+    {"mass", {0.01, 10.0}},
     {"size/width", {1.0, 2000.0}},
     {"size/sidewallPercentage", {1.0, 500.0}},
     {"size/rimDiameter", {1.0, 100.0}},
     {"mu0Star_X_Accel", {0.01, 10.0}},
     {"mu0Star_X_Braking", {0.01, 10.0}},
     {"mu0Star_Y", {0.01, 10.0}},
-    {"alpha0Star", {0.001, 90.0}},
+    // Degrees: the force model divides by the peak slip angle in radians and refuses one below
+    // 1e-4 rad (0.006 deg), so that a tire at 0.001 deg was built into no car; a tire peaks at
+    // degrees of slip, never at a tenth of one.
+    {"alpha0Star", {0.1, 90.0}},
     {"sigma0Star", {0.001, 10.0}},
     {"fAlpha", {0.01, kAnyNumber}},
     {"fSigma", {0.01, kAnyNumber}},
@@ -215,7 +224,7 @@ constexpr FieldRule kTireRules[] = {
     {"referencePressure", {1.0, 1000.0}},
     {"referenceTemp", {-500.0, 2000.0}},
     {"alphaMax", {0.001, 100.0}},
-    {"alphaScale", {0.001, 100.0}},
+    {"alphaScale", {0.1, 100.0}},  // deg, divided by in radians as the peak slip angle is
     {"sigmaMax", {0.001, 100.0}},
     {"sigmaScale", {0.001, 100.0}},
     {"muXmin", {0.0, 10.0}},

@@ -272,7 +272,7 @@ TEST(CarFile, RangedGearTeethMakeTheCarFailToLoadWithoutThrowing) {
     {
         std::FILE* file = std::fopen((folder / "bad.car").c_str(), "w");
         ASSERT_NE(file, nullptr);
-        std::fputs("<carFile><driveTrain><transmission><gears><gear><teeth><adjustment><steps>2</steps>"
+        std::fputs("<carFile><driveTrain><transmission><rotaryInertia>0.1</rotaryInertia><gears><gear><teeth><adjustment><steps>2</steps>"
                    "</adjustment></teeth></gear></gears></transmission></driveTrain></carFile>", file);
         std::fclose(file);
     }
@@ -287,7 +287,7 @@ TEST(CarFile, RangedGearTeethMakeTheCarFailToLoadWithoutThrowing) {
 // tune, and ended the game when the car was built): the file is refused naming the field.
 TEST(CarFile, ZeroDrivingTeethRefuseTheFile) {
     try {
-        readText("<carFile><driveTrain><transmission><gears><gear><teeth><adjustment type=\"DISCRETE\"><idName>g</idName>"
+        readText("<carFile><driveTrain><transmission><rotaryInertia>0.1</rotaryInertia><gears><gear><teeth><adjustment type=\"DISCRETE\"><idName>g</idName>"
                  "<steps>3</steps><discreteData>13 / 50,0 / 50,14 / 50</discreteData><default>0</default></adjustment>"
                  "</teeth></gear></gears></transmission></driveTrain></carFile>");
         ADD_FAILURE() << "the car file was read";

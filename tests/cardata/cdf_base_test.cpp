@@ -45,7 +45,7 @@ TEST(CDFValueRule, PlainNumbersEmptyElementsAndAdjustments) {
         {"<mass>200</mass>", 200.0f, 0},
         {"<mass></mass>", 0.0f, 0},          // empty: 0, not the record default
         {"", 77.0f, 0},                      // absent: the default
-        {"<mass>  1.5e2kg</mass>", 150.0f, 0},
+        {"<mass>  1.5e2 </mass>", 150.0f, 0},
         {"<mass>200<adjustment><steps>3</steps><engrRange><min>180</min><max>200</max></engrRange>"
          "<default type=\"engr\">190</default></adjustment></mass>",
          190.0f, 1},  // an element holding both text and an adjustment takes the adjustment
@@ -60,14 +60,21 @@ TEST(CDFValueRule, PlainNumbersEmptyElementsAndAdjustments) {
     }
 }
 
-// A number field holding no number, or one past the float range, is a damaged file: it refuses
-// the file naming the field, where it once read as 0.
+// A number field holding no number, a number with more after it, or one past the float range, is
+// a damaged file: it refuses the file naming the field and the text it holds, where "5abc" once
+// read as 5 and "0x10" or a thousand digits as 0.
 TEST(CDFValueRule, TextThatIsNoUsableNumberRefusesTheFile) {
+    const std::string thousandDigits = "<mass>1" + std::string(999, '0') + "</mass>";
     const struct {
-        const char* text;
+        std::string text;
         const char* said;
     } cases[] = {
         {"<mass>heavy</mass>", "mass is not a number: \"heavy\""},
+        {"<mass>  1.5e2kg</mass>", "mass is not a number: \"  1.5e2kg\""},
+        {"<mass>5abc</mass>", "mass is not a number: \"5abc\""},
+        {"<mass>0x10</mass>", "mass is not a number: \"0x10\""},
+        {"<mass>1.5 2</mass>", "mass is not a number: \"1.5 2\""},
+        {thousandDigits, "mass is not a finite number: \"1000000000"},
         {"<mass>1e99</mass>", "mass is not a finite number: \"1e99\""},
         {"<mass>-1e99</mass>", "mass is not a finite number: \"-1e99\""},
         {"<mass>1e30</mass>", "mass is 1e+30, not within -1e+06 to 1e+06"},

@@ -145,6 +145,37 @@ TEST(DamagedCarFile, ANumberTheCarCannotRunOnRefusesTheFileNamingTheField) {
          "<dryMassMomentOfInertia>-1<",
          "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMassMomentOfInertia is not three "
          "numbers: \"-1\""},
+        // Fields taken out: each took a default the car cannot run on. Without its zero-rpm
+        // friction or its rear axle's place the game ended; without its inertia the car ran a
+        // slip of hundredths of a second at tens of thousands of miles an hour.
+        {"zero-rpm friction taken out", "cars/ProStockCar/ProStockCar.car", "<zeroRPM>20</zeroRPM>", "",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: engine/friction/zeroRPM is missing (its default 0 is "
+         "not within 1 to 10000)"},
+        {"the inertia taken out", "cars/ProStockCar/ProStockCar.car",
+         "<dryMassMomentOfInertia>1400,350,1500</dryMassMomentOfInertia>", "",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMassMomentOfInertia is missing (its "
+         "default 0 is not within 1 to 1e+05)"},
+        {"the rear axle's place taken out", "cars/ProStockCar/ProStockCar.car",
+         "<axlePosition>0,-4.75,-0.48</axlePosition>", "",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/rear/axlePosition is missing"},
+        {"a rear spring taken out", "cars/ProStockCar/ProStockCar.car",
+         "<rightWheel><springStiffness>3600</springStiffness>", "<rightWheel>",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/rear/rightWheel/springStiffness is missing "
+         "(its default 0 is not within 100 to 1e+06)"},
+        {"the dynamics model taken out", "cars/ProStockCar/ProStockCar.car", "<dynamicsModel>3</dynamicsModel>", "",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/dynamicsModel is missing"},
+        // A number is read whole: "20abc" once read as 20 and "0x10" as 0.
+        {"a number with letters after it", "cars/ProStockCar/ProStockCar.car", "<zeroRPM>20<", "<zeroRPM>20abc<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: engine/friction/zeroRPM is not a number: \"20abc\""},
+        {"a hexadecimal number", "cars/ProStockCar/ProStockCar.car", "<dryMass>2145<", "<dryMass>0x10<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMass is not a number: \"0x10\""},
+        {"a tooth pair with more after it", "cars/ProStockCar/ProStockCar.car", "<teeth>12 / 36<", "<teeth>12 / 36 / 2<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: driveTrain/transmission/gears/reverseGear/teeth is "
+         "not two tooth counts: \"12 / 36 / 2\""},
+        {"a point with a fourth number", "cars/ProStockCar/ProStockCar.car", "<dryMassMomentOfInertia>1400,350,1500<",
+         "<dryMassMomentOfInertia>1400,350,1500,7<",
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMassMomentOfInertia is not three "
+         "numbers: \"1400,350,1500,7\""},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,6 +207,14 @@ TEST(DamagedCarFile, ATireNumberThatIsNotFiniteRefusesTheTireFileNamingTheField)
         {"a thermal number", "tires/ProStockRear.tir", "<specificHeat>0.24<", "<specificHeat>nan<",
          "Tire file tires\\ProStockRear.tir is damaged: thermal/gas/thermalSpec/specificHeat is not a finite number: "
          "\"nan\""},
+        // A tire without its sideways grip ended the game; one peaking at a thousandth of a
+        // degree of slip built no car (the force model divides by the angle).
+        {"the sideways grip taken out", "tires/ProStockRear.tir", "<mu0Star_Y>1.5</mu0Star_Y>", "",
+         "Tire file tires\\ProStockRear.tir is damaged: forceModel/mu0Star_Y is missing (its default 0 is not within "
+         "0.01 to 10)"},
+        {"a peak slip angle of a thousandth of a degree", "tires/ProStockRear.tir", "<alpha0Star>8<",
+         "<alpha0Star>0.001<",
+         "Tire file tires\\ProStockRear.tir is damaged: forceModel/alpha0Star is 0.001, not within 0.1 to 90"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);

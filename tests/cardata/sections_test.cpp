@@ -26,7 +26,8 @@ TEST(CDFEngine, ReadingRulesOfTheEngineSection) {
         "<engine><fuelFlowShutoffValve>0.4</fuelFlowShutoffValve><inletPressureRecoveryEfficiency>1.3"
         "</inletPressureRecoveryEfficiency><primeRevLimiterEngaged>0</primeRevLimiterEngaged>"
         "<cylinders><damageEna>1</damageEna></cylinders><ignition type=\"production\"/>"
-        "<torqueModel><idle>900</idle></torqueModel><supercharger><blowerOverdrive><value>40</value>"
+        "<rotaryInertia>1</rotaryInertia><stall>3000</stall><torqueModel><idle>900</idle><maximumTorque>500"
+        "</maximumTorque><maximumTorqueRPM>6000</maximumTorqueRPM><deltaRPM10>2000</deltaRPM10></torqueModel><supercharger><blowerOverdrive><value>40</value>"
         "</blowerOverdrive></supercharger></engine>");
     EXPECT_FLOAT_EQ(engine.fuelFlowShutoffValve, 1.0f);  // not read without its Ena element
     EXPECT_FLOAT_EQ(engine.inletPressureRecoveryEfficiency, 1.0f);
@@ -43,7 +44,7 @@ TEST(CDFEngine, ReadingRulesOfTheEngineSection) {
     EXPECT_FLOAT_EQ(engine.blowerOverdriveValue, 40.0f);
     EXPECT_EQ(engine.getValueAddresses().size(), 36u);
     const CDFEngine negative = read<CDFEngine>(
-        "<engine><inletPressureRecoveryEfficiency>-0.2</inletPressureRecoveryEfficiency>"
+        "<engine><rotaryInertia>1</rotaryInertia><stall>3000</stall><inletPressureRecoveryEfficiency>-0.2</inletPressureRecoveryEfficiency>"
         "<ignition type=\"PRODUCTION\"/><fuelFlowShutoffValveEna>1</fuelFlowShutoffValveEna>"
         "<fuelFlowShutoffValve>1.4</fuelFlowShutoffValve></engine>");
     EXPECT_FLOAT_EQ(negative.inletPressureRecoveryEfficiency, 0.0f);
@@ -52,7 +53,7 @@ TEST(CDFEngine, ReadingRulesOfTheEngineSection) {
 }
 
 TEST(CDFEngine, CopiedRevLimiterAdjustmentDrivesTheCopy) {
-    const CDFEngine engine = read<CDFEngine>("<engine><revLimiter>" + ranged("rev", 5, 8000, 10000, 9000) +
+    const CDFEngine engine = read<CDFEngine>("<engine><rotaryInertia>1</rotaryInertia><stall>3000</stall><revLimiter>" + ranged("rev", 5, 8000, 10000, 9000) +
                                              "</revLimiter><ignition><starterTorque>" + ranged("st", 3, 0, 2, 1) +
                                              "</starterTorque></ignition></engine>");
     ASSERT_EQ(engine.getAdjustments().size(), 1u);
@@ -66,10 +67,10 @@ TEST(CDFEngine, CopiedRevLimiterAdjustmentDrivesTheCopy) {
 
 TEST(CDFFuelTank, BoundsAndDefaults) {
     const CDFFuelTank tank = read<CDFFuelTank>(
-        "<massProperties><fuelTank><volume>0.1</volume><fuelPump><timer2>5</timer2></fuelPump></fuelTank>"
+        "<massProperties><fuelTank><volume>0.1</volume><startVolume>5</startVolume><density>6</density><fuelPump><timer2>5</timer2></fuelPump></fuelTank>"
         "</massProperties>");
     EXPECT_FLOAT_EQ(tank.volume, 0.15f);
-    EXPECT_FLOAT_EQ(tank.density, 0.01f);
+    EXPECT_FLOAT_EQ(tank.density, 6.0f);
     EXPECT_FLOAT_EQ(tank.length, 0.1f);
     EXPECT_FLOAT_EQ(tank.filterFreq, 0.5f);
     EXPECT_FLOAT_EQ(tank.left, 99.9f);
@@ -93,7 +94,7 @@ TEST(CDFFuelTank, AbsentTankLeavesNoFieldWithoutAValue) {
 // An adjustment written for gLimitGain used to stay bound to the reader's temporary only: the
 // loaded car's copy lost it. It is registered after fuelMassOffLevel and survives copies.
 TEST(CDFFuelTank, GLimitGainAdjustmentSurvivesCopies) {
-    const CDFFuelTank tank = read<CDFFuelTank>("<massProperties><fuelTank><fuelSystem><gLimitGain>" +
+    const CDFFuelTank tank = read<CDFFuelTank>("<massProperties><fuelTank><startVolume>5</startVolume><density>6</density><fuelSystem><gLimitGain>" +
                                                ranged("g", 3, 0, 2, 2) + "</gLimitGain></fuelSystem></fuelTank></massProperties>");
     EXPECT_EQ(tank.getValueAddresses()[7], &tank.gLimitGain);
     const CDFFuelTank copy(tank);
@@ -104,7 +105,7 @@ TEST(CDFFuelTank, GLimitGainAdjustmentSurvivesCopies) {
 }
 
 const char* const kTransmission =
-    "<driveTrain type=\"FRONT_WHEEL_DRIVE\"><transmission><name>Box</name><gears>"
+    "<driveTrain type=\"FRONT_WHEEL_DRIVE\"><transmission><name>Box</name><rotaryInertia>0.1</rotaryInertia><gears>"
     "<gear><name>1</name><teeth>12 / 34</teeth></gear>"
     "<reverseGear><teeth>12/36</teeth></reverseGear>"
     "<gear type=\"DIRECT\"><name>2</name><teeth><adjustment type=\"DISCRETE\"><idName>g2</idName><steps>3</steps>"
@@ -161,7 +162,7 @@ TEST(CDFDriveTrain, CopiedGearsSelectAmongTheirOwnChoices) {
 
 TEST(CDFGear, RangedTeethAdjustmentIsRefused) {
     try {
-        read<CDFDriveTrain>("<driveTrain><transmission><gears><gear><teeth><adjustment><steps>2</steps>"
+        read<CDFDriveTrain>("<driveTrain><transmission><rotaryInertia>0.1</rotaryInertia><gears><gear><teeth><adjustment><steps>2</steps>"
                             "</adjustment></teeth></gear></gears></transmission></driveTrain>");
         FAIL() << "no error";
     } catch (const VykError::Error& error) {
@@ -171,9 +172,9 @@ TEST(CDFGear, RangedTeethAdjustmentIsRefused) {
 
 TEST(CDFSuspension, AxlesHubsAndFallbacks) {
     const CDFSuspensionSet set = read<CDFSuspensionSet>(
-        "<suspension><front type=\"BEAM\"><leftWheel><compressionDamping>" + ranged("cd", 3, 1000, 1400, 1200) +
+        "<suspension><dynamicsModel>2</dynamicsModel><front type=\"BEAM\"><axlePosition>0,5,1</axlePosition><rideHeight>0.5</rideHeight><trackWidth>5</trackWidth><leftWheel><compressionDamping>" + ranged("cd", 3, 1000, 1400, 1200) +
         "</compressionDamping></leftWheel><antiRollBar><cockpitAdjustment>3</cockpitAdjustment></antiRollBar>"
-        "</front><rear type=\"beam\"><antiRollBar><cockpitAdjustment>" + ranged("arb", 5, 0, 4, 2) +
+        "</front><rear type=\"beam\"><axlePosition>0,-5,1</axlePosition><rideHeight>0.5</rideHeight><trackWidth>5</trackWidth><antiRollBar><cockpitAdjustment>" + ranged("arb", 5, 0, 4, 2) +
         "</cockpitAdjustment></antiRollBar></rear><dummy3>7</dummy3></suspension>");
     EXPECT_EQ(set.front.type, 1);
     EXPECT_EQ(set.rear.type, 0);
@@ -216,9 +217,10 @@ TEST(CDFBrake, BiasDescriptionAndAbsentBrakeLeavesNoFieldWithoutAValue) {
 
 TEST(CDFAerodynamics, DevicesInAnyOrderFirstOfEachKind) {
     const CDFAerodynamics aero = read<CDFAerodynamics>(
-        "<aerodynamics><device type=\"PARACHUTE\"><coefficientOfDrag>1.2</coefficientOfDrag></device>"
+        "<aerodynamics><device type=\"PARACHUTE\"><coefficientOfDrag>1.2</coefficientOfDrag><deployDur>0.35</deployDur><efficiency>1</efficiency>"
+        "</device>"
         "<device type=\"WING\"><airFoilType>VORN_FC_REAR</airFoilType><referenceArea><span>4</span></referenceArea>"
-        "</device><device type=\"WING\"><airFoilType>VORN_RAIL_REAR</airFoilType></device>"
+        "<efficiency>1</efficiency></device><device type=\"WING\"><airFoilType>VORN_RAIL_REAR</airFoilType><efficiency>1</efficiency></device>"
         "<device type=\"AIRDAM\"><efficiency>0.5</efficiency></device></aerodynamics>");
     EXPECT_EQ(aero.parachute.kind, 2);
     EXPECT_FLOAT_EQ(aero.parachute.coefficientOfDrag, 1.2f);
@@ -226,7 +228,8 @@ TEST(CDFAerodynamics, DevicesInAnyOrderFirstOfEachKind) {
     EXPECT_FLOAT_EQ(aero.rear.span, 4.0f);
     EXPECT_FLOAT_EQ(aero.front.efficiency, 0.5f);
     const CDFAerodynamics wingOnly =
-        read<CDFAerodynamics>("<aerodynamics><device type=\"WING\"><airFoilType>odd</airFoilType></device></aerodynamics>");
+        read<CDFAerodynamics>("<aerodynamics><device type=\"WING\"><airFoilType>odd</airFoilType><efficiency>1"
+                              "</efficiency></device></aerodynamics>");
     EXPECT_EQ(wingOnly.rear.airFoilType, 0);
     EXPECT_EQ(wingOnly.parachute.kind, 0);
     EXPECT_EQ(wingOnly.front.kind, 0);
@@ -242,7 +245,8 @@ TEST(CDFAerodynamics, DevicesInAnyOrderFirstOfEachKind) {
 // keeps the value through copies.
 TEST(CDFAeroRear, GurneyFlapHasItsOwnFieldAndSurvivesCopies) {
     const CDFAeroRear wing = read<CDFAeroRear>(
-        "<device type=\"WING\"><gurneyFlap>" + ranged("gurney", 3, 0, 2, 2) + "</gurneyFlap></device>");
+        "<device type=\"WING\"><efficiency>1</efficiency><gurneyFlap>" + ranged("gurney", 3, 0, 2, 2) +
+        "</gurneyFlap></device>");
     EXPECT_EQ(wing.getValueAddresses()[2], &wing.gurneyFlap);
     EXPECT_FLOAT_EQ(wing.getGurneyFlap(), 2.0f);
     const CDFAeroRear copy(wing);
@@ -265,10 +269,10 @@ TEST(CDFOtherSections, DriverCameraCollisionAndTires) {
     EXPECT_FLOAT_EQ(camera.fov, 70.0f);
     EXPECT_FLOAT_EQ(read<CDFCameraData>("").fov, 54.5f);
     const CDFCollisionSegments segments = read<CDFCollisionSegments>(
-        "<collisionSegments><timingBox><center>0,0,1</center></timingBox><body><leftRear>1,2,3</leftRear></body>"
+        "<collisionSegments><timingBox><center>0,0,1</center><extent>2,2,2</extent></timingBox><body><leftRear>1,2,3</leftRear></body>"
         "</collisionSegments>");
     EXPECT_TRUE(segments.getHasTimingBox());
-    EXPECT_FLOAT_EQ(segments.getExtent().x, 0.0f);
+    EXPECT_FLOAT_EQ(segments.getExtent().x, 2.0f);
     EXPECT_FLOAT_EQ(segments.body.getLeftRear().z, 3.0f);
     auto document = atRoot("<carFile><display><tireSet><LFTire><rotation>3.14</rotation></LFTire></tireSet></display></carFile>");
     const CDFIndividualTire left(*document, "LFTire");

@@ -1,11 +1,14 @@
-// Every number of every shipped car and tire file, set in turn to a hostile value, is either
-// refused when the file loads (naming the file and the field) or used to a car that drives: the
+// Every number of every shipped car and tire file, set in turn to a hostile value, taken out of
+// its file, or set to each bound of its range and just past it, is either refused when the file
+// loads (naming the file and the field) or used to a car that drives: the
 // drag-race factory builds it with the full car motion on flat ground and a scripted driver
 // launches it, its state finite and its speed that of a car on every tick, the run never
 // throwing. A car or tire file once loaded with a zero tooth count, torque fall-off or zero-rpm
 // torque and ended the game when the race built it; with a mass or a ride height of 1e30 it
 // left the line at thousands of miles an hour; with its dry mass 0 it ran the quarter mile in
-// three and a half seconds.
+// three and a half seconds. Taken out, a car's zero-rpm friction or a tire's grip ended the game
+// and a car without its inertia ran at thousands of miles an hour; at the bottom of its range a
+// tire's peak slip angle built no car. A bound moved or lost fails the probes of its field.
 //
 // The leaves are found in the files' text: every element without children whose text is a
 // number, a list of numbers ("1400,350,1500") or a list of tooth pairs ("20 / 21,20 / 20"). Each
@@ -19,6 +22,7 @@
 // tire) are loaded and checked alone. VYK_SWEEP_LEAF=<part of a path> sweeps the matching
 // leaves alone; VYK_SWEEP_TRACE=1 prints the runs.
 
+#include "cardata/cardata_local.h"
 #include "core/math/crt_rand.h"
 #include "core/math/pseudo_random_number.h"
 #include "dynamics/core/dynamics_config.h"
@@ -88,9 +92,11 @@ std::string readText(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A numeric leaf: where its text lies in the file, and its path below the root element.
+// A numeric leaf: where its text lies in the file, where its element does (start tag to end
+// tag), and its path below the root element.
 struct Leaf {
     std::size_t begin = 0, end = 0;
+    std::size_t elementBegin = 0, elementEnd = 0;
     std::string path;
 };
 
@@ -109,6 +115,7 @@ bool looksNumeric(const std::string& text) {
 std::vector<Leaf> numericLeaves(const std::string& xml) {
     std::vector<Leaf> leaves;
     std::vector<std::string> open;
+    std::vector<std::size_t> starts;  // where each open element's start tag stands
     bool childSeen = false;
     std::size_t textBegin = 0;
     std::size_t at = 0;
@@ -126,20 +133,23 @@ std::vector<Leaf> numericLeaves(const std::string& xml) {
             if (!childSeen && !open.empty()) {
                 const std::string text = xml.substr(textBegin, at - textBegin);
                 if (looksNumeric(text) && open.size() > 1) {
-                    Leaf leaf{textBegin, at, ""};
+                    Leaf leaf{textBegin, at, starts.back(), close + 1, ""};
                     for (std::size_t i = 1; i < open.size(); ++i)
                         leaf.path += (i > 1 ? "/" : "") + open[i];
                     leaves.push_back(leaf);
                 }
             }
-            if (!open.empty())
+            if (!open.empty()) {
                 open.pop_back();
+                starts.pop_back();
+            }
             childSeen = true;
         } else {
             const std::size_t nameEnd = xml.find_first_of(" />", at + 1);
             const bool selfClosing = xml[close - 1] == '/';
             if (!selfClosing) {
                 open.push_back(xml.substr(at + 1, nameEnd - at - 1));
+                starts.push_back(at);
                 childSeen = false;
                 textBegin = close + 1;
             } else {
@@ -409,6 +419,61 @@ std::string nameOf(const testing::TestParamInfo<SweptFile>& info) {
     return name;
 }
 
+// One change of a leaf: its text replaced, or its element taken out; and what must come of it.
+struct Change {
+    enum class Outcome { kEither, kRefused, kRaced };
+    std::string text;
+    bool removed = false;
+    Outcome expected = Outcome::kEither;
+    bool wholeNumber = false;  // may run to the finish
+    std::string shown() const { return removed ? "taken out" : "= \"" + text + "\""; }
+};
+
+std::string numberText(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// The changes of a leaf: each hostile value; the element taken out (its default must then be a
+// value the car runs on, or the file is refused naming the field); and each bound the range
+// table sets for the field, probed just inside (the bound itself: the car must race, unless a
+// rule tying the field to another refuses it) and just outside (a thousandth of the bound past it, and for a whole number 1 past it: refused), so
+// that a bound moved or lost fails here. The catch-all size of a million, which no field's bound
+// of its own reaches, is held by 1e30 above. An engineering range's ends are held to the field's
+// range. Lists and tooth pairs are swept by the hostile values alone.
+std::vector<Change> changesOf(const Leaf& leaf, const std::string& shippedText, const std::string& root) {
+    std::vector<Change> changes;
+    for (const char* value : kHostile) {
+        const std::string text = value;
+        changes.push_back({text, false, Change::Outcome::kEither, text == "0" || text == "-1"});
+    }
+    changes.push_back({"", true, Change::Outcome::kEither, true});
+    if (shippedText.find_first_of(",/") != std::string::npos)
+        return changes;
+    std::string rangePath = leaf.path;
+    if (const std::size_t adjustment = rangePath.find("/adjustment/engrRange/"); adjustment != std::string::npos)
+        rangePath.erase(adjustment);
+    else if (rangePath.find("/adjustment/") != std::string::npos)
+        return changes;
+    const VykCarData::FieldRange range = VykCarData::fieldRangeOf(root, rangePath);
+    constexpr double kCatchAll = 1.0e6;
+    const bool whole = shippedText.find_first_of(".eE") == std::string::npos;
+    for (const double bound : {range.lowest, range.highest}) {
+        if (std::fabs(bound) >= kCatchAll)
+            continue;
+        const double outward = bound == range.lowest ? -1.0 : 1.0;
+        changes.push_back({numberText(bound), false, Change::Outcome::kRaced, false});
+        if (bound == range.lowest && range.raisedByReader)
+            continue;  // the reader raises a number below it to it
+        const double step = std::max(std::fabs(bound) * 1.0e-3, 1.0e-4);
+        changes.push_back({numberText(bound + outward * step), false, Change::Outcome::kRefused, false});
+        if (whole)
+            changes.push_back({numberText(bound + outward), false, Change::Outcome::kRefused, false});
+    }
+    return changes;
+}
+
 class CarFileSweep : public testing::TestWithParam<SweptFile> {};
 
 TEST_P(CarFileSweep, EveryNumberRefusedByNameOrRacedWithinItsClass) {
@@ -434,29 +499,38 @@ TEST_P(CarFileSweep, EveryNumberRefusedByNameOrRacedWithinItsClass) {
         ASSERT_GT(reference.elapsed, 0.0f);
 
     int refused = 0, raced = 0, finished = 0, whole = 0;
+    const std::string root = swept.relative.compare(0, 6, "tires/") == 0 ? "tireFile" : "carFile";
     const char* only = std::getenv("VYK_SWEEP_LEAF");  // a part of a leaf's path, to sweep that leaf alone
     for (const Leaf& leaf : leaves) {
         if (only != nullptr && leaf.path.find(only) == std::string::npos)
             continue;
-        for (const char* value : kHostile) {
-            SCOPED_TRACE(swept.relative + ": " + leaf.path + " = \"" + value + "\"");
+        for (const Change& change : changesOf(leaf, shipped.substr(leaf.begin, leaf.end - leaf.begin), root)) {
+            SCOPED_TRACE(swept.relative + ": " + leaf.path + " " + change.shown());
             std::string text = shipped;
-            text.replace(leaf.begin, leaf.end - leaf.begin, value);
+            if (change.removed)
+                text.erase(leaf.elementBegin, leaf.elementEnd - leaf.elementBegin);
+            else
+                text.replace(leaf.begin, leaf.end - leaf.begin, change.text);
             data.write(swept.relative, text);
-            // The accepted whole numbers run to the finish: one in kFinishEvery of them (each
-            // file's first, then every kFinishEvery-th), all of them with VYK_SWEEP_FULL set;
-            // every other accepted case the short launch.
-            const bool wholeNumber = std::string(value) == "0" || std::string(value) == "-1";
-            const bool long_ = swept.car->races && wholeNumber && (full || whole % kFinishEvery == 0);
+            // The accepted whole numbers and removals run to the finish: one in kFinishEvery of
+            // them (each file's first, then every kFinishEvery-th), all of them with
+            // VYK_SWEEP_FULL set; every other accepted case the short launch.
+            const bool long_ = swept.car->races && change.wholeNumber && (full || whole % kFinishEvery == 0);
             const Outcome outcome = runCase(registry, *swept.car, reloaded, long_ ? kToTheFinish : kShortLaunch);
             if (!outcome.refusal.empty()) {
                 ++refused;
-                EXPECT_NE(outcome.refusal.find(swept.shown + " is damaged: " + leaf.path), std::string::npos)
-                    << outcome.refusal;
+                // A bound itself lies within the field's range: refused by a rule tying the field
+                // to another (a wheelie bar behind the rear axle), never by its own range.
+                if (change.expected == Change::Outcome::kRaced)
+                    EXPECT_EQ(outcome.refusal.find(", not within "), std::string::npos) << outcome.refusal;
+                // Named first, or beside the field a rule ties it to ("ringTeeth ... over pinionTeeth").
+                EXPECT_NE(outcome.refusal.find(swept.shown + " is damaged: "), std::string::npos) << outcome.refusal;
+                EXPECT_NE(outcome.refusal.find(leaf.path + " "), std::string::npos) << outcome.refusal;
                 continue;
             }
             ++raced;
-            whole += wholeNumber ? 1 : 0;
+            EXPECT_NE(change.expected, Change::Outcome::kRefused) << "accepted";
+            whole += change.wholeNumber ? 1 : 0;
             EXPECT_EQ(outcome.fault, "");
             if (long_ && outcome.fault.empty()) {
                 ++finished;
