@@ -16,6 +16,7 @@
 #include "engine/scene/qm_vertex_color_property.h"
 #include "engine/scene/qm_zbuffer_property.h"
 #include "files/resources/resource_subsystem.h"
+#include "files/resources/sectors_descriptor.h"
 #include "files/resources/track_descriptor.h"
 #include "graphics/graphics_subsystem.h"
 #include "graphics/qm_object_walk.h"
@@ -168,6 +169,23 @@ void Track::requireSceneFiles(const VykResource::TrackDescriptor& descriptor) {
         !file.empty())
         throw VykError::Error("Texture file " + file + " is damaged: it does not hold the picture it describes", "Track",
                               "requireSceneFiles");
+    // The sectors time the run: a sector file that is missing or damaged once gave a run with no
+    // tree, no slip and no results, and nothing said.
+    const std::string sectorFile = descriptor.getPath() + descriptor.getTrackData().sectorFileName + ".sec";
+    VykResource::SectorsDescriptor* sectors = nullptr;
+    try {
+        sectors = descriptor.getSectorsDescriptor();
+    } catch (const VykError::Error& error) {
+        throw VykError::Error("Sector file " + sectorFile + " is damaged: " + error.getMessage(), "Track",
+                              "requireSceneFiles");
+    }
+    if (sectors == nullptr) {
+        const VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+        throw VykError::Error(registry != nullptr ? registry->describeFailure("sector file", sectorFile)
+                                                  : "No sector file " + sectorFile,
+                              "Track", "requireSceneFiles");
+    }
+    sectors->release();
     PitScenery::requireLayout(PitScenery::currentVehicle());
 }
 

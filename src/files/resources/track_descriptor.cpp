@@ -4,8 +4,13 @@
 #include "files/resources/scene_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/sectors_descriptor.h"
+#include "core/error.h"
+#include "files/number_text.h"
 #include "files/xml.h"
 #include "platform/fs/file_system.h"
+
+#include <cmath>
+#include <type_traits>
 
 namespace VykResource {
 
@@ -41,17 +46,90 @@ TDFGate makeGate(int type) {
     return gate;
 }
 
+// The values a number of the track file may hold (our own rule: the file's format sets none).
+// Each bound sits well outside any strip and any racing day, so a track author's track loads;
+// beyond them the race was left without a start, a timed finish or a world to draw: "nan" in the
+// weather ended the race with the engine's torque not a number, and a grid at 1e30 ft or on
+// course -1 gave a run that was never timed.
+struct TrackFieldRange {
+    const char* path;  // below trackFile
+    double lowest;
+    double highest;
+};
+constexpr double kFarFt = 1.0e6;    // ft, a drawing distance
+constexpr double kMileFt = 5280.0;  // ft, a place or a length along or across the strip
+constexpr TrackFieldRange kTrackFieldRanges[] = {
+    {"clippingPlaneDistance", 1.0, kFarFt},
+    {"fogPlaneDistance", 0.0, kFarFt},
+    {"dragExitLeft", -2147483647.0, 2147483647.0},  // a flag: any whole number
+    {"startingGrid/trackDistanceStart", -kMileFt, kMileFt},
+    {"startingGrid/courseID", 0.0, 1000.0},
+    {"startingGrid/numVehPerRow", 1.0, 100.0},
+    {"startingGrid/distanceBetweenRows", 0.0, kMileFt},
+    {"startingGrid/fullGridWidth", 0.0, kMileFt},
+    {"startingGrid/staggerEna", -2147483647.0, 2147483647.0},
+    {"startingGrid/polePositionLeft", -2147483647.0, 2147483647.0},
+    {"startingGrid/doubleRowDistanceInterval", 0.0, 1000000.0},
+    {"startingGrid/gridLateralBias", -kMileFt, kMileFt},
+    // Degrees Fahrenheit, corrected altitude in ft, fractions, and the surface codes 0 to 19.
+    {"weather/nominalWeather/airTemp", -60.0, 160.0},
+    {"weather/nominalWeather/corrAlt", -2000.0, 20000.0},
+    {"weather/nominalWeather/relHumid", 0.0, 1.0},
+    {"weather/nominalWeather/pSun", 0.0, 1.0},
+    {"weather/nominalWeather/trackSurfaceFacilityID", 0.0, 19.0},
+};
+
+// The field's path below trackFile: the current element's path without the root, and the name.
+std::string trackFieldPath(const VykFile::Xml& xml, const char* name) {
+    const std::string path = xml.elementPath();
+    const std::size_t slash = path.find('/');
+    return (slash == std::string::npos ? std::string() : path.substr(slash + 1) + "/") + name;
+}
+
+[[noreturn]] void refuseTrackField(const std::string& path, const std::string& why) {
+    throw VykError::Error(path + " " + why, "TrackFileReader", "read");
+}
+
+// A number read whole, finite and within its range; anything else refuses the file naming the
+// field and what it holds.
+template <class Number>
+void requireTrackNumber(const std::string& path, const std::string& text, Number value, bool read) {
+    constexpr std::size_t kShown = 40;  // a damaged file's text may be long: its start says enough
+    const std::string shown = "\"" + text.substr(0, kShown) + (text.size() > kShown ? "...\"" : "\"");
+    if (!read)
+        refuseTrackField(path, std::string("is not ") + (std::is_same_v<Number, int> ? "a whole number" : "a number") +
+                                   ": " + shown);
+    if (!std::isfinite(static_cast<double>(value)))
+        refuseTrackField(path, "is not a finite number: " + shown);
+    for (const TrackFieldRange& range : kTrackFieldRanges) {
+        if (path != range.path)
+            continue;
+        if (!(value >= static_cast<float>(range.lowest) && value <= static_cast<float>(range.highest)))
+            refuseTrackField(path, "is " + VykFile::shownNumber(value) + ", not within " +
+                                       VykFile::shownNumber(range.lowest) + " to " + VykFile::shownNumber(range.highest));
+        return;
+    }
+}
+
 // Each number is looked up from the first child again; absent or empty keeps the value.
 void readFloat(VykFile::Xml& xml, const char* name, float& value) {
     if (xml.findChild(name)) {
-        value = xml.childFloat(value);
+        const std::string text = xml.getChildText("");
+        if (!text.empty()) {
+            const bool read = VykFile::readWholeFloat(text, value);
+            requireTrackNumber(trackFieldPath(xml, name), text, value, read);
+        }
         xml.setCurrent(xml.getParentIndex(), xml.getCurrentIndex(), 0);
     }
 }
 
 void readInt(VykFile::Xml& xml, const char* name, int& value) {
     if (xml.findChild(name)) {
-        value = xml.childInt(value);
+        const std::string text = xml.getChildText("");
+        if (!text.empty()) {
+            const bool read = VykFile::readWholeInt(text, value);
+            requireTrackNumber(trackFieldPath(xml, name), text, value, read);
+        }
         xml.setCurrent(xml.getParentIndex(), xml.getCurrentIndex(), 0);
     }
 }
@@ -189,7 +267,14 @@ Resource* ResourceSubsystem::loadTrackDescriptor(const std::string& name) {
     // A file cut short does not parse: its reason goes with the refusal, so a damaged track is
     // told apart from one that is not there.
     const bool loaded = xml.loadFile(name, false);
-    std::unique_ptr<TrackData> data = readTrackData(xml);
+    std::unique_ptr<TrackData> data;
+    try {
+        data = readTrackData(xml);
+    } catch (const VykError::Error& error) {
+        // A number the race cannot run on: the track is refused by name with the field.
+        noteLoadError(error.getMessage());
+        return nullptr;
+    }
     if (!data) {
         noteDocumentFailure(loaded, xml.getError(), "trackFile");
         return nullptr;

@@ -52,15 +52,55 @@ TEST(TrackData, NoTrackFileGivesNothing) {
     EXPECT_FALSE(readText("not xml"));
 }
 
-TEST(TrackData, EmptyAndNonNumericValues) {
+TEST(TrackData, EmptyValuesKeepTheirDefaults) {
     const std::unique_ptr<TrackData> data = readText(
-        "<trackFile><dragExitLeft></dragExitLeft><fogPlaneDistance>far</fogPlaneDistance>"
-        "<gates/></trackFile>");
+        "<trackFile><dragExitLeft></dragExitLeft><fogPlaneDistance></fogPlaneDistance>"
+        "<weather><nominalWeather><airTemp></airTemp></nominalWeather></weather><gates/></trackFile>");
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->dragExitLeft);
-    EXPECT_FLOAT_EQ(data->fogPlaneDistance, 0.0f);
+    EXPECT_FLOAT_EQ(data->fogPlaneDistance, 0.3f);
+    EXPECT_FLOAT_EQ(data->nominalWeather.airTemp, 70.0f);
     ASSERT_EQ(data->gates.size(), 1u);
     EXPECT_EQ(data->gates[0].type, VykResource::kGateStartFinish);
+}
+
+// A number the race cannot run on refuses the track file naming the field and what it holds:
+// "nan" in the weather ended the race with the engine's torque not a number, a grid at 1e30 ft
+// or on course -1 gave a run that was never timed, and text that is no whole number ("5abc",
+// "0x10", a thousand digits) once read as 5 or 0 with no word.
+TEST(TrackData, ANumberTheRaceCannotRunOnRefusesTheFileNamingTheField) {
+    const struct {
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {"<weather><nominalWeather><airTemp>nan</airTemp></nominalWeather></weather>",
+         "weather/nominalWeather/airTemp is not a finite number: \"nan\""},
+        {"<weather><nominalWeather><corrAlt>1e30</corrAlt></nominalWeather></weather>",
+         "weather/nominalWeather/corrAlt is 1e+30, not within -2000 to 20000"},
+        {"<weather><nominalWeather><relHumid>70</relHumid></nominalWeather></weather>",
+         "weather/nominalWeather/relHumid is 70, not within 0 to 1"},
+        {"<weather><nominalWeather><trackSurfaceFacilityID>20</trackSurfaceFacilityID></nominalWeather></weather>",
+         "weather/nominalWeather/trackSurfaceFacilityID is 20, not within 0 to 19"},
+        {"<startingGrid><courseID>-1</courseID></startingGrid>", "startingGrid/courseID is -1, not within 0 to 1000"},
+        {"<startingGrid><courseID>0x10</courseID></startingGrid>",
+         "startingGrid/courseID is not a whole number: \"0x10\""},
+        {"<startingGrid><numVehPerRow>2.5</numVehPerRow></startingGrid>",
+         "startingGrid/numVehPerRow is not a whole number: \"2.5\""},
+        {"<startingGrid><trackDistanceStart>5abc</trackDistanceStart></startingGrid>",
+         "startingGrid/trackDistanceStart is not a number: \"5abc\""},
+        {"<clippingPlaneDistance>1" + std::string(999, '0') + "</clippingPlaneDistance>",
+         "clippingPlaneDistance is not a finite number: \"1000"},
+        {"<clippingPlaneDistance>-1</clippingPlaneDistance>", "clippingPlaneDistance is -1, not within 1 to 1e+06"},
+        {"<dragExitLeft>yes</dragExitLeft>", "dragExitLeft is not a whole number: \"yes\""},
+    };
+    for (const auto& c : cases) {
+        try {
+            readText(("<trackFile>" + c.text + "</trackFile>").c_str());
+            ADD_FAILURE() << c.text << " was read";
+        } catch (const VykError::Error& error) {
+            EXPECT_EQ(error.getMessage().rfind(c.said, 0), 0u) << error.getMessage();
+        }
+    }
 }
 
 class TrackDescriptorTest : public ::testing::Test {
@@ -119,11 +159,15 @@ TEST_F(TrackDescriptorTest, MissingOrForeignFilesGiveNoDescriptorAndSayWhy) {
     VykFilesTest::writeBytes(_folder.path() / "Data" / "bad" / "car.trk", "<carFile/>");
     const std::string whole = VykFilesTest::readBytes(_folder.path() / "Data" / "tracks" / "Strip" / "Strip.trk");
     VykFilesTest::writeBytes(_folder.path() / "Data" / "bad" / "cut.trk", whole.substr(0, whole.size() / 2));
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "bad" / "hot.trk",
+                             "<trackFile><weather><nominalWeather><airTemp>nan</airTemp></nominalWeather></weather>"
+                             "</trackFile>");
     struct Case { const char* name; const char* said; };
     const Case cases[] = {
         {"nowhere\\none.trk", "No track file nowhere\\none.trk"},
         {"bad\\car.trk", "Track file bad\\car.trk is damaged: no trackFile element"},
         {"bad\\cut.trk", "Track file bad\\cut.trk is damaged: not a whole XML document"},
+        {"bad\\hot.trk", "Track file bad\\hot.trk is damaged: weather/nominalWeather/airTemp is not a finite number"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(_registry->acquire(c.name), nullptr) << c.name;

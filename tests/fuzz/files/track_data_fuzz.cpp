@@ -1,5 +1,7 @@
 // Track description files (.trk) on any text, in memory: the XML document and then the track's
-// reader, which gives track data with at least its start-finish gate, or nothing.
+// reader, which gives track data with at least its start-finish gate, nothing, or a refusal
+// naming a field whose number the race cannot run on.
+#include "core/error.h"
 #include "files/resources/track_data.h"
 #include "files/resources/track_descriptor.h"
 #include "files/xml.h"
@@ -12,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     VykFile::Xml document;
     if (!document.parseText(text.c_str())) return 0;
-    const std::unique_ptr<VykResource::TrackData> track = VykResource::readTrackData(document);
-    if (track && track->gates.empty()) __builtin_trap();
+    try {
+        const std::unique_ptr<VykResource::TrackData> track = VykResource::readTrackData(document);
+        if (track && track->gates.empty()) __builtin_trap();
+    } catch (const VykError::Error&) {
+    }
     return 0;
 }
