@@ -1,6 +1,7 @@
 #include "files/scripts/script_values.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace VykScript {
 
@@ -70,10 +71,17 @@ std::uint32_t readDigits(ScriptReader& reader, Trailer eachDigit) {
     if (!reader.atDigit())
         reader.fail({Term::ch('0')});
     std::uint32_t value = 0;
+    bool past = false;
     while (reader.atDigit()) {
-        value = value * 10u + static_cast<std::uint32_t>(reader.peek() - '0');
+        const auto digit = static_cast<std::uint32_t>(reader.peek() - '0');
+        past = past || value > (UINT32_MAX - digit) / 10u;
+        value = value * 10u + digit;
         reader.shiftByte(eachDigit);
     }
+    // A whole number is read whole or refused: one past 32 bits once wrapped to another value
+    // (4294967297 read as 1, a thousand digits as whatever they wrapped to), with no word.
+    if (past)
+        reader.failCheck("Number past 4294967295");
     return value;
 }
 

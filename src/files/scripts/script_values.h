@@ -9,8 +9,8 @@
 
 namespace VykScript {
 
-// One or more digits, accumulated as value × 10 + digit in 32-bit unsigned arithmetic, so an
-// overlong number wraps around. Fails when no digit stands here. eachDigit is what the digits
+// One or more digits, accumulated as value × 10 + digit in 32-bit unsigned arithmetic. Fails when
+// no digit stands here, and with "Number past 4294967295" for a number that does not fit. eachDigit is what the digits
 // let follow them: Digits where white space may stand between them, Lexeme where it may not
 // (the caller then ends the run itself).
 std::uint32_t readDigits(ScriptReader& reader, Trailer eachDigit = Trailer::Digits);

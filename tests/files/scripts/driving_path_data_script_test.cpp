@@ -30,7 +30,7 @@ std::unique_ptr<VykScript::DrivingPathData> parseOk(const std::string& text) {
 } // namespace
 
 TEST(DrivingPathDataScript, ReadsPathsAndSegments) {
-    const auto data = parseOk(kHead + path() + path("AP ( 4294967297 ) ; TV(0);\n"));
+    const auto data = parseOk(kHead + path() + path("AP ( 4294967295 ) ; TV(0);\n"));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->date, "Nov. 7, 2000");
     ASSERT_EQ(data->paths.size(), 2u);
@@ -45,8 +45,7 @@ TEST(DrivingPathDataScript, ReadsPathsAndSegments) {
     EXPECT_EQ(p.segments[0].drivingPoint.y, -0.5f);
     EXPECT_EQ(p.segments[0].drivingPoint.z, 2.0f);
     EXPECT_EQ(p.segments[0].rightWall.x, 4.0f);
-    // Whole numbers wrap at 32 bits.
-    EXPECT_EQ(data->paths[1].segments[0].alternatePath, 1u);
+    EXPECT_EQ(data->paths[1].segments[0].alternatePath, 4294967295u);
 }
 
 TEST(DrivingPathDataScript, SyntaxErrorsNameWhatWasMissingOrUnexpected) {
@@ -67,6 +66,9 @@ TEST(DrivingPathDataScript, SyntaxErrorsNameWhatWasMissingOrUnexpected) {
          "Unexpected '}', line 14, column 9"},
         {"letters for a path number", kHead + "PathSet A {\n",
          "Unexpected 'A', line 5, column 9"},
+        // A whole number past 32 bits once wrapped to another (4294967297 read as 1).
+        {"a whole number past 32 bits", kHead + path("AP(4294967296); TV(1);\n"),
+         "Number past 4294967295, line 7, column 22"},
     };
     for (const ErrorCase& c : cases) {
         const auto error = VykScriptTest::syntaxError<DrivingPathDataScript>(c.text);
