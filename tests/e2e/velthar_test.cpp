@@ -879,6 +879,23 @@ TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
          "body.tga is damaged"},
         {"road texture claiming 30000 x 30000", [](const DamagedRunFolder& f) { f.write("Data/Tracks/HarborFlats/road.tga", lyingTga(30000)); },
          "road.tga is damaged"},
+        // A field taken out, a number not read whole, "nan" in the track's weather (which ended
+        // the race with the engine's torque not a number) and a damaged sector file (a test run
+        // with no tree, no slip and nothing said).
+        {"car file without its inertia",
+         [](const DamagedRunFolder& f) {
+             f.change("Data/cars/Dragster/Dragster.car", "<dryMassMomentOfInertia>3500,250,3600</dryMassMomentOfInertia>", "");
+         },
+         "Car file cars\\Dragster\\Dragster.car is damaged: massProperties/dryMassMomentOfInertia is missing"},
+        {"car file with letters after a number",
+         [](const DamagedRunFolder& f) { f.change("Data/cars/Dragster/Dragster.car", "<dryMass>2017<", "<dryMass>2017lb<"); },
+         "Car file cars\\Dragster\\Dragster.car is damaged: massProperties/dryMass is not a number: \"2017lb\""},
+        {"track weather of nan",
+         [](const DamagedRunFolder& f) { f.change("Data/Tracks/HarborFlats/HarborFlats.trk", "<airTemp>78<", "<airTemp>nan<"); },
+         "Track file Tracks\\HarborFlats\\HarborFlats.trk is damaged: weather/nominalWeather/airTemp is not a finite "
+         "number: \"nan\""},
+        {"sector file cut in half", [](const DamagedRunFolder& f) { f.cutInHalf("Data/Tracks/HarborFlats/HarborFlats.sec"); },
+         "HarborFlats.sec is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -892,5 +909,9 @@ TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
         EXPECT_NE(result.standardError.find(c.said), std::string::npos) << result.standardError;
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(run.path()) / "logs" / "TimeSlip.txt")) << "no race was run";
         EXPECT_FALSE(folder.read("refused.bmp").empty());
+        // Kept once the box is closed, with the field, as every failure told to the player is.
+        const std::string kept = run.read("logs/errors.txt");
+        EXPECT_NE(kept.find("LOAD ERROR"), std::string::npos) << kept;
+        EXPECT_NE(kept.find(c.said), std::string::npos) << kept;
     }
 }

@@ -9,6 +9,7 @@
 #include "content/vehicle_list.h"
 #include "content/track_info.h"
 #include "core/error.h"
+#include "core/exception_log.h"
 #include "core/events/domain_string_event.h"
 #include "core/events/domain_value_event.h"
 #include "core/events/vornx_message_router.h"
@@ -426,8 +427,11 @@ void DragRaceUseCase::loadRace() {
             prepareLoad();
     } catch (const VykError::Error& error) {
         // A race whose car or track cannot be read is not started: the reason, naming the file,
-        // is logged and shown, and the player comes back to the screen below once it is read.
+        // is logged and shown, and the player comes back to the screen below once it is read. The
+        // box names the file; the whole reason, with the field, is kept in logs/errors.txt as
+        // every failure told to the player is.
         std::fprintf(stderr, "%s\n", error.getDescription().c_str());
+        VykApplication::appendFailureLogEntry(kLoadErrorTitle, error.getMessage());
         _loadingScreen.reset();
         clearRaceResources();
         setDone(true);
