@@ -47,7 +47,8 @@ constexpr FieldRule kCarRules[] = {
     {"adjustment/labelRange/min", {-kAnyNumber, kAnyNumber}},
     {"adjustment/labelRange/max", {-kAnyNumber, kAnyNumber}},
     // Masses (lb) and inertias (slug ft²).
-    {"massProperties/dryMass", {100.0, 20000.0}},
+    // A race car of a few hundred pounds under its engine's torque left the strip at its launch.
+    {"massProperties/dryMass", {1000.0, 20000.0}},
     {"massProperties/dryMassMomentOfInertia", {1.0, 100000.0}},
     {"driver/mass", {0.0, 1000.0}},
     {"driver/position", kPlace},
@@ -59,7 +60,7 @@ constexpr FieldRule kCarRules[] = {
     // A car starts with fuel, of a fuel's weight: an empty tank or a weightless fuel starved the
     // engine before the finish.
     {"fuelTank/startVolume", {0.1, 200.0}},
-    {"fuelTank/density", {1.0, 20.0}},
+    {"fuelTank/density", {5.0, 20.0}},  // lb/gal: race fuels weigh 6 to 10; at 1 the tank ran dry
     {"fuelTank/position", kPlace},
     {"fuelSystem/filterFreq", {0.01, 1000.0}},
     {"fuelSystem/fuelMassOffLevel", kUnit},
@@ -87,14 +88,19 @@ constexpr FieldRule kCarRules[] = {
     {"suspension/towHitchLength", {0.0, kInCar}},
     {"suspension/towHitchPoint", kPlace},
     {"wheelieBar/heightAboveGround", {0.0, 10.0}},
-    {"wheelieBar/positionYB", kPlace},
+    // A wheelie bar stands a few feet behind the rear axle: one 100 ft back held the car's nose up
+    // and it never reached the finish.
+    {"wheelieBar/positionYB", {-20.0, 20.0}},
     {"rideHeight", {0.01, 5.0}},
     {"trackWidth", {0.5, 20.0}},
     {"axlePosition", kPlace},
-    {"coldPressure", {1.0, 200.0}},
+    // psi: a tire at 1 psi, a sixtieth of its reference, folded under the car and rolled it over.
+    {"coldPressure", {5.0, 200.0}},
     // A corner's spring holds up its share of the car within the wheel's travel: at 1 lb/ft a
-    // pro-stock truck's rear sank to its stops and the truck rolled over as it left.
-    {"springStiffness", {100.0, kAnyNumber}},
+    // pro-stock truck's rear sank to its stops and the truck rolled over as it left, at 100 its
+    // front did as it ran. What a spring must hold is the car's weight on it, which this floor
+    // cannot see: a truck on rear springs of 1000 lb/ft still does not reach the finish.
+    {"springStiffness", {1000.0, kAnyNumber}},
     {"compressionDamping", {0.0, 100000.0}},
     {"extensionDamping", {0.0, 100000.0}},
     {"Wheel/compressionLimit", {-5.0, -0.05}},  // a wheel with no travel at all bounced the car off the strip
@@ -102,7 +108,9 @@ constexpr FieldRule kCarRules[] = {
     {"Wheel/cS", {0.0, 1.0}},
     {"Wheel/cKS", {0.0, 10000.0}},
     // Aerodynamics: non-dimensional coefficients, ft², ft, deg, s.
-    {"coefficientOfLift", {-10.0, 10.0}},
+    // At a lift coefficient of -10 a funny car and a pro-stock car rose off their wheels and rolled
+    // onto their roofs.
+    {"coefficientOfLift", {-1.0, 10.0}},
     {"coefficientOfDrag", {0.0, 10.0}},
     {"referenceArea/span", {0.0, kInCar}},
     {"referenceArea/chord", {0.0, kInCar}},
@@ -130,7 +138,8 @@ constexpr FieldRule kCarRules[] = {
     {"compressionRatio/value", {1.0, 30.0}},
     {"ignition/starterTorque", {0.0, 10000.0}},
     {"torqueModel/maximumTorque", {1.0, 20000.0}},
-    {"torqueModel/maximumTorqueRPM", {100.0, kRpm}},
+    // An engine peaking at 100 rpm gave no torque at any speed a car runs at: it never finished.
+    {"torqueModel/maximumTorqueRPM", {1000.0, kRpm}},
     {"torqueModel/idle", {100.0, kRpm}},
     {"torqueModel/deltaRPM10", {1.0, kRpm}},
     {"friction/zeroRPM", {1.0, 10000.0}},

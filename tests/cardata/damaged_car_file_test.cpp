@@ -136,7 +136,7 @@ TEST(DamagedCarFile, ANumberTheCarCannotRunOnRefusesTheFileNamingTheField) {
          "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/front/rideHeight is 1e+30, not within "
          "0.01 to 5"},
         {"no dry mass", "cars/ProStockCar/ProStockCar.car", "<dryMass>2145</dryMass>", "<dryMass></dryMass>",
-         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMass is 0, not within 100 to 20000"},
+         "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/dryMass is 0, not within 1000 to 20000"},
         {"an adjustment's steps not a number", "cars/ProStockCar/ProStockCar.car",
          "<idName>driverMass</idName><steps>5<", "<idName>driverMass</idName><steps>nan<",
          "Car file cars\\ProStockCar\\ProStockCar.car is damaged: massProperties/driver/mass/adjustment/steps is not a "
@@ -161,7 +161,7 @@ TEST(DamagedCarFile, ANumberTheCarCannotRunOnRefusesTheFileNamingTheField) {
         {"a rear spring taken out", "cars/ProStockCar/ProStockCar.car",
          "<rightWheel><springStiffness>3600</springStiffness>", "<rightWheel>",
          "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/rear/rightWheel/springStiffness is missing "
-         "(its default 0 is not within 100 to 1e+06)"},
+         "(its default 0 is not within 1000 to 1e+06)"},
         {"the dynamics model taken out", "cars/ProStockCar/ProStockCar.car", "<dynamicsModel>3</dynamicsModel>", "",
          "Car file cars\\ProStockCar\\ProStockCar.car is damaged: suspension/dynamicsModel is missing"},
         // A number is read whole: "20abc" once read as 20 and "0x10" as 0.

@@ -865,7 +865,7 @@ TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
          [](const DamagedRunFolder& f) {
              f.change("Data/cars/Dragster/Dragster.car", "<dryMass>2017<", "<dryMass>1e30<");
          },
-         "Car file cars\\Dragster\\Dragster.car is damaged: massProperties/dryMass is 1e+30, not within 100 to 20000"},
+         "Car file cars\\Dragster\\Dragster.car is damaged: massProperties/dryMass is 1e+30, not within 1000 to 20000"},
         {"rear tire file with a stiffness of -1",
          [](const DamagedRunFolder& f) {
              f.change("Data/tires/DragsterRear.tir", "<stiffness>7000<", "<stiffness>-1<");

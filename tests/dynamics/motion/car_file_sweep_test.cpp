@@ -8,17 +8,20 @@
 // left the line at thousands of miles an hour; with its dry mass 0 it ran the quarter mile in
 // three and a half seconds. Taken out, a car's zero-rpm friction or a tire's grip ended the game
 // and a car without its inertia ran at thousands of miles an hour; at the bottom of its range a
-// tire's peak slip angle built no car. A bound moved or lost fails the probes of its field.
+// tire's peak slip angle built no car. A car at a floor of the range table races to the finish
+// within its class (with its fuel system feeding at 0.3 g the dragster ran 9.2 s, not 5.1), so
+// that a floor moved or lost fails the probes of its field.
 //
 // The leaves are found in the files' text: every element without children whose text is a
 // number, a list of numbers ("1400,350,1500") or a list of tooth pairs ("20 / 21,20 / 20"). Each
 // takes each of kHostile in turn. A tire file's leaves are tried on the first car that runs on
 // the tire. Every accepted case runs a short launch (kShortLaunch: eight ticks of full
-// throttle, where a car of 1e30 once left at thousands of miles an hour); the accepted cases of the whole numbers 0 and -1 run on to the 1320 ft mark
-// (kToTheFinish, staged as the class stages), which each must reach within its class's figures
-// (this harness's run of the shipped car, kFaster to kSlower times its elapsed time): under the
-// sanitizers one in kFinishEvery of them, every one with VYK_SWEEP_FULL set (some twenty
-// minutes). The tow truck follows a path and is not raced: its file and its tires (the road
+// throttle, where a car of 1e30 once left at thousands of miles an hour); the accepted cases of
+// the whole numbers 0 and -1 and of a field taken out run on to the 1320 ft mark (kToTheFinish,
+// staged as the class stages), which each must reach within its class's figures (this harness's
+// run of the shipped car, kFaster to kSlower times its elapsed time): under the sanitizers one in
+// kFinishEvery of them, every one with VYK_SWEEP_FULL set (some twenty minutes). Each floor runs
+// to the finish every time, each ceiling as the whole numbers do. The tow truck follows a path and is not raced: its file and its tires (the road
 // tire) are loaded and checked alone. VYK_SWEEP_LEAF=<part of a path> sweeps the matching
 // leaves alone; VYK_SWEEP_TRACE=1 prints the runs.
 
@@ -422,12 +425,39 @@ std::string nameOf(const testing::TestParamInfo<SweptFile>& info) {
 // One change of a leaf: its text replaced, or its element taken out; and what must come of it.
 struct Change {
     enum class Outcome { kEither, kRefused, kRaced };
+    // How far an accepted change runs: the short launch, to the finish one in kFinishEvery times,
+    // or to the finish every time.
+    enum class Run { kLaunch, kSampled, kFinish };
     std::string text;
     bool removed = false;
     Outcome expected = Outcome::kEither;
-    bool wholeNumber = false;  // may run to the finish
+    Run run = Run::kLaunch;
+    bool anyTime = false;  // reaching the finish, in any time, is not asked of it
     std::string shown() const { return removed ? "taken out" : "= \"" + text + "\""; }
 };
+
+// Floors at which a car races slower than its class, kept: a car file may describe a slow car
+// (little torque or a torque curve falling off at once, a tall final drive, heavy downforce, a
+// tank or a pump that runs the engine dry before the finish, a tire far below its pressure, with
+// little grip, a flat force curve or grip falling off at once with its load or heat), and
+// the table holds a field to what the car can run on, not to a class's times; such a car races
+// and is timed as it goes. Every other floor races within its class.
+const char* const kFloorsSlowerThanTheClass[] = {"torqueModel/maximumTorque", "torqueModel/deltaRPM10",
+                                                 "differential/gearRatioOverride", "coefficientOfLift",
+                                                 "fuelTank/startVolume", "fuelPump/flow", "coldPressure",
+                                                 "forceModel/mu0Star", "forceModel/fSigma", "forceModel/fMuX",
+                                                 "forceModel/fMuY", "forceModel/fAlpha", "forceModel/cX",
+                                                 "forceModel/cY", "forceModel/deltaTo", "forceModel/deltaPo",
+                                                 "forceModel/gamma"};
+// Floors not yet held to a car that races, so launched only: a spring or a tire that cannot hold
+// its corner's share of the car within its travel sinks to its stops, and the car never reaches
+// the finish or rolls over; a wheel of a third of a pound on a stiff tire shakes faster than the
+// step follows. What each must be depends on the car's mass, its weight on that corner and the
+// tire's stiffness, which no one field's range can say.
+bool floorNotYetHeld(const std::string& root, const std::string& path) {
+    return path.find("springStiffness") != std::string::npos ||
+           (root == "tireFile" && (path == "stiffness" || path == "mass"));
+}
 
 std::string numberText(double value) {
     char text[40];
@@ -446,9 +476,10 @@ std::vector<Change> changesOf(const Leaf& leaf, const std::string& shippedText, 
     std::vector<Change> changes;
     for (const char* value : kHostile) {
         const std::string text = value;
-        changes.push_back({text, false, Change::Outcome::kEither, text == "0" || text == "-1"});
+        changes.push_back({text, false, Change::Outcome::kEither,
+                           text == "0" || text == "-1" ? Change::Run::kSampled : Change::Run::kLaunch});
     }
-    changes.push_back({"", true, Change::Outcome::kEither, true});
+    changes.push_back({"", true, Change::Outcome::kEither, Change::Run::kSampled});
     if (shippedText.find_first_of(",/") != std::string::npos)
         return changes;
     std::string rangePath = leaf.path;
@@ -463,13 +494,23 @@ std::vector<Change> changesOf(const Leaf& leaf, const std::string& shippedText, 
         if (std::fabs(bound) >= kCatchAll)
             continue;
         const double outward = bound == range.lowest ? -1.0 : 1.0;
-        changes.push_back({numberText(bound), false, Change::Outcome::kRaced, false});
+        // A floor is where a car stops being able to race (a fuel system feeding below a launch's
+        // pull starved the engine off the line): each runs to the finish within its class.
+        const bool floor = bound == range.lowest;
+        bool slow = false;
+        for (const char* field : kFloorsSlowerThanTheClass)
+            slow = slow || (floor && leaf.path.find(field) != std::string::npos);
+        // A ceiling (the heaviest car, the most drag) may well race slower than its class.
+        const Change::Run run = !floor ? Change::Run::kSampled
+                                : floorNotYetHeld(root, leaf.path) ? Change::Run::kLaunch
+                                                                   : Change::Run::kFinish;
+        changes.push_back({numberText(bound), false, Change::Outcome::kRaced, run, slow || !floor});
         if (bound == range.lowest && range.raisedByReader)
             continue;  // the reader raises a number below it to it
         const double step = std::max(std::fabs(bound) * 1.0e-3, 1.0e-4);
-        changes.push_back({numberText(bound + outward * step), false, Change::Outcome::kRefused, false});
+        changes.push_back({numberText(bound + outward * step), false, Change::Outcome::kRefused});
         if (whole)
-            changes.push_back({numberText(bound + outward), false, Change::Outcome::kRefused, false});
+            changes.push_back({numberText(bound + outward), false, Change::Outcome::kRefused});
     }
     return changes;
 }
@@ -512,10 +553,12 @@ TEST_P(CarFileSweep, EveryNumberRefusedByNameOrRacedWithinItsClass) {
             else
                 text.replace(leaf.begin, leaf.end - leaf.begin, change.text);
             data.write(swept.relative, text);
-            // The accepted whole numbers and removals run to the finish: one in kFinishEvery of
-            // them (each file's first, then every kFinishEvery-th), all of them with
-            // VYK_SWEEP_FULL set; every other accepted case the short launch.
-            const bool long_ = swept.car->races && change.wholeNumber && (full || whole % kFinishEvery == 0);
+            // The accepted whole numbers, removals and ceilings run to the finish one in
+            // kFinishEvery times (each file's first, then every kFinishEvery-th), all of them with
+            // VYK_SWEEP_FULL set; the floors every time; every other accepted case the short launch.
+            const bool sampled = change.run == Change::Run::kSampled;
+            const bool long_ = swept.car->races && (change.run == Change::Run::kFinish ||
+                                                    (sampled && (full || whole % kFinishEvery == 0)));
             const Outcome outcome = runCase(registry, *swept.car, reloaded, long_ ? kToTheFinish : kShortLaunch);
             if (!outcome.refusal.empty()) {
                 ++refused;
@@ -530,9 +573,9 @@ TEST_P(CarFileSweep, EveryNumberRefusedByNameOrRacedWithinItsClass) {
             }
             ++raced;
             EXPECT_NE(change.expected, Change::Outcome::kRefused) << "accepted";
-            whole += change.wholeNumber ? 1 : 0;
+            whole += sampled ? 1 : 0;
             EXPECT_EQ(outcome.fault, "");
-            if (long_ && outcome.fault.empty()) {
+            if (long_ && outcome.fault.empty() && !change.anyTime) {
                 ++finished;
                 EXPECT_GE(outcome.elapsed, kFaster * reference.elapsed) << "the shipped car: " << reference.elapsed;
                 EXPECT_LE(outcome.elapsed, kSlower * reference.elapsed) << "the shipped car: " << reference.elapsed;
