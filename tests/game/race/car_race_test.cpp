@@ -70,7 +70,11 @@ protected:
 };
 
 TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged) {
-    const RunRecord r = runRace();
+    float overAt = -1.0f;  // s, race clock: the race first over
+    const RunRecord r = runRace([&](int) {
+        if (overAt < 0.0f && race != nullptr && race->isOver())
+            overAt = raceClock->getElapsed();
+    });
     ASSERT_TRUE(r.closed) << "after " << r.ticks << " ticks";
     EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
     for (int lane = 0; lane < 2; ++lane) {
@@ -104,6 +108,16 @@ TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged
     const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
     EXPECT_EQ(race->getWinner(), a->reactionTime + a->elapsedTime < b->reactionTime + b->elapsedTime ? player : rival);
     EXPECT_TRUE(race->getWinner()->getCurrentTimeSlip()->won);
+    // The run ends as the cars take the turn-off, still rolling: race control waits only for a
+    // car faster than the turn-off pace. (Waiting for cars under 5 ft/s, a clean run's slip came
+    // 12 s later, the cars crawling to a stop on the return road.)
+    float lastExit = -1.0f;
+    for (const VORNXMessage& m : messages.messages)
+        if (m.type == RM::LINE_CROSSING && m.code == RM::TRACK_EXIT)
+            lastExit = std::max(lastExit, m.time);
+    ASSERT_GT(lastExit, 0.0f) << "both cars took the turn-off";
+    ASSERT_GT(overAt, 0.0f);
+    EXPECT_LT(overAt - lastExit, 1.0f) << "the race waited for the cars to stop";
     EXPECT_EQ(read("logs/TimeSlip.txt"), golden("car_race_timeslip.txt"));
     EXPECT_EQ(read("Points.txt"), golden("car_race_points.txt"));
 
