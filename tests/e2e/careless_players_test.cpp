@@ -157,6 +157,9 @@ TEST_P(CarelessPlayers, TheRaceEndsWithBothLanesJudgedAndTheComputerTimed) {
         // The lone lane judged, and its slip logged once for its one run.
         const bool timed = lanes[0].size() == 2 && lanes[0][1].find("--.---") == std::string::npos;
         EXPECT_TRUE(judged.str(1) != "-" || timed) << "the player's lane unjudged: " << marks;
+        if (c.playerMark != nullptr) {
+            EXPECT_EQ(judged.str(1), c.playerMark) << "the player's lane: " << marks;
+        }
         int slips = 0;
         for (const std::string& slip : VykTest::slipBlocks(folder.read("logs/TimeSlip.txt")))
             slips += slip.find("This Competitor's ID: 0;") != std::string::npos ? 1 : 0;
@@ -511,6 +514,32 @@ INSTANTIATE_TEST_SUITE_P(
                      .resultsBy = 90,
                      .computerEtBelow = 5.5,
                      .playerMark = "DQ"},
+        // A Professional funny car steered out of its burnout box spins and stops facing up the
+        // strip in the computer's lane: out for crossing the centre line, it is set off the strip,
+        // and the computer runs its class's figures clear of it. (Its car stood nose to nose with
+        // the spun car: no results and no slip by 300 s.)
+        CarelessCase{.name = "professional_funny_car_spun_out_of_the_burnout_box",
+                     .professional = true,
+                     .classY = 252,
+                     .keys = {{16, 16.1, "A"}, {16.5, 22, "Up"}, {19, 21, "Right"}, {22, 32, "Down"}},
+                     .resultsBy = 80,
+                     .computerEtBelow = 5.0,
+                     .playerMark = "DQ"},
+        // An Arcade funny car run out of its box stands across the computer's lane 760 ft down the
+        // strip: out as it passed 330 ft unstaged, it is set off the strip, and the computer runs
+        // clear. (The computer's car struck it at speed, shoved it 500 ft and won at 6.986 s.)
+        CarelessCase{.name = "arcade_funny_car_out_of_the_box_into_the_computers_path",
+                     .professional = false,
+                     .classY = 252,
+                     .keys = {{14.97, 21.39, "Up"}, {15.49, 15.56, "Down"}, {16.14, 16.21, "A"}, {18.33, 18.5, "A"},
+                              {20.4, 24.55, "A"}, {24.65, 24.84, "Down"}, {27.1, 34.45, "Right"}, {32.65, 32.73, "Up"},
+                              {36.19, 36.47, "Up"}, {36.51, 36.77, "Down"}, {36.98, 37.17, "Right"}, {37.85, 38.11, "Up"},
+                              {42.28, 42.42, "Up"}, {42.68, 42.77, "Up"}, {45.48, 45.69, "A"}, {46.33, 46.59, "A"},
+                              {49.13, 84.11, "Z"}, {49.88, 54.82, "Up"}, {55.62, 55.72, "Pause"}, {63.7, 63.8, "Pause"}},
+                     .resultsBy = 100,
+                     .arcade = true,
+                     .computerEtBelow = 5.0,
+                     .playerMark = "DQ"},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
         // strip's walls, its lane judged, and the computer's run timed.
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},
@@ -558,6 +587,17 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      nullptr,
                      true},
+        // A Professional dragster Test Run staged on the brake and held there past the green: as
+        // the run's time runs out the player is told it is over, the lane timed out, and the slip
+        // does not say he won a run he never made. (An empty slip marked WON came at 84 s.)
+        CarelessCase{.name = "professional_test_run_waits_on_the_brake_past_the_green",
+                     .professional = true,
+                     .classY = 198,
+                     .keys = {{16, 16.1, "A"}, {25.5, 27.5, "Down"}, {28, 29, "Up"}, {33, 35, "Down"}, {35.5, 35.6, "Z"},
+                              {36, 36.1, "Z"}, {39.5, 43, "Down"}, {41.5, 41.6, "A"}, {42, 42.1, "A"}, {46.9, 100, "Down"}},
+                     .resultsBy = 95,
+                     .playerMark = "DQ",
+                     .testRun = true},
         CarelessCase{"professional_escape_mid_run_answered_no",
                      true,
                      304,

@@ -847,6 +847,15 @@ void Competitor::holdOutOfRun() {
     setRaw(_carPtr, Channel::kBrake, 1.0f);
 }
 
+void Competitor::parkOffTheStrip() {
+    holdOutOfRun();
+    if (_carPtr == nullptr)
+        return;
+    _carPtr->resetToTimeSlip();
+    if (VykDynamics::VehicleDynamicsSimulator* sim = simulator(); sim != nullptr && _isInDynamics)
+        sim->resetVehicle(_carPtr);
+}
+
 void Competitor::raceEnded() {
     if (_carPtr == nullptr)
         return;

@@ -149,6 +149,9 @@ public:
     // brake on, as a player's car out of its run before the line is held. The race calls it for
     // a car that crossed into the other lane before that lane's run.
     void holdOutOfRun();
+    // Takes the car off the strip as a marshal would a car put out in the other lane's way: held
+    // out of its run and set down where a car waits for its time slip after a run, off the strip.
+    void parkOffTheStrip();
     void raceEnded();
     void raceClosed();
     void startTowNow();

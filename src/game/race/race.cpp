@@ -54,6 +54,20 @@ bool besideTheStrip(const VORNCar& car) {
     return std::fabs(x) > 30.0f && y >= -200.0f && y < 2400.0f && !car.isNearReturnPoint();
 }
 
+// On the strip, over the centre line into the other lane's side with some corner: where the
+// other lane's car runs (the left lane lies at negative x, the right at positive).
+bool inTheOtherLane(const VORNCar& car, int lane) {
+    const float x = car.getPositionX(), y = car.getPositionY();
+    if (std::fabs(x) > 30.0f || y < -200.0f || y >= 2400.0f)
+        return false;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float cx = car.getCornerWorldPosition(corner).x;
+        if (lane == 0 ? cx > 0.0f : cx < 0.0f)
+            return true;
+    }
+    return false;
+}
+
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
     return view != nullptr ? view->getRaceClock() : nullptr;
@@ -156,6 +170,8 @@ void Race::begin() {
     _resultsShownEarly = false;
     _endsAsCarsStop = false;
     _centreLineHandled[0] = _centreLineHandled[1] = false;
+    _offStripHandled[0] = _offStripHandled[1] = false;
+    _parkedOffTheStrip[0] = _parkedOffTheStrip[1] = false;
     accessATP(0, 0);
     if (_leftCompetitorPtr != nullptr && _rightCompetitorPtr != nullptr) {
         VORNCar* leftCar = _leftCompetitorPtr->getRaceCar();
@@ -257,6 +273,54 @@ void Race::handleMessage(const VORNXMessage& m) {
     }
 }
 
+void Race::_putOutCarsOffTheStrip() {
+    for (int lane = 0; lane < 2; ++lane) {
+        const Competitor* c = getCompetitor(lane);
+        const VORNCar* car = c != nullptr ? c->getRaceCar() : nullptr;
+        // A car of this game on its run (its green or red lit), its finish not yet broken: a
+        // network opponent's car is its own game's to judge, a car before its run is put out
+        // by the rules of the start, and a car set off the strip by race control is out already.
+        if (_offStripHandled[lane] || car == nullptr || !c->isLocal() || !c->isInDynamics() || !c->isRunActive() ||
+            _parkedOffTheStrip[lane] || _awaitsItsRun(lane) || _raceMarshallPtr->hasFinished(lane) ||
+            (lane == 0 && _leftOffStripFromBegin) || !besideTheStrip(*car))
+            continue;
+        _offStripHandled[lane] = true;
+        // Nothing more of its run is timed: a dragster over the left wall near 1,000 ft flew
+        // across the infield through the finish line's beam and its slip read 4.120 s.
+        _raceMarshallPtr->carLeftTheStrip(lane);
+        // A car that left the strip on its own is out. One put off it by the other car, which
+        // crossed into its lane (and is out for that), is not: its run was ended for it, and its
+        // slip keeps the lines it reached on the strip, with no elapsed time or speed, as it
+        // never finished; it wins against the car that struck it.
+        if (_isLaneOut(lane) || _raceMarshallPtr->crossedCentreLine(1 - lane))
+            continue;
+        const VykTime::Timer* clock = viewClock();
+        VORNXMessageRouter::getSingletonPtr()->postMessage(
+            RM::laneResult(RM::DISQUALIFIED, lane, clock != nullptr ? clock->getElapsed() : 0.0f), 1);
+    }
+}
+
+void Race::_clearTheOtherLane() {
+    for (int lane = 0; lane < 2; ++lane) {
+        Competitor* c = getCompetitor(lane);
+        const Competitor* other = getCompetitor(1 - lane);
+        const VORNCar* car = c != nullptr ? c->getRaceCar() : nullptr;
+        // A car of this game put out (disqualified, timed out) that has come to stand or crawl
+        // across the centre line while the other lane's run is still to come or under way: a
+        // funny car spun in its burnout stood facing up the strip in the computer's lane, nose to
+        // nose with its car, and the race never ended; a car run out of its burnout box stood
+        // across the computer's lane for 24 s until the computer's car struck it at speed and
+        // shoved it 500 ft. It is set off the strip, held out of its run, as a marshal has a
+        // stranded car taken away. A car still fast (sliding from a crash) is left to stop first.
+        if (_parkedOffTheStrip[lane] || car == nullptr || other == nullptr || !c->isLocal() || !c->isInDynamics() ||
+            !_isLaneOut(lane) || _isLaneOut(1 - lane) || !other->isRunActive() || !std::isfinite(car->getSpeed()) ||
+            car->getSpeed() >= kStillRunning || !inTheOtherLane(*car, lane))
+            continue;
+        _parkedOffTheStrip[lane] = true;
+        c->parkOffTheStrip();
+    }
+}
+
 void Race::_putOutForLeavingTheStripUnraced(int lane) {
     // The player's car left the strip before its lane's green: it never ran, and is out as a car
     // that leaves the strip behind the start line is (the competitor's own disqualification,
@@ -340,10 +404,18 @@ void Race::_restartTimer(float period) {
 void Race::_judgeUnfinishedLanes(bool runsGoOn) {
     if (_raceMarshallPtr == nullptr)
         return;
+    // A test run is the player's alone: his run's time after the green over and his car never
+    // off the line, he is told the run is over, not handed a win for a run he never made. (A bye
+    // in a season's ladder is a free pass up it, kept whether its run was made or not.)
+    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    const bool testRun = settings != nullptr && settings->getMode() == GameMode::TestRun;
     for (int lane = 1; lane >= 0; --lane) {
         const Competitor* c = getCompetitor(lane);
-        if (c != nullptr && c->isLocal() && !(lane == 0 ? _leftOut : _rightOut))
-            _raceMarshallPtr->timeOutUnjudgedLane(lane);
+        if (c == nullptr || !c->isLocal() || (lane == 0 ? _leftOut : _rightOut))
+            continue;
+        if (testRun && getCompetitor(1 - lane) == nullptr)
+            _raceMarshallPtr->timeOutRunNeverMade(lane);
+        _raceMarshallPtr->timeOutUnjudgedLane(lane);
     }
     // Every lane in the race has its slip in the log once the race is judged, also one whose car
     // never crossed the finish line (disqualified on the line or down the strip, timed out). A
@@ -642,6 +714,8 @@ void Race::update() {
         return;
     _updateTreeSignals();
     _holdCarsOutOfTheOtherRun();
+    _putOutCarsOffTheStrip();
+    _clearTheOtherLane();
     if (_endsAsCarsStop) {
         _endRun(0.01f);
         return;

@@ -138,6 +138,12 @@ private:
     // The run is over for race control: the race ends now, or, while the cars still run (a run
     // ended early, by a car off the strip), as they come to rest, within the run-out.
     void _endRun(float period);
+    // A car of this game that leaves the strip on its run, before its finish, is never timed
+    // from then on, and is out unless the other car, crossed into its lane, put it off.
+    void _putOutCarsOffTheStrip();
+    // A car of this game put out and standing across the centre line in the way of the other
+    // lane's run is set off the strip.
+    void _clearTheOtherLane();
     // A local player's car that left the strip before its lane's green is out of the race.
     void _putOutForLeavingTheStripUnraced(int lane);
     // The race's timer fires within the run-out from now, at the latest.
@@ -167,6 +173,8 @@ private:
     bool _resultsShownEarly = false;  // the results are up while the cars' runs go on
     bool _endsAsCarsStop = false;     // the run is judged; the race ends once the cars stop
     bool _centreLineHandled[2] = {false, false};  // the lane's crossing into the other was dealt with
+    bool _offStripHandled[2] = {false, false};     // the lane's car left the strip on its run
+    bool _parkedOffTheStrip[2] = {false, false};   // race control set the lane's car off the strip
     bool _rightOut = false;
     bool _leftFoul = false;
     bool _rightFoul = false;

@@ -113,7 +113,12 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
     // and both cars stood staged with no start until the other lane timed out.
     const bool backedOut = m.code == RM::PRE_STAGE_BEAM && m.value1 == RM::CONNECTED && m.value3 == RM::UP_TRACK &&
                            (m.value2 == 0 || m.value2 == 1) && l.getState() == Lane::BURNOUT;
-    if (!leading && !backedOut)
+    // The centre line is crossed into the other lane by whatever part of the car reaches it
+    // first: the line-crossing manager posts only the first break of it. A car spun round in its
+    // burnout crosses it body first pointing up track; judged by its leading tires, it was never
+    // put out and stood in the other lane, the computer's car nose to nose with it, for minutes.
+    const bool intoTheOtherLane = m.code == RM::CENTER_LINE && m.value1 == RM::BROKEN;
+    if (!leading && !backedOut && !intoTheOtherLane)
         return;
     const float t = m.time;
     switch (m.code) {
@@ -141,6 +146,10 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
             const int lineLane = m.lane == 0 ? 0 : 1;
             _disqualify(lineLane, t, lineLane == 0 ? "DQed:Left lane crossed finish line." : "DQed:Right lane crossed finish line.");
         } else if (m.value1 == RM::BROKEN && m.value3 == RM::DOWN_TRACK) {
+            // A car that left the strip on its run (over a wall, across the infield) never
+            // finishes it, whatever beam it flies through.
+            if (_leftTheStrip[lane])
+                break;
             _finished[lane] = true;
             if (_finishedAt[lane] < 0.0f)
                 _finishedAt[lane] = t;
@@ -291,7 +300,22 @@ void RaceMarshall::timeOutUnjudgedLane(int lane) {
     _disqualify(lane, _now(), lane == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
 }
 
+void RaceMarshall::timeOutRunNeverMade(int lane) {
+    if ((lane != 0 && lane != 1) || !_monitor || _lanes[std::size_t(lane)]._competitor == nullptr || _finished[lane] ||
+        _fouled[lane] || _disqualified[lane] || _lanes[std::size_t(lane)].getState() == Lane::DISQUALIFIED)
+        return;
+    if (getGreenTime(lane) < 0.0f || _monitor->getLane(lane).startTime != INVALID_TIME)
+        return;
+    _disqualify(lane, _now(), lane == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
+}
+
+void RaceMarshall::carLeftTheStrip(int lane) {
+    if (lane == 0 || lane == 1)
+        _leftTheStrip[lane] = true;
+}
+
 void RaceMarshall::swapLanes() {
+    std::swap(_leftTheStrip[0], _leftTheStrip[1]);
     std::swap(_lanes[0], _lanes[1]);
     std::swap(_finished[0], _finished[1]);
     std::swap(_finishedAt[0], _finishedAt[1]);

@@ -87,6 +87,11 @@ public:
     // broke the finish line, on this race's clock. The lane has finished, and wins when no lane
     // broke the line before it.
     void relayedFinish(int lane, float time);
+    // The lane's car left the strip before its finish (over a wall, or pushed off it): nothing
+    // of its run is timed from then on, nor does it finish. The race says so; whether the lane is
+    // also put out for it is the race's to judge.
+    void carLeftTheStrip(int lane);
+    bool hasLeftTheStrip(int lane) const { return _leftTheStrip[lane == 0 ? 0 : 1]; }
     // The lane was disqualified for its car crossing the centre line into the other lane.
     bool crossedCentreLine(int lane) const { return _crossedCentreLine[lane == 0 ? 0 : 1]; }
     // Called as the race ends its run: a lane that is still unjudged (neither finished, fouled
@@ -99,6 +104,10 @@ public:
     // car that crossed into its lane, its run ended by the crash, was timed out for it: both
     // lanes disqualified and no winner.)
     void timeOutUnjudgedLane(int lane);
+    // Called as a test run's time after the green is over: a lane whose car never left the line
+    // is timed out, even alone on the strip. Its slip would otherwise say it won a run it never
+    // made (an empty slip marked WON 35 s after the green of a player waiting on his brake).
+    void timeOutRunNeverMade(int lane);
     Lane::LaneState getLaneMachineState(int lane) const { return _lanes[std::size_t(lane == 0 ? 0 : 1)].getState(); }
     int getRaceState() const { return _raceState; }
     const std::string& getReason() const { return _reason; }
@@ -150,6 +159,7 @@ private:
     float _finishedAt[2] = {-1.0f, -1.0f};  // s of race clock: the lane's car broke the finish line
     bool _finishRelayed[2] = {false, false};  // that finish was timed by a network opponent's game
     bool _crossedCentreLine[2] = {false, false};
+    bool _leftTheStrip[2] = {false, false};
 };
 
 } // namespace VykVORNX

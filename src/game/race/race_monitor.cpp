@@ -156,7 +156,7 @@ bool RaceMonitor::_takesCrossingsOf(int lane) const {
 }
 
 bool RaceMonitor::isStillTiming(int lane) const {
-    if (lane != 0 && lane != 1)
+    if ((lane != 0 && lane != 1) || _marshal.hasLeftTheStrip(lane))
         return false;
     const LaneTiming& r = _lanes[std::size_t(lane)];
     return _timingRefusal(r) == nullptr && _finishTime(r) == INVALID_TIME && _takesCrossingsOf(lane);
@@ -172,6 +172,13 @@ void RaceMonitor::_lineCrossing(const VORNXMessage& m) {
     if (season == nullptr || season->getCurrentRaceMarshall() == nullptr) {
         if (timesALine)
             _refuse(m, lane, m.time, "came with no race timing it");
+        return;
+    }
+    // A car off the strip is out of its run, whatever beam it flies through: a dragster over
+    // the left wall near 1,000 ft crossed the finish line above the infield and was timed 4.120 s.
+    if (lane != RM::NO_LANE && _marshal.hasLeftTheStrip(lane)) {
+        if (timesALine)
+            _refuse(m, lane, m.time, "came for a car that left the strip");
         return;
     }
     if (!_takesCrossingsOf(lane)) {

@@ -70,7 +70,11 @@ protected:
 };
 
 TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged) {
-    const RunRecord r = runRace();
+    float overAt = -1.0f;  // s, race clock: the race first over
+    const RunRecord r = runRace([&](int) {
+        if (overAt < 0.0f && race != nullptr && race->isOver())
+            overAt = raceClock->getElapsed();
+    });
     ASSERT_TRUE(r.closed) << "after " << r.ticks << " ticks";
     EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
     for (int lane = 0; lane < 2; ++lane) {
@@ -104,6 +108,16 @@ TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged
     const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
     EXPECT_EQ(race->getWinner(), a->reactionTime + a->elapsedTime < b->reactionTime + b->elapsedTime ? player : rival);
     EXPECT_TRUE(race->getWinner()->getCurrentTimeSlip()->won);
+    // The run ends as the cars take the turn-off, still rolling: race control waits only for a
+    // car faster than the turn-off pace. (Waiting for cars under 5 ft/s, a clean run's slip came
+    // 12 s later, the cars crawling to a stop on the return road.)
+    float lastExit = -1.0f;
+    for (const VORNXMessage& m : messages.messages)
+        if (m.type == RM::LINE_CROSSING && m.code == RM::TRACK_EXIT)
+            lastExit = std::max(lastExit, m.time);
+    ASSERT_GT(lastExit, 0.0f) << "both cars took the turn-off";
+    ASSERT_GT(overAt, 0.0f);
+    EXPECT_LT(overAt - lastExit, 1.0f) << "the race waited for the cars to stop";
     EXPECT_EQ(read("logs/TimeSlip.txt"), golden("car_race_timeslip.txt"));
     EXPECT_EQ(read("Points.txt"), golden("car_race_points.txt"));
 
@@ -636,6 +650,72 @@ TEST_F(CarRace, ALeftCarLeavingTheStripOnTheWallSideLeavesTheRightLaneToRunItsRu
     EXPECT_EQ(race->getWinner(), rival);
     const std::string log = read("logs/TimeSlip.txt");
     EXPECT_NE(log.find("This Competitor's ID: " + std::to_string(rival->getNumber()) + ";"), std::string::npos) << log;
+}
+
+// The left car steered hard toward its own wall a second into its run leaves the strip that way:
+// it is out as it leaves (not timed out as the race ends), and none of its lines past where it
+// left is timed, whatever beams it crosses off the strip (a dragster over the left wall near
+// 1,000 ft flew across the infield through the finish line's beam and was timed 4.120 s).
+TEST_F(CarRace, ACarOffTheStripOnItsRunIsOutAndTimedNoFurther) {
+    VORNCar* left = player->getRaceCar();
+    float launched = -1.0f;
+    float leftAt = -1.0f;  // s, race clock: the left car first more than 30 ft off the centre line
+    const auto offTheStrip = [&](int) {
+        const float now = raceClock->getElapsed();
+        const VykVORNX::RaceMarshall* marshal = race != nullptr ? race->getMarshall() : nullptr;
+        if (launched < 0.0f && marshal != nullptr && marshal->isGreenLit(0) && left->getPositionY() > 1.0f)
+            launched = now;
+        if (launched >= 0.0f && now > launched + 1.0f && left->getInputDevice() != nullptr)
+            left->getInputDevice()->getChannel(VykDynamics::CarChannel::kSteering).setRawValue(-1.0f);
+        if (leftAt < 0.0f && std::fabs(left->getPositionX()) > 30.0f)
+            leftAt = now;
+    };
+    const RunRecord r = runRace(offTheStrip);
+    ASSERT_TRUE(r.closed);
+    ASSERT_GT(leftAt, 0.0f) << "the left car stayed on the strip, at x = " << r.endX[0];
+    const auto out = std::find_if(messages.messages.begin(), messages.messages.end(), [](const VORNXMessage& m) {
+        return m.type == RM::LANE_RESULT && m.code == RM::DISQUALIFIED && m.lane == 0;
+    });
+    ASSERT_NE(out, messages.messages.end()) << "the left lane put out";
+    EXPECT_NEAR(VORNXMessage::wordToFloat(out->value0), leftAt, 0.1f);
+    const VykVORNX::TimeSlip* a = player->getCurrentTimeSlip();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->won);
+    EXPECT_EQ(a->elapsedTime, VykVORNX::INVALID_TIME);
+    EXPECT_EQ(a->speed, VykVORNX::INVALID_TIME);
+    EXPECT_EQ(race->getWinner(), rival);
+}
+
+// The left car, steered hard right in its burnout, runs into the right lane before the rival's
+// run and is put out for crossing the centre line. Held there, it would stand in the rival's way
+// (a funny car spun in its burnout blocked the computer's car nose to nose and the race never
+// ended; another stood across its lane until the computer struck it at speed): once slow it is
+// set off the strip, and the rival stages, runs its run clear, is timed and wins.
+TEST_F(CarRace, ACarPutOutInTheOtherLaneIsSetOffTheStripForTheOthersRun) {
+    VORNCar* left = player->getRaceCar();
+    VORNCar* right = rival->getRaceCar();
+    bool crossed = false;
+    float closest = 1e9f;  // ft, the nearest the two cars' centres came once the rival launched
+    const auto intoTheRightLane = [&](int) {
+        VykVORNX::RaceMarshall* marshal = race != nullptr ? race->getMarshall() : nullptr;
+        if (marshal == nullptr)
+            return;
+        crossed = crossed || marshal->crossedCentreLine(0);
+        if (!crossed && marshal->getLaneMachineState(0) == VykVORNX::RaceMarshall::Lane::BURNOUT && left->getInputDevice() != nullptr)
+            left->getInputDevice()->getChannel(VykDynamics::CarChannel::kSteering).setRawValue(1.0f);
+        if (marshal->getGreenTime(1) >= 0.0f)
+            closest = std::min(closest, std::hypot(left->getPositionX() - right->getPositionX(), left->getPositionY() - right->getPositionY()));
+    };
+    const RunRecord r = runRace(intoTheRightLane);
+    ASSERT_TRUE(r.closed);
+    ASSERT_TRUE(crossed) << "the left car stayed in its lane, at x = " << r.endX[0];
+    EXPECT_GT(closest, 30.0f) << "the rival ran clear of the left car";  // held where it stopped: 19 ft
+    const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->elapsedTime, VykVORNX::INVALID_TIME);
+    EXPECT_LT(b->elapsedTime, 7.5f);
+    EXPECT_EQ(race->getWinner(), rival);
+    EXPECT_FALSE(player->getCurrentTimeSlip()->won);
 }
 
 // The computer drivers creep to the pre-stage point on the engine's idle and stop there, short

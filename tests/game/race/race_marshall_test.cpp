@@ -130,6 +130,41 @@ TEST_F(MarshallTest, CrossingTheCentreLineTwicePostsTwoDisqualificationsAndNames
     EXPECT_EQ(marshal->getWinner(), 1);
 }
 
+// The centre line is crossed by whatever part of the car reaches it first, whichever way the car
+// points: a funny car spun round in its burnout crossed into the computer's lane body first,
+// pointing up the strip, was judged by its rear tires alone, never put out, and stood there with
+// the computer's car nose to nose with it for minutes.
+TEST_F(MarshallTest, ACarCrossingTheCentreLineIsOutWhicheverWayItPoints) {
+    for (int orientation : {int(RM::DOWN_TRACK), int(RM::UP_TRACK), int(RM::SIDEWAYS)})
+        for (int part : {0, 1, 2, 3, int(RM::BODY)}) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation) + ", part " + std::to_string(part));
+            marshal.reset();
+            recorder.messages.clear();
+            start(2);
+            cross(RM::CENTER_LINE, 1, 0, RM::BROKEN, 5.0f, part, RM::DOWN_TRACK, orientation);
+            EXPECT_EQ(marshal->getLaneMachineState(0), Lane::DISQUALIFIED);
+            EXPECT_TRUE(marshal->crossedCentreLine(0));
+            EXPECT_EQ(recorder.results(), std::vector<std::string>{"DQ 0"});
+        }
+}
+
+// A lane whose car left the strip on its run (over a wall, across the infield) never finishes
+// it: the finish line its car flies through neither ends its run nor wins the race.
+TEST_F(MarshallTest, ACarOffTheStripNeverFinishes) {
+    start(0);
+    marshal->carLeftTheStrip(0);
+    EXPECT_TRUE(marshal->hasLeftTheStrip(0));
+    EXPECT_FALSE(marshal->hasLeftTheStrip(1));
+    cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 6.0f);
+    cross(RM::LINE_1320FT, 1, 1, RM::BROKEN, 6.5f);
+    EXPECT_FALSE(marshal->hasFinished(0));
+    EXPECT_TRUE(marshal->hasFinished(1));
+    EXPECT_EQ(marshal->getWinner(), 1);
+    marshal->swapLanes();  // the mark goes with its lane
+    EXPECT_TRUE(marshal->hasLeftTheStrip(1));
+    EXPECT_FALSE(marshal->hasLeftTheStrip(0));
+}
+
 // A tow vehicle (competitor lane 2) crossing the centre line or a finish line used to be judged
 // as the right lane's car and disqualified the right lane.
 TEST_F(MarshallTest, CrossingsOfACarWithoutACompetitorLaneJudgeNoLane) {
@@ -206,6 +241,32 @@ TEST_F(MarshallTest, ANetworkOpponentsLaneIsNeverTimedOutHere) {
         EXPECT_EQ(recorder.results(), network ? std::vector<std::string>{} : std::vector<std::string>{"DQ 1"});
         EXPECT_FALSE(marshal->isDisqualified(0));
     }
+}
+
+// The lane behind changes without the lanes ever standing level: the right pre-staged beside the
+// staged left keeps the left waiting for 50 s, then the left backs out of both beams and keeps
+// the right waiting. The left's count starts then, and it has the whole time-out; it does not
+// take over the 50 s the right had run up.
+TEST_F(MarshallTest, ALaneThatFallsBehindTheOtherStartsItsOwnCount) {
+    start(2);
+    for (int lane = 0; lane < 2; ++lane) {
+        burnoutAndStage(lane, now());
+        cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK);  // backed out of it
+    }
+    run(1.0f, [&] { marshal->update(); });
+    ASSERT_EQ(marshal->getRaceState(), Lane::STAGING);
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    cross(RM::PRE_STAGE_BEAM, 1, 1, RM::BROKEN, now());
+    run(50.0f, [&] { marshal->update(); });
+    ASSERT_TRUE(recorder.results().empty());
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now(), 0, RM::UP_TRACK);  // backs out of both beams
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+    run(30.0f, [&] { marshal->update(); });
+    EXPECT_TRUE(recorder.results().empty()) << "the left lane kept the other waiting only 30 s";
+    run(31.0f, [&] { marshal->update(); });
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
+    EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
 }
 
 TEST_F(MarshallTest, TheTimeOutStopsWhenTheLanesCatchUp) {

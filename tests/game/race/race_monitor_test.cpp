@@ -113,6 +113,84 @@ TEST_F(MonitorTest, ARunIsTimedFromTheAmbersAndTheStageBeamToTheTrap) {
     EXPECT_EQ(slips[1].elapsedTime, INVALID_TIME);
 }
 
+// A car that left the strip on its run is timed no further, whatever beams it flies through: a
+// dragster over the left wall near 1,000 ft crossed the finish line above the infield and its
+// slip read 4.120 s. What it ran on the strip stays on its slip; a red-lit or disqualified car
+// still on the strip is timed on.
+TEST_F(MonitorTest, ACarOffTheStripIsTimedNoFurther) {
+    racing(0);
+    racing(1);
+    for (int lane = 0; lane < 2; ++lane) {
+        lamp(RM::LAMP_AMBERS, lane, true, 10.0f);
+        lamp(RM::LAMP_GREEN, lane, true, 10.4f);
+        cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, 10.5f);
+        cross(RM::LINE_60FT, lane, lane, RM::BROKEN, 11.4f);
+    }
+    result(RM::DISQUALIFIED, 1, 11.5f);  // put out on the strip
+    marshal->carLeftTheStrip(0);
+    EXPECT_FALSE(marshal->getMonitor()->isStillTiming(0));
+    EXPECT_TRUE(marshal->getMonitor()->isStillTiming(1));
+    const std::uint16_t lines[] = {RM::LINE_330FT, RM::LINE_660FT, RM::LINE_1000FT, RM::LINE_1254FT, RM::LINE_1320FT};
+    float t = 13.0f;
+    for (std::uint16_t line : lines) {
+        for (int lane = 0; lane < 2; ++lane)
+            cross(line, lane, lane, RM::BROKEN, t);
+        t += 0.5f;
+    }
+    EXPECT_NEAR(slips[0].time60, 0.9f, 1e-5f);
+    for (float cell : {slips[0].time330, slips[0].time660, slips[0].time1000, slips[0].elapsedTime, slips[0].speed})
+        EXPECT_EQ(cell, INVALID_TIME);
+    EXPECT_NEAR(slips[1].elapsedTime, 4.5f, 1e-5f);
+}
+
+// A test run's time after the green is over: a lane alone whose car never left the line is
+// timed out (its slip would otherwise say it won a run never made); one that launched, or a lane
+// fouled or already out, is left as it stands.
+TEST_F(MonitorTest, ARunNeverMadeIsTimedOutAtTheEndOfATestRun) {
+    enum Then { kStands, kLaunches, kRedLit };
+    const struct {
+        const char* what;
+        Then then;
+        bool timedOut;
+    } cases[] = {{"stands staged past its green", kStands, true},
+                 {"launched on its green", kLaunches, false},
+                 {"left before its green", kRedLit, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The left lane alone (the monitor times it only as the season's current race).
+        marshal.reset();
+        slips[0] = TimeSlip(0, 0, 1, -1);
+        marshal = std::make_unique<RaceMarshall>(2, host);
+        marshal->setCompetitor(0, left.get());
+        marshal->begin();
+        marshal->getMonitor()->setTimeSlip(0, &slips[0]);
+        season->marshal = marshal.get();
+        cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+        cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());
+        cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+        cross(RM::PRE_STAGE_BEAM, 0, 0, RM::BROKEN, now());
+        cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+        if (c.then == kRedLit) {
+            for (int i = 0; i < 500 && !marshal->getTree()->isAmberLit(0); ++i)
+                run(0.01f, [&] { marshal->update(); });
+            cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());
+        }
+        run(3.0f, [&] { marshal->update(); });
+        if (c.then != kRedLit)
+            ASSERT_TRUE(marshal->getTree()->isGreenLit(0)) << "started alone";
+        if (c.then == kLaunches)
+            cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());
+        run(35.0f, [&] { marshal->update(); });
+        recorder.messages.clear();
+        marshal->timeOutRunNeverMade(0);
+        EXPECT_EQ(marshal->isDisqualified(0), c.timedOut);
+        EXPECT_EQ(recorder.results(), c.timedOut ? std::vector<std::string>{"DQ 0"} : std::vector<std::string>{});
+        if (c.timedOut)
+            EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
+        EXPECT_EQ(slips[0].reactionTime != INVALID_TIME, c.then != kStands);
+    }
+}
+
 TEST_F(MonitorTest, TrapTimesTooCloseGiveSpeedZeroAndAMissingTrapGivesNoElapsedTime) {
     racing(0);
     racing(1);

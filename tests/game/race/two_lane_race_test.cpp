@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -50,6 +51,7 @@ struct Script {
     float trap = 6.25f;                            // 1254 ft
     float finish = 6.5f;                           // 1320 ft
     float centreLineAt = -1.0f;                    // crosses the centre line this long after the start
+    float centreLineInBurnout = -1.0f;             // crosses it this long after its burnout began
     bool leavesTheStrip = true;                    // leaves the strip 3 s after its finish
     // Never backs out of its burnout: drives on from it down the strip, crosses the finish line
     // this long after its burnout began (each edge of the beam as the line-crossing manager
@@ -67,7 +69,14 @@ struct ResultsWatch : VykTest::QuietRaceScreens {
         float time = -1.0f;
     };
     ResultsWatch(const std::vector<VORNXMessage>* messages, VykTime::Clock* clock) : messages(messages), clock(clock) {}
-    void displayTimeSlip(Competitor*, TimeSlip*) override { note(slips); }
+    void displayTimeSlip(Competitor* c, TimeSlip* slip) override {
+        note(slips);
+        if (c != nullptr && slip != nullptr) {
+            shownElapsed[c->getNumber()] = slip->elapsedTime;
+            if (slip->elapsedTime != INVALID_TIME && firstTimedShown.count(c->getNumber()) == 0)
+                firstTimedShown[c->getNumber()] = int(messages->size());
+        }
+    }
     void enableAdvance() override { note(advance); }
     void note(Moment& moment) const {
         if (moment.message < 0)
@@ -76,6 +85,8 @@ struct ResultsWatch : VykTest::QuietRaceScreens {
     const std::vector<VORNXMessage>* messages;
     VykTime::Clock* clock;
     Moment slips, advance;
+    std::map<int, float> shownElapsed;  // by competitor number: the elapsed time last shown
+    std::map<int, int> firstTimedShown;  // by competitor number: race messages delivered when first shown timed
 };
 
 class TwoLaneRaceTest : public RaceControlTest {
@@ -133,6 +144,8 @@ protected:
         ASSERT_TRUE(race->needsDriving());
         if (playerOnTheRight)
             race->swapLanes();
+        if (onBegun)
+            onBegun();
         const Script* scripts[2] = {&left, &right};
         float start[2] = {-1.0f, -1.0f};
         std::vector<std::pair<float, std::function<void()>>> due;
@@ -141,6 +154,8 @@ protected:
             const float d = s.stagger;
             due.push_back({1.0f + d, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now()); }});
             due.push_back({1.2f + d, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, now()); }});
+            if (s.centreLineInBurnout > 0.0f)
+                due.push_back({1.0f + d + s.centreLineInBurnout, [=, this] { cross(RM::CENTER_LINE, 1 - lane, lane, RM::BROKEN, now()); }});
             if (s.drivesOffFromTheBurnout > 0.0f) {
                 const float f = 1.0f + d + s.drivesOffFromTheBurnout;
                 due.push_back({f, [=, this] { cross(RM::LINE_1320FT, lane, lane, RM::BROKEN, now()); }});
@@ -186,6 +201,8 @@ protected:
                     due.push_back({s0 + s.finish + 3.0f, [=, this] { cross(RM::TRACK_EXIT, RM::NO_LANE, lane, RM::BROKEN, now(), RM::BODY); }});
             }
             season->advanceEvent();
+            if (eachTick)
+                eachTick();
             if (whileJudgedOnTheStrip && race->isResultDecided() && !race->isOver())
                 std::exchange(whileJudgedOnTheStrip, nullptr)();
             if (!event.getSchedule()->isInProgress() && event.getSchedule()->getRace(0) == race && race->isOver())
@@ -233,6 +250,8 @@ protected:
     bool amberLit[2] = {false, false};
     // Called once in runRace as the race has been judged and is still on the strip.
     std::function<void()> whileJudgedOnTheStrip;
+    std::function<void()> onBegun;   // called in runRace once the race has begun, lanes chosen
+    std::function<void()> eachTick;  // called in runRace after each tick of the season
 };
 
 TEST_F(TwoLaneRaceTest, BothLanesStageLaunchAfterTheAmbersAndAreTimedLoggedAndJudged) {
@@ -322,6 +341,47 @@ TEST_F(TwoLaneRaceTest, CrossingTheCentreLineDisqualifiesTheFasterCar) {
 // lanes of the tree out of use and started the run-out that ended the race 20 s later: the
 // staged computer never got its start, no slip of its own was logged, no winner; and every
 // connected edge logged the left lane's slip again.)
+// A driver that does nothing: what the test looks at is whether the player still has it.
+struct IdleDriver : VykTrack::CarDriver {
+    IdleDriver() : CarDriver("Test", "", nullptr) {}
+    void tick() override {}
+};
+
+// The player's car crossing into the other lane before that lane's run is taken from its driver
+// and held where it is (throttle off, brake on), out of the run to come: driven on, it rolled
+// down the strip into the computer's run. Crossing at speed with both runs under way, it is
+// left to its driver, who is still braking it. (Held by the state of its own lane, out by then,
+// the car was never held and the computer ran 10.756 s beside it.)
+class CentreLineHoldTest : public TwoLaneRaceTest {
+protected:
+    // The player (left) crosses the centre line `inBurnout` s into its burnout or `inRun` s into
+    // its run (negative: not then); the rival's run comes after, or beside the player's.
+    void crossOver(float inBurnout, float inRun, bool held) {
+        Script left;
+        left.centreLineInBurnout = inBurnout;
+        left.centreLineAt = inRun;
+        Script right;
+        right.lane = 1;
+        right.stagger = inBurnout > 0.0f ? 5.0f : 0.25f;
+        onBegun = [this] { player->setDriver(std::make_unique<IdleDriver>()); };
+        int crossedWithDriver = -1;  // 1: still driven the tick the crossing was judged, 0: held
+        eachTick = [&] {
+            if (crossedWithDriver < 0 && race->getMarshall() != nullptr && race->getMarshall()->crossedCentreLine(0))
+                crossedWithDriver = player->getDriver() != nullptr ? 1 : 0;
+        };
+        runRace(left, right);
+        eachTick = nullptr;
+        ASSERT_TRUE(ranToClose);
+        ASSERT_GE(crossedWithDriver, 0) << "the centre line was crossed";
+        EXPECT_EQ(crossedWithDriver == 0, held);
+        EXPECT_EQ(race->getWinner(), rival);
+    }
+};
+
+TEST_F(CentreLineHoldTest, ACarOverTheCentreLineBeforeTheOtherLanesRunIsHeldOutOfIt) { crossOver(0.5f, -1.0f, true); }
+
+TEST_F(CentreLineHoldTest, ACarOverTheCentreLineBesideTheOtherLanesRunIsLeftToItsDriver) { crossOver(-1.0f, 1.0f, false); }
+
 TEST_F(TwoLaneRaceTest, ADisqualifiedLaneThatLeftTheStripNeverHoldsTheOtherLanesRun) {
     Script left;
     left.drivesOffFromTheBurnout = 6.0f;
@@ -380,7 +440,15 @@ protected:
         EXPECT_LT(screens.slips.message, leftStrip);
         EXPECT_GT(screens.advance.message, leftStrip) << "the buttons are offered once the run has ended";
         EXPECT_EQ(loggedResults(), logged);
+        shownElapsed = screens.shownElapsed;
+        firstTimedShown = screens.firstTimedShown;
+        playerLeftStrip = first([](const VORNXMessage& m) {
+            return m.type == RM::LINE_CROSSING && m.code == RM::TRACK_EXIT && m.value0 == 1;
+        });
     }
+    std::map<int, float> shownElapsed;  // the results page's last slips, as ResultsWatch saw them
+    std::map<int, int> firstTimedShown;
+    int playerLeftStrip = -1;  // the race message at which the player's car left the strip
 };
 
 TEST_F(ResultsBesideALaneOutTest, BesideADisqualifiedLaneTheResultsComeAsTheOtherCrossesTheFinishLine) {
@@ -414,6 +482,12 @@ TEST_F(ResultsBesideALaneOutTest, ARedLitCarSecondOverTheLineIsLoggedWithItsTime
     const std::string block = log.substr(begins == std::string::npos ? 0 : begins, player - (begins == std::string::npos ? 0 : begins));
     EXPECT_NE(block.find("Elapsed Time (E/T):   7.25"), std::string::npos) << block;
     EXPECT_EQ(block.find("Speed (MPH):          INVALID"), std::string::npos) << block;
+    // The results up since the rival's finish are drawn again with it: they stood with the
+    // player's slip as it was at the rival's finish, no elapsed time, while the log had one.
+    ASSERT_EQ(shownElapsed.count(0), 1u);
+    EXPECT_NEAR(shownElapsed[0], 7.25f, 1e-4f);
+    ASSERT_EQ(firstTimedShown.count(0), 1u);
+    EXPECT_LT(firstTimedShown[0], playerLeftStrip) << "drawn again as the player crossed the line, not as the race ended";
 }
 
 // The same race with neither car leaving the strip (the computer's car rolls on to its turn-off
@@ -503,6 +577,50 @@ TEST_F(TwoLaneRaceTest, ATestRunIsNeverTimedOutAndLogsOneSlipForItsRun) {
     EXPECT_NE(event.getCurrentRace()->getMarshall(), nullptr) << "the next run's race has begun";
     run(300.0f, tick);
     EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 true"})) << "one slip for the one run";
+    ASSERT_NE(event.getCurrentRace(), nullptr);
+    EXPECT_FALSE(event.getCurrentRace()->isOver()) << "the next run waits for the player";
+}
+
+// A Test Run player staged and started alone who never leaves the line: as his run's time after
+// the green ends (here his car taken off the strip, as the end of a run takes it), he is told the
+// run is over, timed out, and his slip does not say he won a run he never made; the next run is
+// his. (An empty slip marked WON came 35 s after the green of a player waiting on his brake.)
+TEST_F(TwoLaneRaceTest, ATestRunNeverMadeIsTimedOutNotWon) {
+    season.reset();
+    Competitor::deleteAll();
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::TestRun);
+    season = std::make_unique<Season>();
+    player = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+    player->setActive(true);
+    season->addCompetitor(player);
+    season->addEvent(VykRaceTest::sampleTrack(), false);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    race = event.getSchedule()->getRace(0);
+    ASSERT_NE(race, nullptr);
+    const auto tick = [&] { season->advanceEvent(); };
+    run(2.0f, tick);
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    VykVORNX::RaceMarshall* marshal = race->getMarshall();
+    ASSERT_NE(marshal, nullptr);
+    const TimeSlip* slip = player->getCurrentTimeSlip();  // this run's
+    ASSERT_NE(slip, nullptr);
+    for (int i = 0; i < 1000 && marshal->getGreenTime(0) < 0.0f; ++i)
+        run(0.01f, tick);
+    ASSERT_GE(marshal->getGreenTime(0), 0.0f) << "started alone";
+    run(35.0f, tick);  // waiting on the brake
+    cross(RM::TRACK_EXIT, RM::NO_LANE, 0, RM::BROKEN, now(), RM::BODY);
+    EXPECT_TRUE(marshal->isDisqualified(0));
+    EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
+    run(1.0f, tick);
+    EXPECT_FALSE(slip->won);
+    EXPECT_NE(slip->foulTime, INVALID_TIME);
+    EXPECT_EQ(slip->reactionTime, INVALID_TIME);
+    EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 false"}));
     ASSERT_NE(event.getCurrentRace(), nullptr);
     EXPECT_FALSE(event.getCurrentRace()->isOver()) << "the next run waits for the player";
 }
