@@ -370,31 +370,19 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
     default:
         break;
     }
-    std::uint16_t messageType = 0;
-    std::uint16_t code = 0;
-    float scaled = 0.0f;
-    static const std::uint16_t kLineCodes[] = {5, 7, 8, 10, 11, 12, 13};
-    if (type >= 12 && type <= 18) {
-        messageType = 8;
-        code = kLineCodes[type - 12];
-        scaled = static_cast<float>(value * 0.000001);
-    } else if (type == 19) {
-        messageType = 8;
-        code = 17;
-        scaled = static_cast<float>(value * 0.001);
-    } else if (type == 20 || type == 21) {
-        messageType = 4;
-        code = type == 20 ? 1 : 0;
-        scaled = static_cast<float>(value * 0.000001);
-    } else {
+    const float scaled = static_cast<float>(value * (type == 19 ? 0.001 : 0.000001));
+    if (type < 12 || type > 21)
         return;  // no game action
-    }
     // A line time or speed of 0 or less means no run (an arena that relays a missing time as 0
-    // made the opponent's slip 0.000 s at 0.000 mph and the player its winner); a foul start or
-    // disqualification at the start itself is 0 s from it.
+    // made the opponent's slip 0.000 s at 0.000 mph and the player its winner). Times are signed
+    // microseconds: a reaction, a foul start and a disqualification may be negative, a car that
+    // left before its lamps said go (a red light); refused as out of range, a red-lit opponent
+    // lost its whole run and showed no foul.
     const double limit = type == 19 ? kMaxTrapSpeed : kMaxRaceSeconds;
     const bool result = type == 20 || type == 21;
-    const bool inRange = std::isfinite(scaled) && scaled <= limit && (result ? scaled >= 0.0f : scaled > 0.0f);
+    const bool signedTime = result || type == 12;
+    const bool inRange = std::isfinite(scaled) && std::fabs(scaled) <= limit &&
+                         (signedTime ? (result || scaled != 0.0f) : scaled > 0.0f);
     const int entrant = progressEntrant(slot);
     const std::size_t index = static_cast<std::size_t>(type - 12);
     const bool repeated = inRange && entrant >= 0 && _progressTaken[std::size_t(entrant)][index] != 0;
@@ -408,6 +396,55 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
             LogStampedMessage(formatText("Race message %u for slot %d %s (%d), ignored", unsigned(type), int(slot), refusal, value),
                               LogLevel::kError);
         return;
+    }
+    _progressTaken[std::size_t(entrant)][index] = 1;
+    // The run's lines are taken in the order its times follow from each other, whatever the
+    // order the arena relays them in: every line after the start counts from the start line, and
+    // the finish from the speed trap's entry. One that comes before those waits for them here;
+    // passed on at once, the opponent's eight lines relayed at once in reverse order were each
+    // refused as coming before its start was timed, and its whole run was lost.
+    if (!progressReady(entrant, type)) {
+        _progressHeld[std::size_t(entrant)][index] = {true, slot, value};
+        return;
+    }
+    takeProgress(type, slot, value);
+    // What waited for this line follows it, in the run's own order.
+    for (bool released = true; released;) {
+        released = false;
+        for (std::uint16_t held = 12; held <= 21; ++held) {
+            HeldProgress& wait = _progressHeld[std::size_t(entrant)][std::size_t(held - 12)];
+            if (!wait.waiting || !progressReady(entrant, held))
+                continue;
+            wait.waiting = false;
+            takeProgress(held, wait.slot, wait.value);
+            released = true;
+        }
+    }
+}
+
+bool NetworkRace::progressReady(int entrant, std::uint16_t type) const {
+    // A line counts as passed on once it has gone on to the race, not while it waits here itself.
+    const auto passed = [&](std::uint16_t line) {
+        const std::size_t i = std::size_t(line - 12);
+        return _progressTaken[std::size_t(entrant)][i] != 0 && !_progressHeld[std::size_t(entrant)][i].waiting;
+    };
+    if (type >= 13 && type <= 17)
+        return passed(12);
+    if (type == 18)
+        return passed(12) && passed(17);
+    return true;  // the start line, the trap speed (never taken) and the results stand alone
+}
+
+void NetworkRace::takeProgress(std::uint16_t type, std::int16_t slot, std::int32_t value) {
+    static const std::uint16_t kLineCodes[] = {5, 7, 8, 10, 11, 12, 13};
+    std::uint16_t messageType = 8;
+    std::uint16_t code = 17;
+    const float scaled = static_cast<float>(value * (type == 19 ? 0.001 : 0.000001));
+    if (type >= 12 && type <= 18) {
+        code = kLineCodes[type - 12];
+    } else if (type == 20 || type == 21) {
+        messageType = 4;
+        code = type == 20 ? 1 : 0;
     }
     const int lane = _game ? _game->laneOfSlot(slot) : -1;
     // The local lane is timed here: a message naming the local player's slot would overwrite its
@@ -425,8 +462,12 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
                           LogLevel::kError);
         return;
     }
-    _progressTaken[std::size_t(entrant)][index] = 1;
     postRace(messageType, code, lane, scaled, 0);
+    // A start before the lamps said go is a red light, whether or not the opponent's game also
+    // relays its foul start: judged as one here too (the first foul start of a race counts, so
+    // a foul start relayed after it is the same foul).
+    if (type == 12 && scaled < 0.0f)
+        postRace(4, 1, lane, scaled, 0);
 }
 
 int NetworkRace::progressEntrant(std::int16_t slot) const {
@@ -438,8 +479,18 @@ int NetworkRace::progressEntrant(std::int16_t slot) const {
 }
 
 void NetworkRace::clearProgress() {
+    // A line still waiting for the lines before it is lost with its run: the log says so.
+    for (std::size_t entrant = 0; entrant < _progressHeld.size(); ++entrant)
+        for (std::size_t i = 0; i < _progressHeld[entrant].size(); ++i)
+            if (_progressHeld[entrant][i].waiting)
+                LogStampedMessage(formatText("Race message %u for slot %d waited for its run's earlier lines, which never came (%d), "
+                                             "ignored",
+                                             unsigned(i + 12), int(_progressHeld[entrant][i].slot), _progressHeld[entrant][i].value),
+                                  LogLevel::kError);
     for (auto& taken : _progressTaken)
         taken.fill(0);
+    for (auto& held : _progressHeld)
+        held.fill(HeldProgress());
 }
 
 void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {

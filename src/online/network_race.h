@@ -185,11 +185,23 @@ private:
     // (entrant 1), in mode 2 either entrant; -1 for any other slot.
     int progressEntrant(std::int16_t slot) const;
     void clearProgress();
+    // The entrant's line of the type may go on to the race: the lines its time follows from
+    // (the start line; for the finish, the speed trap's entry too) have gone before it.
+    bool progressReady(int entrant, std::uint16_t type) const;
+    // A relayed line of the run, checked and waited for, goes on to the race on the strip.
+    void takeProgress(std::uint16_t type, std::int16_t slot, std::int32_t value);
 
     NetworkRaceGame* _game = nullptr;
     // The race-progress types 12..21 of each entrant this run, each taken once: 0 not yet come,
     // 1 taken, 2 a repeat refused (and told) since.
     std::array<std::array<std::uint8_t, 10>, 2> _progressTaken{};
+    // The race-progress lines of each entrant that came before the lines they follow from.
+    struct HeldProgress {
+        bool waiting = false;
+        std::int16_t slot = 0;
+        std::int32_t value = 0;
+    };
+    std::array<std::array<HeldProgress, 10>, 2> _progressHeld{};
 };
 
 } // namespace VykOnline
