@@ -95,6 +95,7 @@ void NetworkRace::reset() {
     announcedLane = 0;
     announcedLaneChoice = false;
     gameTimeStamp = 0;  // a new session's game time comes from its own first tick
+    _wait = RunWait();
 }
 
 bool NetworkRace::inArena() {
@@ -356,6 +357,8 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
         return;
     const std::int16_t slot = P::getI16(packet, 20);
     const std::int32_t value = length >= 28 ? P::getI32(packet, 24) : 0;
+    if (progressEntrant(slot) >= 0)
+        heardFromOpponent();
     switch (type) {
     case 1:
         announcedLane = 0;
@@ -454,13 +457,27 @@ void NetworkRace::takeProgress(std::uint16_t type, std::int16_t slot, std::int32
     // Every message about a lane names lane 0 or 1 of the race on the strip; anything else, or a
     // time that comes once that race has been judged (a late finish), has nowhere to go, and the
     // log says what was lost.
-    const char* lost = !_game || !_game->racesOnStrip() ? "with no race on the strip timing it"
-                       : lane != 0 && lane != 1         ? "for no lane of the race on the strip"
-                                                        : nullptr;
+    // A time of a run whose race has been judged (its results shown, or that race already gone
+    // from the strip for the next) is refused for that: let through, a finish relayed after the
+    // results landed in the next race, whose lane had no start ("came before its start was
+    // timed"), and the slip kept the judgement made without it.
+    const std::uintptr_t onStrip = _game ? _game->raceOnStrip() : 0;
+    const bool judged = _game && ((type != 12 && _wait.runRace != 0 && onStrip != _wait.runRace) || _game->raceJudged());
+    const char* lost = !_game || (!_game->racesOnStrip() && !judged) ? "with no race on the strip timing it"
+                       : judged                                    ? "after the race was judged"
+                       : lane != 0 && lane != 1                     ? "for no lane of the race on the strip"
+                                                                    : nullptr;
     if (lost) {
         LogStampedMessage(formatText("Race message %u for slot %d came %s (%d), ignored", unsigned(type), int(slot), lost, value),
                           LogLevel::kError);
         return;
+    }
+    if (type == 12)
+        _wait.runRace = onStrip;
+    // The opponent's run is judged by its game: its finish, its foul start or its disqualification.
+    if (type == 18 || type == 20 || type == 21) {
+        _wait.opponentJudged = true;
+        _wait.start = false;  // an opponent out before the start is not waited for
     }
     postRace(messageType, code, lane, scaled, 0);
     // A start before the lamps said go is a red light, whether or not the opponent's game also
@@ -491,6 +508,7 @@ void NetworkRace::clearProgress() {
         taken.fill(0);
     for (auto& held : _progressHeld)
         held.fill(HeldProgress());
+    _wait = RunWait();
 }
 
 void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
@@ -510,6 +528,8 @@ void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
         remote >>= 16;
         local >>= 16;
     }
+    if (progressEntrant(slot) >= 0)
+        _wait.opponentPrestaged = (remote & 1u) != 0;
     const std::uint32_t differing = (remote ^ local) & 0x8043u;
     static const struct {
         std::uint32_t bit;
@@ -545,13 +565,55 @@ void NetworkRace::ProcessStartTree(std::int32_t startOffsetMs, std::int32_t oppo
                           LogLevel::kError);
     if (_game)
         _game->startTree(firstDelay, secondDelay);
+    _wait.start = false;
+    heardFromOpponent();
     LogStampedMessage(formatText("ProcessStartTree startTimeOffset: %lu, opponent delta time: %lu",
                                  static_cast<unsigned long>(static_cast<std::uint32_t>(startOffsetMs)),
                                  static_cast<unsigned long>(static_cast<std::uint32_t>(opponentDeltaMs))),
                       LogLevel::kTraffic);
 }
 
+bool NetworkRace::waitsForOpponent() const {
+    if (!isMultiplayerSession() || state.mode != 1)
+        return false;
+    // The start: the player staged (or pre-staged beside an opponent not yet pre-staged) and the
+    // arena's start of the trees still to come. The results: the player's run judged here, the
+    // opponent's by its game still to come.
+    const bool start = _wait.start && (_wait.localStaged || (_wait.localPrestaged && !_wait.opponentPrestaged));
+    return start || (_wait.localJudged && !_wait.opponentJudged && !(_game && _game->raceJudged()));
+}
+
+void NetworkRace::heardFromOpponent() {
+    double now = 0.0;
+    if (_game && _game->raceClock(now))
+        _wait.heardAt = now;
+}
+
+void NetworkRace::checkOpponentSilence() {
+    double now = 0.0;
+    if (!_wait.start || !_game || !_game->raceClock(now))
+        return;
+    if (now < _wait.heardAt)  // a new race clock
+        _wait.heardAt = now;
+    if (now - _wait.heardAt <= kOpponentSilenceLimit)
+        return;
+    // The opponent's game would have put its player out long since, and told the arena: a game
+    // that says nothing for longer is gone or stuck, and its lane is put out here. The player's
+    // tree starts alone, as beside any lane out of the race.
+    _wait.start = false;
+    _wait.opponentJudged = true;
+    const int lane = _game->laneOfSlot(state.entrant[1].slot);
+    LogStampedMessage(formatText("The opponent's game sent nothing for %.0f s while the start waited on it: its lane is put out",
+                                 now - _wait.heardAt),
+                      LogLevel::kError);
+    if (lane == 0 || lane == 1) {
+        postRace(4, 0, lane, 0.0f, 1);
+        _game->startTree(0.0, 0.0);
+    }
+}
+
 std::int64_t NetworkRace::UpdateGameTime() {
+    checkOpponentSilence();
     if (inArena()) {
         gameTimeStamp = NetTime(1000) + static_cast<std::int64_t>(NetManager::gClockOffset);
     } else {
@@ -668,6 +730,9 @@ std::uint32_t NetworkRace::TreeLightsWord(unsigned laneLamps, int lane) {
 
 void NetworkRace::SendBurnoutComplete(float seconds) {
     state.phase = 16;
+    // From here the start waits on the arena, which starts both trees once both lanes are staged.
+    _wait.start = true;
+    heardFromOpponent();
     if (_game)
         _game->armTree();
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(5, EncodeTime(seconds)))
@@ -679,6 +744,8 @@ void NetworkRace::SendPrestaged(float seconds) {
         LogStampedMessage("Ignored SendPrestaged message, not in BurnoutComplete mode", LogLevel::kTraffic);
         return;
     }
+    _wait.localPrestaged = true;
+    heardFromOpponent();  // the player moved on: the opponent's game counts afresh
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(7, EncodeTime(seconds)))
         LogStampedMessage("SendPrestaged message", LogLevel::kTraffic);
 }
@@ -688,6 +755,8 @@ void NetworkRace::SendStaged(float seconds) {
         LogStampedMessage("Ignored SendStaged message, not in BurnoutComplete mode", LogLevel::kTraffic);
         return;
     }
+    _wait.localStaged = true;
+    heardFromOpponent();
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(9, EncodeTime(seconds)))
         LogStampedMessage("SendStaged message", LogLevel::kTraffic);
 }
@@ -711,7 +780,10 @@ void NetworkRace::Send330ft(float time, float current, float previous) { sendLin
 void NetworkRace::Send660ft(float time, float current, float previous) { sendLine("Send660ft", 15, time, current, previous); }
 void NetworkRace::Send1000ft(float time, float current, float previous) { sendLine("Send1000ft", 16, time, current, previous); }
 void NetworkRace::Send1260ft(float time, float current, float previous) { sendLine("Send1260ft", 17, time, current, previous); }
-void NetworkRace::Send1320ft(float time, float current, float previous) { sendLine("Send1320ft", 18, time, current, previous); }
+void NetworkRace::Send1320ft(float time, float current, float previous) {
+    _wait.localJudged = true;
+    sendLine("Send1320ft", 18, time, current, previous);
+}
 
 void NetworkRace::SendMPH(float speed, float current, float previous) {
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(19, EncodeSpeed(speed)))
@@ -721,12 +793,14 @@ void NetworkRace::SendMPH(float speed, float current, float previous) {
 }
 
 void NetworkRace::SendFoulStart(float seconds) {
+    _wait.localJudged = true;
     const std::int32_t value = EncodeTime(seconds);
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(20, value))
         LogStampedMessage(formatText("SendFoulStart message, R/T= %d", value), LogLevel::kTraffic);
 }
 
 void NetworkRace::SendDQ(float seconds) {
+    _wait.localJudged = true;
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(21, EncodeTime(seconds)))
         LogStampedMessage("SendDQ message", LogLevel::kTraffic);
 }

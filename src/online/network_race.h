@@ -67,6 +67,10 @@ public:
     // The race on the strip still times its lanes: it is running and has not been judged and
     // ended. A lane's progress relayed after that has nowhere to go.
     virtual bool racesOnStrip() { return true; }
+    // Which race is on the strip (0 none): a run's times belong to the race its start came in.
+    virtual std::uintptr_t raceOnStrip() { return 0; }
+    // The race on the strip has been judged (its results decided).
+    virtual bool raceJudged() { return false; }
     // The local light-tree model's lamp bits of a lane (bit 0 prestage .. bit 6 red).
     virtual unsigned laneLamps(int /*lane*/) { return 0; }
     // The local player announced to the arena: the local competitor takes part and, with a
@@ -136,6 +140,18 @@ public:
     // time beyond kMaxStartDelay is kMaxStartDelay.
     static double StartDelay(double seconds);
 
+    // A rule of our own: the start waits on the opponent's game for at most this long (s of race
+    // clock) without a word from it (its lamps, times or results, or the arena's start). Its own
+    // game puts its player out after a minute behind at any one step, and it may take four steps
+    // (ignition, burnout, staging, pre-stage) before its first lamp shows here: four of its
+    // minutes, and half a minute more for the relay.
+    static constexpr double kOpponentSilenceLimit = 4 * 60.0 + 30.0;
+    // The race waits on the opponent's game (the start or the opponent's result), for the screen.
+    bool waitsForOpponent() const override;
+    // Once a tick: an opponent silent past kOpponentSilenceLimit while the start waits on it is put
+    // out, and the player's tree starts alone.
+    void checkOpponentSilence();
+
     // Car states.
     std::int64_t UpdateGameTime();
     // The session sends car states: mode 1, the local player on the track, the UDP link in the arena.
@@ -202,6 +218,17 @@ private:
         std::int32_t value = 0;
     };
     std::array<std::array<HeldProgress, 10>, 2> _progressHeld{};
+    // What the run waits on the opponent's game for, this run.
+    struct RunWait {
+        bool start = false;  // the local burnout is complete and the arena's start still to come
+        bool localPrestaged = false, localStaged = false, opponentPrestaged = false;
+        bool localJudged = false;     // the player's finish or result went out
+        bool opponentJudged = false;  // the opponent's finish or result came
+        double heardAt = 0.0;         // race clock (s) of the last word from the opponent's side
+        std::uintptr_t runRace = 0;   // the race the opponent's start line came in
+    };
+    RunWait _wait;
+    void heardFromOpponent();
 };
 
 } // namespace VykOnline

@@ -250,6 +250,13 @@ bool RaceControlGame::racesOnStrip() {
     return race != nullptr && !race->isOver() && race->getMarshall() != nullptr;
 }
 
+std::uintptr_t RaceControlGame::raceOnStrip() { return reinterpret_cast<std::uintptr_t>(currentRace()); }
+
+bool RaceControlGame::raceJudged() {
+    const VykVORNX::Race* race = currentRace();
+    return race != nullptr && race->isResultDecided();
+}
+
 bool RaceControlGame::raceClock(double& seconds) {
     VykVORNX::RaceView* view = VykVORNX::RaceView::getInstance();
     VykTime::Clock* clock = view ? view->getRaceClock() : nullptr;

@@ -32,12 +32,17 @@ struct OpponentGame : NetworkRaceGame {
     int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : slot == 2 ? 0 : -1; }
     void startTree(double first, double second) override { starts.emplace_back(first, second); }
     bool raceClock(double& seconds) override {
-        seconds = 40.0;
+        seconds = clock;
         return true;
     }
     void recordNetworkSample(std::int16_t, const std::uint8_t* p, int) override { stamps.push_back(P::getI64(p, 24)); }
+    std::uintptr_t raceOnStrip() override { return onStrip; }
+    bool raceJudged() override { return judged; }
     std::vector<std::pair<double, double>> starts;
     std::vector<std::int64_t> stamps;
+    double clock = 40.0;  // s, the race clock
+    std::uintptr_t onStrip = 1;
+    bool judged = false;
 };
 
 class NetworkRaceValues : public ::testing::Test {
@@ -162,6 +167,82 @@ TEST_F(NetworkRaceValues, TheOpponentsLinesRelayedOutOfOrderReachTheRaceInTheRun
     EXPECT_NE(work.read("ClientLog.txt").find("Race message 18 for slot 1 waited for its run's earlier lines, which never came (6900000)"),
               std::string::npos)
         << work.read("ClientLog.txt");
+}
+
+// A finish relayed after the results came for a race already judged: it went on to the next race
+// of the event, where it was refused as coming before its start was timed (its start was timed,
+// in the race before), and the slip kept the judgement made without it. It is refused for its
+// true cause, and said.
+TEST_F(NetworkRaceValues, ATimeOfARaceAlreadyJudgedIsRefusedForThat) {
+    EXPECT_TRUE(posted(12, 450000));
+    EXPECT_TRUE(posted(17, 6500000));
+    game.onStrip = 2;  // the event's next race is on the strip
+    EXPECT_FALSE(posted(18, 6900000));
+    newPairing();
+    game.onStrip = 3;
+    EXPECT_TRUE(posted(12, 450000)) << "a new run's start comes in its own race";
+    EXPECT_TRUE(posted(17, 6500000));
+    game.judged = true;  // the results are shown
+    EXPECT_FALSE(posted(18, 37000000));
+    const std::string log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("Race message 18 for slot 1 came after the race was judged (6900000), ignored"), std::string::npos) << log;
+    EXPECT_NE(log.find("Race message 18 for slot 1 came after the race was judged (37000000), ignored"), std::string::npos) << log;
+    EXPECT_EQ(log.find("before its start"), std::string::npos) << log;
+}
+
+// While the start or the results wait on the opponent's game the screen says so; nobody waits for
+// ever: a start the opponent's game says nothing of for longer than its own time-outs could take
+// puts its lane out and starts the player's tree alone. Every word from it counts afresh.
+TEST_F(NetworkRaceValues, TheStartWaitsOnASilentOpponentOnlyAsLongAsItsOwnGameCouldTake) {
+    NetManager::gNetworkAvailable = true;
+    const auto silent = [&](double seconds) {
+        game.clock += seconds;
+        VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
+        race.UpdateGameTime();
+        VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+        std::vector<Posted> out;
+        for (const VykVORNX::VORNXMessage& m : recorder.messages)
+            out.push_back({m.type, m.code, int(m.lane), VykVORNX::VORNXMessage::wordToFloat(m.value0)});
+        return out;
+    };
+    race.SendBurnoutComplete(40.0f);
+    EXPECT_FALSE(race.waitsForOpponent()) << "the player has still to stage";
+    race.SendPrestaged(41.0f);
+    EXPECT_TRUE(race.waitsForOpponent()) << "pre-staged beside an opponent not pre-staged";
+    EXPECT_TRUE(relay(10, static_cast<std::int32_t>(0x80010000u)).size() == 1) << "the opponent pre-stages";
+    EXPECT_FALSE(race.waitsForOpponent());
+    race.SendStaged(42.0f);
+    EXPECT_TRUE(race.waitsForOpponent()) << "staged, the arena's start to come";
+    EXPECT_TRUE(silent(NetworkRace::kOpponentSilenceLimit - 1.0).empty());
+    EXPECT_EQ(relay(10, static_cast<std::int32_t>(0x80030000u)).size(), 2u) << "the opponent stages";
+    EXPECT_TRUE(silent(NetworkRace::kOpponentSilenceLimit - 1.0).empty()) << "counted afresh from its lamps";
+    EXPECT_TRUE(game.starts.empty());
+    EXPECT_EQ(silent(2.0), (std::vector<Posted>{{4, 0, 1, 0.0f}})) << "its lane put out";
+    ASSERT_EQ(game.starts.size(), 1u) << "the player's tree starts alone";
+    EXPECT_FALSE(race.waitsForOpponent());
+    EXPECT_TRUE(silent(1000.0).empty()) << "once";
+    EXPECT_NE(work.read("ClientLog.txt").find("The opponent's game sent nothing for 271 s while the start waited on it"),
+              std::string::npos)
+        << work.read("ClientLog.txt");
+
+    // The arena's start ends the wait; the results wait for the opponent's finish after the
+    // player's, and for nothing once the race is judged.
+    newPairing();
+    game.starts.clear();
+    race.SendBurnoutComplete(40.0f);
+    race.SendStaged(42.0f);
+    race.ProcessStartTree(500, 0);
+    EXPECT_FALSE(race.waitsForOpponent());
+    EXPECT_TRUE(silent(2000.0).empty());
+    EXPECT_TRUE(posted(12, 450000));
+    race.Send1320ft(7.1f, 0.0f, 0.0f);
+    EXPECT_TRUE(race.waitsForOpponent()) << "the opponent's finish to come";
+    game.judged = true;
+    EXPECT_FALSE(race.waitsForOpponent()) << "judged without it";
+    game.judged = false;
+    EXPECT_TRUE(posted(17, 6500000));
+    EXPECT_TRUE(posted(18, 6900000));
+    EXPECT_FALSE(race.waitsForOpponent());
 }
 
 // Each time of a run comes once, and only from the opponent: a second 60 ft of the same run, or a
