@@ -479,12 +479,30 @@ void NetworkRace::takeProgress(std::uint16_t type, std::int16_t slot, std::int32
         _wait.opponentJudged = true;
         _wait.start = false;  // an opponent out before the start is not waited for
     }
+    if (type == 20) {
+        postFoulStart(lane, scaled);
+        return;
+    }
     postRace(messageType, code, lane, scaled, 0);
     // A start before the lamps said go is a red light, whether or not the opponent's game also
     // relays its foul start: judged as one here too (the first foul start of a race counts, so
     // a foul start relayed after it is the same foul).
     if (type == 12 && scaled < 0.0f)
-        postRace(4, 1, lane, scaled, 0);
+        postFoulStart(lane, scaled);
+}
+
+void NetworkRace::postFoulStart(int lane, float value) {
+    // The arena relays the opponent's run as its trees start, before the ambers of its lane light
+    // here: a foul start taken then lit the lane red at once, its ambers never lit, and the run
+    // held for them (its start line and every time after it) was lost. It waits for the ambers.
+    if (_game && _game->laneAwaitsAmbers(lane)) {
+        if (_wait.foulLane < 0) {
+            _wait.foulLane = lane;
+            _wait.foulValue = value;
+        }
+        return;
+    }
+    postRace(4, 1, lane, value, 0);
 }
 
 int NetworkRace::progressEntrant(std::int16_t slot) const {
@@ -590,6 +608,11 @@ void NetworkRace::heardFromOpponent() {
 }
 
 void NetworkRace::checkOpponentSilence() {
+    if (_wait.foulLane >= 0 && !(_game && _game->laneAwaitsAmbers(_wait.foulLane))) {
+        const int lane = _wait.foulLane;
+        _wait.foulLane = -1;
+        postRace(4, 1, lane, _wait.foulValue, 0);
+    }
     double now = 0.0;
     if (!_wait.start || !_game || !_game->raceClock(now))
         return;

@@ -71,6 +71,8 @@ public:
     virtual std::uintptr_t raceOnStrip() { return 0; }
     // The race on the strip has been judged (its results decided).
     virtual bool raceJudged() { return false; }
+    // The local tree has the lane's start set and its ambers still to light (its delay running).
+    virtual bool laneAwaitsAmbers(int /*lane*/) { return false; }
     // The local light-tree model's lamp bits of a lane (bit 0 prestage .. bit 6 red).
     virtual unsigned laneLamps(int /*lane*/) { return 0; }
     // The local player announced to the arena: the local competitor takes part and, with a
@@ -226,7 +228,12 @@ private:
         bool opponentJudged = false;  // the opponent's finish or result came
         double heardAt = 0.0;         // race clock (s) of the last word from the opponent's side
         std::uintptr_t runRace = 0;   // the race the opponent's start line came in
+        // The opponent's foul start, waiting for its lane's ambers here (lane -1: none).
+        int foulLane = -1;
+        float foulValue = 0.0f;
     };
+    // Posts the opponent's foul start (now, or once its lane's ambers light here).
+    void postFoulStart(int lane, float value);
     RunWait _wait;
     void heardFromOpponent();
 };

@@ -257,6 +257,11 @@ bool RaceControlGame::raceJudged() {
     return race != nullptr && race->isResultDecided();
 }
 
+bool RaceControlGame::laneAwaitsAmbers(int lane) {
+    const VykVORNX::Tree* tree = currentTree();
+    return tree != nullptr && (lane == 0 || lane == 1) && tree->isDelayRunning(lane);
+}
+
 bool RaceControlGame::raceClock(double& seconds) {
     VykVORNX::RaceView* view = VykVORNX::RaceView::getInstance();
     VykTime::Clock* clock = view ? view->getRaceClock() : nullptr;

@@ -57,6 +57,7 @@ public:
     bool racesOnStrip() override;
     std::uintptr_t raceOnStrip() override;
     bool raceJudged() override;
+    bool laneAwaitsAmbers(int lane) override;
     bool raceClock(double& seconds) override;
     // The update goes to the replay recorder of the slot's race car, which the network motion
     // of that car plays; the recorder refuses implausible values and stale time stamps.

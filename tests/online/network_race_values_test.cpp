@@ -38,11 +38,13 @@ struct OpponentGame : NetworkRaceGame {
     void recordNetworkSample(std::int16_t, const std::uint8_t* p, int) override { stamps.push_back(P::getI64(p, 24)); }
     std::uintptr_t raceOnStrip() override { return onStrip; }
     bool raceJudged() override { return judged; }
+    bool laneAwaitsAmbers(int) override { return delayRunning; }
     std::vector<std::pair<double, double>> starts;
     std::vector<std::int64_t> stamps;
     double clock = 40.0;  // s, the race clock
     std::uintptr_t onStrip = 1;
     bool judged = false;
+    bool delayRunning = false;  // the local tree's delay before the lane's ambers
 };
 
 class NetworkRaceValues : public ::testing::Test {
@@ -130,6 +132,23 @@ TEST_F(NetworkRaceValues, ANegativeReactionIsTheOpponentsRedLight) {
     newPairing();
     EXPECT_EQ(relay(12, 480000), (std::vector<Posted>{{8, 5, 1, 0.48f}})) << "a start after the lamps is no foul";
     EXPECT_EQ(work.read("ClientLog.txt").find("out of range (-21000)"), std::string::npos);
+    // Relayed as the trees start, before the lane's ambers light here, the foul waits for them:
+    // taken at once it lit the lane red, its ambers never lit, and the run held for them was lost.
+    newPairing();
+    game.delayRunning = true;
+    EXPECT_EQ(relay(12, -21000), (std::vector<Posted>{{8, 5, 1, -0.021f}}));
+    EXPECT_TRUE(relay(20, -21000).empty());
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
+    race.UpdateGameTime();
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+    EXPECT_TRUE(recorder.messages.empty()) << "the ambers still to light";
+    game.delayRunning = false;
+    race.UpdateGameTime();
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, 4);
+    EXPECT_EQ(recorder.messages[0].code, 1);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(recorder.messages[0].value0), -0.021f);
 }
 
 // The arena relays the opponent's run as it likes: all eight lines at once, in reverse order, or
