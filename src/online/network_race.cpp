@@ -470,6 +470,12 @@ void NetworkRace::takeProgress(std::uint16_t type, std::int16_t slot, std::int32
     if (lost) {
         LogStampedMessage(formatText("Race message %u for slot %d came %s (%d), ignored", unsigned(type), int(slot), lost, value),
                           LogLevel::kError);
+        // The player sees results that stand without the opponent's finish or result: he is told.
+        if (judged && (type == 18 || type == 20 || type == 21) && !_wait.lateResultTold) {
+            _wait.lateResultTold = true;
+            _game->tellPlayer(type == 18 ? "The opponent's finish came after the race was judged: the results stand without it."
+                                         : "The opponent's result came after the race was judged: the results stand without it.");
+        }
         return;
     }
     if (type == 12)

@@ -73,6 +73,8 @@ public:
     virtual bool raceJudged() { return false; }
     // The local tree has the lane's start set and its ambers still to light (its delay running).
     virtual bool laneAwaitsAmbers(int /*lane*/) { return false; }
+    // A line for the player to read (the chat box on show).
+    virtual void tellPlayer(const std::string& /*text*/) {}
     // The local light-tree model's lamp bits of a lane (bit 0 prestage .. bit 6 red).
     virtual unsigned laneLamps(int /*lane*/) { return 0; }
     // The local player announced to the arena: the local competitor takes part and, with a
@@ -231,6 +233,7 @@ private:
         // The opponent's foul start, waiting for its lane's ambers here (lane -1: none).
         int foulLane = -1;
         float foulValue = 0.0f;
+        bool lateResultTold = false;  // the player was told the opponent's result came too late
     };
     // Posts the opponent's foul start (now, or once its lane's ambers light here).
     void postFoulStart(int lane, float value);

@@ -39,6 +39,8 @@ struct OpponentGame : NetworkRaceGame {
     std::uintptr_t raceOnStrip() override { return onStrip; }
     bool raceJudged() override { return judged; }
     bool laneAwaitsAmbers(int) override { return delayRunning; }
+    void tellPlayer(const std::string& text) override { told.push_back(text); }
+    std::vector<std::string> told;
     std::vector<std::pair<double, double>> starts;
     std::vector<std::int64_t> stamps;
     double clock = 40.0;  // s, the race clock
@@ -207,6 +209,9 @@ TEST_F(NetworkRaceValues, ATimeOfARaceAlreadyJudgedIsRefusedForThat) {
     EXPECT_NE(log.find("Race message 18 for slot 1 came after the race was judged (6900000), ignored"), std::string::npos) << log;
     EXPECT_NE(log.find("Race message 18 for slot 1 came after the race was judged (37000000), ignored"), std::string::npos) << log;
     EXPECT_EQ(log.find("before its start"), std::string::npos) << log;
+    // The player is told, once a run, that the results stand without it.
+    EXPECT_EQ(game.told, (std::vector<std::string>{"The opponent's finish came after the race was judged: the results stand without it.",
+                                                   "The opponent's finish came after the race was judged: the results stand without it."}));
 }
 
 // While the start or the results wait on the opponent's game the screen says so; nobody waits for
