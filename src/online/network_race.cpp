@@ -454,13 +454,11 @@ void NetworkRace::takeProgress(std::uint16_t type, std::int16_t slot, std::int32
     // own times with the arena's copy.
     if ((lane == 0 || lane == 1) && _game->isLocalSlot(slot))
         return;
-    // Every message about a lane names lane 0 or 1 of the race on the strip; anything else, or a
-    // time that comes once that race has been judged (a late finish), has nowhere to go, and the
-    // log says what was lost.
-    // A time of a run whose race has been judged (its results shown, or that race already gone
-    // from the strip for the next) is refused for that: let through, a finish relayed after the
-    // results landed in the next race, whose lane had no start ("came before its start was
-    // timed"), and the slip kept the judgement made without it.
+    // Every message about a lane names lane 0 or 1 of the race on the strip; anything else has
+    // nowhere to go, and the log says what was lost. A time of a run whose race has been judged
+    // (its results decided, or that race gone from the strip for the next) is refused for that:
+    // let through, a finish relayed after the results landed in the next race, whose lane had no
+    // start ("came before its start was timed"), and the slip kept the judgement made without it.
     const std::uintptr_t onStrip = _game ? _game->raceOnStrip() : 0;
     const bool judged = _game && ((type != 12 && _wait.runRace != 0 && onStrip != _wait.runRace) || _game->raceJudged());
     const char* lost = !_game || (!_game->racesOnStrip() && !judged) ? "with no race on the strip timing it"
@@ -493,8 +491,10 @@ void NetworkRace::takeProgress(std::uint16_t type, std::int16_t slot, std::int32
     // A start before the lamps said go is a red light, whether or not the opponent's game also
     // relays its foul start: judged as one here too (the first foul start of a race counts, so
     // a foul start relayed after it is the same foul).
-    if (type == 12 && scaled < 0.0f)
+    if (type == 12 && scaled < 0.0f) {
+        _wait.opponentJudged = true;
         postFoulStart(lane, scaled);
+    }
 }
 
 void NetworkRace::postFoulStart(int lane, float value) {
