@@ -628,7 +628,9 @@ void NetworkRace::checkOpponentSilence() {
         return;
     // The opponent's game would have put its player out long since, and told the arena: a game
     // that says nothing for longer is gone or stuck, and its lane is put out here. The player's
-    // tree starts alone, as beside any lane out of the race.
+    // tree starts alone once his lane is staged, as beside any lane out of the race (its red lamp
+    // lets a driver waiting at pre-stage for the other lane stage at once). Started while the car
+    // stood pre-staged, the tree went green over a car that never left, and the lane was timed out.
     _wait.start = false;
     _wait.opponentJudged = true;
     const int lane = _game->laneOfSlot(state.entrant[1].slot);
@@ -637,8 +639,17 @@ void NetworkRace::checkOpponentSilence() {
                       LogLevel::kError);
     if (lane == 0 || lane == 1) {
         postRace(4, 0, lane, 0.0f, 1);
-        _game->startTree(0.0, 0.0);
+        _wait.startAlone = true;
+        if (_wait.localStaged)
+            startAlone();
     }
+}
+
+void NetworkRace::startAlone() {
+    _wait.startAlone = false;
+    LogStampedMessage("The player's tree starts alone beside the opponent put out", LogLevel::kError);
+    if (_game)
+        _game->startTree(0.0, 0.0);
 }
 
 std::int64_t NetworkRace::UpdateGameTime() {
@@ -786,6 +797,8 @@ void NetworkRace::SendStaged(float seconds) {
     }
     _wait.localStaged = true;
     heardFromOpponent();
+    if (_wait.startAlone)
+        startAlone();
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(9, EncodeTime(seconds)))
         LogStampedMessage("SendStaged message", LogLevel::kTraffic);
 }

@@ -234,11 +234,13 @@ private:
         int foulLane = -1;
         float foulValue = 0.0f;
         bool lateResultTold = false;  // the player was told the opponent's result came too late
+        bool startAlone = false;      // the opponent put out here: the player's staging starts his tree
     };
     // Posts the opponent's foul start (now, or once its lane's ambers light here).
     void postFoulStart(int lane, float value);
     RunWait _wait;
     void heardFromOpponent();
+    void startAlone();
 };
 
 } // namespace VykOnline

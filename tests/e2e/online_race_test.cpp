@@ -734,7 +734,7 @@ TEST(VeltharOnline, OverASlowLinkTheOpponentMovedToItsLaneLateStillRacesInIt) {
     for (int at = 36; at <= 51; at += 5)
         stage += onlineClick(at, 0.89, 0.085);
     const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + "150 close\n"),
-                                         {"--hub", "opponent-late", "--lag", "300"});
+                                         {"--hub", "opponent-late", "--lag", "1000"});
     ASSERT_FALSE(run.password.empty());
     EXPECT_FALSE(run.game.timedOut);
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
@@ -787,6 +787,30 @@ TEST(VeltharOnline, AnOpponentsRedLightIsShownAndJudgedAsOne) {
     EXPECT_FALSE(onlineHas(run.clientLog, "out of range (-21000)")) << run.clientLog;
     const std::string rival = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: RIGHT rival|");
     EXPECT_TRUE(onlineHas(rival, "| -0.021  1.050  2.900  4.400  5.700  6.900 ")) << rival;
+    EXPECT_EQ(onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: marks "), "HUDFullResultsUseCase: marks LEFT WON RIGHT DQ")
+        << run.game.standardError.substr(run.game.standardError.size() - std::min<std::size_t>(run.game.standardError.size(), 3000));
+    EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
+}
+
+// The opponent's game goes silent once the player is on the track: it never stages, relays no
+// lamp and the arena never starts the trees. The player stood staged under "READY" for good. He
+// is told the race waits for the opponent, and once the opponent's game has said nothing for
+// longer than its own time-outs could take, its lane is put out, the player's tree starts alone and
+// his run is timed and judged a win.
+TEST(VeltharOnline, AnOpponentWhoseGameGoesSilentBeforeItStagesIsPutOutAndThePlayerRunsAlone) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "ignition", onlineScript(stage + "390 close\n"), {"--arena", "opponent-never-stages"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/9 ")) << "the player staged\n" << run.record;
+    EXPECT_TRUE(onlineHas(run.game.standardError, "HUDStagingIndicatorUseCase: WAITING FOR THE OPPONENT")) << run.game.standardError;
+    EXPECT_TRUE(onlineHas(run.clientLog, "The opponent's game sent nothing for")) << run.clientLog;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << "the player's run timed\n" << run.record;
     EXPECT_EQ(onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: marks "), "HUDFullResultsUseCase: marks LEFT WON RIGHT DQ")
         << run.game.standardError.substr(run.game.standardError.size() - std::min<std::size_t>(run.game.standardError.size(), 3000));
     EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;

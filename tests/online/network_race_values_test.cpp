@@ -249,6 +249,18 @@ TEST_F(NetworkRaceValues, TheStartWaitsOnASilentOpponentOnlyAsLongAsItsOwnGameCo
               std::string::npos)
         << work.read("ClientLog.txt");
 
+    // Put out while the player stands pre-staged, the opponent's lane (its red lamp) lets him
+    // stage; his tree starts once he has (started over a car at pre-stage, it went green for a car
+    // that never left).
+    newPairing();
+    game.starts.clear();
+    race.SendBurnoutComplete(40.0f);
+    race.SendPrestaged(41.0f);
+    EXPECT_EQ(silent(NetworkRace::kOpponentSilenceLimit + 1.0), (std::vector<Posted>{{4, 0, 1, 0.0f}}));
+    EXPECT_TRUE(game.starts.empty());
+    race.SendStaged(float(game.clock));
+    EXPECT_EQ(game.starts.size(), 1u);
+
     // The arena's start ends the wait; the results wait for the opponent's finish after the
     // player's, and for nothing once the race is judged.
     newPairing();

@@ -15,7 +15,7 @@
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 //                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run|drops-in-lobby|opponent-late]
-//                         [--arena walks-clock|ignites-opponent|starts-late|finishes-late|red-lights] [--lag <ms>]
+//                         [--arena walks-clock|ignites-opponent|starts-late|finishes-late|red-lights|opponent-never-stages] [--lag <ms>]
 //                         [--class 4|5|6] [--skill 1|2|3] [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
@@ -47,6 +47,8 @@
 // of that lobby skill level (1 Professional, 2 novice, the default, 3 Arcade). With --hub opponent-late
 // the hub moves the opponent to its racing lane a second after the player; with --arena red-lights
 // the opponent leaves 21 ms before its green (its red lamp, a reaction and foul start of -21 ms);
+// with --arena opponent-never-stages the opponent's game says nothing once the player is on the track
+// (no lamps, no start of the trees, its run never relayed);
 // with --lag every hub line and arena packet over TCP reaches the game that many ms late. With --event single the event is
 // a single event of three: a third competitor "quill" waits in the pit lane too, the hub makes the
 // player the event's owner, marks it ready on its READY and starts the event on its START_EVENT
@@ -109,6 +111,7 @@ struct Options {
     bool singleEvent = false;
     bool hubMovesOpponentLate = false;  // the opponent's racing lane a second after the player's
     bool arenaRedLights = false;        // the opponent leaves on a red light
+    bool arenaOpponentNeverStages = false;  // the opponent's game goes silent before it stages
     int lagMs = 0;                      // every hub line and arena packet this late
     int classId = 6;  // the event's class: 4 top fuel dragster, 5 funny car, 6 pro stock car
     int skillLevel = 2;  // the event's skill: 1 Professional, 2 novice, 3 Arcade
@@ -166,6 +169,10 @@ bool parse(int argc, char** argv, Options& options) {
         }
         if (name == "--hub" && word == "opponent-late") {
             options.hubMovesOpponentLate = true;
+            continue;
+        }
+        if (name == "--arena" && word == "opponent-never-stages") {
+            options.arenaOpponentNeverStages = true;
             continue;
         }
         if (name == "--arena" && word == "red-lights") {
@@ -257,6 +264,7 @@ public:
         run.progress = {{10, static_cast<std::int32_t>(0x80030000u)}, {12, 450000},  {13, 1050000},
                         {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
                         {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
+        run.neverStages = options.arenaOpponentNeverStages;
         if (options.arenaRedLights) {
             // Away 21 ms before its green: its red lamp, a negative reaction and foul start (signed
             // microseconds), and the rest of its run, timed from that start.
@@ -583,7 +591,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes|opponent-late] [--arena walks-clock|ignites-opponent|starts-late|finishes-late|red-lights] [--lag <ms>] [--class 4|5|6] [--skill 1|2|3] [--event single]\n");
+                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes|opponent-late] [--arena walks-clock|ignites-opponent|starts-late|finishes-late|red-lights|opponent-never-stages] [--lag <ms>] [--class 4|5|6] [--skill 1|2|3] [--event single]\n");
         return 64;
     }
     try {

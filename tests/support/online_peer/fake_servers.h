@@ -121,6 +121,8 @@ public:
         std::vector<std::pair<std::uint16_t, std::int32_t>> bystanderProgress;
         // A last car state puts the opponent's car at rest off the strip on its side, 1,500 ft down.
         bool endsStopped = false;
+        // The opponent's game never stages and then says nothing: no lamps, no start of the trees.
+        bool neverStages = false;
     };
     void scriptOpponent(OpponentRun run);
     bool opponentStarted() const { return _opponentStarted; }
