@@ -206,6 +206,13 @@ void ArenaClientHubProtocol::ProcessByState(Wocket* connection, const std::strin
     case kArenaReservation:
         ProcessArenaReservation(connection, line);
         return;
+    case kArenaConnecting:
+        // In the event, the player's Next Run asks for the arena again (RESERVE_ARENA): the hub's
+        // answer is that reservation's, as in the lobby. Dropped here, the lobby client never
+        // heard its reservation accepted and left the event as though the hub had not answered.
+        if (!ProcessReservationAnswer(connection, line))
+            LogStampedMessage(formatText("Got Hub Command while in unknown state <%s>", line.c_str()), LogLevel::kError);
+        return;
     default:
         LogStampedMessage(formatText("Got Hub Command while in unknown state <%s>", line.c_str()), LogLevel::kError);
         return;
@@ -228,18 +235,27 @@ void ArenaClientHubProtocol::ProcessLobbyLine(Wocket* connection, const std::str
         LogStampedMessage("Client Attempting to Reserve Slot in ChatServer", LogLevel::kReservation);
         return;
     }
+    ProcessReservationAnswer(connection, line);
+}
+
+bool ArenaClientHubProtocol::ProcessReservationAnswer(Wocket* connection, const std::string& line) {
     static const struct {
         const char* text;
         unsigned code;
     } kAnswers[] = {{"RESERVATION_HAS_BEEN_ACCEPTED", 145}, {"Event is Resetting", 146}, {"No Such Arena", 147},
                     {"Arena Is Full", 147}, {"Race Is In Progress", 148}, {"Qualification Is In Progress", 149}};
-    for (const auto& answer : kAnswers)
-        if (startsWith(line, answer.text))
+    for (const auto& answer : kAnswers) {
+        if (startsWith(line, answer.text)) {
             postHub(answer.code);
+            return true;
+        }
+    }
     if (startsWith(line, "RESERVATION_TO_FOLLOW")) {
         connection->iProtState = kArenaReservation;
         LogStampedMessage("Client Attempting to Reserve Slot in Arena", LogLevel::kReservation);
+        return true;
     }
+    return false;
 }
 
 bool ArenaClientHubProtocol::ParseReservation(const std::string& text, bool hostEndsAtLastBlank, std::string& session,

@@ -46,6 +46,9 @@ private:
     void SendText(Wocket* connection, const std::string& text);
     void ProcessByState(Wocket* connection, const std::string& line);
     void ProcessLobbyLine(Wocket* connection, const std::string& line);
+    // The hub's answer to an arena reservation (accepted, refused, or the reservation itself to
+    // follow); false for any other line.
+    bool ProcessReservationAnswer(Wocket* connection, const std::string& line);
     void ProcessArenaReservation(Wocket* connection, const std::string& line);
     void ProcessChatReservation(Wocket* connection, const std::string& line);
 };

@@ -95,6 +95,7 @@ void NetworkRace::reset() {
     announcedLane = 0;
     announcedLaneChoice = false;
     gameTimeStamp = 0;  // a new session's game time comes from its own first tick
+    _wait = RunWait();
 }
 
 bool NetworkRace::inArena() {
@@ -356,6 +357,8 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
         return;
     const std::int16_t slot = P::getI16(packet, 20);
     const std::int32_t value = length >= 28 ? P::getI32(packet, 24) : 0;
+    if (progressEntrant(slot) >= 0)
+        heardFromOpponent();
     switch (type) {
     case 1:
         announcedLane = 0;
@@ -370,31 +373,19 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
     default:
         break;
     }
-    std::uint16_t messageType = 0;
-    std::uint16_t code = 0;
-    float scaled = 0.0f;
-    static const std::uint16_t kLineCodes[] = {5, 7, 8, 10, 11, 12, 13};
-    if (type >= 12 && type <= 18) {
-        messageType = 8;
-        code = kLineCodes[type - 12];
-        scaled = static_cast<float>(value * 0.000001);
-    } else if (type == 19) {
-        messageType = 8;
-        code = 17;
-        scaled = static_cast<float>(value * 0.001);
-    } else if (type == 20 || type == 21) {
-        messageType = 4;
-        code = type == 20 ? 1 : 0;
-        scaled = static_cast<float>(value * 0.000001);
-    } else {
+    const float scaled = static_cast<float>(value * (type == 19 ? 0.001 : 0.000001));
+    if (type < 12 || type > 21)
         return;  // no game action
-    }
     // A line time or speed of 0 or less means no run (an arena that relays a missing time as 0
-    // made the opponent's slip 0.000 s at 0.000 mph and the player its winner); a foul start or
-    // disqualification at the start itself is 0 s from it.
+    // made the opponent's slip 0.000 s at 0.000 mph and the player its winner). Times are signed
+    // microseconds: a reaction, a foul start and a disqualification may be negative, a car that
+    // left before its lamps said go (a red light); refused as out of range, a red-lit opponent
+    // lost its whole run and showed no foul.
     const double limit = type == 19 ? kMaxTrapSpeed : kMaxRaceSeconds;
     const bool result = type == 20 || type == 21;
-    const bool inRange = std::isfinite(scaled) && scaled <= limit && (result ? scaled >= 0.0f : scaled > 0.0f);
+    const bool signedTime = result || type == 12;
+    const bool inRange = std::isfinite(scaled) && std::fabs(scaled) <= limit &&
+                         (signedTime ? (result || scaled != 0.0f) : scaled > 0.0f);
     const int entrant = progressEntrant(slot);
     const std::size_t index = static_cast<std::size_t>(type - 12);
     const bool repeated = inRange && entrant >= 0 && _progressTaken[std::size_t(entrant)][index] != 0;
@@ -409,24 +400,115 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
                               LogLevel::kError);
         return;
     }
+    _progressTaken[std::size_t(entrant)][index] = 1;
+    // The run's lines are taken in the order its times follow from each other, whatever the
+    // order the arena relays them in: every line after the start counts from the start line, and
+    // the finish from the speed trap's entry. One that comes before those waits for them here;
+    // passed on at once, the opponent's eight lines relayed at once in reverse order were each
+    // refused as coming before its start was timed, and its whole run was lost.
+    if (!progressReady(entrant, type)) {
+        _progressHeld[std::size_t(entrant)][index] = {true, slot, value};
+        return;
+    }
+    takeProgress(type, slot, value);
+    // What waited for this line follows it, in the run's own order.
+    for (bool released = true; released;) {
+        released = false;
+        for (std::uint16_t held = 12; held <= 21; ++held) {
+            HeldProgress& wait = _progressHeld[std::size_t(entrant)][std::size_t(held - 12)];
+            if (!wait.waiting || !progressReady(entrant, held))
+                continue;
+            wait.waiting = false;
+            takeProgress(held, wait.slot, wait.value);
+            released = true;
+        }
+    }
+}
+
+bool NetworkRace::progressReady(int entrant, std::uint16_t type) const {
+    // A line counts as passed on once it has gone on to the race, not while it waits here itself.
+    const auto passed = [&](std::uint16_t line) {
+        const std::size_t i = std::size_t(line - 12);
+        return _progressTaken[std::size_t(entrant)][i] != 0 && !_progressHeld[std::size_t(entrant)][i].waiting;
+    };
+    if (type >= 13 && type <= 17)
+        return passed(12);
+    if (type == 18)
+        return passed(12) && passed(17);
+    return true;  // the start line, the trap speed (never taken) and the results stand alone
+}
+
+void NetworkRace::takeProgress(std::uint16_t type, std::int16_t slot, std::int32_t value) {
+    static const std::uint16_t kLineCodes[] = {5, 7, 8, 10, 11, 12, 13};
+    std::uint16_t messageType = 8;
+    std::uint16_t code = 17;
+    const float scaled = static_cast<float>(value * (type == 19 ? 0.001 : 0.000001));
+    if (type >= 12 && type <= 18) {
+        code = kLineCodes[type - 12];
+    } else if (type == 20 || type == 21) {
+        messageType = 4;
+        code = type == 20 ? 1 : 0;
+    }
     const int lane = _game ? _game->laneOfSlot(slot) : -1;
     // The local lane is timed here: a message naming the local player's slot would overwrite its
     // own times with the arena's copy.
     if ((lane == 0 || lane == 1) && _game->isLocalSlot(slot))
         return;
-    // Every message about a lane names lane 0 or 1 of the race on the strip; anything else, or a
-    // time that comes once that race has been judged (a late finish), has nowhere to go, and the
-    // log says what was lost.
-    const char* lost = !_game || !_game->racesOnStrip() ? "with no race on the strip timing it"
-                       : lane != 0 && lane != 1         ? "for no lane of the race on the strip"
-                                                        : nullptr;
+    // Every message about a lane names lane 0 or 1 of the race on the strip; anything else has
+    // nowhere to go, and the log says what was lost. A time of a run whose race has been judged
+    // (its results decided, or that race gone from the strip for the next) is refused for that:
+    // let through, a finish relayed after the results landed in the next race, whose lane had no
+    // start ("came before its start was timed"), and the slip kept the judgement made without it.
+    const std::uintptr_t onStrip = _game ? _game->raceOnStrip() : 0;
+    const bool judged = _game && ((type != 12 && _wait.runRace != 0 && onStrip != _wait.runRace) || _game->raceJudged());
+    const char* lost = !_game || (!_game->racesOnStrip() && !judged) ? "with no race on the strip timing it"
+                       : judged                                    ? "after the race was judged"
+                       : lane != 0 && lane != 1                     ? "for no lane of the race on the strip"
+                                                                    : nullptr;
     if (lost) {
         LogStampedMessage(formatText("Race message %u for slot %d came %s (%d), ignored", unsigned(type), int(slot), lost, value),
                           LogLevel::kError);
+        // The player sees results that stand without the opponent's finish or result: he is told.
+        if (judged && (type == 18 || type == 20 || type == 21) && !_wait.lateResultTold) {
+            _wait.lateResultTold = true;
+            _game->tellPlayer(type == 18 ? "The opponent's finish came after the race was judged: the results stand without it."
+                                         : "The opponent's result came after the race was judged: the results stand without it.");
+        }
         return;
     }
-    _progressTaken[std::size_t(entrant)][index] = 1;
+    if (type == 12)
+        _wait.runRace = onStrip;
+    // The opponent's run is judged by its game: its finish, its foul start or its disqualification.
+    if (type == 18 || type == 20 || type == 21) {
+        _wait.opponentJudged = true;
+        _wait.start = false;  // an opponent out before the start is not waited for
+    }
+    if (type == 20) {
+        postFoulStart(lane, scaled);
+        return;
+    }
     postRace(messageType, code, lane, scaled, 0);
+    // A start before the lamps said go is a red light, whether or not the opponent's game also
+    // relays its foul start: judged as one here too (the first foul start of a race counts, so
+    // a foul start relayed after it is the same foul).
+    if (type == 12 && scaled < 0.0f) {
+        _wait.opponentJudged = true;
+        postFoulStart(lane, scaled);
+    }
+}
+
+void NetworkRace::postFoulStart(int lane, float value) {
+    // The arena relays the opponent's run as its trees start, before the ambers of its lane light
+    // here: a foul start taken then lit the lane red at once, its ambers never lit, and the run
+    // held for them (its start line and every time after it) was lost. It waits for the ambers.
+    if (_game && _game->laneAwaitsAmbers(lane)) {
+        if (_wait.foulLane < 0) {
+            _wait.foulLane = lane;
+            _wait.foulValue = value;
+        }
+        return;
+    }
+    postRace(4, 1, lane, value, 0);
 }
 
 int NetworkRace::progressEntrant(std::int16_t slot) const {
@@ -438,8 +520,19 @@ int NetworkRace::progressEntrant(std::int16_t slot) const {
 }
 
 void NetworkRace::clearProgress() {
+    // A line still waiting for the lines before it is lost with its run: the log says so.
+    for (std::size_t entrant = 0; entrant < _progressHeld.size(); ++entrant)
+        for (std::size_t i = 0; i < _progressHeld[entrant].size(); ++i)
+            if (_progressHeld[entrant][i].waiting)
+                LogStampedMessage(formatText("Race message %u for slot %d waited for its run's earlier lines, which never came (%d), "
+                                             "ignored",
+                                             unsigned(i + 12), int(_progressHeld[entrant][i].slot), _progressHeld[entrant][i].value),
+                                  LogLevel::kError);
     for (auto& taken : _progressTaken)
         taken.fill(0);
+    for (auto& held : _progressHeld)
+        held.fill(HeldProgress());
+    _wait = RunWait();
 }
 
 void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
@@ -459,6 +552,8 @@ void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
         remote >>= 16;
         local >>= 16;
     }
+    if (progressEntrant(slot) >= 0)
+        _wait.opponentPrestaged = (remote & 1u) != 0;
     const std::uint32_t differing = (remote ^ local) & 0x8043u;
     static const struct {
         std::uint32_t bit;
@@ -494,13 +589,71 @@ void NetworkRace::ProcessStartTree(std::int32_t startOffsetMs, std::int32_t oppo
                           LogLevel::kError);
     if (_game)
         _game->startTree(firstDelay, secondDelay);
+    _wait.start = false;
+    heardFromOpponent();
     LogStampedMessage(formatText("ProcessStartTree startTimeOffset: %lu, opponent delta time: %lu",
                                  static_cast<unsigned long>(static_cast<std::uint32_t>(startOffsetMs)),
                                  static_cast<unsigned long>(static_cast<std::uint32_t>(opponentDeltaMs))),
                       LogLevel::kTraffic);
 }
 
+bool NetworkRace::waitsForOpponent() const {
+    if (!isMultiplayerSession() || state.mode != 1)
+        return false;
+    // The start: the player staged (or pre-staged beside an opponent not yet pre-staged) and the
+    // arena's start of the trees still to come. The results: the player's run judged here, the
+    // opponent's by its game still to come.
+    const bool start = _wait.start && (_wait.localStaged || (_wait.localPrestaged && !_wait.opponentPrestaged));
+    return start || (_wait.localJudged && !_wait.opponentJudged && !(_game && _game->raceJudged()));
+}
+
+void NetworkRace::heardFromOpponent() {
+    double now = 0.0;
+    if (_game && _game->raceClock(now))
+        _wait.heardAt = now;
+}
+
+void NetworkRace::checkOpponentSilence() {
+    if (_wait.foulLane >= 0 && !(_game && _game->laneAwaitsAmbers(_wait.foulLane))) {
+        const int lane = _wait.foulLane;
+        _wait.foulLane = -1;
+        postRace(4, 1, lane, _wait.foulValue, 0);
+    }
+    double now = 0.0;
+    if (!_wait.start || !_game || !_game->raceClock(now))
+        return;
+    if (now < _wait.heardAt)  // a new race clock
+        _wait.heardAt = now;
+    if (now - _wait.heardAt <= kOpponentSilenceLimit)
+        return;
+    // The opponent's game would have put its player out long since, and told the arena: a game
+    // that says nothing for longer is gone or stuck, and its lane is put out here. The player's
+    // tree starts alone once his lane is staged, as beside any lane out of the race (its red lamp
+    // lets a driver waiting at pre-stage for the other lane stage at once). Started while the car
+    // stood pre-staged, the tree went green over a car that never left, and the lane was timed out.
+    _wait.start = false;
+    _wait.opponentJudged = true;
+    const int lane = _game->laneOfSlot(state.entrant[1].slot);
+    LogStampedMessage(formatText("The opponent's game sent nothing for %.0f s while the start waited on it: its lane is put out",
+                                 now - _wait.heardAt),
+                      LogLevel::kError);
+    if (lane == 0 || lane == 1) {
+        postRace(4, 0, lane, 0.0f, 1);
+        _wait.startAlone = true;
+        if (_wait.localStaged)
+            startAlone();
+    }
+}
+
+void NetworkRace::startAlone() {
+    _wait.startAlone = false;
+    LogStampedMessage("The player's tree starts alone beside the opponent put out", LogLevel::kError);
+    if (_game)
+        _game->startTree(0.0, 0.0);
+}
+
 std::int64_t NetworkRace::UpdateGameTime() {
+    checkOpponentSilence();
     if (inArena()) {
         gameTimeStamp = NetTime(1000) + static_cast<std::int64_t>(NetManager::gClockOffset);
     } else {
@@ -617,6 +770,9 @@ std::uint32_t NetworkRace::TreeLightsWord(unsigned laneLamps, int lane) {
 
 void NetworkRace::SendBurnoutComplete(float seconds) {
     state.phase = 16;
+    // From here the start waits on the arena, which starts both trees once both lanes are staged.
+    _wait.start = true;
+    heardFromOpponent();
     if (_game)
         _game->armTree();
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(5, EncodeTime(seconds)))
@@ -628,6 +784,8 @@ void NetworkRace::SendPrestaged(float seconds) {
         LogStampedMessage("Ignored SendPrestaged message, not in BurnoutComplete mode", LogLevel::kTraffic);
         return;
     }
+    _wait.localPrestaged = true;
+    heardFromOpponent();  // the player moved on: the opponent's game counts afresh
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(7, EncodeTime(seconds)))
         LogStampedMessage("SendPrestaged message", LogLevel::kTraffic);
 }
@@ -637,6 +795,10 @@ void NetworkRace::SendStaged(float seconds) {
         LogStampedMessage("Ignored SendStaged message, not in BurnoutComplete mode", LogLevel::kTraffic);
         return;
     }
+    _wait.localStaged = true;
+    heardFromOpponent();
+    if (_wait.startAlone)
+        startAlone();
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(9, EncodeTime(seconds)))
         LogStampedMessage("SendStaged message", LogLevel::kTraffic);
 }
@@ -660,7 +822,10 @@ void NetworkRace::Send330ft(float time, float current, float previous) { sendLin
 void NetworkRace::Send660ft(float time, float current, float previous) { sendLine("Send660ft", 15, time, current, previous); }
 void NetworkRace::Send1000ft(float time, float current, float previous) { sendLine("Send1000ft", 16, time, current, previous); }
 void NetworkRace::Send1260ft(float time, float current, float previous) { sendLine("Send1260ft", 17, time, current, previous); }
-void NetworkRace::Send1320ft(float time, float current, float previous) { sendLine("Send1320ft", 18, time, current, previous); }
+void NetworkRace::Send1320ft(float time, float current, float previous) {
+    _wait.localJudged = true;
+    sendLine("Send1320ft", 18, time, current, previous);
+}
 
 void NetworkRace::SendMPH(float speed, float current, float previous) {
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(19, EncodeSpeed(speed)))
@@ -670,12 +835,14 @@ void NetworkRace::SendMPH(float speed, float current, float previous) {
 }
 
 void NetworkRace::SendFoulStart(float seconds) {
+    _wait.localJudged = true;
     const std::int32_t value = EncodeTime(seconds);
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(20, value))
         LogStampedMessage(formatText("SendFoulStart message, R/T= %d", value), LogLevel::kTraffic);
 }
 
 void NetworkRace::SendDQ(float seconds) {
+    _wait.localJudged = true;
     if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(21, EncodeTime(seconds)))
         LogStampedMessage("SendDQ message", LogLevel::kTraffic);
 }

@@ -67,6 +67,14 @@ public:
     // The race on the strip still times its lanes: it is running and has not been judged and
     // ended. A lane's progress relayed after that has nowhere to go.
     virtual bool racesOnStrip() { return true; }
+    // Which race is on the strip (0 none): a run's times belong to the race its start came in.
+    virtual std::uintptr_t raceOnStrip() { return 0; }
+    // The race on the strip has been judged (its results decided).
+    virtual bool raceJudged() { return false; }
+    // The local tree has the lane's start set and its ambers still to light (its delay running).
+    virtual bool laneAwaitsAmbers(int /*lane*/) { return false; }
+    // A line for the player to read (the chat box on show).
+    virtual void tellPlayer(const std::string& /*text*/) {}
     // The local light-tree model's lamp bits of a lane (bit 0 prestage .. bit 6 red).
     virtual unsigned laneLamps(int /*lane*/) { return 0; }
     // The local player announced to the arena: the local competitor takes part and, with a
@@ -136,6 +144,18 @@ public:
     // time beyond kMaxStartDelay is kMaxStartDelay.
     static double StartDelay(double seconds);
 
+    // A rule of our own: the start waits on the opponent's game for at most this long (s of race
+    // clock) without a word from it (its lamps, times or results, or the arena's start). Its own
+    // game puts its player out after a minute behind at any one step, and it may take four steps
+    // (ignition, burnout, staging, pre-stage) before its first lamp shows here: four of its
+    // minutes, and half a minute more for the relay.
+    static constexpr double kOpponentSilenceLimit = 4 * 60.0 + 30.0;
+    // The race waits on the opponent's game (the start or the opponent's result), for the screen.
+    bool waitsForOpponent() const override;
+    // Once a tick: an opponent silent past kOpponentSilenceLimit while the start waits on it is put
+    // out, and the player's tree starts alone.
+    void checkOpponentSilence();
+
     // Car states.
     std::int64_t UpdateGameTime();
     // The session sends car states: mode 1, the local player on the track, the UDP link in the arena.
@@ -185,11 +205,42 @@ private:
     // (entrant 1), in mode 2 either entrant; -1 for any other slot.
     int progressEntrant(std::int16_t slot) const;
     void clearProgress();
+    // The entrant's line of the type may go on to the race: the lines its time follows from
+    // (the start line; for the finish, the speed trap's entry too) have gone before it.
+    bool progressReady(int entrant, std::uint16_t type) const;
+    // A relayed line of the run, checked and waited for, goes on to the race on the strip.
+    void takeProgress(std::uint16_t type, std::int16_t slot, std::int32_t value);
 
     NetworkRaceGame* _game = nullptr;
     // The race-progress types 12..21 of each entrant this run, each taken once: 0 not yet come,
     // 1 taken, 2 a repeat refused (and told) since.
     std::array<std::array<std::uint8_t, 10>, 2> _progressTaken{};
+    // The race-progress lines of each entrant that came before the lines they follow from.
+    struct HeldProgress {
+        bool waiting = false;
+        std::int16_t slot = 0;
+        std::int32_t value = 0;
+    };
+    std::array<std::array<HeldProgress, 10>, 2> _progressHeld{};
+    // What the run waits on the opponent's game for, this run.
+    struct RunWait {
+        bool start = false;  // the local burnout is complete and the arena's start still to come
+        bool localPrestaged = false, localStaged = false, opponentPrestaged = false;
+        bool localJudged = false;     // the player's finish or result went out
+        bool opponentJudged = false;  // the opponent's finish or result came
+        double heardAt = 0.0;         // race clock (s) of the last word from the opponent's side
+        std::uintptr_t runRace = 0;   // the race the opponent's start line came in
+        // The opponent's foul start, waiting for its lane's ambers here (lane -1: none).
+        int foulLane = -1;
+        float foulValue = 0.0f;
+        bool lateResultTold = false;  // the player was told the opponent's result came too late
+        bool startAlone = false;      // the opponent put out here: the player's staging starts his tree
+    };
+    // Posts the opponent's foul start (now, or once its lane's ambers light here).
+    void postFoulStart(int lane, float value);
+    RunWait _wait;
+    void heardFromOpponent();
+    void startAlone();
 };
 
 } // namespace VykOnline

@@ -1,6 +1,7 @@
 #include "online/race_control_game.h"
 
 #include "content/multiplayer_settings.h"
+#include "online/chat_manager.h"
 #include "content/vehicle_list.h"
 #include "core/time/clock.h"
 #include "game/car/vorn_car.h"
@@ -249,6 +250,20 @@ bool RaceControlGame::racesOnStrip() {
     const VykVORNX::Race* race = currentRace();
     return race != nullptr && !race->isOver() && race->getMarshall() != nullptr;
 }
+
+std::uintptr_t RaceControlGame::raceOnStrip() { return reinterpret_cast<std::uintptr_t>(currentRace()); }
+
+bool RaceControlGame::raceJudged() {
+    const VykVORNX::Race* race = currentRace();
+    return race != nullptr && race->isResultDecided();
+}
+
+bool RaceControlGame::laneAwaitsAmbers(int lane) {
+    const VykVORNX::Tree* tree = currentTree();
+    return tree != nullptr && (lane == 0 || lane == 1) && tree->isDelayRunning(lane);
+}
+
+void RaceControlGame::tellPlayer(const std::string& text) { VykComm::ChatManager::getSingletonPtr()->showLine(text); }
 
 bool RaceControlGame::raceClock(double& seconds) {
     VykVORNX::RaceView* view = VykVORNX::RaceView::getInstance();

@@ -55,6 +55,11 @@ public:
     int fallbackTreeLane(std::int16_t slot) override;
     bool isLocalSlot(std::int16_t slot) override;
     bool racesOnStrip() override;
+    std::uintptr_t raceOnStrip() override;
+    bool raceJudged() override;
+    bool laneAwaitsAmbers(int lane) override;
+    // The line goes to the chat box on show (the lobby's or the race's chat page).
+    void tellPlayer(const std::string& text) override;
     bool raceClock(double& seconds) override;
     // The update goes to the replay recorder of the slot's race car, which the network motion
     // of that car plays; the recorder refuses implausible values and stale time stamps.

@@ -721,3 +721,97 @@ TEST(VeltharOnline, AHubGoneFromTheLobbyLeavesThePlayerOnTheLogInAfterItsMessage
     EXPECT_TRUE(onlineHas(run.record, "stage logged in again")) << run.record;
     EXPECT_EQ(onlineCount(run.record, "hub RESERVE_ARENA="), 1u) << run.record;
 }
+
+// Over a slow link (every hub line and arena packet 300 ms late) the hub moves the opponent to its
+// racing lane a second after the player: the race was handed over with nobody across, as the
+// player's run alone, and the opponent the arena then announced raced in no lane of it (each of
+// its relayed lines refused as "for no lane of the race on the strip", the right lane's red lamp
+// lit, the player the lone winner). The lobby waits for the opponent's lane, and the race is
+// raced against it: both lanes timed, the first over the line the winner.
+TEST(VeltharOnline, OverASlowLinkTheOpponentMovedToItsLaneLateStillRacesInIt) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 36; at <= 51; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + "150 close\n"),
+                                         {"--hub", "opponent-late", "--lag", "1000"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage opponent moved late")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage opponent started")) << run.record;
+    EXPECT_TRUE(onlineHas(run.clientLog, "Event lobby waits for the opponent's racing lane")) << run.clientLog;
+    EXPECT_FALSE(onlineHas(run.clientLog, "for no lane of the race on the strip")) << run.clientLog;
+    expectBothLanesTimed(run.game.standardError);
+    EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
+}
+
+// A Professional player who touches no key after the tow stands in the burnout box: he stood there
+// for minutes with nothing timed out and nothing sent. His own game times his lane out as its
+// marshal does off line, a minute behind the opponent's (staged beside him), and tells the arena
+// (its disqualification), which then runs the opponent alone.
+TEST(VeltharOnline, APlayerWhoNeverStagesIsTimedOutByHisOwnGameAndTheArenaIsTold) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "ignition", onlineScript(stage + "170 close\n"), {"--skill", "1"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage ignition")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/21")) << run.record;
+    EXPECT_FALSE(onlineHas(run.record, "arena 4/9 ")) << "staged\n" << run.record;
+    EXPECT_TRUE(onlineHas(run.clientLog, "SendDQ message")) << run.clientLog;
+    EXPECT_TRUE(onlineHas(run.game.standardError, "HUDStagingIndicatorUseCase: DISQUALIFIED")) << run.game.standardError;
+    EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
+}
+
+// The opponent leaves 21 ms before its green: its red lamp, and its reaction and foul start as
+// signed microseconds (-21000). Both were refused as out of range, every later line with them,
+// and the slip showed the opponent with no times and no foul mark. The red light is shown (its
+// negative reaction, its times from that start) and judged: the player wins.
+TEST(VeltharOnline, AnOpponentsRedLightIsShownAndJudgedAsOne) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + "150 close\n"), {"--arena", "red-lights"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage opponent started")) << run.record;
+    EXPECT_FALSE(onlineHas(run.clientLog, "out of range (-21000)")) << run.clientLog;
+    const std::string rival = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: RIGHT rival|");
+    EXPECT_TRUE(onlineHas(rival, "| -0.021  1.050  2.900  4.400  5.700  6.900 ")) << rival;
+    EXPECT_EQ(onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: marks "), "HUDFullResultsUseCase: marks LEFT WON RIGHT DQ")
+        << run.game.standardError.substr(run.game.standardError.size() - std::min<std::size_t>(run.game.standardError.size(), 3000));
+    EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
+}
+
+// The opponent's game goes silent once the player is on the track: it never stages, relays no
+// lamp and the arena never starts the trees. The player stood staged under "READY" for good. He
+// is told the race waits for the opponent, and once the opponent's game has said nothing for
+// longer than its own time-outs could take, its lane is put out, the player's tree starts alone and
+// his run is timed and judged a win.
+TEST(VeltharOnline, AnOpponentWhoseGameGoesSilentBeforeItStagesIsPutOutAndThePlayerRunsAlone) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "ignition", onlineScript(stage + "390 close\n"), {"--arena", "opponent-never-stages"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/9 ")) << "the player staged\n" << run.record;
+    EXPECT_TRUE(onlineHas(run.game.standardError, "HUDStagingIndicatorUseCase: WAITING FOR THE OPPONENT")) << run.game.standardError;
+    EXPECT_TRUE(onlineHas(run.clientLog, "The opponent's game sent nothing for")) << run.clientLog;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << "the player's run timed\n" << run.record;
+    EXPECT_EQ(onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: marks "), "HUDFullResultsUseCase: marks LEFT WON RIGHT DQ")
+        << run.game.standardError.substr(run.game.standardError.size() - std::min<std::size_t>(run.game.standardError.size(), 3000));
+    EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
+}

@@ -181,16 +181,17 @@ TEST_F(HostileArena, ABurstOfTenThousandOfAnyArenaMessageLeavesTheRouterRoom) {
     race.state.entrant[1].slot = 1;
     VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 8);
     logged = work.read("ClientLog.txt").size();
-    std::string lines;
+    std::string lines = fromArena(28, P::kGame, 4, 12, 450000);  // the start line the 60 ft counts from
     for (int i = 0; i < 10000; ++i)
         lines += fromArena(28, P::kGame, 4, 13, 900000 + i);
     feed(lines);
     EXPECT_EQ(droppedGameMessages(), 0);
     endGameMessageTick();
     router->flush();
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(recorder.messages[0].value0), 0.9f);
-    EXPECT_EQ(recorder.messages[0].lane, 1);
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].code, 7);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(recorder.messages[1].value0), 0.9f);
+    EXPECT_EQ(recorder.messages[1].lane, 1);
     EXPECT_EQ(countOf(work.read("ClientLog.txt").substr(logged), "sent twice"), 1);
 }
 
@@ -203,7 +204,7 @@ TEST_F(HostileArena, ANearlyFullRouterDropsNetworkMessagesInsteadOfThrowing) {
     own.type = 1;
     for (int i = router->getOutstanding(); i < VORNXMessageRouter::kMaxOutstanding - kRouterReserve; ++i)
         router->postMessage(own, 0);
-    EXPECT_NO_THROW(feed(fromArena(28, P::kGame, 4, 13, 900000)));
+    EXPECT_NO_THROW(feed(fromArena(28, P::kGame, 4, 12, 450000)));
     EXPECT_NO_THROW(feed(fromArena(28, P::kGame, 4, 10, kAllLampsLit)));  // three lamps lit, delivered at once
     EXPECT_EQ(droppedGameMessages(), 4);
     EXPECT_EQ(router->getOutstanding(), VORNXMessageRouter::kMaxOutstanding - kRouterReserve);

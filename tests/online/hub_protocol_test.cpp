@@ -127,6 +127,11 @@ TEST_F(HubProtocol, EachStateAnswersItsLines) {
         {H::kInLobby, "Qualification Is In Progress", H::kInLobby, {149}},
         {H::kInLobby, "RESERVATION_TO_FOLLOW", H::kArenaReservation, {}},
         {H::kArenaConnecting, "CLIENT_EXIT", H::kInLobby, {}},
+        // Next Run in an event that goes on asks for the arena again from the event itself.
+        {H::kArenaConnecting, "RESERVATION_HAS_BEEN_ACCEPTED", H::kArenaConnecting, {145}},
+        {H::kArenaConnecting, "Race Is In Progress", H::kArenaConnecting, {148}},
+        {H::kArenaConnecting, "RESERVATION_TO_FOLLOW", H::kArenaReservation, {}},
+        {H::kArenaConnecting, "Customer record found", H::kArenaConnecting, {}},
         {H::kError, "EXIT_EVENT", H::kInLobby, {}},
         {H::kError, "Customer record found", H::kError, {}},
     };

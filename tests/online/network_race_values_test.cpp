@@ -32,12 +32,21 @@ struct OpponentGame : NetworkRaceGame {
     int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : slot == 2 ? 0 : -1; }
     void startTree(double first, double second) override { starts.emplace_back(first, second); }
     bool raceClock(double& seconds) override {
-        seconds = 40.0;
+        seconds = clock;
         return true;
     }
     void recordNetworkSample(std::int16_t, const std::uint8_t* p, int) override { stamps.push_back(P::getI64(p, 24)); }
+    std::uintptr_t raceOnStrip() override { return onStrip; }
+    bool raceJudged() override { return judged; }
+    bool laneAwaitsAmbers(int) override { return delayRunning; }
+    void tellPlayer(const std::string& text) override { told.push_back(text); }
+    std::vector<std::string> told;
     std::vector<std::pair<double, double>> starts;
     std::vector<std::int64_t> stamps;
+    double clock = 40.0;  // s, the race clock
+    std::uintptr_t onStrip = 1;
+    bool judged = false;
+    bool delayRunning = false;  // the local tree's delay before the lane's ambers
 };
 
 class NetworkRaceValues : public ::testing::Test {
@@ -59,7 +68,15 @@ protected:
         VykTest::Online::resetNetworkState();
     }
     // Whether a race message of the type with the value (of the slot) reaches the router.
-    bool posted(std::uint16_t type, std::int32_t value, std::int16_t slot = 1) {
+    bool posted(std::uint16_t type, std::int32_t value, std::int16_t slot = 1) { return !relay(type, value, slot).empty(); }
+    // The race messages (type, code, lane, value) that the relayed message puts on the router.
+    struct Posted {
+        std::uint16_t type, code;
+        int lane;
+        float value;
+        bool operator==(const Posted&) const = default;
+    };
+    std::vector<Posted> relay(std::uint16_t type, std::int32_t value, std::int16_t slot = 1) {
         VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
         std::string p = VykTest::OnlinePeer::framePacket(28, 3, 4, type, 0, 0);
         auto* bytes = reinterpret_cast<std::uint8_t*>(p.data());
@@ -67,7 +84,10 @@ protected:
         P::putU32(bytes, 24, static_cast<std::uint32_t>(value));
         race.ProcessRaceProgress(type, bytes, 28);
         VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
-        return !recorder.messages.empty();
+        std::vector<Posted> out;
+        for (const VykVORNX::VORNXMessage& m : recorder.messages)
+            out.push_back({m.type, m.code, int(m.lane), VykVORNX::VORNXMessage::wordToFloat(m.value0)});
+        return out;
     }
     VykTest::Online::WorkFolder work;  // the client log's folder
     OpponentGame game;
@@ -82,19 +102,183 @@ TEST_F(NetworkRaceValues, LineTimesAndSpeedsOfNoRunAndResultsOutsideARunAreDropp
         std::int32_t value;  // µs, or thousandths of a mile an hour for type 19
         bool posted;
     } rows[] = {
-        {12, 450000, true},      {12, 0, false},         {12, -120000, false},  {12, 2000000000, false},
+        {12, 450000, true},      {12, 0, false},         {12, -120000, true},   {12, 2000000000, false},
+        {12, -2000000000, false},
         {13, 1020000, true},     {13, 0, false},         {13, -1, false},       {18, 5750000, true},
         {18, 0, false},          {18, -6900000, false},  {18, 301000000, false},
         {19, 250500, true},      {19, 0, false},         {19, -1000, false},    {19, 1500000000, false},
-        {20, 400000, true},      {20, 0, true},          {20, -400000, false},  {21, 0, true},
+        {20, 400000, true},      {20, 0, true},          {20, -400000, true},   {21, 0, true},
         {21, 2147000000, false},
     };
     for (const auto& row : rows) {
         newPairing();
+        // The lines a line's time counts from come first.
+        if (row.type >= 13 && row.type <= 18)
+            ASSERT_TRUE(posted(12, 450000));
+        if (row.type == 18)
+            ASSERT_TRUE(posted(17, 5500000));
         EXPECT_EQ(posted(row.type, row.value), row.posted) << row.type << " " << row.value;
     }
     const std::string log = work.read("ClientLog.txt");
     EXPECT_NE(log.find("Race message 18 for slot 1 out of range (0), ignored"), std::string::npos) << log;
+}
+
+// Times are signed microseconds: the opponent's red light, a reaction of -0.021 s and a foul
+// start of -0.021 s, was refused as out of range and the opponent's whole run lost. The reaction
+// starts its run (every later line counts from it) and, a start before the lamps said go, is a
+// foul start of its own: an arena that relays no foul start still has the red light judged.
+TEST_F(NetworkRaceValues, ANegativeReactionIsTheOpponentsRedLight) {
+    EXPECT_EQ(relay(12, -21000), (std::vector<Posted>{{8, 5, 1, -0.021f}, {4, 1, 1, -0.021f}}));
+    EXPECT_EQ(relay(20, -21000), (std::vector<Posted>{{4, 1, 1, -0.021f}}));
+    EXPECT_EQ(relay(13, 1100000), (std::vector<Posted>{{8, 7, 1, 1.1f}}));
+    newPairing();
+    EXPECT_EQ(relay(12, 480000), (std::vector<Posted>{{8, 5, 1, 0.48f}})) << "a start after the lamps is no foul";
+    EXPECT_EQ(work.read("ClientLog.txt").find("out of range (-21000)"), std::string::npos);
+    // Relayed as the trees start, before the lane's ambers light here, the foul waits for them:
+    // taken at once it lit the lane red, its ambers never lit, and the run held for them was lost.
+    newPairing();
+    game.delayRunning = true;
+    EXPECT_EQ(relay(12, -21000), (std::vector<Posted>{{8, 5, 1, -0.021f}}));
+    EXPECT_TRUE(relay(20, -21000).empty());
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
+    race.UpdateGameTime();
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+    EXPECT_TRUE(recorder.messages.empty()) << "the ambers still to light";
+    game.delayRunning = false;
+    race.UpdateGameTime();
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, 4);
+    EXPECT_EQ(recorder.messages[0].code, 1);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(recorder.messages[0].value0), -0.021f);
+}
+
+// The arena relays the opponent's run as it likes: all eight lines at once, in reverse order, or
+// the finish before the speed trap. Passed on in that order, every line before the start line was
+// refused by the race as coming before its start was timed, and the whole run was lost. Each
+// line waits for the lines its time counts from and follows them in the run's own order.
+TEST_F(NetworkRaceValues, TheOpponentsLinesRelayedOutOfOrderReachTheRaceInTheRunsOrder) {
+    const std::vector<std::pair<std::uint16_t, std::int32_t>> run = {
+        {12, 450000}, {13, 1020000}, {14, 2600000}, {15, 3900000}, {16, 5100000}, {17, 6500000}, {18, 6900000}, {19, 198000}};
+    const std::vector<Posted> inOrder = {{8, 5, 1, 0.45f}, {8, 7, 1, 1.02f}, {8, 8, 1, 2.6f},   {8, 10, 1, 3.9f},
+                                         {8, 11, 1, 5.1f}, {8, 12, 1, 6.5f}, {8, 13, 1, 6.9f}};
+    const auto lines = [](const std::vector<Posted>& all) {
+        std::vector<Posted> out;
+        for (const Posted& p : all)
+            if (p.code != 17)  // the trap speed stands alone; the race works its own out
+                out.push_back(p);
+        return out;
+    };
+    // Reversed; the start last but one; the finish before the trap.
+    const std::vector<std::vector<int>> orders = {{7, 6, 5, 4, 3, 2, 1, 0}, {1, 2, 3, 4, 0, 5, 6, 7}, {0, 1, 2, 3, 4, 6, 5, 7}};
+    for (const auto& order : orders) {
+        newPairing();
+        std::vector<Posted> all;
+        for (int i : order) {
+            const std::vector<Posted> now = relay(run[std::size_t(i)].first, run[std::size_t(i)].second);
+            all.insert(all.end(), now.begin(), now.end());
+        }
+        EXPECT_EQ(lines(all), inOrder) << order[0] << order[1];
+    }
+    // A line that waits for a start that never comes is said as its run ends.
+    newPairing();
+    EXPECT_TRUE(relay(18, 6900000).empty());
+    EXPECT_FALSE(posted(18, 6900000)) << "sent twice while it waits";
+    race.ProcessNextRace();
+    EXPECT_NE(work.read("ClientLog.txt").find("Race message 18 for slot 1 waited for its run's earlier lines, which never came (6900000)"),
+              std::string::npos)
+        << work.read("ClientLog.txt");
+}
+
+// A finish relayed after the results came for a race already judged: it went on to the next race
+// of the event, where it was refused as coming before its start was timed (its start was timed,
+// in the race before), and the slip kept the judgement made without it. It is refused for its
+// true cause, and said.
+TEST_F(NetworkRaceValues, ATimeOfARaceAlreadyJudgedIsRefusedForThat) {
+    EXPECT_TRUE(posted(12, 450000));
+    EXPECT_TRUE(posted(17, 6500000));
+    game.onStrip = 2;  // the event's next race is on the strip
+    EXPECT_FALSE(posted(18, 6900000));
+    newPairing();
+    game.onStrip = 3;
+    EXPECT_TRUE(posted(12, 450000)) << "a new run's start comes in its own race";
+    EXPECT_TRUE(posted(17, 6500000));
+    game.judged = true;  // the results are shown
+    EXPECT_FALSE(posted(18, 37000000));
+    const std::string log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("Race message 18 for slot 1 came after the race was judged (6900000), ignored"), std::string::npos) << log;
+    EXPECT_NE(log.find("Race message 18 for slot 1 came after the race was judged (37000000), ignored"), std::string::npos) << log;
+    EXPECT_EQ(log.find("before its start"), std::string::npos) << log;
+    // The player is told, once a run, that the results stand without it.
+    EXPECT_EQ(game.told, (std::vector<std::string>{"The opponent's finish came after the race was judged: the results stand without it.",
+                                                   "The opponent's finish came after the race was judged: the results stand without it."}));
+}
+
+// While the start or the results wait on the opponent's game the screen says so; nobody waits for
+// ever: a start the opponent's game says nothing of for longer than its own time-outs could take
+// puts its lane out and starts the player's tree alone. Every word from it counts afresh.
+TEST_F(NetworkRaceValues, TheStartWaitsOnASilentOpponentOnlyAsLongAsItsOwnGameCouldTake) {
+    NetManager::gNetworkAvailable = true;
+    const auto silent = [&](double seconds) {
+        game.clock += seconds;
+        VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
+        race.UpdateGameTime();
+        VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+        std::vector<Posted> out;
+        for (const VykVORNX::VORNXMessage& m : recorder.messages)
+            out.push_back({m.type, m.code, int(m.lane), VykVORNX::VORNXMessage::wordToFloat(m.value0)});
+        return out;
+    };
+    race.SendBurnoutComplete(40.0f);
+    EXPECT_FALSE(race.waitsForOpponent()) << "the player has still to stage";
+    race.SendPrestaged(41.0f);
+    EXPECT_TRUE(race.waitsForOpponent()) << "pre-staged beside an opponent not pre-staged";
+    EXPECT_TRUE(relay(10, static_cast<std::int32_t>(0x80010000u)).size() == 1) << "the opponent pre-stages";
+    EXPECT_FALSE(race.waitsForOpponent());
+    race.SendStaged(42.0f);
+    EXPECT_TRUE(race.waitsForOpponent()) << "staged, the arena's start to come";
+    EXPECT_TRUE(silent(NetworkRace::kOpponentSilenceLimit - 1.0).empty());
+    EXPECT_EQ(relay(10, static_cast<std::int32_t>(0x80030000u)).size(), 2u) << "the opponent stages";
+    EXPECT_TRUE(silent(NetworkRace::kOpponentSilenceLimit - 1.0).empty()) << "counted afresh from its lamps";
+    EXPECT_TRUE(game.starts.empty());
+    EXPECT_EQ(silent(2.0), (std::vector<Posted>{{4, 0, 1, 0.0f}})) << "its lane put out";
+    ASSERT_EQ(game.starts.size(), 1u) << "the player's tree starts alone";
+    EXPECT_FALSE(race.waitsForOpponent());
+    EXPECT_TRUE(silent(1000.0).empty()) << "once";
+    EXPECT_NE(work.read("ClientLog.txt").find("The opponent's game sent nothing for 271 s while the start waited on it"),
+              std::string::npos)
+        << work.read("ClientLog.txt");
+
+    // Put out while the player stands pre-staged, the opponent's lane (its red lamp) lets him
+    // stage; his tree starts once he has (started over a car at pre-stage, it went green for a car
+    // that never left).
+    newPairing();
+    game.starts.clear();
+    race.SendBurnoutComplete(40.0f);
+    race.SendPrestaged(41.0f);
+    EXPECT_EQ(silent(NetworkRace::kOpponentSilenceLimit + 1.0), (std::vector<Posted>{{4, 0, 1, 0.0f}}));
+    EXPECT_TRUE(game.starts.empty());
+    race.SendStaged(float(game.clock));
+    EXPECT_EQ(game.starts.size(), 1u);
+
+    // The arena's start ends the wait; the results wait for the opponent's finish after the
+    // player's, and for nothing once the race is judged.
+    newPairing();
+    game.starts.clear();
+    race.SendBurnoutComplete(40.0f);
+    race.SendStaged(42.0f);
+    race.ProcessStartTree(500, 0);
+    EXPECT_FALSE(race.waitsForOpponent());
+    EXPECT_TRUE(silent(2000.0).empty());
+    EXPECT_TRUE(posted(12, 450000));
+    race.Send1320ft(7.1f, 0.0f, 0.0f);
+    EXPECT_TRUE(race.waitsForOpponent()) << "the opponent's finish to come";
+    game.judged = true;
+    EXPECT_FALSE(race.waitsForOpponent()) << "judged without it";
+    game.judged = false;
+    EXPECT_TRUE(posted(17, 6500000));
+    EXPECT_TRUE(posted(18, 6900000));
+    EXPECT_FALSE(race.waitsForOpponent());
 }
 
 // Each time of a run comes once, and only from the opponent: a second 60 ft of the same run, or a
@@ -102,15 +286,18 @@ TEST_F(NetworkRaceValues, LineTimesAndSpeedsOfNoRunAndResultsOutsideARunAreDropp
 // never reaches the race. The next race of the event is timed afresh.
 TEST_F(NetworkRaceValues, ATimeSentTwiceOrForAnotherThanTheOpponentIsDropped) {
     race.state.continueEvent = 1;
+    EXPECT_TRUE(posted(12, 450000));
     EXPECT_TRUE(posted(13, 1020000));
     EXPECT_FALSE(posted(13, 1020000));
     EXPECT_FALSE(posted(13, 990000)) << "a better 60 ft, sent later";
+    EXPECT_TRUE(posted(17, 6500000));
     EXPECT_TRUE(posted(18, 6900000));
     EXPECT_TRUE(posted(21, 0));
     EXPECT_FALSE(posted(21, 0));
     for (const std::uint16_t type : {std::uint16_t{12}, std::uint16_t{13}, std::uint16_t{19}, std::uint16_t{20}})
         EXPECT_FALSE(posted(type, 500000, 2)) << type;
     race.ProcessNextRace();
+    EXPECT_TRUE(posted(12, 440000)) << "the next run's start";
     EXPECT_TRUE(posted(13, 1010000)) << "the next run's 60 ft";
     const std::string log = work.read("ClientLog.txt");
     EXPECT_NE(log.find("Race message 13 for slot 1 sent twice (1020000), ignored"), std::string::npos) << log;

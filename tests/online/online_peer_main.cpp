@@ -14,9 +14,9 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
-//                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run|drops-in-lobby]
-//                         [--arena walks-clock|ignites-opponent|starts-late|finishes-late] [--class 4|5|6] [--skill 1|2|3]
-//                         [--event single]
+//                         [--web stalled|plain-auth|refuses] [--hub keeps-lanes|drops-in-run|drops-in-lobby|opponent-late]
+//                         [--arena walks-clock|ignites-opponent|starts-late|finishes-late|red-lights|opponent-never-stages] [--lag <ms>]
+//                         [--class 4|5|6] [--skill 1|2|3] [--event single]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops, with the farthest down the strip (ft) the
@@ -44,7 +44,12 @@
 // player's elapsed time, when the player's car has stopped (at about 27 s from the start: the
 // scripted game time goes no faster than the peer's clock), before the speedcast, and its trap
 // speed a second after the game told that the player's car left the track. With --skill the event is
-// of that lobby skill level (1 Professional, 2 novice, the default, 3 Arcade). With --event single the event is
+// of that lobby skill level (1 Professional, 2 novice, the default, 3 Arcade). With --hub opponent-late
+// the hub moves the opponent to its racing lane a second after the player; with --arena red-lights
+// the opponent leaves 21 ms before its green (its red lamp, a reaction and foul start of -21 ms);
+// with --arena opponent-never-stages the opponent's game says nothing once the player is on the track
+// (no lamps, no start of the trees, its run never relayed);
+// with --lag every hub line and arena packet over TCP reaches the game that many ms late. With --event single the event is
 // a single event of three: a third competitor "quill" waits in the pit lane too, the hub makes the
 // player the event's owner, marks it ready on its READY and starts the event on its START_EVENT
 // (the racing lanes as above, then PresentTuningHUD); the arena announces quill before the
@@ -104,6 +109,10 @@ struct Options {
     bool arenaStartsLate = false;  // the StartTree's start lies 500 ms in the past as it is sent
     bool arenaFinishesLate = false;  // the opponent's finish comes after the player's car is at rest
     bool singleEvent = false;
+    bool hubMovesOpponentLate = false;  // the opponent's racing lane a second after the player's
+    bool arenaRedLights = false;        // the opponent leaves on a red light
+    bool arenaOpponentNeverStages = false;  // the opponent's game goes silent before it stages
+    int lagMs = 0;                      // every hub line and arena packet this late
     int classId = 6;  // the event's class: 4 top fuel dragster, 5 funny car, 6 pro stock car
     int skillLevel = 2;  // the event's skill: 1 Professional, 2 novice, 3 Arcade
 };
@@ -158,6 +167,18 @@ bool parse(int argc, char** argv, Options& options) {
             options.arenaFinishesLate = true;
             continue;
         }
+        if (name == "--hub" && word == "opponent-late") {
+            options.hubMovesOpponentLate = true;
+            continue;
+        }
+        if (name == "--arena" && word == "opponent-never-stages") {
+            options.arenaOpponentNeverStages = true;
+            continue;
+        }
+        if (name == "--arena" && word == "red-lights") {
+            options.arenaRedLights = true;
+            continue;
+        }
         if (name == "--hub" && word == "drops-in-run") {
             options.hubDropsInRun = true;
             continue;
@@ -194,6 +215,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.skillLevel = static_cast<int>(value);
         else if (name == "--session-delay")
             options.sessionDelay = std::min(value, 120.0);
+        else if (name == "--lag")
+            options.lagMs = static_cast<int>(std::min(value, 5000.0));
         else
             return false;
     }
@@ -241,6 +264,14 @@ public:
         run.progress = {{10, static_cast<std::int32_t>(0x80030000u)}, {12, 450000},  {13, 1050000},
                         {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
                         {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
+        run.neverStages = options.arenaOpponentNeverStages;
+        if (options.arenaRedLights) {
+            // Away 21 ms before its green: its red lamp, a negative reaction and foul start (signed
+            // microseconds), and the rest of its run, timed from that start.
+            run.progress = {{10, static_cast<std::int32_t>(0x80430000u)}, {12, -21000}, {20, -21000}, {13, 1050000},
+                            {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
+                            {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
+        }
         if (options.arenaFinishesLate) {
             // Stopped off the strip, its run timed only to 1000 ft; the rest comes late.
             run.endsStopped = true;
@@ -255,6 +286,8 @@ public:
                                      {18, 7777000}, {19, 177700}};
         }
         _arena.scriptOpponent(run);
+        _hub.setLag(options.lagMs);
+        _arena.setLag(options.lagMs);
     }
 
     std::string ports() const {
@@ -379,8 +412,9 @@ private:
             if (!hubReceived("VEHICLE_SELECTION="))
                 return;
             _hub.push(std::string("LEFTRACINGLANE UPDATE:") + kCustomer);
-            _hub.push(std::string("RIGHTRACINGLANE UPDATE:") + kOpponent);
-            _hub.push(std::string("LS ") + kCustomer + " 0 " + kOpponent + " 1");
+            _opponentMoved = !_options.hubMovesOpponentLate;
+            if (_opponentMoved)
+                moveOpponent();
             if (_options.singleEvent)
                 _hub.push("PresentTuningHUD");
             _movedAt = Clock::now();
@@ -388,7 +422,13 @@ private:
             ++_stage;
             return;
         case 2:  // the arena's race session, once the race has had time to load
-            if (seconds(_movedAt) < _options.sessionDelay || !_arena.inArena())
+            // With --hub opponent-late the opponent's racing lane comes a second after the player's.
+            if (!_opponentMoved && seconds(_movedAt) >= 1.0) {
+                _opponentMoved = true;
+                moveOpponent();
+                note("opponent moved late");
+            }
+            if (seconds(_movedAt) < _options.sessionDelay || !_arena.inArena() || !_opponentMoved)
                 return;
             sendSession();
             note("session");
@@ -533,6 +573,11 @@ private:
     FakeChat _chat;
     FakeArena _arena;
     int _stage = 0;
+    bool _opponentMoved = false;
+    void moveOpponent() {
+        _hub.push(std::string("RIGHTRACINGLANE UPDATE:") + kOpponent);
+        _hub.push(std::string("LS ") + kCustomer + " 0 " + kOpponent + " 1");
+    }
     bool _markedReady = false;
     Clock::time_point _movedAt;
     Clock::time_point _ownElapsedAt{};  // the player's elapsed time came (with --arena finishes-late)
@@ -546,7 +591,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent|starts-late|finishes-late] [--class 4|5|6] [--skill 1|2|3] [--event single]\n");
+                             "[--web stalled|plain-auth|refuses] [--hub keeps-lanes|opponent-late] [--arena walks-clock|ignites-opponent|starts-late|finishes-late|red-lights|opponent-never-stages] [--lag <ms>] [--class 4|5|6] [--skill 1|2|3] [--event single]\n");
         return 64;
     }
     try {

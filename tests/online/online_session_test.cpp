@@ -317,21 +317,25 @@ TEST_F(OnlineSession, RacesTheScriptedOpponent) {
 
     // The opponent's progress comes back as race messages for its lane.
     std::string ignition = packet(22, 4, 2, 0);
+    std::string start = packet(28, 4, 12, 1);
+    P::putU32(reinterpret_cast<std::uint8_t*>(start.data()), 24, 450000);
     std::string sixty = packet(28, 4, 13, 1);
     P::putU32(reinterpret_cast<std::uint8_t*>(sixty.data()), 24, 1234567);
     std::string mph = packet(28, 4, 19, 1);
     P::putU32(reinterpret_cast<std::uint8_t*>(mph.data()), 24, 250500);
-    arena->send(ignition + sixty + mph);
+    arena->send(ignition + start + sixty + mph);
     ASSERT_TRUE(runUntil([&] {
         VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
-        return raceMessages.messages.size() >= 2 && game.ignitions == 1;
+        return raceMessages.messages.size() >= 3 && game.ignitions == 1;
     }));
     EXPECT_EQ(raceMessages.messages[0].type, 8);
-    EXPECT_EQ(raceMessages.messages[0].code, 7);
-    EXPECT_EQ(raceMessages.messages[0].lane, 1);
-    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(raceMessages.messages[0].value0), 1.234567f);
-    EXPECT_EQ(raceMessages.messages[1].code, 17);
-    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(raceMessages.messages[1].value0), 250.5f);
+    EXPECT_EQ(raceMessages.messages[0].code, 5);
+    EXPECT_EQ(raceMessages.messages[1].type, 8);
+    EXPECT_EQ(raceMessages.messages[1].code, 7);
+    EXPECT_EQ(raceMessages.messages[1].lane, 1);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(raceMessages.messages[1].value0), 1.234567f);
+    EXPECT_EQ(raceMessages.messages[2].code, 17);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(raceMessages.messages[2].value0), 250.5f);
     // Ignition was answered with EngineRunning.
     ASSERT_TRUE(runUntil([&] { return arena->received.size() >= 5; }));
     EXPECT_EQ(typeOf(arena->received[4]), "4/3");

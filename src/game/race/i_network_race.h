@@ -46,6 +46,10 @@ public:
     virtual void SendFoulStart(float seconds) = 0;
     virtual void SendDQ(float seconds) = 0;
 
+    // The race waits on the opponent's game: for the start of the trees, or for the opponent's
+    // result once the player's run is judged. The screen says so.
+    virtual bool waitsForOpponent() const { return false; }
+
     // A line saying a time or lane result race control refused (logRefusedRaceMessage), for the
     // on-line log beside the network race's own refusals.
     virtual void logRefusal(const std::string& /*line*/) {}

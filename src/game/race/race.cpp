@@ -46,6 +46,9 @@ constexpr float kStillRunning = 50.0f;     // ft/s
 // Our own rule: a network opponent's finish is relayed by the arena after its own game timed it,
 // so its lane's judgement is waited for this long past its run's time limit.
 constexpr float kRelayAllowance = 2.0f;  // s
+// The run's time limit of a network opponent this game has no car for (its vehicle unknown here):
+// the longest of any car's.
+constexpr float kLongestRunTimeLimit = 36.7f;  // s
 
 // Beside the strip, away from the return road: where a car's run ends as it gets there (the
 // car's own end-of-run rule).
@@ -586,9 +589,9 @@ float Race::_relayedJudgementWait(int lane) const {
     const float green = _raceMarshallPtr->getGreenTime(lane);
     const VORNCar* car = c->getRaceCar();
     const VykTime::Timer* clock = viewClock();
-    if (green < 0.0f || car == nullptr || clock == nullptr)
+    if (green < 0.0f || clock == nullptr)
         return 0.0f;
-    return green + car->getRunTimeLimit() + kRelayAllowance - clock->getElapsed();
+    return green + (car != nullptr ? car->getRunTimeLimit() : kLongestRunTimeLimit) + kRelayAllowance - clock->getElapsed();
 }
 
 bool Race::_relayedJudgementOverdue(int lane) const {

@@ -80,6 +80,10 @@ void RaceMarshall::handleMessage(const VORNXMessage& m) {
         return;
     if (m.type == RM::LINE_CROSSING) {
         _lineCrossing(m);
+    } else if (m.type == RM::TREE_LAMP && (m.lane == 0 || m.lane == 1) &&
+               (m.code == RM::LAMP_PRE_STAGE || m.code == RM::LAMP_STAGE)) {
+        // An on-line opponent's lamps come relayed from its game (its car breaks no beam here).
+        _relayedLamps[m.lane][m.code == RM::LAMP_STAGE ? 1 : 0] = (m.value0 & 0xFF) != 0;
     } else if (m.type == RM::LANE_RESULT) {
         const int lane = m.lane == 0 ? 0 : 1;
         if (m.code == RM::DISQUALIFIED) {
@@ -196,15 +200,22 @@ void RaceMarshall::update() {
 
 int RaceMarshall::_progress(int lane) const {
     const int state = _lanes[std::size_t(lane)].getState();
-    // The beams are this game's to see only off line: an on-line opponent's car crosses none
-    // before its run, and the arena starts the tree.
-    const bool beamsSeen = _tree && !(_host != nullptr && _host->isMultiplayerSession());
-    if ((state != Lane::STAGING && state != Lane::RACING) || !beamsSeen)
+    // An on-line opponent's car crosses none of this game's beams before its run and its lane
+    // stands at ignition here, and the arena starts the tree. A rule of this game's own: its lane
+    // counts as come to the beams (its own game times the steps before them, as this one times the
+    // player's), and from there as far as its relayed lamps show. Counted at ignition, it was
+    // always the lane behind: the player was never timed out, however long he stood in the
+    // burnout box, and nothing went to the arena.
+    const bool online = _host != nullptr && _host->isMultiplayerSession();
+    const bool relayed = online && _isNetworkLane(lane);
+    if (!_tree || state == Lane::DISQUALIFIED || (!relayed && state != Lane::STAGING && state != Lane::RACING))
         return state * kBeamSteps;
     const Tree::LightColumn& column = _tree->column(lane);
     if (column.getState() != Tree::OFF && column.getState() != Tree::ARMED)
         return Lane::RACING * kBeamSteps;  // its lamps have started: nothing more to wait for
-    return Lane::STAGING * kBeamSteps + (column.staged ? 2 : column.prestaged ? 1 : 0);
+    const bool staged = relayed ? _relayedLamps[lane][1] : column.staged;
+    const bool prestaged = relayed ? _relayedLamps[lane][0] : column.prestaged;
+    return Lane::STAGING * kBeamSteps + (staged ? 2 : prestaged ? 1 : 0);
 }
 
 void RaceMarshall::_updateRaceState() {
@@ -323,6 +334,7 @@ void RaceMarshall::swapLanes() {
     std::swap(_disqualified[0], _disqualified[1]);
     std::swap(_fouled[0], _fouled[1]);
     std::swap(_crossedCentreLine[0], _crossedCentreLine[1]);
+    std::swap(_relayedLamps[0], _relayedLamps[1]);
     if (_monitor)
         _monitor->swapLanes();
     if (_tree)

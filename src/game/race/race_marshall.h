@@ -142,6 +142,8 @@ private:
     bool _isNetworkLane(int lane) const;
     float _now() const;
 
+    // The pre-stage and stage lamps of each lane as an on-line opponent's game relayed them.
+    bool _relayedLamps[2][2] = {{false, false}, {false, false}};
     TreeHost* _host = nullptr;
     float _timeout = kTimeout;
     std::string _reason;

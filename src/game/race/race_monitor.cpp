@@ -263,9 +263,11 @@ void RaceMonitor::_networkProgress(const VORNXMessage& m) {
     LaneTiming& r = _lanes[std::size_t(m.lane)];
     const float v = VORNXMessage::wordToFloat(m.value0);
     const int lane = int(m.lane);
-    if (!std::isfinite(v) || v < 0.0f) {
+    // A peer's time must be a finite, non-negative number of seconds, but for the start line:
+    // a negative reaction is a start before the lane's ambers, a red light.
+    if (!std::isfinite(v) || (v < 0.0f && m.code != RM::STAGE_BEAM)) {
         _refuse(m, lane, v, "came with no finite, non-negative value");
-        return;  // a peer's time must be a finite, non-negative number of seconds
+        return;
     }
     // The opponent's times count from its start, which is its reaction after this lane's ambers
     // on the local tree. The arena may relay them before those ambers light here (its start of

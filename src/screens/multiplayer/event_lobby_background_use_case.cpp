@@ -2,6 +2,7 @@
 
 #include "content/multiplayer_settings.h"
 #include "online/chat_item.h"
+#include "online/client_log.h"
 #include "online/chat_manager.h"
 #include "online/lobby_client.h"
 #include "online/lobby_tables.h"
@@ -176,6 +177,7 @@ void EventLobbyBackgroundUseCase::onStart() {
     // hub heard one choice twice.
     _vehicleDue = false;
     _raceCountdown = 0;
+    _opponentWait = 0;
     if (VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull(); root != nullptr && !root->isPointerVisible())
         root->showPointer();
 }
@@ -219,6 +221,7 @@ void EventLobbyBackgroundUseCase::reactivate() {
     _panels.refreshSpeedcast();
     _panels.refreshEventInfo();
     _raceCountdown = 0;
+    _opponentWait = 0;
     if (VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull(); root != nullptr && !root->isPointerVisible())
         root->showPointer();
 }
@@ -257,8 +260,24 @@ void EventLobbyBackgroundUseCase::tick() {
     // A player moved out of the racing lanes before the hand-over does not race.
     if (!racing)
         _raceCountdown = 0;
-    if (_raceCountdown > 0 && --_raceCountdown == 0)
+    if (!racing)
+        _opponentWait = 0;
+    // The hand-over waits for the other side of the player's racing pair: the hub moves the two
+    // players one line after the other, and over a slow link the opponent's line comes well after
+    // the player's. Handed over with nobody across, the race was a test run, the opponent the
+    // arena then announced raced in no lane of it and the player ran alone.
+    if (_raceCountdown == 1 && racing && _opponentWait < kOpponentWaitTicks) {
+        const LobbyPanels::Opponent across = LobbyPanels::racingOpponent();
+        if (!across.present && !across.bye) {
+            if (_opponentWait++ == 0)
+                VykOnline::LogStampedMessage("Event lobby waits for the opponent's racing lane", VykOnline::LogLevel::kReservation);
+            return;
+        }
+    }
+    if (_raceCountdown > 0 && --_raceCountdown == 0) {
+        _opponentWait = 0;
         startRace();
+    }
 }
 
 void EventLobbyBackgroundUseCase::startRace() {

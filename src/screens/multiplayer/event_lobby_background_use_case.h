@@ -45,6 +45,10 @@ public:
         kConfirmExitSensitize = 1, kStandingsSensitize = 2, kEnableStagingButton = 3, kConfirmExitVis = 4, kTimeString = 18
     };
     static constexpr int kCountdownTicks = 10;
+    // A rule of our own: with the player in a racing lane and nobody (not even a bye) across, the
+    // race waits up to this many ticks (15 s at 60 frames a second) for the hub to name the
+    // opponent, then goes ahead as the player's run alone.
+    static constexpr int kOpponentWaitTicks = 900;
 
     static EventLobbyBackgroundUseCase* getInstance();
     static EventLobbyBackgroundUseCase* findInstance() { return s_instance; }
@@ -93,6 +97,7 @@ private:
     bool _eventInfoChanged = false;  // "Event List Update" since the event's panel was last filled
     VykUi::ChatItem* _chatItem = nullptr;
     int _raceCountdown = 0;
+    int _opponentWait = 0;  // ticks the hand-over has waited for the opponent's racing lane
     LobbyPanels _panels;
     std::map<std::string, std::string> _trackNames;
     VykApplication::StateMachine<Events, 13, States, 1, EventLobbyBackgroundUseCase> _stateMachine;

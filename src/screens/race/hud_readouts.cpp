@@ -64,7 +64,13 @@ StagingFeedback beforeStaging(const StagingInputs& in) {
     return say("BACK IT UP");
 }
 
+// Told when the start or the results wait on the opponent's game and the player has nothing to
+// do: left under "STAGE" or "READY", the player stood minutes not knowing what held the race.
+constexpr const char* kWaitingForTheOpponent = "WAITING FOR THE OPPONENT";
+
 StagingFeedback staging(const StagingInputs& in) {
+    if (in.armed && in.waitingForOpponent && std::fabs(in.vy) < 1.0f)
+        return say(kWaitingForTheOpponent);
     if (in.armed) {
         if (in.vy < -1.0f)
             return say("STOP");
@@ -107,6 +113,8 @@ StagingFeedback running(const StagingInputs& in) {
             return say("RED LIGHT", kRed);
         if (in.amber)
             return say("AMBER", kAmber);
+        if (in.waitingForOpponent && std::fabs(in.vy) < 1.0f)
+            return say(kWaitingForTheOpponent);
         return say("READY", kGreen);
     }
     if (in.y < 1254.0f)
@@ -115,12 +123,12 @@ StagingFeedback running(const StagingInputs& in) {
         if (in.chuteOut && in.vy > kTwentyFiveMph + std::sqrt(3.0f * std::fabs(in.y - 2500.0f)))
             return say("SLOW DOWN", kYellow);
         if (in.chuteOut)
-            return say("COAST TO EXIT");
+            return say(in.waitingForOpponent ? kWaitingForTheOpponent : "COAST TO EXIT");
         if (in.chuteFailed)
             return say("CHUTES FAILED", kRed);
         return say("CHUTES");
     }
-    return say("STOP");
+    return say(in.waitingForOpponent ? kWaitingForTheOpponent : "STOP");
 }
 
 } // namespace

@@ -61,6 +61,8 @@ struct StagingInputs {
     // The player's own keys drive the car (not the computer, as through a novice's staging): the
     // coach tells him which gear a car that will not go forward needs.
     bool playerDrives = false;
+    // On line the race waits on the opponent's game (the start of the trees, or its result).
+    bool waitingForOpponent = false;
 };
 struct StagingFeedback {
     bool changes = false;  // false: a lane state above 5 keeps the previous text

@@ -1,5 +1,7 @@
 #include "screens/race/hud_staging_indicator_use_case.h"
 
+#include "game/race/i_network_race.h"
+
 #include "dynamics/core/base_car_interface.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
@@ -89,6 +91,8 @@ void HUDStagingIndicatorUseCase::tick() {
     const bool noviceRun = season != nullptr && season->getSkill() == 1;
     lane.launchesFromLineLock = !car->isNitroCar() && !noviceRun;
     lane.playerDrives = competitor->hasHumanInputDriver();
+    const INetworkRace* network = INetworkRace::getInstance();
+    lane.waitingForOpponent = network != nullptr && network->waitsForOpponent();
     showCar(*car, inRace ? &lane : nullptr);
 }
 

@@ -269,6 +269,64 @@ TEST_F(MarshallTest, ALaneThatFallsBehindTheOtherStartsItsOwnCount) {
     EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
 }
 
+// On line each game times out its own player's lane as off line, and the opponent's lane is its
+// own game's to time: that lane counts as come to the beams and, from there, as far as its
+// relayed lamps show. Counted at ignition, it was always the lane behind, and a player who stood
+// in the burnout box for minutes was never timed out (nor the arena told). With the opponent in
+// the left lane the player staged beside its dark lamps keeps his count off that lane.
+TEST_F(MarshallTest, OnLineEachGameTimesOutItsOwnPlayersLaneAndNeverTheOpponents) {
+    enum Local { kInTheBurnout, kPreStaged, kStaged };
+    const struct {
+        const char* what;
+        int opponentLane;
+        Local local;
+        bool opponentPreStaged, opponentStaged;
+        bool localTimedOut;
+    } cases[] = {
+        {"the player stands in the burnout box", 1, kInTheBurnout, false, false, true},
+        {"the player stands in the burnout box, the opponent on the left", 0, kInTheBurnout, false, false, true},
+        {"the player pre-staged beside the opponent staged", 1, kPreStaged, true, true, true},
+        {"the player staged beside the opponent's dark lamps", 1, kStaged, false, false, false},
+        {"the player staged beside the opponent's dark lamps, the opponent on the left", 0, kStaged, false, false, false},
+        {"the player pre-staged beside the opponent pre-staged", 0, kPreStaged, true, false, false},
+    };
+    host.multiplayer = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        marshal.reset();
+        recorder.messages.clear();
+        const int mine = 1 - c.opponentLane;
+        auto player = std::make_unique<Competitor>(1, nullptr, "Ada Wren", "", 1, true, false, std::nullopt);
+        auto opponent = std::make_unique<Competitor>(1, nullptr, "Bo Lark", "network car", 2, false, false, std::nullopt);
+        marshal = std::make_unique<RaceMarshall>(2, host);
+        marshal->setCompetitor(mine, player.get());
+        marshal->setCompetitor(c.opponentLane, opponent.get());
+        marshal->begin();
+        const float from = now();
+        cross(RM::STAGE_BEAM, mine, mine, RM::BROKEN, now());  // through the beams into the burnout
+        cross(RM::STAGE_BEAM, mine, mine, RM::CONNECTED, now());
+        if (c.local != kInTheBurnout) {
+            cross(RM::PRE_STAGE_BEAM, mine, mine, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+            cross(RM::PRE_STAGE_BEAM, mine, mine, RM::BROKEN, now());
+            if (c.local == kStaged)
+                cross(RM::STAGE_BEAM, mine, mine, RM::BROKEN, now());
+        }
+        if (c.opponentPreStaged)
+            lamp(RM::LAMP_PRE_STAGE, c.opponentLane, true, now());
+        if (c.opponentStaged)
+            lamp(RM::LAMP_STAGE, c.opponentLane, true, now());
+        run(from + 59.0f - now(), [&] { marshal->update(); });
+        EXPECT_TRUE(recorder.results().empty());
+        run(70.0f, [&] { marshal->update(); });
+        EXPECT_EQ(marshal->isDisqualified(mine), c.localTimedOut);
+        EXPECT_FALSE(marshal->isDisqualified(c.opponentLane)) << "the opponent put out by this game's count";
+        if (c.localTimedOut)
+            EXPECT_EQ(marshal->getReason(), mine == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
+        marshal.reset();
+    }
+    host.multiplayer = false;
+}
+
 TEST_F(MarshallTest, TheTimeOutStopsWhenTheLanesCatchUp) {
     start(2);
     burnoutAndStage(1, 1.0f);
@@ -494,9 +552,8 @@ TEST_F(MarshallTest, TheLaneThatKeepsTheOtherWaitingAtTheBeamsIsTimedOut) {
                  {"left rolls in and out of pre-stage, right staged", kInAndOutOfPreStage, kStaged, 0},
                  {"right stands behind the beams, left pre-staged", kPreStaged, kBehind, 1},
                  {"right staged, then backed out; left staged", kStaged, kStagedThenBackedOut, 1},
-                 // On line the opponent's car crosses none of this game's beams before its run and
-                 // the arena starts the tree: the lane states alone judge.
-                 {"on line, left stands behind the beams, right pre-staged", kBehind, kPreStaged, -1, true}};
+                 // On line a lane driven here is seen at its beams as off line.
+                 {"on line, left stands behind the beams, right pre-staged", kBehind, kPreStaged, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         marshal.reset();

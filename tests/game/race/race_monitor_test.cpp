@@ -341,6 +341,25 @@ TEST_F(MonitorTest, AFoulBeforeTheStartWaitsForItAndADisqualificationGoesAtOnce)
     EXPECT_EQ(network.sent, (std::vector<std::string>{"DQ 0.000", "0ft 0.500", "FoulStart 0.000", "DQ 1.500"}));
 }
 
+// A relayed reaction is signed: the opponent's red light comes as a negative one (-0.021 s), a
+// start before its lane's ambers. Refused as no non-negative value, the opponent's start was never
+// timed and every later line of its run was refused after it. Its run starts there; its lines
+// count from that start, and the slip shows the negative reaction.
+TEST_F(MonitorTest, ANegativeRelayedReactionStartsTheOpponentsRunAsARedLight) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    lamp(RM::LAMP_AMBERS, 1, true, 10.0f);
+    progress(RM::STAGE_BEAM, -0.021f);
+    progress(RM::LINE_60FT, 1.1f);
+    progress(RM::LINE_1254FT, 6.6f);
+    progress(RM::LINE_1320FT, 7.0f);
+    EXPECT_TRUE(network.refused.empty()) << network.refused.front();
+    EXPECT_NEAR(slips[1].reactionTime, -0.021f, 1e-5f);
+    EXPECT_NEAR(slips[1].time60, 1.1f, 1e-5f);
+    EXPECT_NEAR(slips[1].elapsedTime, 7.0f, 1e-5f);
+    EXPECT_NEAR(marshal->getMonitor()->getLane(1).startTime, 9.979f, 1e-4f);
+}
+
 // A time or lane result the race cannot take is refused as ever, and now said, once a race, in
 // the on-line log beside the network race's own refusals (and in the debug output): what was
 // refused, for which lane, why, and its value. Both slips stay as they were. Each case is a new

@@ -825,4 +825,84 @@ TEST_F(TwoLaneRaceTest, OnLineTheRaceBeginsOnceTheLocalPlayerIsAtTheLine) {
     EXPECT_FALSE(race->isOver());
 }
 
+// On line the opponent's finish is relayed by its own game, which may take until the end of its
+// run's time limit. The run-out after the player's car has left the strip (20 s) does not cut off
+// that run: the race stays open for the finish its game may still relay, and then judges it. (The
+// opponent here has no car in this game, as when its vehicle is unknown to this client: it was
+// not waited for at all, and its finish was lost.)
+TEST_F(TwoLaneRaceTest, OnLineTheRunOutWaitsForAFinishTheOpponentsGameMayStillRelay) {
+    view.multiplayer = true;
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    race = event.getSchedule()->getRace(0);
+    ASSERT_NE(race, nullptr);
+    Competitor* opponent = rival;
+    ASSERT_EQ(race->getCompetitor(1), opponent);
+    player->postEvent(Competitor::GO_TO_RACING_LANE);
+    const auto tick = [&] {
+        master->advance(1.0f / 60.0f);
+        season->advanceEvent();
+    };
+    tick();
+    VykVORNX::RaceMarshall* marshal = race->getMarshall();
+    ASSERT_NE(marshal, nullptr);
+    const auto progress = [&](std::uint16_t code, float v) {
+        VORNXMessage m = RM::make(RM::NETWORK_PROGRESS, code, 1);
+        m.value0 = VORNXMessage::floatToWord(v);
+        router->postMessage(m, 1);
+    };
+    // The player's burnout and staging; the arena's start of both trees.
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+    VykVORNX::Tree* tree = marshal->getTree();
+    tree->arm();
+    tree->setLaneDelay(0, 0.5f);
+    tree->setLaneDelay(1, 0.5f);
+    tree->start(true);
+    while (!tree->isAmberLit(0) && now() < 10.0f)
+        tick();
+    ASSERT_TRUE(tree->isAmberLit(1));
+    const float s0 = now() + 0.5f;
+    // The opponent's run up to its trap, relayed at once; its finish (a slow 30 s run) is relayed
+    // only 31 s after its green, with its run's time limit not yet over.
+    progress(RM::STAGE_BEAM, 0.45f);
+    progress(RM::LINE_60FT, 1.1f);
+    progress(RM::LINE_1254FT, 29.6f);
+    std::vector<std::pair<float, std::function<void()>>> due = {
+        {s0, [&] { cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, s0); }},
+        {s0 + 6.25f, [&] { cross(RM::LINE_1254FT, 0, 0, RM::BROKEN, now()); }},
+        {s0 + 6.5f, [&] { cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, now()); }},
+        {s0 + 6.6f, [&] { cross(RM::LINE_1320FT, 0, 0, RM::CONNECTED, now()); }},
+        {s0 + 8.0f, [&] { cross(RM::TRACK_EXIT, RM::NO_LANE, 0, RM::BROKEN, now(), RM::BODY); }},
+    };
+    const float relayAt = s0 + 31.0f;
+    bool relayed = false;
+    bool closedBeforeTheRelay = false;
+    for (int i = 0; i < 60 * 90 && !race->isOver(); ++i) {
+        tick();
+        for (auto it = due.begin(); it != due.end();)
+            if (it->first <= now()) {
+                it->second();
+                it = due.erase(it);
+            } else {
+                ++it;
+            }
+        if (!relayed && now() >= relayAt) {
+            relayed = true;
+            closedBeforeTheRelay = race->isResultDecided();
+            progress(RM::LINE_1320FT, 30.0f);
+        }
+    }
+    EXPECT_TRUE(relayed);
+    EXPECT_FALSE(closedBeforeTheRelay) << "the run-out cut the opponent's run off";
+    EXPECT_NEAR(opponent->getCurrentTimeSlip()->elapsedTime, 30.0f, 1e-4f);
+    EXPECT_EQ(race->getWinner(), player);
+    EXPECT_TRUE(network.refused.empty()) << network.refused.front();
+}
+
 } // namespace RaceTest

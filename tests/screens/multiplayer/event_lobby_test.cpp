@@ -204,6 +204,34 @@ TEST_F(EventLobby, ThePlayerInARacingLaneRacesTheOpponentOnTheTenthTick) {
     EXPECT_TRUE(MultiplayerSettings::getSingletonPtr()->lobbyEventMode);
 }
 
+// The hub moves the two players to the racing lanes one line after the other; over a slow link
+// the opponent's line came after the countdown and the race was handed over as a test run: the
+// opponent the arena then announced raced in no lane of it. With nobody across, the hand-over
+// waits for the opponent's lane; with nobody ever, the player runs alone after the wait.
+TEST_F(EventLobby, TheRaceWaitsForTheOpponentsRacingLaneBeforeItIsHandedOver) {
+    lanes({"LEFTRACINGLANE ADD:p"});
+    startLobby();
+    for (int i = 0; i < 60; ++i)
+        update();
+    EXPECT_EQ(stubs["DragRaceUseCase"]->starts, 0) << "handed over with nobody across";
+    lanes({"RIGHTRACINGLANE ADD:q"});
+    update();
+    ASSERT_EQ(stubs["DragRaceUseCase"]->starts, 1);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), VykVORNX::GameMode::MatchRace);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getOpponentName(), "q");
+}
+
+TEST_F(EventLobby, WithNobodyEverAcrossThePlayerRunsAloneOnceTheWaitIsOver) {
+    lanes({"LEFTRACINGLANE ADD:p"});
+    startLobby();
+    for (int i = 1; i < Lobby::kCountdownTicks - 1 + Lobby::kOpponentWaitTicks; ++i)  // the first in startLobby
+        update();
+    EXPECT_EQ(stubs["DragRaceUseCase"]->starts, 0);
+    update();
+    ASSERT_EQ(stubs["DragRaceUseCase"]->starts, 1);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), VykVORNX::GameMode::TestRun);
+}
+
 TEST_F(EventLobby, TheRaceTakesTheOpponentsSlotFromItsLaneRow) {
     lanes({"LEFTRACINGLANE ADD:p", "RIGHTRACINGLANE ADD:q Slotnum:4"});
     SinglePlayerSettings::getSingletonPtr()->opponentSlot = -1;

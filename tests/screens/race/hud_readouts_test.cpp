@@ -98,6 +98,10 @@ TEST(HudReadouts, StagingFeedbackFollowsTheRun) {
         in.playerDrives = true;
         return in;
     };
+    auto waits = [](StagingInputs in) {
+        in.waitingForOpponent = true;
+        return in;
+    };
     auto running = [](StagingInputs in) {
         in.engineRunning = true;
         return in;
@@ -156,6 +160,20 @@ TEST(HudReadouts, StagingFeedbackFollowsTheRun) {
         {"green, neutral", with(drives(at(4, 0.5f, 0.0f, 1)), [](auto& i) { i.green = true; }), "FIRST GEAR", kYellow},
         {"green, fifth gear at speed", with(drives(at(4, 900.0f, 280.0f, 6)), [](auto& i) { i.green = true; }), "GO", kGreen},
         {"burnout box, fifth gear", drives(at(1, -60.0f, 0.5f, 6)), "BURNOUT", kGrey},
+        // On line, while the start or the results wait on the opponent's game and the car stands,
+        // the player is told what holds the race (he stood minutes under "STAGE" or "READY").
+        {"armed, pre-staged, the start waits", waits(with(at(3, -0.5f), [](auto& i) { i.armed = i.preStage = true; })),
+         "WAITING FOR THE OPPONENT", kGrey},
+        {"armed and rolling in, the start waits", waits(with(at(3, -0.5f, 2.0f), [](auto& i) { i.armed = true; })), "STAGE",
+         kGrey},
+        {"staged, the start waits", waits(at(4, 0.0f)), "WAITING FOR THE OPPONENT", kGrey},
+        {"staged, ambers lit", waits(with(at(4, 0.0f), [](auto& i) { i.amber = true; })), "AMBER", kAmber},
+        {"burnout box, the opponent's game slow", waits(at(1, -60.0f)), "BURNOUT", kGrey},
+        {"chute out, the results wait", waits(with(at(4, 2000.0f, 70.0f), [](auto& i) { i.chuteOut = true; })),
+         "WAITING FOR THE OPPONENT", kGrey},
+        {"chute out too fast, the results wait", waits(with(at(4, 2000.0f, 80.0f), [](auto& i) { i.chuteOut = true; })),
+         "SLOW DOWN", kYellow},
+        {"past the shut-down area, the results wait", waits(at(4, 2600.0f, 10.0f)), "WAITING FOR THE OPPONENT", kGrey},
     };
     for (const Case& c : cases) {
         const StagingFeedback feedback = stagingFeedback(c.in);

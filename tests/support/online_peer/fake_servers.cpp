@@ -294,6 +294,8 @@ void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
             _listener.send(c, gamePacket(28, 4, 2, _opponent.slot));
         }
         // The client's burnout is done: the opponent stages.
+        if (_opponentScripted && _opponent.neverStages)
+            return;
         if (_opponentScripted && _opponent.stagesFirst && !_opponentStaged && p[5] == 4 && P::getU16(p, 6) == 5)
             stageOpponent(c);
         // The client's lane is staged: the arena starts the race. Or the client's lane is out

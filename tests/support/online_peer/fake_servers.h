@@ -31,6 +31,8 @@ public:
     void push(const std::string& line);
     void pushRaw(const std::string& bytes);
     void closeAll() { _listener.closeAll(); }
+    // A slow link: every line reaches the client `milliseconds` late.
+    void setLag(int milliseconds) { _listener.lagMs = milliseconds; }
     // Whether a client connected and every client's connection has since been closed.
     bool clientsGone();
 
@@ -83,6 +85,8 @@ public:
     int port() const { return _listener.port(); }
     bool poll(int milliseconds);
     bool inArena() const { return _stage >= 4; }
+    // A slow link: every packet over TCP reaches the client `milliseconds` late.
+    void setLag(int milliseconds) { _listener.lagMs = milliseconds; }
 
     // A game packet from the arena: length, class, type, slot at 20; `fill` writes the payload.
     std::string gamePacket(int length, std::uint8_t packetClass, std::uint16_t type, std::int16_t slot) const;
@@ -117,6 +121,8 @@ public:
         std::vector<std::pair<std::uint16_t, std::int32_t>> bystanderProgress;
         // A last car state puts the opponent's car at rest off the strip on its side, 1,500 ft down.
         bool endsStopped = false;
+        // The opponent's game never stages and then says nothing: no lamps, no start of the trees.
+        bool neverStages = false;
     };
     void scriptOpponent(OpponentRun run);
     bool opponentStarted() const { return _opponentStarted; }

@@ -45,7 +45,22 @@ void PeerListener::closeAll() {
     }
 }
 
+int PeerListener::sendDue() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!_late.empty() && _late.front().due <= now) {
+        for (PeerConnection& c : _connections)
+            if (c.fd == _late.front().fd)
+                sendNow(c, _late.front().bytes);
+        _late.pop_front();
+    }
+    if (_late.empty())
+        return -1;
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(_late.front().due - now).count()) + 1;
+}
+
 bool PeerListener::poll(int milliseconds) {
+    if (const int next = sendDue(); next >= 0 && next < milliseconds)
+        milliseconds = next;
     std::vector<pollfd> fds{{_listen, POLLIN, 0}};
     if (_udp >= 0)
         fds.push_back({_udp, POLLIN, 0});
@@ -101,6 +116,14 @@ bool PeerListener::poll(int milliseconds) {
 }
 
 bool PeerListener::send(PeerConnection& connection, const std::string& bytes) {
+    if (lagMs > 0) {
+        _late.push_back({connection.fd, bytes, std::chrono::steady_clock::now() + std::chrono::milliseconds(lagMs)});
+        return connection.fd >= 0;
+    }
+    return sendNow(connection, bytes);
+}
+
+bool PeerListener::sendNow(PeerConnection& connection, const std::string& bytes) {
     std::size_t sent = 0;
     while (connection.fd >= 0 && sent < bytes.size()) {
         const ssize_t n = ::send(connection.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);

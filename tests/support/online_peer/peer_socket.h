@@ -4,7 +4,9 @@
 // Plain blocking-free POSIX sockets of their own, apart from the client's socket layer, polled by
 // the test's loop with bounded waits.
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,21 @@ public:
     // Datagrams received on the UDP side, and where the last came from.
     std::vector<std::string>& datagrams() { return _datagrams; }
     bool sendDatagram(const std::string& bytes);
+    // A slow link: everything sent over TCP arrives this many milliseconds of the peer's clock
+    // later, in order (0: at once).
+    int lagMs = 0;
 
 private:
+    bool sendNow(PeerConnection& connection, const std::string& bytes);
+    // Sends what the lag held back and is now due; the milliseconds until the next is due, or -1.
+    int sendDue();
+    struct Late {
+        int fd;
+        std::string bytes;
+        std::chrono::steady_clock::time_point due;
+    };
+    std::deque<Late> _late;
+
     int _listen = -1;
     int _udp = -1;
     int _port = 0;
