@@ -78,6 +78,7 @@ public:
     void signal(int number);
     // The game's main loop has run: it wrote its progress file.
     bool looping() const;
+    pid_t pid() const { return _pid; }
 
 private:
     bool reap(int options);

@@ -76,8 +76,8 @@ bool fileExists(const std::string& windowsName) {
     return ::access(toNativePath(windowsName).c_str(), F_OK) == 0;
 }
 
-std::FILE* openStream(const std::string& windowsName, const char* mode, std::string* why) {
-    return openSafeStream(toNativePath(windowsName), mode, why);
+std::FILE* openStream(const std::string& windowsName, const char* mode, std::string* why, bool* refused) {
+    return openSafeStream(toNativePath(windowsName), mode, why, refused);
 }
 
 bool removeFile(const std::string& windowsName) {

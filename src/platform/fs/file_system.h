@@ -52,8 +52,10 @@ bool fileExists(const std::string& windowsName);  // any kind of entry
 
 // mode: "rb", "w+b", "ab", "rt", "w+t", "at" (or "wb"); null on failure. Opened through the one
 // safe path (openSafeStream, regular_file.h): never blocking, only a regular file, no link
-// followed out of the game's folders to write; the reason of a failure in *why when given.
-std::FILE* openStream(const std::string& windowsName, const char* mode, std::string* why = nullptr);
+// followed to write or append; the reason of a failure in *why when given, and
+// in *refused whether the safe path refused what stands at the name.
+std::FILE* openStream(const std::string& windowsName, const char* mode, std::string* why = nullptr,
+                      bool* refused = nullptr);
 
 bool removeFile(const std::string& windowsName);
 // Takes back an append cut short (a full disk): the file is cut back to the length `before`

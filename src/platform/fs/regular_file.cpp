@@ -127,14 +127,15 @@ int openSafely(const std::string& nativePath, const SafeOpenMode& mode, bool fol
         if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
             if (!followLinks)
                 return refuse(nativePath, ELOOP, "is a symbolic link (not followed)");
+            // Reading changes nothing where the link leads (content may be linked in from a
+            // shared install). A write or an append in place is never made through a link: it
+            // would empty or lengthen the file it names, out of the game or (a log linked to a
+            // saved game) the player's own.
+            if (mode.writes)
+                return refuse(nativePath, ELOOP, "is a symbolic link (nothing is written through it)");
             const std::string real = realPathOf(path.c_str());
             if (real.empty())
                 return refuse(nativePath, ENOENT, "is a link that leads nowhere (not followed)");
-            // Reading changes nothing where the link leads (content may be linked in from a
-            // shared install); a write or an append through a link stays inside the game.
-            if (mode.writes && !withinGameFolders(real))
-                return refuse(nativePath, ELOOP,
-                              "is a link out of the game's folders (nothing is written through it)");
             path = real;
             descriptor = ::open(path.c_str(), flags, 0666);
         }
@@ -268,7 +269,9 @@ RegularFileResult readNativeRegularFile(const std::string& nativePath, long long
     return RegularFileResult::kOk;
 }
 
-int openSafeDescriptor(const std::string& nativePath, const char* mode, std::string* why) {
+int openSafeDescriptor(const std::string& nativePath, const char* mode, std::string* why, bool* refused) {
+    if (refused != nullptr)
+        *refused = false;
     const SafeOpenMode parsed = parseSafeOpenMode(mode);
     if (!parsed.valid) {
         if (why != nullptr)
@@ -281,11 +284,13 @@ int openSafeDescriptor(const std::string& nativePath, const char* mode, std::str
     const int descriptor = openSafely(nativePath, parsed, true, outcome, reason);
     if (descriptor < 0 && why != nullptr)
         *why = reason;
+    if (refused != nullptr)
+        *refused = outcome == SafeOpenOutcome::kRefused;
     return descriptor;
 }
 
-std::FILE* openSafeStream(const std::string& nativePath, const char* mode, std::string* why) {
-    const int descriptor = openSafeDescriptor(nativePath, mode, why);
+std::FILE* openSafeStream(const std::string& nativePath, const char* mode, std::string* why, bool* refused) {
+    const int descriptor = openSafeDescriptor(nativePath, mode, why, refused);
     if (descriptor < 0)
         return nullptr;
     // fdopen takes the mode without 't' (text and binary are one here) and never empties.
@@ -302,6 +307,50 @@ std::FILE* openSafeStream(const std::string& nativePath, const char* mode, std::
         errno = error;
     }
     return stream;
+}
+
+std::string whatStandsAt(const std::string& nativePath) {
+    struct stat status {};
+    if (::lstat(nativePath.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return "";
+    if (S_ISLNK(status.st_mode))
+        return ::stat(nativePath.c_str(), &status) == 0 ? "is a symbolic link" : "is a link that leads nowhere";
+    return whatStandsThere(status.st_mode);
+}
+
+bool readWholeFile(const std::string& nativePath, std::string& text, std::string* why) {
+    text.clear();
+    std::FILE* stream = openSafeStream(nativePath, "rb", why);
+    if (stream == nullptr)
+        return false;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        text.append(buffer, got);
+    const bool failed = std::ferror(stream) != 0;
+    const int error = errno;
+    std::fclose(stream);
+    if (failed) {
+        text.clear();
+        if (why != nullptr)
+            *why = std::strerror(error);
+        return false;
+    }
+    return true;
+}
+
+bool writeWholeFile(const std::string& nativePath, const std::string& bytes, const char* mode, std::string* why) {
+    std::FILE* stream = openSafeStream(nativePath, mode, why);
+    if (stream == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(stream) == 0;
+    if (written && closed)
+        return true;
+    if (why != nullptr)
+        *why = std::strerror(written ? errno : writeError);
+    return false;
 }
 
 void setRefusedOpenListener(RefusedOpenListener listener) { g_RefusedOpenListener.store(listener); }

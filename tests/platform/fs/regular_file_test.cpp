@@ -106,8 +106,8 @@ namespace {
 // The one safe open of every file read, written in place or appended, in each mode: whatever
 // stands at the name other than a regular file (a FIFO, which would hold the open for good, a
 // folder, a device, a link leading nowhere) is refused at once with what it is and told to the
-// program's listener; a link is followed to read, and to write only when it stays inside the
-// game's folders (here the working folder), so nothing outside is appended to or emptied.
+// program's listener; a link is followed to read, never to write or append, so nothing it names
+// (outside the game, or a file of the player's inside it) is emptied or lengthened.
 std::vector<std::pair<std::string, std::string>> g_Refusals;
 void keepRefusal(const std::string& path, const std::string& why) { g_Refusals.emplace_back(path, why); }
 
@@ -139,25 +139,27 @@ TEST(SafeOpen, OnlyARegularFileIsOpenedAndNoLinkWritesOutsideTheGame) {
     const std::string fifo = "is a FIFO, not a regular file";
     const std::string folder = "is a folder, not a regular file";
     const std::string device = "is a device, not a regular file";
-    const std::string out = "is a link out of the game's folders (nothing is written through it)";
+    const std::string link = "is a symbolic link (nothing is written through it)";
     const std::string nowhere = "is a link that leads nowhere (not followed)";
     struct Case {
         std::string name;
         const char* mode;
         std::string refusal;  // "" when opened
     } cases[] = {
-        {"logs/TimeSlip.txt", "r", fifo},  {"logs/TimeSlip.txt", "ab", fifo}, {"logs/TimeSlip.txt", "w", fifo},
-        {"logs/TimeSlip.txt", "r+b", fifo}, {"logs/errors.txt", "a", folder}, {"logs/errors.txt", "rb", folder},
-        {"logs/exceptions.txt", "a", out},  {"logs/exceptions.txt", "wb", out}, {"logs/exceptions.txt", "w+b", out},
-        {"logs/exceptions.txt", "rb", ""},  {"logs/points-link.txt", "a", ""}, {"logs/dangling.txt", "w", nowhere},
-        {"logs/dangling.txt", "r", nowhere}, {"logs/device.txt", "r", device}, {"logs/device.txt", "a", out},
-        {"Points.txt", "r", ""},
+        {"logs/TimeSlip.txt", "r", fifo},    {"logs/TimeSlip.txt", "ab", fifo},     {"logs/TimeSlip.txt", "w", fifo},
+        {"logs/TimeSlip.txt", "r+b", fifo},  {"logs/errors.txt", "a", folder},      {"logs/errors.txt", "rb", folder},
+        {"logs/exceptions.txt", "a", link},  {"logs/exceptions.txt", "wb", link},   {"logs/exceptions.txt", "w+b", link},
+        {"logs/exceptions.txt", "rb", ""},   {"logs/points-link.txt", "a", link},   {"logs/points-link.txt", "w", link},
+        {"logs/points-link.txt", "r", ""},   {"logs/dangling.txt", "w", link},      {"logs/dangling.txt", "r", nowhere},
+        {"logs/device.txt", "r", device},    {"logs/device.txt", "a", link},        {"Points.txt", "r", ""},
     };
     for (const Case& c : cases) {
         g_Refusals.clear();
         std::string why;
-        std::FILE* stream = VykPlatform::openSafeStream(c.name, c.mode, &why);
+        bool refused = false;
+        std::FILE* stream = VykPlatform::openSafeStream(c.name, c.mode, &why, &refused);
         EXPECT_EQ(stream != nullptr, c.refusal.empty()) << c.name << " " << c.mode;
+        EXPECT_EQ(refused, !c.refusal.empty()) << c.name << " " << c.mode;
         if (stream != nullptr)
             std::fclose(stream);
         if (c.refusal.empty()) {
@@ -170,24 +172,27 @@ TEST(SafeOpen, OnlyARegularFileIsOpenedAndNoLinkWritesOutsideTheGame) {
         EXPECT_EQ(g_Refusals[0].second, c.refusal);
     }
 
-    // An append through a link inside the game reaches the file it names; a write empties a
-    // regular file only; a missing file is made, and a missing file to read is no refusal.
-    std::FILE* append = VykPlatform::openSafeStream("logs/points-link.txt", "at");
+    // An append reaches the regular file and a write empties it only once it is known to be
+    // one; a missing file is made, and a missing file to read is no refusal.
+    std::FILE* append = VykPlatform::openSafeStream("Points.txt", "at");
     ASSERT_NE(append, nullptr);
     std::fputs(" more", append);
     std::fclose(append);
     EXPECT_EQ(textOf(game / "Points.txt"), "points more");
-    EXPECT_TRUE(fs::is_symlink(game / "logs" / "points-link.txt"));
     std::FILE* fresh = VykPlatform::openSafeStream("logs/new.txt", "w");
     ASSERT_NE(fresh, nullptr);
     std::fclose(fresh);
+    EXPECT_TRUE(fs::is_regular_file(game / "logs" / "new.txt"));
     g_Refusals.clear();
     std::string why;
-    EXPECT_EQ(VykPlatform::openSafeStream("logs/missing.txt", "r", &why), nullptr);
+    bool refused = true;
+    EXPECT_EQ(VykPlatform::openSafeStream("logs/missing.txt", "r", &why, &refused), nullptr);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(why, std::strerror(ENOENT));
+    EXPECT_FALSE(refused);
     EXPECT_TRUE(g_Refusals.empty()) << "a missing file is no refusal";
 
+    EXPECT_EQ(textOf(game / "Points.txt"), "points more") << "nothing written through a link";
     EXPECT_EQ(textOf(outside / "precious.txt"), "precious") << "nothing outside the game changed";
     EXPECT_TRUE(fs::is_fifo(game / "logs" / "TimeSlip.txt"));
     EXPECT_TRUE(fs::is_directory(game / "logs" / "errors.txt"));
