@@ -9,8 +9,8 @@
 // as they were.
 //
 // A fixed set of seeds runs in CI. VYK_DAMAGE_SEEDS=<count> runs that many fresh seeds (from
-// VYK_DAMAGE_FIRST_SEED, else the clock) and VYK_DAMAGE_SEED=<seed> replays one; each failing
-// case prints its seed and what it damaged.
+// VYK_DAMAGE_FIRST_SEED, else the clock; VYK_DAMAGE_KIND=<kind> keeps them to one kind of file)
+// and VYK_DAMAGE_SEED=<seed> replays one; each case prints its seed and what it damaged.
 #include "game_script.h"
 #include "linked_run_folder.h"
 #include "program_runner.h"
@@ -145,6 +145,11 @@ DamageCase damageFor(unsigned seed, const DamageRunFolder& run, const std::strin
         return c;
     }
     c.kind = &kDamagedKinds[random() % std::size(kDamagedKinds)];
+    // VYK_DAMAGE_KIND=<kind> ("car", "tire", ...) keeps a run of fresh seeds to one kind.
+    if (const char* only = std::getenv("VYK_DAMAGE_KIND"))
+        for (const DamagedKind& kind : kDamagedKinds)
+            if (std::string(kind.kind) == only)
+                c.kind = &kind;
     const fs::path file = fs::path(run.path()) / c.kind->file;
     std::string text = c.kind->shipped ? run.read(c.kind->file) : std::string();
     const auto numbers = numbersIn(text);
