@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -284,9 +285,16 @@ std::string playDamaged(unsigned seed) {
     told += run.read("logs/errors.txt");
     // Named by its file name, or by what it holds where the game names that ("No track file for
     // Harbor Flats").
-    const std::string base = fs::path(c.kind->file).filename().string();
-    const bool named = c.seed != 0 && (told.find(base) != std::string::npos ||
-                                       (c.kind->alsoNamed != nullptr && told.find(c.kind->alsoNamed) != std::string::npos));
+    // Letter case aside: the game names content files as the file layer spells them.
+    const auto lower = [](std::string text) {
+        for (char& ch : text)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+    };
+    const std::string toldLower = lower(told);
+    const std::string base = lower(fs::path(c.kind->file).filename().string());
+    const bool named = c.seed != 0 && (toldLower.find(base) != std::string::npos ||
+                                       (c.kind->alsoNamed != nullptr && toldLower.find(lower(c.kind->alsoNamed)) != std::string::npos));
     if (c.seed == 0 && !aTimedSlip(run.read("logs/TimeSlip.txt")))
         broken += "the undamaged run was not raced and timed; ";
     else if (!named && !aTimedSlip(run.read("logs/TimeSlip.txt")))
@@ -303,8 +311,8 @@ std::string playDamaged(unsigned seed) {
 
 // The fixed seeds of CI, each holding on this build: the undamaged run, a FIFO at the profile's
 // settings (raced and timed on the defaults), a folder at the track file (refused by the track's
-// name).
-constexpr std::array<unsigned, 3> kFixedDamageSeeds = {0, 2, 3};
+// name), the pro stock's rear tire file cut short (refused by name).
+constexpr std::array<unsigned, 4> kFixedDamageSeeds = {0, 2, 3, 5};
 
 std::vector<unsigned> seedsToPlay() {
     if (const char* one = std::getenv("VYK_DAMAGE_SEED"))
