@@ -101,7 +101,8 @@ struct DamageCase {
     std::string describe() const {
         return "seed " + std::to_string(seed) + ": " + kind->kind + " " + kind->file + " " +
                kDamageNames[static_cast<int>(damage)] + (detail.empty() ? "" : " (" + detail + ")") +
-               "; replay with VYK_DAMAGE_SEED=" + std::to_string(seed);
+               "; replay with " + (std::getenv("VYK_DAMAGE_KIND") != nullptr ? "VYK_DAMAGE_KIND=\"" + std::string(std::getenv("VYK_DAMAGE_KIND")) + "\" " : std::string()) +
+               "VYK_DAMAGE_SEED=" + std::to_string(seed);
     }
 };
 
