@@ -6,6 +6,7 @@
 #include "files/replay_packet_time_offset.h"
 #include "files/replay_buffer.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
 #include "platform/process/process_start.h"
 #include "platform/profile/private_profile.h"
 
@@ -84,12 +85,18 @@ bool processBlocks(std::uint8_t* data, std::size_t length, const std::string& ke
 
 // The whole file at a path the file layer found (or only its first `limit` bytes when
 // limit > 0), or false. A found path is a full name, opened as it stands; anything else (an
-// archive member) goes through the file layer.
-bool readAll(const std::string& path, std::string& bytes, std::size_t limit) {
+// archive member) goes through the file layer. What the safe open refused at the name (a FIFO,
+// a folder) in *refusal.
+bool readAll(const std::string& path, std::string& bytes, std::size_t limit, std::string* refusal = nullptr) {
     VykFile::FileSubsystem* layer = files();
     if (layer == nullptr) return false;
     VykFile::File* file = new VykFile::File(path);
     if (!file->open(VykFile::File::kReadBinary)) {
+        if (refusal != nullptr && !file->refusal().empty()) {
+            *refusal = file->refusal();
+            file->release();
+            return false;
+        }
         file->release();
         file = layer->openFile(path, false);
         if (file == nullptr) return false;
@@ -286,8 +293,11 @@ bool GameFileStore::checkFileHeader(const std::string& path, const std::string& 
 bool GameFileStore::checkFoundHeader(const std::string& found, const std::string& path, const std::string& magic,
                                      const std::string& version) {
     std::string head;
-    if (found.empty() || !readAll(found, head, kHeaderSize)) {
+    std::string refusal;
+    if (found.empty() || !readAll(found, head, kHeaderSize, &refusal)) {
         lastError = "No such file in verify signature: " + path;
+        if (!refusal.empty())
+            lastReason = "The file " + refusal;
         return false;
     }
     return headerMatches(head, path, magic, version);
@@ -312,9 +322,15 @@ int GameFileStore::readBody(const std::string& path, const std::string& magic, c
                             std::vector<std::uint8_t>& out, bool decipher) {
     const std::string found = path.empty() || files() == nullptr ? "" : files()->findFile(path);
     std::string bytes;
-    if (found.empty() || !readAll(found, bytes, 0)) {
+    std::string refusal;
+    if (found.empty() || !readAll(found, bytes, 0, &refusal)) {
         lastError = kLoadFailed;
-        lastReason = found.empty() ? "The file is missing" : "The file cannot be read";
+        // Something other than a regular file at the name is said as what it is.
+        if (found.empty() && !path.empty() && files() != nullptr)
+            refusal = VykPlatform::whatStandsAt(VykPlatform::toNativePath(files()->savePath(path)));
+        lastReason = !refusal.empty() ? "The file " + refusal
+                     : found.empty()  ? "The file is missing"
+                                      : "The file cannot be read";
         return -1;
     }
     return decodeGameFile(bytes, found, magic, version, out, decipher);

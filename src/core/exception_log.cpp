@@ -1,6 +1,7 @@
 #include "core/exception_log.h"
 
 #include "core/build_version.h"
+#include "platform/fs/regular_file.h"
 #include "platform/process/process_start.h"
 
 #include <cstdio>
@@ -42,7 +43,9 @@ bool appendFailureLogEntry(const std::string& title, const std::string& text) {
 }
 
 bool appendExceptionLogEntry(const std::string& path, const std::string& title, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "a");
+    // The one safe open: a FIFO at the log's name would stop the game at its first failure
+    // (and with it the close a SIGTERM asks for), a link would append the entry elsewhere.
+    std::FILE* file = VykPlatform::openSafeStream(path, "a");
     if (file == nullptr)
         return false;
     const std::string entry = title + " " + buildVersionString() + "\n" + text + "\n\n";

@@ -1,5 +1,7 @@
 #include "core/win32_application_implementation.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "core/application.h"
 #include "core/error.h"
 #include "core/subsystem_factory.h"
@@ -81,7 +83,7 @@ void Win32ApplicationImplementation::markProgress() {
     if (_progressFile.empty() || _steps++ % kStepsPerProgressMark != 0)
         return;
     // Rewritten in place: a reader only compares it with what it read before.
-    if (std::FILE* file = std::fopen(_progressFile.c_str(), "w")) {
+    if (std::FILE* file = VykPlatform::openSafeStream(_progressFile, "w")) {
         std::fprintf(file, "%llu\n", static_cast<unsigned long long>(_steps));
         std::fclose(file);
     }

@@ -1,5 +1,7 @@
 #include "devtools/net_test_manager.h"
 
+#include "platform/fs/safe_output_stream.h"
+
 #include "cardata/car_descriptor.h"
 #include "devtools/game_clock_swap.h"
 #include "dynamics/motion/drag_race_car_factory.h"
@@ -118,7 +120,7 @@ void NetTestManager::runSmoothingTest(std::string fileName) {
         vehicle.car = _car;
     }
 
-    std::ofstream log(VykPlatform::toNativePath(fileName), std::ios::out | std::ios::trunc);
+    VykPlatform::SafeOutputStream log(VykPlatform::toNativePath(fileName));
     log.imbue(std::locale::classic());
     log << "# VORNX NetTest Network Smoothing Unit Testing \n";
     log << "# (ft fps, ft/s^2, or other units as indicated)\n";

@@ -4,6 +4,8 @@
 
 #include "devtools/quick_run_manager.h"
 
+#include "platform/fs/safe_output_stream.h"
+
 #include "cardata/car_descriptor.h"
 #include "cardata/tuning_descriptor.h"
 #include "cardata/tuning_parameter.h"
@@ -129,9 +131,9 @@ void conditionFactors(float& traction, float& weatherFactor) {
 
 // Open a log in the run folder's logs folder, made when missing (the time slips' folder, under
 // any case); a log that cannot be opened leaves its stream failed and its lines are lost.
-void openLog(std::ofstream& out, const std::string& name) {
+void openLog(VykPlatform::SafeOutputStream& out, const std::string& name) {
     VykPlatform::makeFoldersOf(name);
-    out.open(native(name), std::ios::out | std::ios::app);
+    out.open(native(name), "ab");
 }
 
 } // namespace
@@ -159,8 +161,8 @@ struct QuickRunManager::Test {
     bool groundAnalyzerAdded = false;  // the analyzer answers the track's ground heights
     std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> simulator;
     VykResource::TrackDescriptor* track = nullptr;
-    std::ofstream runLog;
-    std::ofstream allFacLog;
+    VykPlatform::SafeOutputStream runLog;
+    VykPlatform::SafeOutputStream allFacLog;
     int runsPerSeries = 0;  // T
     int outerCount = 0;     // B
     float continueFlag = 1.0f;
@@ -484,7 +486,7 @@ void QuickRunManager::_runOnce(Test& test, int outer, int k) {
     _tuneRun(test, car, k, tuning, line);
     car.applyTuning(&tuning);
     if (setup.writeTune != 0 && test.runsPerSeries == 1) {
-        std::ofstream out(native(kTestTune), std::ios::out | std::ios::trunc);
+        VykPlatform::SafeOutputStream out(native(kTestTune));
         tuning.dump(out);
         out << "\n";
     }
@@ -693,7 +695,7 @@ void QuickRunManager::writeTuningSituations(std::string fileName, VORNCar* car, 
     const auto round4 = [](float x) {
         return std::copysign(std::floor(std::fabs(x) * 10000.0f + 0.5f) / 10000.0f, x);
     };
-    std::ofstream out(native(fileName), std::ios::out | std::ios::trunc);
+    VykPlatform::SafeOutputStream out(native(fileName));
     out.imbue(std::locale::classic());
     out << "# facID 5xWeatherFac,5xTractionFac,5xDesiredPowerFac\n";
     VykAi::AiCrewChief chief(1.0f, 0.08f);

@@ -32,8 +32,13 @@ bool File::open(int mode) {
     if (mode < kReadBinary || mode > kAppendText) {
         return false;
     }
-    _stream = VykPlatform::openStream(_name, kModeStrings[mode]);
+    _refusal.clear();
+    std::string why;
+    bool refused = false;
+    _stream = VykPlatform::openStream(_name, kModeStrings[mode], &why, &refused);
     if (_stream == nullptr) {
+        if (refused)
+            _refusal = why;
         return false;
     }
     _position = std::ftell(_stream);

@@ -32,6 +32,9 @@ public:
     virtual long getSize() const;
     // False for a mode outside 0..5 or when the stream cannot be opened.
     virtual bool open(int mode);
+    // After an open that failed: what the safe path refused at the name ("is a FIFO, not a
+    // regular file"), or "" when the file was simply missing or unreadable.
+    const std::string& refusal() const { return _refusal; }
     virtual void close();
     virtual long read(void* buffer, long count);
     virtual long write(const void* buffer, long count);
@@ -47,6 +50,7 @@ protected:
     int _mode = 0;
     std::string _name;
     long _position = -1;
+    std::string _refusal;
 
 private:
     std::FILE* _stream = nullptr;

@@ -342,6 +342,11 @@ void FileSubsystem::collectFolder(const std::string& folder, const std::string& 
                                   std::list<std::string>& out) {
     for (const VykPlatform::DirectoryEntry& entry : VykPlatform::listDirectory(folder)) {
         if (entry.isDirectory) {
+            // A folder under a wanted file's name is listed too: opening it is refused with what
+            // it is, so the caller names it among the damaged files rather than as missing.
+            if (!extension.empty() && lowerCasedAscii(extensionOf(entry.name)) == extension) {
+                out.push_back(folder + entry.name);
+            }
             if (entry.name.front() != '.') {
                 collectFolder(folder + entry.name + "\\", extension, out);
             }

@@ -66,7 +66,8 @@ public:
     bool readFile(const std::string& name, std::string& text, bool enciphered, std::string* readName = nullptr);
     // Files with the extension under the folder in every directory root, and when
     // includeArchives every matching archive member whatever the folder says. Directory entries
-    // are full paths, members their stored names.
+    // are full paths, members their stored names. A folder named with the extension is listed
+    // as well (its open is refused, so a caller tells it as what it is, never as missing).
     std::list<std::string>* listFiles(const std::string& directory, const std::string& extension,
                                       bool includeArchives);
 

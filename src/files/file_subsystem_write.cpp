@@ -59,12 +59,16 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
         // A record cut short by a full disk is taken back off, so the file ends as it was.
         const VykPlatform::FileStatus before = VykPlatform::getFileStatus(path);
         errno = 0;
-        std::FILE* stream = VykPlatform::openStream(path, "ab");
-        const bool written = stream != nullptr && writeAll(stream, bytes);
-        if (stream == nullptr || !VykPlatform::flushAndClose(stream) || !written) {
+        std::string why;
+        std::FILE* stream = VykPlatform::openStream(path, "ab", &why);
+        if (stream == nullptr) {
+            _lastError = "File " + VykPlatform::toNativePath(path) + " could not be appended to: " + why;
+            return false;
+        }
+        const bool written = writeAll(stream, bytes);
+        if (!VykPlatform::flushAndClose(stream) || !written) {
             const int error = errno;
-            if (stream != nullptr)
-                VykPlatform::undoAppend(path, before);
+            VykPlatform::undoAppend(path, before);
             _lastError = withCause("File " + VykPlatform::toNativePath(path) + " could not be appended to", error);
             return false;
         }

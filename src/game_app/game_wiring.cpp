@@ -389,6 +389,13 @@ void connectVideoDisplay() {
 
 // The multiplayer screens' calls that leave the process: the on-line client's start, the web
 // forms (run on a worker with copies of what they need), the account key and the hub's commands.
+// The account's save to Client.ini failed (its temporary taken, a full disk): told in the game's
+// own box and kept in logs/errors.txt; the log-in goes on with the account held in memory.
+void tellClientSettingsSave(const std::string& failure) {
+    if (!failure.empty())
+        tellFailure("SAVE ERROR", "The on-line account could not be saved", failure);
+}
+
 void connectOnlinePorts() {
     Multiplayer::OnlinePorts& ports = Multiplayer::OnlinePorts::get();
     ports.startLobbyClient = [] { return VykOnline::stepLobbyClientStart(); };
@@ -415,7 +422,7 @@ void connectOnlinePorts() {
         if (!NetManager::SetProperties(NetManager::gCustomerId.c_str(), NetManager::gPassword.c_str(), key.c_str(),
                                        NetManager::gRememberPassword))
             return false;
-        NetManager::SaveProperties("Client.ini");
+        tellClientSettingsSave(NetManager::SaveProperties("Client.ini"));
         VykOnline::beginHubConnection(nullptr, nullptr);
         return true;
     };
@@ -460,7 +467,7 @@ void connectOnlinePorts() {
         // The password stays out of Client.ini: the remember flag stays the player's choice.
         if (!NetManager::SetProperties(name.c_str(), password.c_str(), key.c_str(), NetManager::gRememberPassword))
             return false;
-        NetManager::SaveProperties("Client.ini");
+        tellClientSettingsSave(NetManager::SaveProperties("Client.ini"));
         return true;
     };
 }

@@ -3,6 +3,7 @@
 #include "cardata/car_descriptor.h"
 #include "content/game_file_store.h"
 #include "core/developer_mode.h"
+#include "core/exception_log.h"
 #include "core/subsystem_factory.h"
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
@@ -28,6 +29,8 @@
 #include "input/devices/device_event_demultiplexor.h"
 #include "input/devices/vid_mapper.h"
 #include "files/scripts/vid_mapping.h"
+#include "platform/fs/regular_file.h"
+#include "platform/fs/temporary_files.h"
 #include "platform/process/message_box.h"
 #include "screens/career/crew_chief_use_case.h"
 #include "screens/devtools/spin_test_use_case.h"
@@ -170,6 +173,15 @@ bool VORNXApplication::init() {
     if (_initialised)
         return false;
 
+    // Whatever stands at a name the game opens other than a regular file (a FIFO, a folder, a
+    // device, a link out of the game's folders) is refused by the one safe open, and every
+    // refusal is kept with its reason in logs/errors.txt (the screens that load or save tell it
+    // in their own boxes).
+    VykPlatform::setRefusedOpenListener([](const std::string& path, const std::string& why) {
+        std::fprintf(stderr, "%s %s: not opened\n", path.c_str(), why.c_str());
+        VykApplication::appendFailureLogEntry("FILE REFUSED", path + " " + why + ": not opened");
+    });
+
     // Data roots in search order.
     FileSubsystem::createSingleton();
     const std::string folder = currentFolder();
@@ -212,6 +224,9 @@ bool VORNXApplication::init() {
     // that committed before the kill is installed, one that did not is dropped.
     VykVORNX::ReplayFileSet::finishInterruptedSaves(VykVORNX::getGameFileStore());
     VykVORNX::getGameFileStore().removeStaleTemporaries({kProfileFolder});
+    // A run's telemetry is written to "<file>.tmf.tmp" in the logs folder and renamed when
+    // whole: one a kill left behind goes too (one game runs at a time, so none is being written).
+    VykPlatform::removeStaleTemporaries(VykApplication::getLogPath(""), ".tmf");
 
     // The settings files are read now; the first start writes Video.set at once and the game
     // and sound settings at shutdown.

@@ -1,5 +1,7 @@
 #include "graphics/screenshot.h"
 
+#include "platform/fs/regular_file.h"
+
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -57,9 +59,7 @@ bool writeBmp(const std::string& path, const std::uint8_t* pixels, std::uint32_t
         for (std::uint32_t pad = width * 3; pad < rowBytes; ++pad)
             out.push_back(0);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    return VykPlatform::writeWholeFile(path, std::string(out.begin(), out.end()));
 }
 } // namespace
 

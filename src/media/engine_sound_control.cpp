@@ -2,6 +2,8 @@
 
 #include "media/engine_sound_synthesizer.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "platform/synth/synth_library.h"
 
 #include <algorithm>
@@ -253,7 +255,7 @@ void EngineSoundSynthesizer::logProStock(float rpm, float speed, float dt, float
     // Kept open while logging (not opened and closed on every call); the first open of the
     // process truncates the file. A file that cannot be opened is skipped.
     if (_log == nullptr) {
-        _log = std::fopen(_logPath.c_str(), _logStarted ? "ab" : "wb");
+        _log = VykPlatform::openSafeStream(_logPath, _logStarted ? "ab" : "wb");
         if (_log == nullptr)
             return;
         _logStarted = true;

@@ -1,5 +1,7 @@
 #include "online/client_log.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "online/net_clock.h"
 #include "online/net_manager.h"
 
@@ -83,7 +85,7 @@ std::string escapeLogText(const std::string& text) {
 void LogMessage(const std::string& text, unsigned level) {
     if (!passes(level))
         return;
-    std::FILE* file = std::fopen(NetManager::gLogFileName.c_str(), "a+");
+    std::FILE* file = VykPlatform::openSafeStream(NetManager::gLogFileName, "a+");
     if (!file) {
         std::fprintf(stderr, "File Error: Unable to open logfile\n");
         return;
@@ -110,7 +112,7 @@ void LogStampedMessage(const std::string& text, unsigned level) {
 void ClearLogFile(const std::string& fileName) {
     if (fileName.empty())
         return;
-    if (std::FILE* file = std::fopen(fileName.c_str(), "wt"))
+    if (std::FILE* file = VykPlatform::openSafeStream(fileName, "wt"))
         std::fclose(file);
 }
 

@@ -52,7 +52,8 @@ public:
     // Properties and hub parameters.
     static void LoadProperties(const std::string& fileName);
     static bool SetProperties(const char* customerId, const char* password, const char* keyText, bool remember);
-    static void SaveProperties(const std::string& fileName);
+    // "" once saved; otherwise the cause, which the caller tells (the file stays as it was).
+    static std::string SaveProperties(const std::string& fileName);
     // Fetches the root addresses in turn until one names the hub (blocking).
     static void FetchRootParameters();
     // The root addresses in the order they are tried.

@@ -1,5 +1,6 @@
 // NetManager's properties ("Client.ini") and the hub parameters of the root web reply.
 #include "online/client_log.h"
+#include "core/exception_log.h"
 #include "online/hub_cipher.h"
 #include "online/net_clock.h"
 #include "online/net_manager.h"
@@ -130,7 +131,13 @@ void NetManager::LoadProperties(const std::string& fileName) {
         const std::string numbered = "ClientLog" + std::to_string(netBaseMilliseconds()) + ".txt";
         std::rename(gLogFileName.c_str(), numbered.c_str());  // a failure (name taken) is ignored
     }
-    file.saveAs(fileName);
+    // Rewritten as read (the password moved out, the values it lacked added): a failure is kept,
+    // since nobody asked for this save to tell it.
+    if (!file.saveAs(fileName)) {
+        const std::string text = fileName + " not saved: " + file.lastError();
+        std::fprintf(stderr, "%s\n", text.c_str());
+        VykApplication::appendFailureLogEntry("SAVE ERROR", text);
+    }
 }
 
 bool NetManager::SetProperties(const char* customerId, const char* password, const char* keyText, bool remember) {
@@ -159,9 +166,9 @@ bool NetManager::SetProperties(const char* customerId, const char* password, con
     return gAccountKeyValid;
 }
 
-void NetManager::SaveProperties(const std::string& fileName) {
+std::string NetManager::SaveProperties(const std::string& fileName) {
     if (!available("SaveProperties"))
-        return;
+        return std::string();
     PropertyFile file;
     file.load(fileName);
     file.erase("CUSTID");
@@ -176,7 +183,9 @@ void NetManager::SaveProperties(const std::string& fileName) {
         file.insert(PropertyValue("REMPW", std::int32_t{0}));
         PasswordStore::forget();
     }
-    file.saveAs(fileName);
+    if (file.saveAs(fileName))
+        return std::string();
+    return fileName + " not saved: " + file.lastError();
 }
 
 void NetManager::ApplyHubParameter(const std::string& name, const std::string& value) {

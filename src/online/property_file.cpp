@@ -188,7 +188,8 @@ bool PropertyFile::save() const {
         first = false;
         value.write(out);
     }
-    return VykPlatform::replaceFileContents(_fileName, out.str()).empty();
+    _lastError = VykPlatform::replaceFileContents(_fileName, out.str());
+    return _lastError.empty();
 }
 
 bool PropertyFile::saveAs(const std::string& fileName) {

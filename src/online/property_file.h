@@ -68,9 +68,11 @@ public:
     // and the name stay as they were).
     bool load(const std::string& fileName);
     // Writes every value in name order, a line end between two values; false when the file
-    // cannot be written.
+    // cannot be written, with the cause in lastError().
     bool save() const;
     bool saveAs(const std::string& fileName);
+    // Why the last save failed ("" after one that succeeded).
+    const std::string& lastError() const { return _lastError; }
 
     const PropertyValue* find(const std::string& name) const;
     // Inserts a copy unless a value of that name is present.
@@ -83,6 +85,7 @@ public:
 private:
     std::string _fileName;
     std::map<std::string, PropertyValue> _values;
+    mutable std::string _lastError;
 };
 
 } // namespace VykOnline

@@ -1,5 +1,7 @@
 #include "telemetry/korvex_hand_off.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "core/error.h"
 #include "core/application_implementation.h"
 #include "core/win32_application_implementation.h"
@@ -146,17 +148,19 @@ long long now() {
 // The first line of text (or the last) in the first (or last) few kilobytes of the log,
 // printable characters only; "" when there is none.
 std::string logMessage(const std::string& log, bool first) {
-    std::ifstream in(log, std::ios::binary);
-    if (!in)
+    // The one safe open: the log the tool wrote may be anything by now (a FIFO would hold the
+    // game).
+    std::FILE* in = VykPlatform::openSafeStream(log, "rb");
+    if (in == nullptr)
         return std::string();
-    in.seekg(0, std::ios::end);
-    const long long size = static_cast<long long>(in.tellg());
-    if (size <= 0)
+    long long size = std::fseek(in, 0, SEEK_END) == 0 ? static_cast<long long>(std::ftell(in)) : -1;
+    if (size <= 0 || std::fseek(in, static_cast<long>(first ? 0LL : std::max(0LL, size - kLogPartBytes)), SEEK_SET) != 0) {
+        std::fclose(in);
         return std::string();
-    in.seekg(first ? 0LL : std::max(0LL, size - kLogPartBytes));
+    }
     std::string part(static_cast<std::size_t>(std::min(size, kLogPartBytes)), '\0');
-    in.read(part.data(), static_cast<std::streamsize>(part.size()));
-    part.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    part.resize(std::fread(part.data(), 1, part.size(), in));
+    std::fclose(in);
     std::string line;
     std::string found;
     for (char c : part + "\n") {

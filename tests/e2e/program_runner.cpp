@@ -36,8 +36,9 @@ constexpr double kCpuProgressSeconds = 0.5;  // CPU time that counts as progress
 constexpr double kLookSeconds = 1.0;         // how often a waiting runner looks for progress
 } // namespace
 
-double processCpuSeconds(pid_t pid) {
-    const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+namespace {
+// The CPU seconds of a /proc stat file (a process's or one thread's).
+double cpuSecondsOfStat(const std::string& stat) {
     const std::size_t nameEnd = stat.rfind(')');
     if (nameEnd == std::string::npos)
         return -1.0;
@@ -52,6 +53,13 @@ double processCpuSeconds(pid_t pid) {
     if (!fields)
         return -1.0;
     return static_cast<double>(ticks[0] + ticks[1] + ticks[2] + ticks[3]) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+} // namespace
+
+double processCpuSeconds(pid_t pid) { return cpuSecondsOfStat(readWhole("/proc/" + std::to_string(pid) + "/stat")); }
+
+double mainThreadCpuSeconds(pid_t pid) {
+    return cpuSecondsOfStat(readWhole("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat"));
 }
 
 bool ProgressWatch::stalled(double now, const std::string& mark, double cpuSeconds, bool output) {

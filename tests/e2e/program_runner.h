@@ -28,6 +28,9 @@ struct ProgramRun {
 // Seconds of CPU time (user and system, with its waited-for children) a running process has
 // used; negative once it is gone.
 double processCpuSeconds(pid_t pid);
+// The same for its main thread alone (a program whose main thread waits in a call shows none,
+// though its other threads may run on).
+double mainThreadCpuSeconds(pid_t pid);
 
 // Tells a process that moves on from one that stopped: fed what is seen of the process, it says
 // when there has been no progress for kStallSeconds.
@@ -78,6 +81,7 @@ public:
     void signal(int number);
     // The game's main loop has run: it wrote its progress file.
     bool looping() const;
+    pid_t pid() const { return _pid; }
 
 private:
     bool reap(int options);

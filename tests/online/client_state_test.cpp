@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -246,6 +248,14 @@ TEST(PropertyFile, AFifoUnderTheNameIsNeitherReadNorWritten) {
     // A regular file is replaced whole.
     work.write("q.ini", "OLD 1\n");
     ASSERT_TRUE(file.saveAs("q.ini"));
+    EXPECT_EQ(work.read("q.ini"), "CUSTID \"racer\"");
+    EXPECT_EQ(file.lastError(), "");
+    // Its temporary taken (a folder under the name): the save fails with the cause for the
+    // caller to tell (Client.ini's save once dropped it), and the file stays as it was.
+    std::filesystem::create_directory("q.ini." + std::to_string(::getpid()) + ".tmp");
+    file.insert(PropertyValue("REMPW", std::int32_t{1}));
+    EXPECT_FALSE(file.save());
+    EXPECT_NE(file.lastError(), "");
     EXPECT_EQ(work.read("q.ini"), "CUSTID \"racer\"");
 }
 

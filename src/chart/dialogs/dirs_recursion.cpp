@@ -1,5 +1,9 @@
 #include "chart/dialogs/dirs_recursion.h"
 
+#include "platform/fs/temporary_files.h"
+
+#include "platform/fs/regular_file.h"
+
 #include "platform/fs/file_system.h"
 
 #include <algorithm>
@@ -173,13 +177,15 @@ int CDirsRecursion::Extension_Match(const char* path, const char* list) {
 // The copy goes to a temporary file beside the target, renamed over it when complete; a failed
 // copy leaves the target as it was and no temporary behind.
 void CDirsRecursion::Copy_File(const char* dst, const char* src) {
-    std::FILE* in = std::fopen(src, "rb");
+    std::FILE* in = VykPlatform::openSafeStream(src, "rb");
     if (in == nullptr) {
         throw CFileException(CFileException::kFileNotFound, src);
     }
+    // Made new as a regular file: a FIFO under the temporary's name would hold the copy, a
+    // link would send it elsewhere.
     std::string temporary = std::string(dst) + ".copying";
     errno = 0;
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::FILE* out = VykPlatform::openSaveTemporary(temporary, nullptr);
     if (out == nullptr) {
         const int error = errno;
         std::fclose(in);
@@ -203,12 +209,15 @@ void CDirsRecursion::Copy_File(const char* dst, const char* src) {
     std::fclose(in);
     // Flushed to the disk before it takes the name; the first failure's code is the one told.
     errno = writeError;
-    if (readFailed || !VykPlatform::finishSafeSave(out, temporary, dst)) {
-        const int error = readFailed ? readError : errno;
-        if (readFailed) {
-            std::fclose(out);
-            std::remove(temporary.c_str());
-        }
+    const bool saved = !readFailed && VykPlatform::finishSafeSave(out, temporary, dst);
+    const int saveError = errno;
+    if (readFailed) {
+        std::fclose(out);
+        std::remove(temporary.c_str());
+    }
+    VykPlatform::forgetTemporaryFile(temporary);
+    if (!saved) {
+        const int error = readFailed ? readError : saveError;
         throw CFileException(readFailed ? CFileException::kHardIO : CFileException::WriteCause(error), dst, error);
     }
 }

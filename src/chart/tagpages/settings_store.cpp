@@ -1,5 +1,7 @@
 #include "chart/tagpages/settings_store.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "platform/fs/temporary_files.h"
 
 #include <cstdio>
@@ -98,7 +100,9 @@ void FileSettingsStore::load() {
         return;
     }
     m_Loaded = true;
-    std::ifstream in(m_Path);
+    std::string text;
+    VykPlatform::readWholeFile(m_Path, text);
+    std::istringstream in(text);
     std::string line;
     std::string section;
     while (std::getline(in, line)) {

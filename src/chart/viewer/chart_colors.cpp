@@ -1,5 +1,7 @@
 #include "chart/viewer/chart_colors.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "chart/viewer/file_replace.h"
 
 #include <cstdio>
@@ -22,12 +24,11 @@ void ChartColorList::SetFile(const std::string& path) {
 }
 
 void ChartColorList::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (!VykPlatform::readWholeFile(path, text)) {
         say("SelectColorsListBox: Cannot read file: " + path);
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (LoadText(text) == 0) say("SelectColorsListBox: No colors were read from file: " + path);
 }
 

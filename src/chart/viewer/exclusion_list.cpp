@@ -1,5 +1,7 @@
 #include "chart/viewer/exclusion_list.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "chart/viewer/file_replace.h"
 
 #include <algorithm>
@@ -40,9 +42,9 @@ int ExclusionList::LoadText(const std::string& text) {
 }
 
 bool ExclusionList::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    LoadText(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+    std::string text;
+    if (!VykPlatform::readWholeFile(path, text)) return false;
+    LoadText(text);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "dynamics/core/dynamics_log.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "core/exception_log.h"
 
 #include <fcntl.h>
@@ -11,13 +13,9 @@ std::string getLogPath(const std::string& fileName) { return VykApplication::get
 
 std::FILE* openLogFile(const std::string& fileName) {
     const std::string path = getLogPath(fileName);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return nullptr;
-    std::FILE* file = ::fdopen(fd, "w");
-    if (file == nullptr)
-        ::close(fd);
-    return file;
+    // The one safe open: a FIFO at the name would stop the race, a link out of the game's
+    // folders would have a file elsewhere emptied.
+    return VykPlatform::openSafeStream(path, "w");
 }
 
 bool writeLogText(const std::string& fileName, const std::string& text) {

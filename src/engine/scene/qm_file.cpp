@@ -1,5 +1,7 @@
 #include "engine/scene/qm_file.h"
 
+#include "platform/fs/regular_file.h"
+
 #include <cstring>
 #include <string>
 
@@ -9,7 +11,7 @@ QmFile::QmFile(const char* pcPath, int iMode, std::uint32_t uiBufferSize) : m_iM
     const char* pcOpenMode = iMode == READ_ONLY ? "rb" : (iMode == WRITE_ONLY ? "wb" : "ab");
     if (pcPath) {
         const std::string kPath = QmPath::PlatformPath(pcPath);
-        m_pkFile = std::fopen(kPath.c_str(), pcOpenMode);
+        m_pkFile = VykPlatform::openSafeStream(kPath, pcOpenMode);
     }
     m_bGood = m_pkFile != nullptr;
     if (m_bGood && uiBufferSize) {

@@ -1,5 +1,7 @@
 #include "game/ai/ai_race_tuning.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "cardata/tuning_descriptor.h"
 #include "core/error.h"
 #include "core/math/pseudo_random_number.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <memory>
 
 namespace VykAi {
@@ -411,9 +414,7 @@ void AiRaceTuning::_chooseGearPair(float x, TuningParameter& head, TuningParamet
 }
 
 bool AiRaceTuning::writeFitTable(const std::string& path) {
-    std::ofstream out(path);
-    if (!out)
-        return false;
+    std::ostringstream out;
     out << "# \n# runID,  et, speed for Eff=1,    et, speed for Eff=0.5\n# \n";
     for (int run = 0; run < 100; ++run) {
         float et1 = 0.0f, speed1 = 0.0f, et2 = 0.0f, speed2 = 0.0f;
@@ -421,8 +422,7 @@ bool AiRaceTuning::writeFitTable(const std::string& path) {
         predictRun(et2, speed2, 0.5f, 0.2f, 0, false, 1.0f, true);
         out << run << ' ' << et1 << ' ' << speed1 << ' ' << et2 << ' ' << speed2 << '\n';
     }
-    out.flush();
-    return bool(out);
+    return VykPlatform::writeWholeFile(path, out.str());
 }
 
 } // namespace VykAi

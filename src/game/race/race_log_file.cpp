@@ -58,9 +58,15 @@ bool appendToLogFile(const std::string& name, const std::string& text, std::stri
     VykPlatform::makeFoldersOf(name);
     const VykPlatform::FileStatus before = VykPlatform::getFileStatus(name);
     errno = 0;
-    std::FILE* out = VykPlatform::openStream(name, "at");
-    if (out == nullptr)
-        return failed(errno);
+    std::string refusal;
+    std::FILE* out = VykPlatform::openStream(name, "at", &refusal);
+    if (out == nullptr) {
+        // Said as what stands at the name (a FIFO, a folder, a link out of the game's folders).
+        std::fprintf(stderr, "%s not written: %s\n", shown.c_str(), refusal.c_str());
+        if (why != nullptr)
+            *why = shown + ": " + refusal;
+        return false;
+    }
     const bool wrote = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     const int writeError = errno;
     const bool closed = std::fclose(out) == 0;

@@ -18,6 +18,7 @@
 #include "media/engine_sound_synthesizer.h"
 #include "media/sound_subsystem.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
 
 namespace VykVORNX {
 
@@ -295,8 +296,11 @@ bool Player::writeProfileFile(const std::string& name, const std::string& text, 
     std::string why;
     if (files == nullptr)
         why = "No file subsystem";
-    else if (mustExist && !files->fileExists(name))
-        why = "File " + VykPlatform::toNativePath(name) + " is missing";
+    else if (mustExist && !files->fileExists(name)) {
+        // Said as what stands there when something does (a FIFO, a folder), not as missing.
+        const std::string standing = VykPlatform::whatStandsAt(VykPlatform::toNativePath(files->savePath(name)));
+        why = "File " + VykPlatform::toNativePath(name) + " " + (standing.empty() ? "is missing" : standing);
+    }
     else if (!files->writeFile(name, text, false))
         why = files->getLastError();
     _saveError = why;

@@ -208,9 +208,10 @@ bool decodeAudio(const std::uint8_t* bytes, std::size_t size, PcmData& out, std:
 }
 
 bool decodeAudioFile(const std::string& windowsName, PcmData& out, std::string& error, FileType* type) {
-    std::FILE* file = VykPlatform::openStream(windowsName, "rb");
+    std::string why;
+    std::FILE* file = VykPlatform::openStream(windowsName, "rb", &why);
     if (file == nullptr) {
-        error = "cannot open " + windowsName;
+        error = "cannot open " + windowsName + ": " + why;
         return false;
     }
     std::vector<std::uint8_t> bytes;

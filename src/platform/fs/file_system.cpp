@@ -1,6 +1,7 @@
 #include "platform/fs/file_system.h"
 
 #include "platform/fs/path_resolver.h"
+#include "platform/fs/regular_file.h"
 
 #include <cctype>
 #include <cerrno>
@@ -75,14 +76,8 @@ bool fileExists(const std::string& windowsName) {
     return ::access(toNativePath(windowsName).c_str(), F_OK) == 0;
 }
 
-std::FILE* openStream(const std::string& windowsName, const char* mode) {
-    std::string posixMode;
-    for (const char* c = mode; *c != '\0'; ++c) {
-        if (*c != 't') {
-            posixMode += *c;
-        }
-    }
-    return std::fopen(toNativePath(windowsName).c_str(), posixMode.c_str());
+std::FILE* openStream(const std::string& windowsName, const char* mode, std::string* why, bool* refused) {
+    return openSafeStream(toNativePath(windowsName), mode, why, refused);
 }
 
 bool removeFile(const std::string& windowsName) {

@@ -50,8 +50,12 @@ bool setCurrentDirectory(const std::string& windowsName);
 FileStatus getFileStatus(const std::string& windowsName);
 bool fileExists(const std::string& windowsName);  // any kind of entry
 
-// mode: "rb", "w+b", "ab", "rt", "w+t", "at" (or "wb"); null on failure.
-std::FILE* openStream(const std::string& windowsName, const char* mode);
+// mode: "rb", "w+b", "ab", "rt", "w+t", "at" (or "wb"); null on failure. Opened through the one
+// safe path (openSafeStream, regular_file.h): never blocking, only a regular file, no link
+// followed to write or append; the reason of a failure in *why when given, and
+// in *refused whether the safe path refused what stands at the name.
+std::FILE* openStream(const std::string& windowsName, const char* mode, std::string* why = nullptr,
+                      bool* refused = nullptr);
 
 bool removeFile(const std::string& windowsName);
 // Takes back an append cut short (a full disk): the file is cut back to the length `before`

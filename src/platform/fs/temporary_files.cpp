@@ -1,5 +1,7 @@
 #include "platform/fs/temporary_files.h"
 
+#include "platform/fs/regular_file.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -278,14 +280,19 @@ std::string replaceFileContents(const std::string& nativeTarget, const std::stri
             *errorCode = error;
         return text;
     };
-    // Written through a link, as writing the file in place would: the link stays a link.
+    // Written through a link, as writing the file in place would: the link stays a link. A
+    // link out of the game's folders, or one that leads nowhere, is refused: nothing outside
+    // the game is replaced through a name inside it.
     std::string target = nativeTarget;
     struct stat status {};
     if (::lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (real == nullptr)
+            return answer(ENOENT, "it is a link that leads nowhere (not followed)");
+        target = real;
+        std::free(real);
+        if (!withinGameFolders(target))
+            return answer(ELOOP, "it is a link out of the game's folders (nothing is written through it)");
     }
     const bool exists = ::stat(target.c_str(), &status) == 0;
     if (exists && !S_ISREG(status.st_mode))

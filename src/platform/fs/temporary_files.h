@@ -59,8 +59,9 @@ std::FILE* openSaveTemporary(const std::string& nativeName, std::string* why);
 int removeStaleTemporaries(const std::string& nativeFolder, const std::string& extension);
 
 // Replaces the file's contents with bytes through a temporary beside it, flushed to the disk
-// before it takes the name (a link is followed to the file it names; an existing file's
-// permissions are kept). "" after success; otherwise the cause, and the file is as it was and
+// before it takes the name (a link is followed to the file it names when that lies inside the
+// game's folders, withinGameFolders, and refused otherwise; an existing file's permissions are
+// kept). "" after success; otherwise the cause, and the file is as it was and
 // no temporary stays; errorCode, when given, receives the cause's code (0 after success).
 std::string replaceFileContents(const std::string& nativeTarget, const std::string& bytes, int* errorCode = nullptr);
 

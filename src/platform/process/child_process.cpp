@@ -1,5 +1,7 @@
 #include "platform/process/child_process.h"
 
+#include "platform/fs/regular_file.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -94,7 +96,8 @@ bool ChildProcess::start(const std::string& absolutePath, const std::vector<std:
     }
     int output = -1;
     if (!outputFile.empty()) {
-        output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // The one safe open: a FIFO in its place would hold the program that starts the child.
+        output = VykPlatform::openSafeDescriptor(outputFile, "w");
         if (output < 0)
             output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (output >= 0 && (posix_spawn_file_actions_adddup2(&actions, output, 1) != 0 ||

@@ -1,5 +1,7 @@
 #include "platform/profile/private_profile.h"
 
+#include "platform/fs/regular_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -50,12 +52,10 @@ std::string getPrivateProfileString(const std::string& section, const std::strin
 }
 
 std::string readProfileText(const std::string& filePath) {
-    std::ifstream file(filePath, std::ios::binary);
-    if (!file)
-        return std::string();
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    // Through the one safe open: a FIFO, folder or device at the name reads as no file.
+    std::string text;
+    VykPlatform::readWholeFile(filePath, text);
+    return text;
 }
 
 std::string getProfileStringFromText(const std::string& section, const std::string& key,

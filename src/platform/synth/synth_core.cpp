@@ -2,6 +2,8 @@
 
 #include "platform/synth/synth_core.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "platform/audio/audio.h"
 
 #include <AL/al.h>
@@ -51,11 +53,9 @@ std::string installPath(std::string name) {
 }
 
 std::string readText(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    ok = VykPlatform::readWholeFile(path, text);
+    return text;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/window/event_script.h"
 
+#include "platform/fs/regular_file.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -138,15 +140,12 @@ bool EventScript::parse(const std::string& text, std::string& error) {
 }
 
 bool EventScript::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read \"" + path + "\"";
+    std::string text;
+    std::string why;
+    if (!VykPlatform::readWholeFile(path, text, &why)) {
+        error = "cannot read \"" + path + "\": " + why;
         return false;
     }
-    std::string text;
-    text.resize(kMaxFileSize + 1);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > kMaxFileSize) {
         error = "\"" + path + "\" is larger than 1 MiB";
         return false;

@@ -1,5 +1,8 @@
 #include "screens/frontend/credits_use_case.h"
 
+#include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
+
 #include "core/time/master_clock.h"
 #include "core/time/timeout_timer_factory.h"
 #include "core/time/timer_factory.h"
@@ -58,8 +61,14 @@ void CreditsUseCase::onStart() {
         VykUi::Widget* screen = FrontEnd::requireScreen(addScreen(0, layout), layout, "CreditsUseCase");
         screen->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
         _creditsFile.clear();
-        if (!_creditsFile.is_open())
-            _creditsFile.open(kCreditsFile, std::ios::in);
+        if (!_creditsOpen) {
+            // Read whole through the safe open: a FIFO at the name cannot hold the screen.
+            std::string text;
+            _creditsOpen = VykPlatform::readWholeFile(VykPlatform::toNativePath(kCreditsFile), text);
+            _creditsFile.str(text);
+            if (!_creditsOpen)
+                _creditsFile.setstate(std::ios::failbit);
+        }
         if (_creditsFile.good())
             _creditsFile.seekg(0);
         _buildLines(screen);
@@ -100,7 +109,7 @@ void CreditsUseCase::_buildLines(VykUi::Widget* screen) {
 }
 
 std::string CreditsUseCase::_readLine() {
-    if (!_creditsFile.is_open() || !_creditsFile.good())
+    if (!_creditsOpen || !_creditsFile.good())
         return std::string();
     if (_creditsFile.peek() == std::char_traits<char>::eof()) {
         _creditsFile.get();  // leaves the stream at its end
@@ -152,7 +161,7 @@ void CreditsUseCase::tick() {
 void CreditsUseCase::_onEndTimer(float, std::uint32_t) {
     _linesSinceEnd = 0;
     dropEndTimer();
-    _creditsFile.close();
+    _creditsOpen = false;
     setDone(true);
 }
 
@@ -174,7 +183,7 @@ void CreditsUseCase::onStop() {
             if (music->resume())
                 break;
         }
-    _creditsFile.close();
+    _creditsOpen = false;
     _lines.clear();
     _linesSinceEnd = 0;
     removeAllScreens();

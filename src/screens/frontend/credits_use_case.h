@@ -15,7 +15,7 @@
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
 
-#include <fstream>
+#include <sstream>
 #include <list>
 #include <string>
 
@@ -60,7 +60,8 @@ private:
     float _endDelay = 5.0f;       // s
     VykApplication::StateMachine<Events, 3, States, 2, CreditsUseCase> _stateMachine;
     std::list<VykUi::TextLine*> _lines;  // children of screen 0
-    std::ifstream _creditsFile;
+    std::istringstream _creditsFile;  // the credits text, read whole through the safe open
+    bool _creditsOpen = false;
     int _linesSinceEnd = 0;
     float _wrapDistance = 0.0f;
     VykTime::OneShotTimer<CreditsUseCase>* _endTimer = nullptr;

@@ -383,8 +383,12 @@ bool ReplayFileSet::load(GameFileStore& store, const std::string& name, const st
         };
         std::unique_ptr<VykFile::File, void (*)(VykFile::File*)> file(path.empty() ? nullptr : layer->openFile(path, false),
                                                                         [](VykFile::File* f) { if (f != nullptr) f->release(); });
-        if (file == nullptr || !file->open(VykFile::File::kReadBinary))
+        if (file == nullptr || !file->open(VykFile::File::kReadBinary)) {
+            // Something else than a regular file at the name is said as what it is.
+            if (file != nullptr && !file->refusal().empty())
+                return refuse(file->refusal());
             return count == 0 || refuse("is missing");
+        }
         const long size = file->getSize();
         if (count == 0)
             return size == 0 || refuse("holds a recording its header does not count");

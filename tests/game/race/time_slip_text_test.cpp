@@ -121,7 +121,7 @@ TEST_F(TimeSlipText, ALostSlipIsToldInTheGamesOwnBoxAndKeptWithItsTextInTheError
     fs::remove_all(folder);
     ASSERT_EQ(shown.size(), 1u) << "told once a race";
     EXPECT_EQ(shown[0].rfind("Save error|The time slip could not be saved|", 0), 0u) << shown[0];
-    EXPECT_NE(shown[0].find(std::strerror(EISDIR)), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("is a folder, not a regular file"), std::string::npos) << shown[0];
     std::size_t lost = 0;
     for (std::size_t at = kept.find("Elapsed Time (E/T):   4.73912f;"); at != std::string::npos;
          at = kept.find("Elapsed Time (E/T):   4.73912f;", at + 1))

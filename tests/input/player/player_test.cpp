@@ -2,7 +2,9 @@
 // the sound settings it applies.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "content/sound_settings.h"
 #include "files/resources/profile_descriptor.h"
@@ -222,6 +224,13 @@ TEST_F(PlayerTest, AMappingThatCannotBeWrittenIsReportedWithItsReason)
     EXPECT_FALSE(player->saveMappings());
     EXPECT_NE(player->getSaveError().find("vid-car.vmp is missing"), std::string::npos) << player->getSaveError();
     EXPECT_FALSE(player->saveAll());
+    // A FIFO in its place is said as what it is, not as missing, and left there.
+    ASSERT_EQ(::mkfifo(at("userdata/profile/vid-car.vmp").c_str(), 0600), 0);
+    EXPECT_FALSE(player->saveMappings());
+    EXPECT_NE(player->getSaveError().find("vid-car.vmp is a FIFO, not a regular file"), std::string::npos)
+        << player->getSaveError();
+    EXPECT_TRUE(std::filesystem::is_fifo(at("userdata/profile/vid-car.vmp")));
+    std::filesystem::remove(at("userdata/profile/vid-car.vmp"));
     put("userdata/profile/vid-car.vmp", before);
     EXPECT_TRUE(player->saveMappings());
     EXPECT_EQ(player->getSaveError(), "");

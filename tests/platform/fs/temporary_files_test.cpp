@@ -226,10 +226,16 @@ TEST(TemporaryFiles, AReplacedFileHoldsTheNewBytesKeepsItsPermissionsAndLinks) {
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    // Through a link: the file it names changes and the link stays a link.
+    // Through a link inside the game's folder (here the working folder): the file it names
+    // changes and the link stays a link. A link out of it replaces nothing.
     const std::string link = folder / "link.qgs";
     fs::create_symlink(target, link);
+    EXPECT_EQ(replaceFileContents(link, "from outside"), "it is a link out of the game's folders (nothing is written through it)");
+    EXPECT_EQ(fileText(target), "new");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path);
     EXPECT_EQ(replaceFileContents(link, "through the link"), "");
+    fs::current_path(previous);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fileText(target), "through the link");
 

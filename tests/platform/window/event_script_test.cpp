@@ -85,7 +85,7 @@ TEST(EventScript, MissingFileIsAnError) {
     EventScript script;
     std::string error;
     EXPECT_FALSE(script.load("/nonexistent/script.txt", error));
-    EXPECT_EQ(error, "cannot read \"/nonexistent/script.txt\"");
+    EXPECT_EQ(error, "cannot read \"/nonexistent/script.txt\": No such file or directory");
 }
 
 // A script file starts the run focused, so a click on its first line counts (clicks were ignored

@@ -1,5 +1,7 @@
 #include "chart/viewer/app/korvex_chart_app.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "chart/tagpages/settings_store.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/main_frame.h"
@@ -105,7 +107,7 @@ void markFirstChart(CMainFrame& frame) {
         if (marked)
             return;
         marked = true;
-        const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const int descriptor = VykPlatform::openSafeDescriptor(target, "a");
         if (descriptor >= 0)
             ::close(descriptor);
     });

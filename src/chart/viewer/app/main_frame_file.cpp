@@ -3,6 +3,8 @@
 
 #include "chart/viewer/app/main_frame.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "chart/rundoc/rt_aux_can_device.h"
 #include "chart/rundoc/rt_io_error.h"
 #include "chart/tagpages/process_launcher.h"
@@ -278,8 +280,10 @@ bool CMainFrame::FileNew(bool telemetrySession) {
         unit = KorvexChart::AutoSyncUnitPaths(m_DataFolder, system, unitId);
         std::error_code error;
         std::filesystem::create_directories(unit.m_Folder, error);
-        std::ifstream readable(unit.m_Configuration, std::ios::binary);
-        configuration = readable ? unit.m_Configuration : unit.m_Default;
+        std::FILE* readable = VykPlatform::openSafeStream(unit.m_Configuration, "rb");
+        configuration = readable != nullptr ? unit.m_Configuration : unit.m_Default;
+        if (readable != nullptr)
+            std::fclose(readable);
     } else {
         const std::string current = DefaultConfiguration();
         if (Pellam::Path_TreeConfiguration(pages, m_DataFolder.c_str(), "kcg", current.c_str(), this) != 1)
