@@ -97,7 +97,7 @@ void FileDialogUseCase::onResume(UseCase*) {
     if (_overwriteConfirmed) {
         _overwriteConfirmed = false;
         setScreenSensitive(true);
-        fileAction();  // _selectedName is still the name asked about
+        runFileAction();  // _selectedName is still the name asked about
         return;
     }
     refresh();
@@ -136,7 +136,12 @@ std::string FileDialogUseCase::refusedNameReason(const std::string& name) {
 
 void FileDialogUseCase::showError(const std::string& title, const std::string& message, const std::string& reason) {
     setScreenSensitive(false);
-    ConfirmDialogUseCase::showFailure(title, message, reason, this, kRefresh);
+    // A write the store kept in logs/errors.txt is told in the box without a second entry.
+    GameFileStore& store = getGameFileStore();
+    if (std::exchange(_keptFailuresBefore, store.keptFailures) != store.keptFailures)
+        ConfirmDialogUseCase::showFailureBox(title, message, reason, this, kRefresh);
+    else
+        ConfirmDialogUseCase::showFailure(title, message, reason, this, kRefresh);
 }
 
 void FileDialogUseCase::tellUnlisted(const std::string& unlisted) {
@@ -377,7 +382,12 @@ void FileDialogUseCase::runAction() {
         }
     }
     if (!_selectedName.empty())
-        fileAction();
+        runFileAction();
+}
+
+void FileDialogUseCase::runFileAction() {
+    _keptFailuresBefore = getGameFileStore().keptFailures;
+    fileAction();
 }
 
 bool FileDialogUseCase::savedFileExists(const std::string& name) const {

@@ -107,6 +107,8 @@ private:
     void followName(const std::string& name);
     void scrollList();
     void runAction();
+    // The subclass's fileAction, noting which store failures were kept before it.
+    void runFileAction();
     void askDelete();
     void deleteSelectedFile();
     void refresh();
@@ -133,6 +135,7 @@ private:
     std::string _followedEntryText;  // the name box's text the selection last followed
     // Why the delete the question's Yes asked for failed, told when the question has closed.
     std::string _deleteFailure;
+    int _keptFailuresBefore = 0;  // the store's kept failures when the last file action began
     VykApplication::StateMachine<Events, 20, States, 1, FileDialogUseCase> _stateMachine;
 };
 

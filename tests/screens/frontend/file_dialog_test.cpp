@@ -221,8 +221,20 @@ TEST_F(FileDialogs, SaveNamesThatLeaveTheFolderAreRefused) {
 // Save Game on a full disk (files may not grow past 4 KiB) or in a locked folder said only "The
 // file was not saved": the box gives the system's cause, as the replay dialog's does, nothing is
 // left under the name and the dialog stays open for another try.
+// The entries of logs/errors.txt: each ends with an empty line.
+std::size_t keptFailures() {
+    if (!std::filesystem::exists("logs/errors.txt"))
+        return 0;
+    const std::string kept = VykFilesTest::readBytes("logs/errors.txt");
+    std::size_t count = 0;
+    for (std::size_t at = kept.find("\n\n"); at != std::string::npos; at = kept.find("\n\n", at + 2))
+        ++count;
+    return count;
+}
+
 TEST_F(FileDialogs, SaveGameThatCannotBeWrittenTellsTheCause) {
     std::filesystem::create_directories(gameFile(""));
+    std::filesystem::create_directories("logs");
     SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
     for (const int cause : {EFBIG, EACCES}) {
         SCOPED_TRACE(cause);
@@ -233,10 +245,13 @@ TEST_F(FileDialogs, SaveGameThatCannotBeWrittenTellsTheCause) {
             return message() != nullptr && message()->getTitle() == "SAVE ERROR" && !dialog->isStopped() &&
                    message()->getReason().find(std::strerror(cause)) != std::string::npos;
         };
+        const std::size_t keptBefore = keptFailures();
         EXPECT_EQ(cause == EFBIG ? VykTest::runWithFileSizeLimit(4096, told)
                                  : VykTest::runInLockedFolder(gameFile("").string(), told),
                   1);
         EXPECT_TRUE(std::filesystem::is_empty(gameFile("")));
+        // Kept once in logs/errors.txt: the store's entry and the box's made two of each.
+        EXPECT_EQ(keptFailures(), keptBefore + 1) << VykFilesTest::readBytes("logs/errors.txt");
     }
 }
 
@@ -715,6 +730,22 @@ TEST_F(FileDialogs, FilesLeftOutOfTheListAreToldWithTheReasonOnce) {
     EXPECT_FALSE(reasons->getLines().back()->isVisible());
     ASSERT_NE(reasons->getScrollBar(), nullptr);
     EXPECT_FLOAT_EQ(reasons->getScrollBar()->getValue(), 0.0f);
+    EXPECT_TRUE(reasons->getScrollBar()->isVisible()) << "the bar shows while lines are hidden";
+    // Every line can be brought into sight by the box's keys: End shows the last line, a step
+    // up moves one line, Home goes back to the first, Page Down moves on by a page.
+    ConfirmDialogUseCase* box = ConfirmDialogUseCase::findInstance();
+    box->handleEvent(ConfirmDialogUseCase::kLastPage);
+    EXPECT_TRUE(reasons->getLines().back()->isVisible());
+    EXPECT_FALSE(reasons->getLines().front()->isVisible());
+    const int last = reasons->getFirstShownLine();
+    box->handleEvent(ConfirmDialogUseCase::kLineUp);
+    EXPECT_EQ(reasons->getFirstShownLine(), last - 1);
+    box->handleEvent(ConfirmDialogUseCase::kFirstPage);
+    EXPECT_TRUE(reasons->getLines().front()->isVisible());
+    box->handleEvent(ConfirmDialogUseCase::kPageDown);
+    EXPECT_EQ(reasons->getFirstShownLine(), std::min(last, reasons->getVisibleLineCount() - 1));
+    box->handleEvent(ConfirmDialogUseCase::kLineDown);
+    EXPECT_EQ(reasons->getFirstShownLine(), std::min(last, reasons->getVisibleLineCount()));
     ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);  // lists again
     EXPECT_EQ(message(), nullptr) << "told twice";
     dialog->handleEvent(FileDialogUseCase::kRefresh);
