@@ -556,6 +556,82 @@ TEST_F(FileDialogs, EveryCallerOfTheConfirmDialogGetsItsScreenBackAfterTheAnswer
     EXPECT_TRUE(menu->getScreen(0)->isSensitive());
 }
 
+// Names as typed: a name the store would change ("a*b" saved as "a_b"), one leaving the folder
+// ("a/b" asked to replace "a_b", then refused it), one with a letter the game cannot draw or a
+// space at an end ("g10 " saved as "g10 .gam", listed as "g10") is refused with its reason before
+// any question and before anything is written; the listed file of the cleaned name is untouched.
+TEST_F(FileDialogs, NamesThatCannotBeSavedAsTypedAreRefusedBeforeAnyQuestion) {
+    storeGame("a_b.gam", savedBody("<SETTINGS/>", 8));
+    const std::string before = VykFilesTest::readBytes(gameFile("a_b.gam"));
+    SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
+    const struct {
+        const char* typed;
+        const char* why;
+    } cases[] = {
+        {"a*b", "a name holds none of : * ? \" < > |"},
+        {"a:b", "a name holds no \"/\", \"\\\", \"..\" or drive"},  // reads as a drive
+        {"run:2", "a name holds none of : * ? \" < > |"},
+        {"a?b", "a name holds none of : * ? \" < > |"},
+        {"a/b", "a name holds no \"/\", \"\\\", \"..\" or drive"},
+        {"caf\xC3\xA9", "a name holds only letters, digits and signs without accents, which the game can show"},
+        {"g10 ", "a name does not begin or end with a space"},
+        {" g10", "a name does not begin or end with a space"},
+        {"tab\tname", "a name holds no control characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog->start();
+        typeSaveName(dialog, c.typed);
+        dialog->handleEvent(FileDialogUseCase::kAction);
+        ASSERT_NE(message(), nullptr);
+        EXPECT_EQ(message()->getTitle(), "SAVE ERROR") << "refused first, not asked to replace";
+        EXPECT_EQ(message()->getReason(), FileDialogUseCase::shownFileName(c.typed) +
+                                              " is not a name a file can be saved under: " + c.why);
+        EXPECT_FALSE(dialog->isStopped());
+        ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+        dialog->stop();
+    }
+    EXPECT_EQ(VykFilesTest::readBytes(gameFile("a_b.gam")), before);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(gameFile("")))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"a_b.gam"}) << "nothing else written";
+    // Spaces, digits and signs inside a name stay as typed.
+    dialog->start();
+    typeSaveName(dialog, "my run 2 (final)");
+    dialog->handleEvent(FileDialogUseCase::kAction);
+    EXPECT_TRUE(dialog->isStopped());
+    EXPECT_TRUE(std::filesystem::exists(gameFile("my run 2 (final).gam")));
+}
+
+// What a line shows is the file's name: the game's letters cannot draw a letter beyond ASCII
+// ("caf\xC3\xA9" showed "caf", "r\xC3\xA92" "r 2"), so it is written out, and a space at an end is
+// quoted; picking the line selects the file's own name, and Load loads that file.
+TEST_F(FileDialogs, ListedNamesShowEveryCharacterAndPickTheFilesOwnName) {
+    const std::pair<std::string, std::string> shown[] = {
+        {"plain name", "plain name"},
+        {"caf\xC3\xA9", "caf<U+00E9>"},
+        {"r\xC3\xA9" "2", "r<U+00E9>2"},
+        {"g10 ", "\"g10 \""},
+        {"\xE2\x82\xAC", "<U+20AC>"},
+        {"\xF0\x9F\x8F\x81", "<U+01F3C1>"},
+        {"bad\xFF", "bad<xFF>"},
+        {"cut\xC3", "cut<xC3>"},
+        {"over\xC0\xAF", "over<xC0><xAF>"},  // an overlong "/" is no character
+    };
+    for (const auto& [name, line] : shown)
+        EXPECT_EQ(FileDialogUseCase::listedName(name), line) << name;
+
+    storeGame("caf\xC3\xA9.gam", savedBody("<SETTINGS/>", 8));
+    LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
+    dialog->start();
+    ASSERT_EQ(dialog->getFileList(), std::list<std::string>{"caf\xC3\xA9"});
+    EXPECT_EQ(line(dialog, 1), "caf<U+00E9>");
+    pickLine(dialog, 1);
+    EXPECT_EQ(dialog->getSelectedName(), "caf\xC3\xA9");
+    dialog->stop();
+}
+
 // Saving under a name whose file is in the folder asks first, naming the file as it would be
 // written: No keeps the saved game byte for byte and the dialog open on the typed name; Yes
 // writes over it once the question has closed, and the dialog closes. A new name asks nothing.
@@ -570,7 +646,6 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksNamingItAndYesReplacesIt) {
         int answer;
     };
     const Case cases[] = {{"kept", "\"kept\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kBack},
-                          {"a:b", "\"a_b\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kBack},
                           {"kept", "\"kept\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kConfirm}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
