@@ -267,23 +267,24 @@ bool TextBox::handleInput(InputEvent& event, bool propagate) {
             event.consumed = true;
         }
     }
+    bool onTheBar = false;
     if (_scrollBar && _scrollBar->isVisible()) {
         _scrollBar->handleInput(event, propagate);
-        // A step button moved the bar's value without a trigger of the bar's own.
+        // The window follows the bar's value, whichever part moved it (its thumb's press and drag
+        // raise the bar's triggers, its step buttons none).
         if (const int first = int(_scrollBar->getValue()); first != getFirstShownLine())
             scrollLines(first - getFirstShownLine());
+        if (event.kind == InputEvent::kPointer) {
+            const auto& pointer = static_cast<const PointerInputEvent&>(event);
+            onTheBar = _scrollBar->getActiveRegion().boxOnly().contains(QmPoint2D(pointer.x, pointer.y));
+        }
     }
     for (TextLine* line : _lines)
         line->handleInput(event, propagate);
-    for (TriggerEvent* trigger : event.triggers) {
-        if (_scrollBar && trigger->getWidget() == _scrollBar && trigger->_id == kScrollTrigger &&
-            trigger->_type == TriggerEvent::kValue) {
-            const double mark = double(trigger->getValue()) + double(_visibleLineCount);
-            _lastLineMark = int(std::clamp(mark, 0.0, double(std::numeric_limits<int>::max())));
-            layoutLines();
-            return false;
-        }
-    }
+    // A press or drag on the bar is the bar's: the box itself armed under it and, its release
+    // never seen, drew its lines in the armed state's colours, which hid them.
+    if (onTheBar && !isArmed())
+        return false;
     return Widget::handleInput(event, propagate);
 }
 

@@ -178,6 +178,36 @@ TEST_F(TextBoxes, LayoutBarWheelAndStepsBringEveryLineIntoSight) {
     EXPECT_NEAR(track.top - track.bottom, 0.045f, 1e-5);
 }
 
+// A press and drag on the bar's thumb moves the text with it, and the box itself is not left
+// armed under it: it was, and its lines were drawn in the armed state's colours, unseen.
+TEST_F(TextBoxes, DraggingTheThumbScrollsAndLeavesTheBoxUnarmed) {
+    TextBox* box = makeBox(10, 3);
+    box->setOpensAtFirstLine(true);
+    auto* bar = new ScrollBar("Layout", box, true);
+    bar->setActiveRegion(ActiveRegion::box(0.18f, 0.9f, 0.2f, 0.6f));
+    box->setScrollBar(bar);
+    window->show();
+    box->setText("f1\nf2\nf3\nf4\nf5\nf6\nf7");
+    const ActiveRegion thumb = bar->getSlider()->getThumbRegion();
+    const float x = 0.19f;
+    const auto pointer = [&](float y, int flags) {
+        PointerInputEvent event(0);
+        event.x = x;
+        event.y = y;
+        event.flags = flags;
+        event.leftDown = (flags & PointerInputEvent::kLeftReleased) == 0;
+        box->handleInput(event, true);
+    };
+    const float grip = (thumb.top + thumb.bottom) / 2.0f;
+    pointer(grip, PointerInputEvent::kPosition | PointerInputEvent::kLeftPressed);
+    for (float y = grip - 0.02f; y > 0.66f; y -= 0.02f)
+        pointer(y, PointerInputEvent::kPosition | PointerInputEvent::kDragY);
+    pointer(0.66f, PointerInputEvent::kPosition | PointerInputEvent::kLeftReleased);
+    EXPECT_GT(box->getFirstShownLine(), 0) << "the drag moved the text";
+    EXPECT_EQ(box->getFirstShownLine(), int(bar->getValue()));
+    EXPECT_FALSE(box->isArmed());
+}
+
 // A box too narrow for one character still ends its wrapping, one character a line.
 TEST_F(TextBoxes, WrapThatCannotFitACharacterStillAdvances) {
     TextBox* box = makeBox(0, 3);
