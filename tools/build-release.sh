@@ -8,7 +8,8 @@
 # The counts decide inlining, loop unrolling and code layout only: every race runs bit for bit as
 # in the plain release build. Arguments go to both configure steps, e.g. -DVYK_BUILD_TESTS=ON to
 # build the tests with the same profile, or -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-# (then llvm-profdata merges the counts). Afterwards, from the source root:
+# (then llvm-profdata merges the counts). CMAKE_BUILD_PARALLEL_LEVEL=4 in the environment limits
+# both builds to four jobs on a shared machine. Afterwards, from the source root:
 #   build/release-pgo/bench/car_race_bench --benchmark_filter=simple:0
 # reports race seconds per CPU second of one core (race_s_per_cpu_s) and per wall second
 # (race_s_per_wall_s); start the game from

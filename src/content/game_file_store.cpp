@@ -219,6 +219,7 @@ bool GameFileStore::writeBytes(const std::string& name, const std::string& folde
         const std::string text = VykPlatform::toNativePath(path) + " not saved: " + lastError;
         std::fprintf(stderr, "%s\n", text.c_str());
         VykApplication::appendFailureLogEntry("SAVE ERROR", text);
+        ++keptFailures;
         return false;
     }
     return true;

@@ -106,6 +106,9 @@ public:
     std::uint16_t lightEventPacketKind = 0;
     std::string savePath;   // user-data root folder name
     std::string lastError;  // last failed header check or load; successes leave it
+    // Failed writes the store kept in logs/errors.txt itself (a save at exit has no caller left
+    // to tell): a screen that tells such a failure in its box keeps no second entry of it.
+    int keptFailures = 0;
     // Why the last header check or load failed, in words a player reads (no path): cut short,
     // another version, not a file of this kind, missing.
     std::string lastReason;

@@ -1,4 +1,5 @@
 #include "content/player_records.h"
+#include "core/damaged_file_notes.h"
 #include "core/exception_log.h"
 #include "core/usecase/failure_notice.h"
 #include "core/usecase/hook_table_registry.h"
@@ -202,6 +203,9 @@ void PlayerRecords::load() {
         const bool kept = files->writeFile(bad, text.substr(0, text.size() - 1), false);
         std::fprintf(stderr, "Records file %s unreadable, %s; the records start empty\n", kFileName,
                      kept ? ("kept as " + bad).c_str() : "no copy could be kept");
+        // Told in the game's box too: the records vanished from the Records page without a word.
+        VykApplication::noteDamagedFile(std::string(kFileName) + " was not read; the records start empty; " +
+                                        (kept ? "the damaged file is kept as " + bad : "no copy of the damaged file could be kept"));
     }
     save();
 }

@@ -208,7 +208,15 @@ bool SinglePlayerSettings::save() const {
 
 void SinglePlayerSettings::load() {
     std::string text;
-    if (loadSettingsGameFile(kFileName, kSinglePlayerMagic, kSinglePlayerVersion, text)) fromXml(text);
+    if (!loadSettingsGameFile(kFileName, kSinglePlayerMagic, kSinglePlayerVersion, text)) return;
+    if (readsAsSettings(text)) {
+        fromXml(text);
+        return;
+    }
+    // A body that does not read would be taken as the defaults without a word.
+    std::string bytes;
+    if (getGameFileStore().loadPlainFile(kFileName, kSettingsFolder, bytes) > 0)
+        keepDamagedSettings(kFileName, bytes, "its settings are damaged");
 }
 
 } // namespace VykVORNX

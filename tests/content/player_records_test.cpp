@@ -1,6 +1,7 @@
 #include "content/player_records.h"
 
 #include "content_test_support.h"
+#include "core/damaged_file_notes.h"
 #include "support/file_size_limit.h"
 #include "support/locked_folder.h"
 
@@ -102,14 +103,19 @@ TEST_F(RecordsTest, NamesWrittenUnescapedIntoTheRecordsFileArePrevented) {
 }
 
 TEST_F(RecordsTest, UnparsableFileIsKeptAsideInsteadOfRewrittenEmpty) {
+    VykApplication::takeDamagedFileNotes();  // none of another test's
     writeRecords("<playerRecords><track name=\"T\"><TFELAPSED><TIME>5");
     ::testing::internal::CaptureStderr();
     PlayerRecords::getInstance();
     const std::string logged = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(VykFilesTest::readBytes(_folder.path() / "userdata" / "PlayerRecords.xml.bad"),
               "<playerRecords><track name=\"T\"><TFELAPSED><TIME>5");
-    // and the loss is said
+    // and the loss is said, on standard error and in a note for the game's box
     EXPECT_NE(logged.find("unreadable, kept as "), std::string::npos) << logged;
+    const std::vector<std::string> notes = VykApplication::takeDamagedFileNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("PlayerRecords.xml was not read"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("kept as userdata\\PlayerRecords.xml.bad"), std::string::npos) << notes[0];
 }
 
 TEST_F(RecordsTest, ReadingRules) {

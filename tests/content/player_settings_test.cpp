@@ -3,6 +3,12 @@
 
 #include "content_test_support.h"
 
+#include "core/damaged_file_notes.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 using VykContentTest::ContentTest;
@@ -83,6 +89,40 @@ TEST_F(ContentTest, SinglePlayerFileWithAWrongHeaderKeepsTheConstructorsValues) 
     VykFilesTest::writeBytes(userFile("Settings", "SinglePlayer.set"),
                              gameFileBytes("MPSF", "0100", settingsBody("<NAME>X</NAME>")));
     EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getPlayerName(), "Player");
+}
+
+// A damaged single player file was replaced by the defaults and said only on standard error:
+// each kind of damage keeps the file as it was beside it as .bad and notes it, naming the file,
+// for the game's box; a file that is not there is made without a word.
+TEST_F(ContentTest, DamagedSinglePlayerFileIsKeptAsBadAndNotedForThePlayer) {
+    std::string damagedBody = "<SETTINGS><NAME>Ann</NA\x01";
+    damagedBody.resize(VykVORNX::GameFileStore::paddedLength(damagedBody.size()), '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"another kind's header", gameFileBytes("MPSF", "0100", settingsBody("<NAME>X</NAME>") + '\0')},
+        {"another version", gameFileBytes("SPSF", "0099", settingsBody("<NAME>X</NAME>") + '\0')},
+        {"cut short", "SPSF01"},
+        {"a body that does not read", gameFileBytes("SPSF", "0100", damagedBody)},
+    };
+    for (const auto& c : cases) {
+        VykApplication::takeDamagedFileNotes();
+        VykFilesTest::writeBytes(userFile("Settings", "SinglePlayer.set"), c.bytes);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getPlayerName(), "Player") << c.what;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readUserFile("Settings", "SinglePlayer.set.bad"), c.bytes) << c.what;
+        const std::vector<std::string> notes = VykApplication::takeDamagedFileNotes();
+        ASSERT_EQ(notes.size(), 1u) << c.what;
+        EXPECT_NE(notes[0].find("Settings\\SinglePlayer.set was not read: "), std::string::npos) << notes[0];
+        EXPECT_NE(notes[0].find("kept as "), std::string::npos) << notes[0];
+        SinglePlayerSettings::destroySingleton();
+        std::filesystem::remove(userFile("Settings", "SinglePlayer.set.bad"));
+    }
+    std::filesystem::remove(userFile("Settings", "SinglePlayer.set"));
+    SinglePlayerSettings::getSingletonPtr();
+    EXPECT_TRUE(VykApplication::takeDamagedFileNotes().empty()) << "a missing file is no damage";
 }
 
 TEST_F(ContentTest, OpponentVehicleFollowsTheOwnClass) {

@@ -4,6 +4,8 @@
 
 #include "content_test_support.h"
 
+#include "core/damaged_file_notes.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -113,6 +115,7 @@ TEST_F(SettingsTest, FileWithoutTheRootLeavesTheValuesAtCreation) {
 // One bad byte turned the player's settings into defaults, written over the file at exit without
 // a word: the unreadable file is kept as <name>.bad and the loss is logged.
 TEST_F(SettingsTest, UnreadableSettingsFileIsKeptAsBadAndLogged) {
+    VykApplication::takeDamagedFileNotes();  // none of another test's
     const std::string damaged = "<GAMESETTINGS><SHOWTREE>0</SHOWTREE>\x01<FFSTRENGTH>0.2</FFSTRENGTH></GAMESETT";
     writeSettings("Game.set", damaged);
     writeSettings("Sound.set", " \r\n");
@@ -126,6 +129,12 @@ TEST_F(SettingsTest, UnreadableSettingsFileIsKeptAsBadAndLogged) {
     // A blank file holds nothing to lose.
     EXPECT_FALSE(std::filesystem::exists(userFile("Settings", "Sound.set.bad")));
     EXPECT_EQ(logged.find("Sound.set"), std::string::npos) << logged;
+    // Noted for the game's box too, naming the file, why and where the copy is.
+    const std::vector<std::string> notes = VykApplication::takeDamagedFileNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("Settings\\Game.set was not read: "), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("kept as "), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("Game.set.bad"), std::string::npos) << notes[0];
 }
 
 TEST_F(SettingsTest, DetailWordsAndSmokeRules) {

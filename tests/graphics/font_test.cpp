@@ -57,7 +57,8 @@ std::string fontText(const std::string& face, const std::string& texture, int di
     return text;
 }
 
-// The advance of Part's formula, from first principles in double precision.
+// A glyph's advance (its width over its height, the kerning pair and the global kerning as
+// fractions of the cell height), worked from first principles in double precision.
 double expectedAdvance(int code, int next) {
     double ratio = 0.0, largest = 0.0;
     for (const Glyph& g : kGlyphs) {

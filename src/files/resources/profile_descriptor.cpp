@@ -1,12 +1,15 @@
 #include "files/resources/profile_descriptor.h"
 
+#include "core/damaged_file_notes.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/script_loader_local.h"
 #include "files/resources/vid_mapping_descriptor.h"
 #include "files/scripts/profile_data_script.h"
 #include "platform/fs/file_system.h"
 
+#include <cstdio>
 #include <iostream>
+#include <set>
 #include <utility>
 
 namespace VykResource {
@@ -32,11 +35,6 @@ bool staysInFolder(const std::string& name) {
     }
 }
 
-std::vector<std::string>& damagedNotes() {
-    static std::vector<std::string> notes;
-    return notes;
-}
-
 constexpr int kMostAsideNames = 100;  // "<name>.damaged", then "<name>.damaged-2" ...
 
 // The first line of a parse error, its unprintable characters shown as '?': the parser quotes
@@ -60,6 +58,38 @@ std::string keepDamagedAside(const std::string& name) {
             return VykPlatform::renameFile(name, aside) ? aside : std::string();
     }
     return {};
+}
+
+constexpr const char* kBadCopySuffix = ".bad";
+
+// A copy of the file's bytes as <name>.bad; false when it cannot be made.
+bool keepBadCopy(const std::string& name) {
+    std::FILE* in = VykPlatform::openStream(name, "rb");
+    if (in == nullptr)
+        return false;
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        bytes.append(buffer, got);
+    std::fclose(in);
+    std::FILE* out = VykPlatform::openStream(name + kBadCopySuffix, "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return VykPlatform::flushAndClose(out) && written;
+}
+
+// Told once a run for each key map: the mapping is asked for again and again while the
+// player has none of his own.
+void noteDamagedMapping(const std::string& name, const std::string& why) {
+    static std::set<std::string> told;
+    if (!told.insert(name).second)
+        return;
+    const std::string kept = keepBadCopy(name) ? "; the damaged file is kept as " + name + kBadCopySuffix
+                                               : "; no copy of the damaged file could be kept";
+    const std::string note = name + " was not read: " + why + "; the default keys are used" + kept;
+    std::cerr << "Key map " << note << '\n';
+    VykApplication::noteDamagedFile(note);
 }
 
 } // namespace
@@ -88,11 +118,15 @@ VykInput::VIDMapping ProfileDescriptor::readMapping(const std::string& mappingFi
     VykInput::VIDMapping mapping;
     ResourceSubsystem* registry = ResourceSubsystem::getSingletonPtr();
     if (held == nullptr && registry != nullptr && staysInFolder(mappingFile)) {
+        const std::string name = getPath() + mappingFile + kMappingExtension;
         try {
-            held = registry->acquire(getPath() + mappingFile + kMappingExtension);
-        } catch (const VykError::Error&) {
-            // A mapping file that does not parse leaves the player on the default mapping.
+            held = registry->acquire(name);
+        } catch (const VykError::Error& error) {
+            // A mapping file that does not parse leaves the player on the default mapping; the
+            // player is told, and the file is kept as it was beside it (the defaults are written
+            // over it when the controls are next saved).
             held = nullptr;
+            noteDamagedMapping(name, printableFirstLine(error.getDescription()));
         }
     }
     if (held == nullptr)
@@ -122,7 +156,7 @@ ProfileDescriptor* ProfileDescriptor::acquireProfile(const std::string& name) {
         std::cerr << "Profile " << name << " ignored: " << why << kept << '\n';
         const std::string note = name + " was not read: " + why + kept;
         if (present)  // a missing profile is made from the template without a word
-            damagedNotes().push_back(note);
+            VykApplication::noteDamagedFile(note);
         return nullptr;
     }
     auto* profile = dynamic_cast<ProfileDescriptor*>(resource);
@@ -132,7 +166,7 @@ ProfileDescriptor* ProfileDescriptor::acquireProfile(const std::string& name) {
 }
 
 std::vector<std::string> ProfileDescriptor::takeDamagedNotes() {
-    return std::exchange(damagedNotes(), {});
+    return VykApplication::takeDamagedFileNotes();
 }
 
 Resource* ResourceSubsystem::getProfileList(const std::string& name) {

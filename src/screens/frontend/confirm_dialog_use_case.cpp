@@ -37,6 +37,8 @@ constexpr int kBackVisibleId = 5;
 constexpr const char* kNavigationNames[] = {"NAV_FOCUSNEXT", "NAV_FOCUSPREV", "NAV_OK", "NAV_CANCEL"};
 constexpr int kFirstNavigationId = 6;
 constexpr int kReasonTextId = 10;
+// Home and End step the reason by more lines than any text has.
+constexpr int kWholeText = 1 << 20;
 
 using namespace FrontEndKeys;
 
@@ -139,6 +141,12 @@ ConfirmDialogUseCase::ConfirmDialogUseCase() : UseCase("ConfirmDialogUseCase") {
         registerDomainEvent(kNavigationNames[i], kFirstNavigationId + i);
     _stateMachine.addTransition(kBack, kShown, &ConfirmDialogUseCase::back, kShown);
     _stateMachine.addTransition(kConfirm, kShown, &ConfirmDialogUseCase::confirm, kShown);
+    _stateMachine.addTransition(kLineUp, kShown, &ConfirmDialogUseCase::lineUp, kShown);
+    _stateMachine.addTransition(kLineDown, kShown, &ConfirmDialogUseCase::lineDown, kShown);
+    _stateMachine.addTransition(kPageUp, kShown, &ConfirmDialogUseCase::pageUp, kShown);
+    _stateMachine.addTransition(kPageDown, kShown, &ConfirmDialogUseCase::pageDown, kShown);
+    _stateMachine.addTransition(kFirstPage, kShown, &ConfirmDialogUseCase::firstPage, kShown);
+    _stateMachine.addTransition(kLastPage, kShown, &ConfirmDialogUseCase::lastPage, kShown);
     // Return presses the focused button through the UI controller, so it is no key binding
     // here: bound to CONFIRM as well, it would answer Yes whatever the focus (the two-button
     // dialog opens on No), or answer twice.
@@ -148,7 +156,18 @@ ConfirmDialogUseCase::ConfirmDialogUseCase() : UseCase("ConfirmDialogUseCase") {
         twoButtons->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
         twoButtons->addBinding(kLetterN, kLetterClass, kBack, kKeyDown);
         twoButtons->addBinding(kLetterY, kLetterClass, kConfirm, kKeyDown);
-        prepareBox(requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout));
+        VykUi::Widget* oneButton = requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout);
+        prepareBox(oneButton);
+        // The arrows step focus between the two buttons of a question; in the one-button box
+        // they step the reason.
+        oneButton->addBinding(kArrowUp, kArrowClass, kLineUp, kKeyDown);
+        oneButton->addBinding(kArrowDown, kArrowClass, kLineDown, kKeyDown);
+        for (VykUi::Widget* screen : {twoButtons, oneButton}) {
+            screen->addBinding(kPageUpCode, kEditingClass, kPageUp, kKeyDown);
+            screen->addBinding(kPageDownCode, kEditingClass, kPageDown, kKeyDown);
+            screen->addBinding(kHomeCode, kEditingClass, kFirstPage, kKeyDown);
+            screen->addBinding(kEndCode, kEditingClass, kLastPage, kKeyDown);
+        }
         _built = true;
     } catch (const VykError::Error& error) {
         // A layout that is missing, empty or damaged leaves no dialog: said here, and every
@@ -256,6 +275,23 @@ void ConfirmDialogUseCase::confirm() {
 
 void ConfirmDialogUseCase::back() {
     stopSelf();
+}
+
+void ConfirmDialogUseCase::scrollReason(int steps, bool byPage) {
+    if (VykUi::Widget* screen = getScreen(_screenId))
+        if (auto* box = dynamic_cast<VykUi::TextBox*>(screen->findWidget("Reason", false))) {
+            // A page keeps its last line in sight as the next page's first.
+            const int page = std::max(1, box->getVisibleLineCount() - 1);
+            box->scrollLines(byPage ? steps * page : steps);
+        }
+}
+
+void ConfirmDialogUseCase::firstPage() {
+    scrollReason(-kWholeText, false);
+}
+
+void ConfirmDialogUseCase::lastPage() {
+    scrollReason(kWholeText, false);
 }
 
 void ConfirmDialogUseCase::onTimeout(float, std::uint32_t) {

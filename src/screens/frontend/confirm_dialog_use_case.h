@@ -6,7 +6,9 @@
 // shown is dropped. BACK (Escape, N) closes it without telling anyone; CONFIRM (Enter, Y) tells
 // the target, then the dialog removes itself from the stack, even when the target's answer
 // started another screen above it; a time-out closes it like BACK. The message (two lines) and
-// the reason (three lines) wrap within the panel, each line centred; a longer text scrolls.
+// the reason (three lines) wrap within the panel, each line centred; a longer reason shows its
+// scroll bar and scrolls by the wheel over it, a drag of the bar, Up and Down (in the one-button
+// box, whose arrows move no focus), Page Up, Page Down, Home and End.
 //
 // A screen may ask for a new message from its onResume while the dialog that just closed is still
 // inside its own stop (the button's action, the subsystem's pop). That old dialog is therefore
@@ -24,7 +26,7 @@ namespace VykVORNX {
 
 class ConfirmDialogUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2, kConfirm = 3 };
+    enum Events { kBack = 2, kConfirm = 3, kLineUp = 4, kLineDown = 5, kPageUp = 6, kPageDown = 7, kFirstPage = 8, kLastPage = 9 };
     enum States { kShown = 0 };
 
     static void showConfirmDialog(const std::string& title, const std::string& message, const std::string& backText,
@@ -69,6 +71,14 @@ private:
     void confirm();
     void back();
     void onTimeout(float elapsed, std::uint32_t value);
+    // Moves the reason's lines by that many lines or pages (down the text when positive).
+    void scrollReason(int steps, bool byPage);
+    void lineUp() { scrollReason(-1, false); }
+    void lineDown() { scrollReason(1, false); }
+    void pageUp() { scrollReason(-1, true); }
+    void pageDown() { scrollReason(1, true); }
+    void firstPage();
+    void lastPage();
     void sendText(int domainId, const std::string& text);
 
     // Deletes the retired dialogs (never the one shown).
@@ -88,7 +98,7 @@ private:
     int _screenId = 0;  // 0 the two-button layout, 1 the one-button layout
     bool _built = false;  // both layouts and their bindings were made
     std::string _layoutError;  // why they were not, for the player's system box
-    VykApplication::StateMachine<Events, 4, States, 1, ConfirmDialogUseCase> _stateMachine;
+    VykApplication::StateMachine<Events, 10, States, 1, ConfirmDialogUseCase> _stateMachine;
 };
 
 } // namespace VykVORNX

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <iostream>
 #include <set>
 #include <utility>
@@ -97,7 +99,7 @@ void FileDialogUseCase::onResume(UseCase*) {
     if (_overwriteConfirmed) {
         _overwriteConfirmed = false;
         setScreenSensitive(true);
-        fileAction();  // _selectedName is still the name asked about
+        runFileAction();  // _selectedName is still the name asked about
         return;
     }
     refresh();
@@ -117,10 +119,100 @@ bool FileDialogUseCase::isListed(const std::string& name) const {
     return !name.empty() && std::find(_fileList.begin(), _fileList.end(), name) != _fileList.end();
 }
 
+namespace {
+
+// Whether the name holds a folder separator, ".." or a drive: it would leave the dialog's folder.
+bool leavesTheFolder(const std::string& name) {
+    if (name.find("..") != std::string::npos || name.find_first_of("/\\") != std::string::npos)
+        return true;
+    return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+}
+
+// The store's reserved characters other than the separators: a typed name holding one was saved
+// under another name ("a*b" as "a_b") without a word.
+constexpr const char* kReservedInNames = ":*?\"<>|";
+
+// The code point of the UTF-8 sequence at `at` and its length, or a length of 0 when the bytes
+// there are no well-formed sequence.
+std::pair<std::uint32_t, std::size_t> decodeUtf8(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > text.size())
+        return {0, 0};
+    std::uint32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return {0, 0};
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return {0, 0};
+    return {code, length};
+}
+
+std::string hexDigits(std::uint32_t value, int digits) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out(std::size_t(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        out[std::size_t(i)] = kHex[value & 0xF];
+    return out;
+}
+
+// The name with every character the game's letters cannot draw written out: a letter beyond
+// ASCII as <U+00E9>, a byte that is no UTF-8 as <xC3>, a control character as '?'. Drawn as it
+// stood, "café" read "caf" and "ré2" "r 2".
+std::string drawableName(const std::string& name) {
+    std::string shown;
+    for (std::size_t at = 0; at < name.size();) {
+        const unsigned char c = static_cast<unsigned char>(name[at]);
+        if (c < 0x80) {
+            shown += c < 0x20 || c == 0x7F ? '?' : char(c);
+            ++at;
+            continue;
+        }
+        const auto [code, length] = decodeUtf8(name, at);
+        if (length == 0) {
+            shown += "<x" + hexDigits(c, 2) + ">";
+            ++at;
+        } else {
+            shown += "<U+" + hexDigits(code, code > 0xFFFF ? 6 : 4) + ">";
+            at += length;
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+std::string FileDialogUseCase::listedName(const std::string& name) {
+    const std::string shown = drawableName(name);
+    // A space at either end is not seen on a line: the name is quoted ("g10 " read as "g10").
+    if (!name.empty() && (name.front() == ' ' || name.back() == ' '))
+        return "\"" + shown + "\"";
+    return shown;
+}
+
+std::string FileDialogUseCase::nameRefusal(const std::string& name) {
+    if (leavesTheFolder(name))
+        return "a name holds no \"/\", \"\\\", \"..\" or drive";
+    if (name.find_first_of(kReservedInNames) != std::string::npos)
+        return std::string("a name holds none of ") + ": * ? \" < > |";
+    for (const char c : name) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F)
+            return "a name holds no control characters";
+        if (b >= 0x80)
+            return "a name holds only letters, digits and signs without accents, which the game can show";
+    }
+    if (!name.empty() && (name.front() == ' ' || name.back() == ' '))
+        return "a name does not begin or end with a space";
+    return {};
+}
+
 bool FileDialogUseCase::savingNameAllowed(const std::string& name) const {
-    if (name.empty() || name.find("..") != std::string::npos || name.find_first_of("/\\") != std::string::npos)
-        return false;
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+    if (name.empty() || !nameRefusal(name).empty())
         return false;
     // The path the store would write must be its own folder's file of that name.
     const GameFileStore& store = getGameFileStore();
@@ -131,12 +223,19 @@ bool FileDialogUseCase::savingNameAllowed(const std::string& name) const {
 }
 
 std::string FileDialogUseCase::refusedNameReason(const std::string& name) {
-    return shownFileName(name) + " is not a name a file can be saved under: a name holds no \"/\", \"\\\", \"..\" or drive";
+    const std::string why = nameRefusal(name);
+    return shownFileName(name) + " is not a name a file can be saved under: " +
+           (why.empty() ? "it would not lie in the dialog's folder" : why);
 }
 
 void FileDialogUseCase::showError(const std::string& title, const std::string& message, const std::string& reason) {
     setScreenSensitive(false);
-    ConfirmDialogUseCase::showFailure(title, message, reason, this, kRefresh);
+    // A write the store kept in logs/errors.txt is told in the box without a second entry.
+    GameFileStore& store = getGameFileStore();
+    if (std::exchange(_keptFailuresBefore, store.keptFailures) != store.keptFailures)
+        ConfirmDialogUseCase::showFailureBox(title, message, reason, this, kRefresh);
+    else
+        ConfirmDialogUseCase::showFailure(title, message, reason, this, kRefresh);
 }
 
 void FileDialogUseCase::tellUnlisted(const std::string& unlisted) {
@@ -195,7 +294,7 @@ void FileDialogUseCase::fillLines() {
     for (int skipped = 0; skipped < _topIndex && it != _fileList.end(); ++skipped)
         ++it;
     for (int line = 0; line < kLines && it != _fileList.end(); ++line, ++it)
-        FrontEnd::sendText(this, kScreen, kLine1Text + line, *it);
+        FrontEnd::sendText(this, kScreen, kLine1Text + line, listedName(*it));
 }
 
 void FileDialogUseCase::resetView() {
@@ -308,7 +407,11 @@ void FileDialogUseCase::selectLine() {
     VykUi::Widget* screen = getScreen(kScreen);
     if (!lineName.empty() && screen != nullptr)
         if (auto* line = dynamic_cast<VykUi::TextLine*>(screen->findWidget(lineName, true))) {
-            _selectedName = line->getText();
+            // The line shows the name as the game can draw it; the selection is the file's name.
+            const int index = _topIndex + _selectedLine - 1;
+            _selectedName = !line->getText().empty() && index >= 0 && index < int(_fileList.size())
+                                ? *std::next(_fileList.begin(), index)
+                                : line->getText();
             FrontEnd::sendText(this, kScreen, kSetTextString, _selectedName);
         }
     if (_selectedName.empty()) {
@@ -368,6 +471,12 @@ void FileDialogUseCase::scrollList() {
 void FileDialogUseCase::runAction() {
     if (_saveMode) {
         _selectedName = entryText();
+        // A name that cannot be saved as typed is refused before any question: "a/b" asked to
+        // replace "a_b", then refused it.
+        if (!_selectedName.empty() && !savingNameAllowed(_selectedName)) {
+            showError("Save error", "The file was not saved", refusedNameReason(_selectedName));
+            return;
+        }
         if (savedFileExists(_selectedName)) {
             setScreenSensitive(false);
             ConfirmDialogUseCase::showConfirmDialog(
@@ -377,7 +486,12 @@ void FileDialogUseCase::runAction() {
         }
     }
     if (!_selectedName.empty())
-        fileAction();
+        runFileAction();
+}
+
+void FileDialogUseCase::runFileAction() {
+    _keptFailuresBefore = getGameFileStore().keptFailures;
+    fileAction();
 }
 
 bool FileDialogUseCase::savedFileExists(const std::string& name) const {
@@ -413,12 +527,10 @@ void FileDialogUseCase::askDelete() {
 }
 
 std::string FileDialogUseCase::shownFileName(const std::string& file) {
-    // A name from the disk may hold any byte: control characters are shown as '?', so the name
-    // cannot break the question's lines or pass for another name.
-    std::string shown = "\"";
-    for (const char c : file)
-        shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-    return shown + "\"";
+    // A name from the disk may hold any byte: control characters are shown as '?' and letters the
+    // game cannot draw written out, so the name cannot break the question's lines or pass for
+    // another name.
+    return "\"" + drawableName(file) + "\"";
 }
 
 // Only a listed file is deleted, through the store's own root and folder; with nothing (or a

@@ -5,9 +5,12 @@
 // (picked from a line, typed, or in save mode read from the entry field), deletes the selected
 // file after a question and runs the subclass's file action on the action button.
 //
-// Names reach the disk only in safe forms: loading and deleting take a name of the listed files
-// and nothing else, and a typed save name is refused (savingNameAllowed) when it holds "..", a
-// folder separator or a drive letter, or would not lie in the dialog's folder. The scroll bar
+// Names reach the disk only in safe forms and as typed: loading and deleting take a name of the
+// listed files and nothing else, and a typed save name is refused with its reason before any
+// question (nameRefusal, savingNameAllowed) when it holds "..", a folder separator or a drive
+// letter, a character the store would replace, a control character or a letter the game cannot
+// draw, begins or ends with a space, or would not lie in the dialog's folder. Each line shows its
+// file's name as the game can draw it (listedName). The scroll bar
 // runs from 0 to the last top line that still fills the nine lines.
 //
 //   event                               action
@@ -69,8 +72,16 @@ public:
     // The highest top line: the list's length less the nine lines, at least 0.
     int maxTopIndex() const;
     bool isListed(const std::string& name) const;  // one of the listed names
-    // A file's name as the delete question shows it: quoted, control characters as '?'.
+    // A file's name as the delete question shows it: quoted, control characters as '?', letters
+    // the game's font cannot draw written out (<U+00E9>, a byte that is no UTF-8 <xC3>).
     static std::string shownFileName(const std::string& file);
+    // A listed file's name as its line shows it: written out as in shownFileName, quoted when it
+    // begins or ends with a space. Picking the line selects the file's own name.
+    static std::string listedName(const std::string& name);
+    // Why a typed name cannot be saved as it stands, "" when it can: it leaves the folder, holds
+    // one of : * ? " < > | (the store would save it under another name), a control character or a
+    // letter beyond ASCII (the game's letters cannot show it), or begins or ends with a space.
+    static std::string nameRefusal(const std::string& name);
 
 protected:
     FileDialogUseCase(const std::string& layoutPath, bool saveMode);
@@ -107,6 +118,8 @@ private:
     void followName(const std::string& name);
     void scrollList();
     void runAction();
+    // The subclass's fileAction, noting which store failures were kept before it.
+    void runFileAction();
     void askDelete();
     void deleteSelectedFile();
     void refresh();
@@ -133,6 +146,7 @@ private:
     std::string _followedEntryText;  // the name box's text the selection last followed
     // Why the delete the question's Yes asked for failed, told when the question has closed.
     std::string _deleteFailure;
+    int _keptFailuresBefore = 0;  // the store's kept failures when the last file action began
     VykApplication::StateMachine<Events, 20, States, 1, FileDialogUseCase> _stateMachine;
 };
 

@@ -108,10 +108,12 @@ void GameOptionsUseCase::onStop() {
     // Both files are written as the screen is left, so a folder that cannot be written is told
     // to the player (the name and the switches stay in effect for this run all the same).
     _saveError.clear();
+    const int kept = getGameFileStore().keptFailures;
     if (!SinglePlayerSettings::getSingletonPtr()->save())
         _saveError = getGameFileStore().lastError;
     if (!GameSettings::getSingletonPtr()->save() && _saveError.empty())
         _saveError = getGameFileStore().lastError;
+    _saveErrorKept = getGameFileStore().keptFailures != kept;  // the store wrote it to logs/errors.txt
     hideAllScreens();
 }
 
@@ -126,7 +128,8 @@ void GameOptionsUseCase::handleEvent(int id) {
 void GameOptionsUseCase::back() {
     stop();
     if (!_saveError.empty())
-        ConfirmDialogUseCase::showFailure("SAVE ERROR", "The game settings were not saved", std::exchange(_saveError, {}));
+        (_saveErrorKept ? ConfirmDialogUseCase::showFailureBox : ConfirmDialogUseCase::showFailure)(
+            "SAVE ERROR", "The game settings were not saved", std::exchange(_saveError, {}), nullptr, 0);
 }
 
 void GameOptionsUseCase::_refreshScreen() {

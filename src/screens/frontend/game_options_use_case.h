@@ -70,6 +70,7 @@ private:
     inline static GameOptionsUseCase* s_instance = nullptr;
 
     std::string _saveError;  // why leaving could not write the settings; told once the screen is gone
+    bool _saveErrorKept = false;  // the store kept it in logs/errors.txt already
     bool _showGauges = true;
     bool _showSlip = true;
     bool _showBackup = true;

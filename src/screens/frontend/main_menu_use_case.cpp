@@ -1,5 +1,7 @@
 #include "screens/frontend/main_menu_use_case.h"
 
+#include "content/player_records.h"
+#include "content/single_player_settings.h"
 #include "core/error.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/profile_descriptor.h"
@@ -113,11 +115,19 @@ void MainMenuUseCase::tick() {
     tellDamagedSettings();
 }
 
-// A settings file that did not parse was set aside and the defaults taken: the player is told
-// once the menu is up, or would find the options changed with no word why. The menu beneath
+// A file of the player's that did not parse (the profile, a key map, a settings file, the
+// records) was kept aside and the defaults taken: the player is told once the menu is up, or
+// would find the options changed with no word why. The menu beneath
 // takes no keys while the note shows (its return brings them back), or the Return that closes
 // the note also pressed the menu's focused button.
 void MainMenuUseCase::tellDamagedSettings() {
+    // A box asked for while another is shown is dropped: the notes wait for the menu's next tick.
+    if (const ConfirmDialogUseCase* shown = ConfirmDialogUseCase::findInstance(); shown != nullptr && shown->isActive())
+        return;
+    // The records and the single player's settings are read by now, so a damaged file of them is
+    // told with the others at the start rather than found empty later.
+    PlayerRecords::getInstance();
+    SinglePlayerSettings::getSingletonPtr();
     const std::vector<std::string> notes = VykResource::ProfileDescriptor::takeDamagedNotes();
     if (notes.empty())
         return;

@@ -138,12 +138,15 @@ void SoundOptionsUseCase::handleEvent(int id) {
 // here rather than only on the terminal at exit.
 void SoundOptionsUseCase::back() {
     stop();
-    reportUnsaved(SoundSettings::getSingletonPtr()->save());
+    const int kept = getGameFileStore().keptFailures;
+    reportUnsaved(SoundSettings::getSingletonPtr()->save(), kept);
 }
 
-void SoundOptionsUseCase::reportUnsaved(bool saved) {
+void SoundOptionsUseCase::reportUnsaved(bool saved, int keptBefore) {
+    // A write the store kept in logs/errors.txt is told in the box without a second entry.
     if (!saved)
-        ConfirmDialogUseCase::showFailure("SAVE ERROR", "The sound settings were not saved", getGameFileStore().lastError);
+        (getGameFileStore().keptFailures != keptBefore ? ConfirmDialogUseCase::showFailureBox : ConfirmDialogUseCase::showFailure)(
+            "SAVE ERROR", "The sound settings were not saved", getGameFileStore().lastError, nullptr, 0);
 }
 
 void SoundOptionsUseCase::setSoundProvider(const std::string& name) {
@@ -310,7 +313,8 @@ void SoundOptionsUseCase::_storeSettings() {
 }
 
 void SoundOptionsUseCase::_restoreDefaults() {
-    reportUnsaved(SoundSettings::getSingletonPtr()->restoreDefaults());
+    const int kept = getGameFileStore().keptFailures;
+    reportUnsaved(SoundSettings::getSingletonPtr()->restoreDefaults(), kept);
     _refreshScreen();
 }
 

@@ -38,7 +38,8 @@ private:
     SoundOptionsUseCase();
 
     void back();
-    void reportUnsaved(bool saved);
+    // Tells a failed save; keptBefore is the store's kept failures before it (GameFileStore).
+    void reportUnsaved(bool saved, int keptBefore);
     void _refreshScreen();
     void _storeSettings();
     void _restoreDefaults();

@@ -258,9 +258,16 @@ void Builder::fill(const SDFBaseWidget& record, Widget* widget) {
             bar->setButton2(static_cast<PushButton*>(build(*r.button2, bar)));
         break;
     }
-    case SDF_TEXT_BOX:
-        static_cast<TextBox*>(widget)->setVisibleLineCount(static_cast<const SDFTextBox&>(record).visibleItems);
+    case SDF_TEXT_BOX: {
+        const auto& r = static_cast<const SDFTextBox&>(record);
+        auto* box = static_cast<TextBox*>(widget);
+        box->setVisibleLineCount(r.visibleItems);
+        // The layout's own bar, drawn in its colours: the one a box makes for itself has none,
+        // and a message's hidden reasons had no bar in sight.
+        if (r.scrollBar)
+            box->setScrollBar(static_cast<ScrollBar*>(build(*r.scrollBar, box)));
         break;
+    }
     case SDF_EDIT_BOX: {
         const auto& r = static_cast<const SDFEditBox&>(record);
         auto* box = static_cast<EditBox*>(widget);

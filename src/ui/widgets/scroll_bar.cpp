@@ -147,7 +147,10 @@ void ScrollBar::update() {
 
 void ScrollBar::onGeometryChanged() {
     const ActiveRegion& r = getActiveRegion();
-    const float g = kButtonLength;
+    // A bar shorter than four buttons (a message's three reason lines) keeps half its length
+    // for the track: at full length the two buttons left the thumb a few pixels to move in.
+    const float length = _orientation == 0 ? r.top - r.bottom : r.right - r.left;
+    const float g = std::min(kButtonLength, std::max(length, 0.0f) / 4.0f);
     if (_orientation == 0) {
         if (_button1)
             _button1->setActiveRegion(ActiveRegion::box(r.left, r.top, r.right, r.top - g));

@@ -5,7 +5,7 @@
 // event's trigger list here, so they never reach the screen; the bar's own armed and drag
 // triggers carry the slider's value.
 //
-// Layout (g = 0.04 window units per button): vertical (orientation 0) button 1 at the top,
+// Layout (g = 0.04 window units per button, a quarter of the bar's length on a shorter bar): vertical (orientation 0) button 1 at the top,
 // button 2 at the bottom, the slider between; horizontal button 1 at the right, button 2 at the
 // left. A bar without parts (not yet given them) shows and lays out nothing.
 

@@ -9,8 +9,6 @@
 #include "core/events/trigger_event.h"
 #include "ui/widgets/widget_impl_factory.h"
 
-#include <algorithm>
-
 namespace VykUi {
 
 namespace {
@@ -53,18 +51,57 @@ void TextBox::createMeasuringLine() {
 }
 
 void TextBox::createScrollBar() {
-    deletePart(_scrollBar);
     const ActiveRegion& r = getActiveRegion();
-    _scrollBar = new ScrollBar(getName() + "scrollBar", this, true);
-    _scrollBar->setActiveRegion(ActiveRegion::box(r.right - kScrollBarWidth, r.top, r.right, r.bottom));
+    auto* bar = new ScrollBar(getName() + "scrollBar", this, true);
+    bar->setActiveRegion(ActiveRegion::box(r.right - kScrollBarWidth, r.top, r.right, r.bottom));
+    setScrollBar(bar);
+}
+
+void TextBox::setScrollBar(ScrollBar* bar) {
+    if (bar == _scrollBar)
+        return;
+    deletePart(_scrollBar);
+    _scrollBar = bar;
+    if (_scrollBar == nullptr) {
+        onGeometryChanged();
+        return;
+    }
     // A layout may give any count up to the largest int: one more must not wrap.
-    _scrollBar->setItemCount(_visibleLineCount < std::numeric_limits<int>::max() ? _visibleLineCount + 1 : _visibleLineCount);
+    const int items = std::max(int(_lines.size()),
+                               _visibleLineCount < std::numeric_limits<int>::max() ? _visibleLineCount + 1 : _visibleLineCount);
+    _scrollBar->setItemCount(items);
     _scrollBar->setVisibleItemCount(_visibleLineCount);
+    _scrollBar->setValue(float(getFirstShownLine()));
     _scrollBar->setTriggerEvent(kTriggerArmed, new TriggerValueEvent(kScrollTrigger));
     _scrollBar->setTriggerEvent(kTriggerDrag, new TriggerValueEvent(kScrollTrigger));
     onGeometryChanged();
-    if (isVisible())
+    showScrollBarWhenNeeded();
+}
+
+void TextBox::showScrollBarWhenNeeded() {
+    if (_scrollBar == nullptr)
+        return;
+    if (isVisible() && hasHiddenLines())
         _scrollBar->show();
+    else
+        _scrollBar->hide();
+}
+
+int TextBox::getFirstShownLine() const {
+    const int count = int(_lines.size());
+    const int last = std::clamp(_lastLineMark, std::min(_visibleLineCount, count), count);
+    return std::max(last - _visibleLineCount, 0);
+}
+
+void TextBox::scrollLines(int lines) {
+    if (!hasHiddenLines() || lines == 0)
+        return;
+    const int lastFirst = int(_lines.size()) - _visibleLineCount;
+    const int first = int(std::clamp(static_cast<long long>(getFirstShownLine()) + lines, 0LL, static_cast<long long>(lastFirst)));
+    _lastLineMark = first + _visibleLineCount;
+    if (_scrollBar)
+        _scrollBar->setValue(float(first));
+    layoutLines();
 }
 
 void TextBox::showScrollBar() {
@@ -149,17 +186,15 @@ void TextBox::addLine(const std::string& text, const ColorRgba* colour) {
     _lines.push_back(line);
     _lastLineMark = _opensAtFirstLine ? std::min(int(_lines.size()), _visibleLineCount) : int(_lines.size());
     onGeometryChanged();
-    if (hasHiddenLines()) {
-        if (_scrollBar == nullptr)
-            createScrollBar();
-        if (isVisible())
-            _scrollBar->show();
-        onGeometryChanged();
-    }
+    if (hasHiddenLines() && _scrollBar == nullptr)
+        createScrollBar();
     if (_scrollBar) {
         _scrollBar->setItemCount(int(_lines.size()));
+        _scrollBar->setVisibleItemCount(_visibleLineCount);
         _scrollBar->setValue(_opensAtFirstLine ? 0.0f : float(std::max(int(_lines.size()) - _visibleLineCount, 0)));
     }
+    showScrollBarWhenNeeded();
+    onGeometryChanged();
     line->setText(text);
     layoutLines();
 }
@@ -222,30 +257,48 @@ void TextBox::onGeometryChanged() {
 bool TextBox::handleInput(InputEvent& event, bool propagate) {
     if (!isSensitive() || !isVisible())
         return false;
-    if (_scrollBar)
-        _scrollBar->handleInput(event, propagate);
-    for (TextLine* line : _lines)
-        line->handleInput(event, propagate);
-    for (TriggerEvent* trigger : event.triggers) {
-        if (_scrollBar && trigger->getWidget() == _scrollBar && trigger->_id == kScrollTrigger &&
-            trigger->_type == TriggerEvent::kValue) {
-            const double mark = double(trigger->getValue()) + double(_visibleLineCount);
-            _lastLineMark = int(std::clamp(mark, 0.0, double(std::numeric_limits<int>::max())));
-            layoutLines();
-            return false;
+    // The wheel over the box (its scroll bar too) steps the text a line: down the text as the
+    // wheel turns toward the player.
+    if (event.kind == InputEvent::kPointer && hasHiddenLines()) {
+        const auto& pointer = static_cast<const PointerInputEvent&>(event);
+        if ((pointer.flags & PointerInputEvent::kWheel) != 0 && pointer.wheel != 0.0f &&
+            getActiveRegion().boxOnly().contains(QmPoint2D(pointer.x, pointer.y))) {
+            scrollLines(pointer.wheel < 0.0f ? 1 : -1);
+            event.consumed = true;
         }
     }
+    bool onTheBar = false;
+    if (_scrollBar && _scrollBar->isVisible()) {
+        _scrollBar->handleInput(event, propagate);
+        // The window follows the bar's value, whichever part moved it (its thumb's press and drag
+        // raise the bar's triggers, its step buttons none).
+        if (const int first = int(_scrollBar->getValue()); first != getFirstShownLine())
+            scrollLines(first - getFirstShownLine());
+        if (event.kind == InputEvent::kPointer) {
+            const auto& pointer = static_cast<const PointerInputEvent&>(event);
+            onTheBar = _scrollBar->getActiveRegion().boxOnly().contains(QmPoint2D(pointer.x, pointer.y));
+        }
+    }
+    for (TextLine* line : _lines)
+        line->handleInput(event, propagate);
+    // A press or drag on the bar is the bar's: the box itself armed under it and, its release
+    // never seen, drew its lines in the armed state's colours, which hid them.
+    if (onTheBar && !isArmed())
+        return false;
     return Widget::handleInput(event, propagate);
 }
 
 void TextBox::update() {
     if (_textBoxImpl)
         _textBoxImpl->update();
+    // The bar is the box's own part, updated by no one else: its thumb stood still as the
+    // text scrolled.
+    if (_scrollBar)
+        _scrollBar->update();
 }
 
 void TextBox::onShown() {
-    if (_scrollBar)
-        _scrollBar->show();
+    showScrollBarWhenNeeded();
     layoutLines();
 }
 

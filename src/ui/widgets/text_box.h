@@ -4,6 +4,11 @@
 // of exactly the visible line count, with a scroll bar once there are more lines. A string event
 // replaces the text; a string-list event starts each string on a new line.
 //
+// Every line of a longer text can be read: the scroll bar (the layout's own, given with
+// setScrollBar, so it is drawn in the layout's colours; else one made here) shows only while
+// lines are hidden, and its thumb's drag, its step buttons, the wheel over the box and
+// scrollLines (a screen's keys) move the window a line at a time.
+//
 // Every line takes at least one character, so a box too narrow for any glyph still ends its
 // wrapping; a box with no visible lines lays out and shows nothing.
 //
@@ -37,7 +42,13 @@ public:
     void setVisibleLineCount(int count);
     int getVisibleLineCount() const { return _visibleLineCount; }
     void createScrollBar();
+    // The layout's scroll bar for the box (owned from here on), used instead of one made here.
+    void setScrollBar(ScrollBar* bar);
     void showScrollBar();
+    // Moves the window by that many lines (down the text when positive), within the text.
+    void scrollLines(int lines);
+    // The index of the first line shown.
+    int getFirstShownLine() const;
     void clearLines();
     void setCentred(bool centred);
     bool isCentred() const { return _centred; }
@@ -69,6 +80,8 @@ private:
     void breakIntoLines(const std::string& text, const ColorRgba* colour);
     void addLine(const std::string& text, const ColorRgba* colour);
     void layoutLines();
+    // The scroll bar is shown exactly while lines are hidden and the box is visible.
+    void showScrollBarWhenNeeded();
 
     TextBoxImpl* _textBoxImpl;        // owned
     ScrollBar* _scrollBar = nullptr;  // owned

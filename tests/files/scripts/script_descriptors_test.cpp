@@ -15,6 +15,7 @@
 #include "files/scripts/script_test_support.h"
 #include "files/scripts/vid_mapping_data_script.h"
 #include "files/xml.h"
+#include "core/damaged_file_notes.h"
 
 #include <filesystem>
 #include <functional>
@@ -104,6 +105,38 @@ TEST_F(ScriptDescriptorsTest, ProfileGivesItsFolderAndItsMappings) {
     EXPECT_FALSE(camera.dirty);
     EXPECT_TRUE(camera.entries.empty());
     profile->release();
+}
+
+// A key map with one block missing its ';' and '}' left every control on the defaults without a
+// word: the file is kept as it was beside it as .bad and noted once, naming it and the fault,
+// however often the mapping is asked for; the defaults are taken (an empty, unmarked mapping).
+TEST_F(ScriptDescriptorsTest, DamagedKeyMapIsKeptAsBadAndNotedOnce) {
+    put("userdata/profile/settings.cfg", VykScriptTest::readFixture("example_settings.cfg"));
+    std::string damaged = VykScriptTest::readFixture("example.vmp");
+    const std::size_t end = damaged.find('}', damaged.find("VirtualChannel"));
+    ASSERT_NE(end, std::string::npos);
+    damaged.erase(end, 1);
+    damaged.erase(damaged.rfind(';', end), 1);
+    damaged += "VirtualChannel \"Brake\" = {\n\tDevice = \"Keyboard\";\n}\n";
+    put("userdata/profile/vid-car.vmp", damaged);
+    VykApplication::takeDamagedFileNotes();  // none of another test's
+    auto* profile = dynamic_cast<VykResource::ProfileDescriptor*>(_registry->acquire(kProfile));
+    ASSERT_NE(profile, nullptr);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        const VykInput::VIDMapping car = profile->getCarVIDMapping();
+        EXPECT_FALSE(car.dirty);
+        EXPECT_TRUE(car.entries.empty());
+    }
+    ::testing::internal::GetCapturedStderr();
+    profile->release();
+    EXPECT_EQ(VykFilesTest::readBytes(at("userdata/profile/vid-car.vmp.bad")), damaged);
+    EXPECT_EQ(VykFilesTest::readBytes(at("userdata/profile/vid-car.vmp")), damaged) << "the file itself is left as it was";
+    const std::vector<std::string> notes = VykApplication::takeDamagedFileNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("userdata\\profile\\vid-car.vmp was not read: ", 0), 0u) << notes[0];
+    EXPECT_NE(notes[0].find("the default keys are used"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("kept as userdata\\profile\\vid-car.vmp.bad"), std::string::npos) << notes[0];
 }
 
 // The mapping file names come from a settings file the player can edit; they must not reach

@@ -221,8 +221,20 @@ TEST_F(FileDialogs, SaveNamesThatLeaveTheFolderAreRefused) {
 // Save Game on a full disk (files may not grow past 4 KiB) or in a locked folder said only "The
 // file was not saved": the box gives the system's cause, as the replay dialog's does, nothing is
 // left under the name and the dialog stays open for another try.
+// The entries of logs/errors.txt: each ends with an empty line.
+std::size_t keptFailures() {
+    if (!std::filesystem::exists("logs/errors.txt"))
+        return 0;
+    const std::string kept = VykFilesTest::readBytes("logs/errors.txt");
+    std::size_t count = 0;
+    for (std::size_t at = kept.find("\n\n"); at != std::string::npos; at = kept.find("\n\n", at + 2))
+        ++count;
+    return count;
+}
+
 TEST_F(FileDialogs, SaveGameThatCannotBeWrittenTellsTheCause) {
     std::filesystem::create_directories(gameFile(""));
+    std::filesystem::create_directories("logs");
     SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
     for (const int cause : {EFBIG, EACCES}) {
         SCOPED_TRACE(cause);
@@ -233,10 +245,13 @@ TEST_F(FileDialogs, SaveGameThatCannotBeWrittenTellsTheCause) {
             return message() != nullptr && message()->getTitle() == "SAVE ERROR" && !dialog->isStopped() &&
                    message()->getReason().find(std::strerror(cause)) != std::string::npos;
         };
+        const std::size_t keptBefore = keptFailures();
         EXPECT_EQ(cause == EFBIG ? VykTest::runWithFileSizeLimit(4096, told)
                                  : VykTest::runInLockedFolder(gameFile("").string(), told),
                   1);
         EXPECT_TRUE(std::filesystem::is_empty(gameFile("")));
+        // Kept once in logs/errors.txt: the store's entry and the box's made two of each.
+        EXPECT_EQ(keptFailures(), keptBefore + 1) << VykFilesTest::readBytes("logs/errors.txt");
     }
 }
 
@@ -541,6 +556,82 @@ TEST_F(FileDialogs, EveryCallerOfTheConfirmDialogGetsItsScreenBackAfterTheAnswer
     EXPECT_TRUE(menu->getScreen(0)->isSensitive());
 }
 
+// Names as typed: a name the store would change ("a*b" saved as "a_b"), one leaving the folder
+// ("a/b" asked to replace "a_b", then refused it), one with a letter the game cannot draw or a
+// space at an end ("g10 " saved as "g10 .gam", listed as "g10") is refused with its reason before
+// any question and before anything is written; the listed file of the cleaned name is untouched.
+TEST_F(FileDialogs, NamesThatCannotBeSavedAsTypedAreRefusedBeforeAnyQuestion) {
+    storeGame("a_b.gam", savedBody("<SETTINGS/>", 8));
+    const std::string before = VykFilesTest::readBytes(gameFile("a_b.gam"));
+    SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
+    const struct {
+        const char* typed;
+        const char* why;
+    } cases[] = {
+        {"a*b", "a name holds none of : * ? \" < > |"},
+        {"a:b", "a name holds no \"/\", \"\\\", \"..\" or drive"},  // reads as a drive
+        {"run:2", "a name holds none of : * ? \" < > |"},
+        {"a?b", "a name holds none of : * ? \" < > |"},
+        {"a/b", "a name holds no \"/\", \"\\\", \"..\" or drive"},
+        {"caf\xC3\xA9", "a name holds only letters, digits and signs without accents, which the game can show"},
+        {"g10 ", "a name does not begin or end with a space"},
+        {" g10", "a name does not begin or end with a space"},
+        {"tab\tname", "a name holds no control characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog->start();
+        typeSaveName(dialog, c.typed);
+        dialog->handleEvent(FileDialogUseCase::kAction);
+        ASSERT_NE(message(), nullptr);
+        EXPECT_EQ(message()->getTitle(), "SAVE ERROR") << "refused first, not asked to replace";
+        EXPECT_EQ(message()->getReason(), FileDialogUseCase::shownFileName(c.typed) +
+                                              " is not a name a file can be saved under: " + c.why);
+        EXPECT_FALSE(dialog->isStopped());
+        ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+        dialog->stop();
+    }
+    EXPECT_EQ(VykFilesTest::readBytes(gameFile("a_b.gam")), before);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(gameFile("")))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"a_b.gam"}) << "nothing else written";
+    // Spaces, digits and signs inside a name stay as typed.
+    dialog->start();
+    typeSaveName(dialog, "my run 2 (final)");
+    dialog->handleEvent(FileDialogUseCase::kAction);
+    EXPECT_TRUE(dialog->isStopped());
+    EXPECT_TRUE(std::filesystem::exists(gameFile("my run 2 (final).gam")));
+}
+
+// What a line shows is the file's name: the game's letters cannot draw a letter beyond ASCII
+// ("caf\xC3\xA9" showed "caf", "r\xC3\xA92" "r 2"), so it is written out, and a space at an end is
+// quoted; picking the line selects the file's own name, and Load loads that file.
+TEST_F(FileDialogs, ListedNamesShowEveryCharacterAndPickTheFilesOwnName) {
+    const std::pair<std::string, std::string> shown[] = {
+        {"plain name", "plain name"},
+        {"caf\xC3\xA9", "caf<U+00E9>"},
+        {"r\xC3\xA9" "2", "r<U+00E9>2"},
+        {"g10 ", "\"g10 \""},
+        {"\xE2\x82\xAC", "<U+20AC>"},
+        {"\xF0\x9F\x8F\x81", "<U+01F3C1>"},
+        {"bad\xFF", "bad<xFF>"},
+        {"cut\xC3", "cut<xC3>"},
+        {"over\xC0\xAF", "over<xC0><xAF>"},  // an overlong "/" is no character
+    };
+    for (const auto& [name, line] : shown)
+        EXPECT_EQ(FileDialogUseCase::listedName(name), line) << name;
+
+    storeGame("caf\xC3\xA9.gam", savedBody("<SETTINGS/>", 8));
+    LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
+    dialog->start();
+    ASSERT_EQ(dialog->getFileList(), std::list<std::string>{"caf\xC3\xA9"});
+    EXPECT_EQ(line(dialog, 1), "caf<U+00E9>");
+    pickLine(dialog, 1);
+    EXPECT_EQ(dialog->getSelectedName(), "caf\xC3\xA9");
+    dialog->stop();
+}
+
 // Saving under a name whose file is in the folder asks first, naming the file as it would be
 // written: No keeps the saved game byte for byte and the dialog open on the typed name; Yes
 // writes over it once the question has closed, and the dialog closes. A new name asks nothing.
@@ -555,7 +646,6 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksNamingItAndYesReplacesIt) {
         int answer;
     };
     const Case cases[] = {{"kept", "\"kept\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kBack},
-                          {"a:b", "\"a_b\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kBack},
                           {"kept", "\"kept\" already exists. Do you want to replace it?", ConfirmDialogUseCase::kConfirm}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -715,6 +805,22 @@ TEST_F(FileDialogs, FilesLeftOutOfTheListAreToldWithTheReasonOnce) {
     EXPECT_FALSE(reasons->getLines().back()->isVisible());
     ASSERT_NE(reasons->getScrollBar(), nullptr);
     EXPECT_FLOAT_EQ(reasons->getScrollBar()->getValue(), 0.0f);
+    EXPECT_TRUE(reasons->getScrollBar()->isVisible()) << "the bar shows while lines are hidden";
+    // Every line can be brought into sight by the box's keys: End shows the last line, a step
+    // up moves one line, Home goes back to the first, Page Down moves on by a page.
+    ConfirmDialogUseCase* box = ConfirmDialogUseCase::findInstance();
+    box->handleEvent(ConfirmDialogUseCase::kLastPage);
+    EXPECT_TRUE(reasons->getLines().back()->isVisible());
+    EXPECT_FALSE(reasons->getLines().front()->isVisible());
+    const int last = reasons->getFirstShownLine();
+    box->handleEvent(ConfirmDialogUseCase::kLineUp);
+    EXPECT_EQ(reasons->getFirstShownLine(), last - 1);
+    box->handleEvent(ConfirmDialogUseCase::kFirstPage);
+    EXPECT_TRUE(reasons->getLines().front()->isVisible());
+    box->handleEvent(ConfirmDialogUseCase::kPageDown);
+    EXPECT_EQ(reasons->getFirstShownLine(), std::min(last, reasons->getVisibleLineCount() - 1));
+    box->handleEvent(ConfirmDialogUseCase::kLineDown);
+    EXPECT_EQ(reasons->getFirstShownLine(), std::min(last, reasons->getVisibleLineCount()));
     ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);  // lists again
     EXPECT_EQ(message(), nullptr) << "told twice";
     dialog->handleEvent(FileDialogUseCase::kRefresh);

@@ -121,9 +121,16 @@ TEST_F(ReplayDialogs, SaveGivesTheViewerTheStoresFolderAndRefusesUnsafeNames) {
         dialog->stop();
     }
     EXPECT_TRUE(saves.empty());
+    // A name the store would change is refused too, with its reason: it was saved as "best run_".
     type("best run?");
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getReason(), "\"best run?\" is not a name a file can be saved under: a name holds none of : * ? \" < > |");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    dialog->stop();
+    EXPECT_TRUE(saves.empty());
+    type("best run");
     EXPECT_TRUE(dialog->isStopped());
-    EXPECT_EQ(saves, std::vector<std::string>{"Userdata\\Replay|best run_|.rpl"});
+    EXPECT_EQ(saves, std::vector<std::string>{"Userdata\\Replay|best run|.rpl"});
     EXPECT_TRUE(std::filesystem::exists(userFile("Replay", "aReplayRepository")));
 }
 

@@ -132,12 +132,17 @@ TEST_F(TuneDialogs, InANetworkSessionTheSessionsClassPicksTheExtension) {
     EXPECT_FALSE(std::filesystem::exists(userFile("Tune", "online.dtf")));
 }
 
-// A typed name is cleaned as the store cleans it, so a colon that reads like a drive becomes
-// part of the name instead of refusing the save; a name that still climbs out is refused.
-TEST_F(TuneDialogs, TypedNamesAreCleanedByTheStoresRuleBeforeSaving) {
+// A typed name the store would change is refused with its reason, not saved under another
+// name ("a:b" was saved as "a_b" without a word); a name that climbs out is refused.
+TEST_F(TuneDialogs, TypedNamesAreSavedAsTypedOrRefused) {
     saveAs("a:b");
-    EXPECT_TRUE(SaveTuneUseCase::getInstance()->isStopped());
-    EXPECT_TRUE(std::filesystem::exists(userFile("Tune", "a_b.dtf")));
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getTitle(), "SAVE ERROR");
+    EXPECT_EQ(message()->getReason().rfind("\"a:b\" is not a name a file can be saved under: ", 0), 0u) << message()->getReason();
+    EXPECT_FALSE(SaveTuneUseCase::getInstance()->isStopped());
+    EXPECT_FALSE(std::filesystem::exists(userFile("Tune", "a_b.dtf")));
+    VykVORNX::ConfirmDialogUseCase::findInstance()->handleEvent(VykVORNX::ConfirmDialogUseCase::kConfirm);
+    SaveTuneUseCase::getInstance()->stop();
     saveAs("../../escape");
     ASSERT_NE(message(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(_folder.path() / "escape.dtf"));

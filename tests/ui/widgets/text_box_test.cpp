@@ -117,6 +117,97 @@ TEST_F(TextBoxes, BoxOpeningAtItsFirstLineScrollsDownToTheRest) {
     EXPECT_EQ(shownLines(box), (std::vector<int>{0}));
 }
 
+// Every line of a long reason can be brought into sight: the layout's own bar shows only while
+// lines are hidden, the wheel over the box steps a line (down the text as it turns toward the
+// player), a screen's keys step any number within the text, and the bar follows. A list of seven
+// unreadable files once showed two and a half of them with no bar and no way to the rest.
+TEST_F(TextBoxes, LayoutBarWheelAndStepsBringEveryLineIntoSight) {
+    TextBox* box = makeBox(10, 3);
+    box->setOpensAtFirstLine(true);
+    auto* bar = new ScrollBar("Layout", box, true);
+    bar->setActiveRegion(ActiveRegion::box(0.18f, 0.9f, 0.2f, 0.6f));
+    box->setScrollBar(bar);
+    window->show();
+    EXPECT_FALSE(bar->isVisible()) << "no bar while nothing is hidden";
+    box->setText("f1\nf2\nf3\nf4\nf5\nf6\nf7");
+    ASSERT_EQ(box->getScrollBar(), bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->getItemCount(), 7);
+    EXPECT_EQ(bar->getVisibleItemCount(), 3);
+    EXPECT_EQ(shownLines(box), (std::vector<int>{0, 1, 2}));
+
+    const auto wheel = [&](float x, float y, float step) {
+        PointerInputEvent event(0);
+        event.x = x;
+        event.y = y;
+        event.wheel = step;
+        event.flags = PointerInputEvent::kWheel;
+        box->handleInput(event, true);
+        return event.consumed;
+    };
+    EXPECT_TRUE(wheel(0.12f, 0.75f, -0.1f));
+    EXPECT_EQ(shownLines(box), (std::vector<int>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(bar->getValue(), 1.0f);
+    EXPECT_FALSE(wheel(0.5f, 0.3f, -0.1f)) << "the wheel away from the box scrolls nothing";
+    EXPECT_EQ(shownLines(box), (std::vector<int>{1, 2, 3}));
+    wheel(0.12f, 0.75f, 0.1f);
+    EXPECT_EQ(shownLines(box), (std::vector<int>{0, 1, 2}));
+
+    box->scrollLines(2);
+    EXPECT_EQ(shownLines(box), (std::vector<int>{2, 3, 4}));
+    const float thumbAtLine2 = bar->getSlider()->getThumbRegion().top;
+    box->scrollLines(1 << 20);  // past the end stops at the last lines
+    EXPECT_EQ(shownLines(box), (std::vector<int>{4, 5, 6}));
+    EXPECT_LT(bar->getSlider()->getThumbRegion().top, thumbAtLine2) << "the thumb follows the text down";
+    EXPECT_FLOAT_EQ(bar->getValue(), 4.0f);
+    EXPECT_EQ(box->getFirstShownLine(), 4);
+    box->scrollLines(-(1 << 20));
+    EXPECT_EQ(shownLines(box), (std::vector<int>{0, 1, 2}));
+
+    // A shorter text hides the bar again; a text that fits takes no steps.
+    box->setText("one\ntwo");
+    EXPECT_FALSE(bar->isVisible());
+    box->scrollLines(1);
+    EXPECT_EQ(shownLines(box), (std::vector<int>{0, 1}));
+    // A bar shorter than four of its buttons (a message's three lines) keeps half its length
+    // for the thumb's track.
+    auto* shortBar = new ScrollBar("Short", box, true);
+    shortBar->setActiveRegion(ActiveRegion::box(0.18f, 0.52f, 0.2f, 0.43f));
+    box->setScrollBar(shortBar);
+    const ActiveRegion track = shortBar->getSlider()->getActiveRegion();
+    EXPECT_NEAR(track.top - track.bottom, 0.045f, 1e-5);
+}
+
+// A press and drag on the bar's thumb moves the text with it, and the box itself is not left
+// armed under it: it was, and its lines were drawn in the armed state's colours, unseen.
+TEST_F(TextBoxes, DraggingTheThumbScrollsAndLeavesTheBoxUnarmed) {
+    TextBox* box = makeBox(10, 3);
+    box->setOpensAtFirstLine(true);
+    auto* bar = new ScrollBar("Layout", box, true);
+    bar->setActiveRegion(ActiveRegion::box(0.18f, 0.9f, 0.2f, 0.6f));
+    box->setScrollBar(bar);
+    window->show();
+    box->setText("f1\nf2\nf3\nf4\nf5\nf6\nf7");
+    const ActiveRegion thumb = bar->getSlider()->getThumbRegion();
+    const float x = 0.19f;
+    const auto pointer = [&](float y, int flags) {
+        PointerInputEvent event(0);
+        event.x = x;
+        event.y = y;
+        event.flags = flags;
+        event.leftDown = (flags & PointerInputEvent::kLeftReleased) == 0;
+        box->handleInput(event, true);
+    };
+    const float grip = (thumb.top + thumb.bottom) / 2.0f;
+    pointer(grip, PointerInputEvent::kPosition | PointerInputEvent::kLeftPressed);
+    for (float y = grip - 0.02f; y > 0.66f; y -= 0.02f)
+        pointer(y, PointerInputEvent::kPosition | PointerInputEvent::kDragY);
+    pointer(0.66f, PointerInputEvent::kPosition | PointerInputEvent::kLeftReleased);
+    EXPECT_GT(box->getFirstShownLine(), 0) << "the drag moved the text";
+    EXPECT_EQ(box->getFirstShownLine(), int(bar->getValue()));
+    EXPECT_FALSE(box->isArmed());
+}
+
 // A box too narrow for one character still ends its wrapping, one character a line.
 TEST_F(TextBoxes, WrapThatCannotFitACharacterStillAdvances) {
     TextBox* box = makeBox(0, 3);
