@@ -52,6 +52,7 @@
 #include "ui/widgets/container.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/list_box.h"
+#include "ui/widgets/pointer.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/scroll_bar.h"
@@ -95,7 +96,9 @@ constexpr double kLeaveGap = 0.7;        // s of game after each press of a leav
 constexpr double kEndingBound = 120.0;   // s of game from the walk's end to the game's exit by Escape
 constexpr double kEndingGap = 0.8;       // s of game between the ending's presses
 constexpr std::size_t kHistory = 14;     // presses printed before a fault
-constexpr int kWindowWidth = 800, kWindowHeight = 600;  // px: the run folder's window
+// The window's size in pixels, as the screens last gave it (the run folder's is 800 x 600; the
+// video options may change it).
+int g_width = 800, g_height = 600;
 const char* const kWatchedFolders[] = {"Game", "Replay", "Tune"};  // under userdata: the dialogs' files
 
 // Screens that go on by themselves and take no leaving: loading, handing a race to its replay.
@@ -205,10 +208,10 @@ void collect(VykUi::Widget* widget, std::vector<Control>& out) {
         c.kind = kind;
         c.label = captionOf(widget);
         c.usable = widget->isSensitive();
-        c.left = int(std::clamp(r.left, 0.0f, 1.0f) * kWindowWidth);
-        c.right = int(std::clamp(r.right, 0.0f, 1.0f) * kWindowWidth);
-        c.top = int((1.0f - std::clamp(r.top, 0.0f, 1.0f)) * kWindowHeight);
-        c.bottom = int((1.0f - std::clamp(r.bottom, 0.0f, 1.0f)) * kWindowHeight);
+        c.left = int(std::clamp(r.left, 0.0f, 1.0f) * g_width);
+        c.right = int(std::clamp(r.right, 0.0f, 1.0f) * g_width);
+        c.top = int((1.0f - std::clamp(r.top, 0.0f, 1.0f)) * g_height);
+        c.bottom = int((1.0f - std::clamp(r.bottom, 0.0f, 1.0f)) * g_height);
         if (c.right - c.left >= 2 && c.bottom - c.top >= 2)
             out.push_back(c);
     }
@@ -238,7 +241,10 @@ Look lookAtScreens() {
     VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull();
     if (root == nullptr)
         return look;
+    if (root->getScreenWidth() > 0 && root->getScreenHeight() > 0)
+        g_width = root->getScreenWidth(), g_height = root->getScreenHeight();
     const std::vector<VykUi::Window*>& windows = root->getWindows();
+    std::string newest;     // the newest shown window's name
     std::size_t first = 0;  // the newest shown modal window: the ones under it take no press
     for (std::size_t i = 0; i < windows.size(); ++i)
         if (windows[i]->isVisible() && windows[i]->isModal())
@@ -247,7 +253,12 @@ Look lookAtScreens() {
         if (windows[i]->isVisible()) {
             signature << " " << windows[i]->getName();
             collect(windows[i], look.controls);
+            newest = windows[i]->getName();
         }
+    // The dialogs that share a controller are told apart by their window: the game's, replay's
+    // or tune's, to load or to save.
+    if (look.fileDialog != nullptr)
+        look.screen += "(" + newest + ")";
     if (VykUi::Window* focused = root->getFocusedWindow())
         look.keyFocus = focused->getKeyFocus();
     if (look.saveDialog)
@@ -256,6 +267,25 @@ Look lookAtScreens() {
                 look.nameBoxText = c.label;
     look.signature = signature.str();
     return look;
+}
+
+// Where the screens last saw the pointer, in window pixels; false without a pointer.
+bool pointerPixels(int& x, int& y) {
+    VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull();
+    if (root == nullptr || root->getPointer() == nullptr)
+        return false;
+    const QmPoint2D& at = root->getPointer()->getPosition();
+    x = int(at.x * g_width);
+    y = int((1.0f - at.y) * g_height);
+    return true;
+}
+
+std::string pointerAt() {
+    VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull();
+    if (root == nullptr || root->getPointer() == nullptr)
+        return {};
+    const QmPoint2D& at = root->getPointer()->getPosition();
+    return ", the pointer at " + std::to_string(int(at.x * g_width)) + "," + std::to_string(int((1.0f - at.y) * g_height));
 }
 
 // ---- the player's saved files
@@ -297,12 +327,24 @@ struct Press {
     VykUi::Widget* typedInto = nullptr;  // a box clicked and typed into
     std::string textBefore;   // its text before
     int typed = 0;            // letters typed
+    int aimX = -1, aimY = -1;  // a click's window pixel
 };
 
 std::string keyLines(const std::string& key) { return "0 key " + key + " down\n0 key " + key + " up\n"; }
-std::string clickLines(int x, int y) {
-    return "0 mouse " + std::to_string(x) + " " + std::to_string(y) + "\n0 button left down\n0 button left up\n";
+// The pointer moved to window pixel x, y. The script's motion moves the screens' pointer by
+// its distance from the last one sent, which a full-screen display adds to the pointer where it
+// stands: the motion sent is aimed from there, so that a click lands where it is aimed either way.
+int g_sentX = 0, g_sentY = 0;
+std::string mouseLine(int x, int y) {
+    int atX = 0, atY = 0;
+    if (pointerPixels(atX, atY)) {
+        x = std::clamp(g_sentX + x - atX, 0, g_width - 1);
+        y = std::clamp(g_sentY + y - atY, 0, g_height - 1);
+    }
+    g_sentX = x, g_sentY = y;
+    return "0 mouse " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
+std::string clickLines(int x, int y) { return mouseLine(x, y) + "0 button left down\n0 button left up\n"; }
 
 class Walker {
 public:
@@ -353,7 +395,15 @@ public:
 
 private:
     // ---- the invariants, judged on the look after a press
+    // The last click landed where it was aimed (a full-screen display moves the pointer by
+    // relative motion, which may leave it elsewhere): only then is what it did judged.
+    bool clickLanded() const {
+        int x = 0, y = 0;
+        return _last.aimX < 0 || (pointerPixels(x, y) && std::abs(x - _last.aimX) <= 3 && std::abs(y - _last.aimY) <= 3);
+    }
+
     void judge(const Look& look) {
+        const bool landed = clickLanded();
         // (a) the player's files change only as a press named them.
         Snapshot now = snapshotSavedFiles(_folder / "userdata");
         std::set<std::string> changed;
@@ -367,7 +417,7 @@ private:
             const std::string stem = stemOf(path);
             const bool named = _last.names != Press::Names::Nothing && _last.names != Press::Names::Delete &&
                                (stem == _last.namedStem || (stem == "areplayrepository" && _last.names == Press::Names::Save));
-            if (!named)
+            if (!named && landed)
                 fault("(a) a file changed unasked",
                       path + (now.count(path) != 0 ? " written" : " removed") + " after " + _last.said + " on " + _lastScreen);
         }
@@ -375,18 +425,19 @@ private:
         // (a) a question about a file comes up only after a press that asked for it.
         if (look.question != nullptr && look.question != _lastQuestion) {
             const std::string title = lower(look.question->getTitle());
-            if ((title == "overwrite" || title == "delete") && _last.names != Press::Names::Save && _last.names != Press::Names::Delete)
+            if ((title == "overwrite" || title == "delete") && _last.names != Press::Names::Save && _last.names != Press::Names::Delete &&
+                landed)
                 fault("(a) a question came up unasked", "\"" + look.questionText() + "\" after " + _last.said + " on " + _lastScreen);
         }
         _lastQuestion = look.question;
         // (c) a usable box clicked takes the letters typed into it.
-        if (_last.typedInto != nullptr && look.question == nullptr && _last.typed > 0) {
+        if (_last.typedInto != nullptr && look.question == nullptr && _last.typed > 0 && landed) {
             const Control* box = look.find(_last.typedInto);
             auto* edit = box != nullptr ? dynamic_cast<VykUi::EditBox*>(box->widget) : nullptr;
             if (edit != nullptr && box->usable && edit->getText() == _last.textBefore &&
                 (edit->getMaxLength() < 0 || int(edit->getText().size()) < edit->getMaxLength()))
                 fault("(c) a box took no keys", "the box \"" + edit->getName() + "\" kept \"" + _last.textBefore + "\" after " +
-                                                    _last.said + " on " + look.screen + (edit->isEditing() ? " (the box editing" : " (the box not editing") + std::string(", state ") + std::to_string(edit->getState()) + (edit->hasFocus() ? ", focused)" : ", not focused)"));
+                                                    _last.said + " on " + look.screen + (edit->isEditing() ? " (the box editing" : " (the box not editing") + std::string(", state ") + std::to_string(edit->getState()) + (edit->hasFocus() ? ", focused" : ", not focused") + pointerAt() + ")");
         }
         // (b) a leave probe: the screen left, or pressed at again.
         if (_leaving && look.signature != _leaveFrom) {
@@ -456,17 +507,17 @@ private:
         }
         if (roll < 0.52) {
             // A click or the wheel anywhere: beside a list, on an empty part of the screen.
-            const int x = _draw.below(kWindowWidth), y = _draw.below(kWindowHeight);
+            const int x = _draw.below(g_width), y = _draw.below(g_height);
             for (const Control& c : look.controls)
                 if (c.kind == "button" && avoided(c.label) && x >= c.left && x < c.right && y >= c.top && y < c.bottom)
                     return click(look, c, p);
             if (_draw.chance(0.5)) {
-                p.events = clickLines(x, y);
+                p.events = clickLines(x, y), p.aimX = x, p.aimY = y;
                 p.said = "a click at " + std::to_string(x) + "," + std::to_string(y);
                 noteClickNames(look, x, y, p);
             } else {
                 const int steps = _draw.chance(0.5) ? 1 : -1;
-                p.events = "0 mouse " + std::to_string(x) + " " + std::to_string(y) + "\n0 wheel " + std::to_string(steps) + "\n";
+                p.events = mouseLine(x, y) + "0 wheel " + std::to_string(steps) + "\n";
                 p.said = "the wheel " + std::to_string(steps) + " at " + std::to_string(x) + "," + std::to_string(y);
             }
             return p;
@@ -474,7 +525,7 @@ private:
         if (roll < 0.56 && !look.controls.empty()) {
             const Control& c = look.controls[std::size_t(_draw.below(int(look.controls.size())))];
             const int x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2, steps = _draw.chance(0.5) ? 1 : -1;
-            p.events = "0 mouse " + std::to_string(x) + " " + std::to_string(y) + "\n0 wheel " + std::to_string(steps) + "\n";
+            p.events = mouseLine(x, y) + "0 wheel " + std::to_string(steps) + "\n";
             p.said = "the wheel " + std::to_string(steps) + " on " + describe(c);
             return p;
         }
@@ -522,13 +573,13 @@ private:
             p.said = key;
             noteKeyNames(look, key, p);
         } else if (verb == "click" && line >> x >> y) {
-            p.events = clickLines(x, y);
+            p.events = clickLines(x, y), p.aimX = x, p.aimY = y;
             p.said = "a click at " + std::to_string(x) + "," + std::to_string(y);
             noteClickNames(look, x, y, p);
         } else if (verb == "box" && line >> x >> y) {
             std::string text;
             line >> text;
-            p.events = clickLines(x, y);
+            p.events = clickLines(x, y), p.aimX = x, p.aimY = y;
             for (const Control& c : look.controls)
                 if (c.kind == "box" && x >= c.left && x < c.right && y >= c.top && y < c.bottom)
                     p.typedInto = c.widget, p.textBefore = c.label;
@@ -538,7 +589,7 @@ private:
             p.said = "a click in the box at " + std::to_string(x) + "," + std::to_string(y) + ", typed " + text;
             noteClickNames(look, x, y, p);
         } else if (verb == "wheel" && line >> steps >> x >> y) {
-            p.events = "0 mouse " + std::to_string(x) + " " + std::to_string(y) + "\n0 wheel " + std::to_string(steps) + "\n";
+            p.events = mouseLine(x, y) + "0 wheel " + std::to_string(steps) + "\n";
             p.said = "the wheel " + std::to_string(steps);
         } else if (verb == "leave") {
             _leaving = true;
@@ -608,6 +659,7 @@ private:
         const int x = c.left + 1 + _draw.below(std::max(1, c.right - c.left - 2));
         const int y = c.top + 1 + _draw.below(std::max(1, c.bottom - c.top - 2));
         p.events += clickLines(x, y);
+        p.aimX = x, p.aimY = y;
         p.said = "a click on " + describe(c) + " at " + std::to_string(x) + "," + std::to_string(y);
         noteClickNames(look, x, y, p);
         return p;
