@@ -7,7 +7,8 @@
 // beside it, anywhere on the screen, the wheel. Every press goes through the game's scripted
 // window events, as a real one would (the message pump's script, one event a tick). The run folder
 // holds a saved season in userdata/Game, so the load and save dialogs have a file to list,
-// replace and delete; the on-line settings point at a hub that is not there.
+// replace and delete; the on-line settings point at a hub that is not there, or (the on-line
+// walk, VYK_SCREEN_WALK_HUB=1) at the test peer program's hub with its account remembered.
 //
 // What it holds, each press:
 //   (a) no file in the player's saved-file folders (userdata/Game, Replay, Tune) changes but by a
@@ -26,7 +27,8 @@
 //
 // The game runs in a child process of its own per seed (a crash is that seed's finding), in a
 // run folder linked to the built one, unpaced: the walk counts game time, never wall time.
-// A fixed set of seeds, each of which passes, runs with the suite. VYK_SCREEN_WALK_SEEDS=N walks
+// A fixed set of seeds, each of which passes, runs with the suite, with the cases the walks
+// found cut down to their presses (PlannedWalk). VYK_SCREEN_WALK_SEEDS=N walks
 // N fresh seeds (from VYK_SCREEN_WALK_FROM=S, else from one drawn from the clock) and
 // VYK_SCREEN_WALK_SEED=S replays one; each failing seed is printed with the screens it saw, what
 // it broke, the presses leading up to it and the line that replays it. VYK_SCREEN_WALK_SECONDS
@@ -63,6 +65,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -388,6 +391,7 @@ public:
         return out;
     }
     int presses() const { return _pressCount; }
+    int namedChanges() const { return _namedChanges; }
     const std::string& log() const { return _log; }
     const std::string& plan() const { return _plan; }
 
@@ -417,6 +421,8 @@ private:
             const std::string stem = stemOf(path);
             const bool named = _last.names != Press::Names::Nothing && _last.names != Press::Names::Delete &&
                                (stem == _last.namedStem || (stem == "areplayrepository" && _last.names == Press::Names::Save));
+            if (named)
+                ++_namedChanges;
             if (!named && landed)
                 fault("(a) a file changed unasked",
                       path + (now.count(path) != 0 ? " written" : " removed") + " after " + _last.said + " on " + _lastScreen);
@@ -808,6 +814,7 @@ private:
     int _leaveTries = 0;
     double _endingFrom = -1.0;
     int _pressCount = 0;
+    int _namedChanges = 0;  // saved files changed by the press that named them
     std::deque<std::string> _history;
     std::set<std::string> _seen;
     std::string _log;
@@ -857,6 +864,70 @@ void prepareRunFolder(const fs::path& folder) {
     std::ofstream(folder / "script.txt") << "# the walk sends its presses as it goes\n";
 }
 
+// ---- the test hub of a walk on line
+// The test peer program (built beside the test programs) serves the web site, hub, chat and arena
+// on loopback ports, with its one event; the run folder's on-line settings point at it, with its
+// account remembered, so the log-in form logs in as typed or refuses what the walk typed over it.
+// The game keeps real time beside it (as every game does beside a program that keeps real time).
+class TestHub {
+public:
+    bool start(const fs::path& folder) {
+        const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "online_test_peer").string();
+        std::vector<std::string> arguments{program, folder.string(), "--session-delay", "2"};
+        std::fflush(nullptr);
+        _pid = ::fork();
+        if (_pid == 0) {
+            const int out = ::open((folder / "peer_output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            std::vector<char*> argv;
+            for (std::string& a : arguments)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        if (_pid < 0)
+            return false;
+        // The ports file comes once everything listens; waited for as long as the peer runs.
+        const fs::path ports = folder / "peer_ports.txt";
+        while (!fs::exists(ports)) {
+            if (::waitpid(_pid, nullptr, WNOHANG) == _pid) {
+                _pid = -1;
+                return false;
+            }
+            ::usleep(50000);
+        }
+        std::map<std::string, std::string> pairs;
+        std::istringstream in(readFile(ports));
+        for (std::string name, value; in >> name && std::getline(in >> std::ws, value);)
+            pairs[name] = value;
+        std::ofstream(folder / "Client.ini") << "RootUrl \"https://127.0.0.1:" << pairs["web"] << "/user/root\"\n"
+                                             << "Root2Url \"https://127.0.0.1:" << pairs["web"] << "/none\"\n"
+                                             << "CUSTID \"" << pairs["customer"] << "\"\nPASSWD \"" << pairs["password"]
+                                             << "\"\nREMPW 1\n";
+        std::ofstream(folder / "ca_file.txt") << pairs["ca"];
+        return true;
+    }
+    ~TestHub() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGTERM);
+            ::waitpid(_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t _pid = -1;
+};
+
+// The walk's log-in form reaches the test hub (VYK_SCREEN_WALK_HUB=1, or a test of its own);
+// else a hub that is not there.
+bool g_onLine = [] {
+    const char* hub = std::getenv("VYK_SCREEN_WALK_HUB");
+    return hub != nullptr && std::string(hub) == "1";
+}();
+bool onLine() { return g_onLine; }
+
 [[noreturn]] void walkInChild(std::uint64_t seed, double seconds, const fs::path& folder, const std::vector<std::string>& planned) {
     fs::current_path(folder);
     const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -871,10 +942,12 @@ void prepareRunFolder(const fs::path& folder) {
                                                                         {"SDL_AUDIODRIVER", "dummy"},
                                                                         {"ALSOFT_DRIVERS", "null"},
                                                                         {"LP_NUM_THREADS", "0"},
-                                                                        {"VELTHAR_SCRIPT_UNPACED", "1"},
+                                                                        {"VELTHAR_SCRIPT_UNPACED", onLine() ? "0" : "1"},
                                                                         {"VELTHAR_SCRIPT_SHOT_FRAMES", "1"},
                                                                         {"DBUS_SESSION_BUS_ADDRESS", ""}})
         setenv(name.c_str(), value.c_str(), 1);
+    if (onLine())
+        setenv("VELTHAR_CA_FILE", readFile(folder / "ca_file.txt").c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     Walker walker(seed, seconds, folder, planned);
@@ -889,7 +962,7 @@ void prepareRunFolder(const fs::path& folder) {
     if (fs::exists("logs/exceptions.txt", error))
         walker.fault("(d) a clean end", "logs/exceptions.txt: " + readFile("logs/exceptions.txt").substr(0, 2000));
     std::ofstream report("report.txt");
-    report << "run " << walker.presses() << " presses; screens " << walker.screensSeen() << "\n";
+    report << "run " << walker.presses() << " presses, " << walker.namedChanges() << " saved files changed as named; screens " << walker.screensSeen() << "\n";
     for (const std::string& f : walker.faults) {
         std::string one = f;
         std::replace(one.begin(), one.end(), '\n', '\x1f');
@@ -911,16 +984,19 @@ double walkSeconds() {
     return seconds > 0.0 ? seconds : kWalkSeconds;
 }
 
-Outcome walk(std::uint64_t seed, const std::vector<std::string>& planned = {}) {
+Outcome walk(std::uint64_t seed, const std::vector<std::string>& planned = {}, double seconds = walkSeconds()) {
     std::string pattern = (fs::temp_directory_path() / "vyk_screen_walk_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return {"", {"set-up: no temporary folder"}};
     const fs::path folder = pattern;
     prepareRunFolder(folder);
+    TestHub hub;
+    if (onLine() && !hub.start(folder))
+        return {"", {"set-up: the test hub did not start"}};
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0)
-        walkInChild(seed, walkSeconds(), folder, planned);
+        walkInChild(seed, seconds, folder, planned);
     int status = 0;
     ::waitpid(child, &status, 0);
     Outcome outcome;
@@ -953,13 +1029,14 @@ Outcome walk(std::uint64_t seed, const std::vector<std::string>& planned = {}) {
 std::string replayLine(std::uint64_t seed) {
     const char* seconds = std::getenv("VYK_SCREEN_WALK_SECONDS");
     return (seconds != nullptr ? "VYK_SCREEN_WALK_SECONDS=" + std::string(seconds) + " " : std::string()) +
+           (onLine() ? "VYK_SCREEN_WALK_HUB=1 " : "") +
            "VYK_SCREEN_WALK_SEED=" + std::to_string(seed) +
            " build/ci/tests/e2e_screen_walk_tests --gtest_filter='ScreenWalk.ReplayOrFreshSeeds'";
 }
 
 // Walks one seed; prints what it saw and found, and fails the test on a fault. True: it passed.
-bool walkSeed(std::uint64_t seed) {
-    const Outcome outcome = walk(seed);
+bool walkSeed(std::uint64_t seed, double seconds = walkSeconds()) {
+    const Outcome outcome = walk(seed, {}, seconds);
     std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), outcome.run.c_str());
     std::fflush(stdout);
     if (outcome.faults.empty())
@@ -982,6 +1059,16 @@ TEST_P(ScreenWalk, EveryScreenLeftEveryBoxTypedNoFileChangedUnasked) { (void)wal
 // saved season or a single event, into the race: 107, 205 and 212 reach the race, 113 the
 // vehicle screens.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, ScreenWalk, ::testing::Values(107, 205, 212, 113));
+
+// A walk whose log-in form reaches the test hub: the remembered account logs in (unless the walk
+// typed over it), and the walk goes on through the on-line event screens. Its game keeps real
+// time beside the hub: sixty seconds of it.
+TEST(ScreenWalkOnLine, EveryScreenLeftEveryBoxTypedNoFileChangedUnasked) {
+    const bool was = g_onLine;
+    g_onLine = true;
+    (void)walkSeed(2, 60.0);
+    g_onLine = was;
+}
 
 // Cases the walks found, cut down to the presses that show them, each held to the same rules.
 struct PlannedCase {
