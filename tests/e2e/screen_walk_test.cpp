@@ -392,8 +392,6 @@ public:
     }
     int presses() const { return _pressCount; }
     int namedChanges() const { return _namedChanges; }
-    const std::string& log() const { return _log; }
-    const std::string& plan() const { return _plan; }
 
     std::vector<std::string> faults;
 
@@ -776,7 +774,6 @@ private:
         _history.push_back(line.str());
         if (_history.size() > kHistory)
             _history.pop_front();
-        _log += line.str() + "\n";
         std::ostringstream at;
         at.precision(3);
         at << std::fixed << _now << " ";
@@ -784,7 +781,6 @@ private:
         std::string planned;
         for (std::string one; std::getline(lines, one);)
             planned += at.str() + one + "\n";
-        _plan += planned;
         // Written as it goes, so that a walk the game ends by a crash still leaves its presses.
         std::ofstream("walk.txt", std::ios::app) << line.str() << "\n";
         std::ofstream("presses.txt", std::ios::app) << planned;
@@ -817,8 +813,6 @@ private:
     int _namedChanges = 0;  // saved files changed by the press that named them
     std::deque<std::string> _history;
     std::set<std::string> _seen;
-    std::string _log;
-    std::string _plan;
 };
 
 Walker* g_walker = nullptr;
