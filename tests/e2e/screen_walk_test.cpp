@@ -1024,6 +1024,7 @@ std::string replayLine(std::uint64_t seed) {
     const char* seconds = std::getenv("VYK_SCREEN_WALK_SECONDS");
     return (seconds != nullptr ? "VYK_SCREEN_WALK_SECONDS=" + std::string(seconds) + " " : std::string()) +
            (onLine() ? "VYK_SCREEN_WALK_HUB=1 " : "") +
+           (std::getenv("VYK_SCREEN_WALK_AVOID") != nullptr ? "VYK_SCREEN_WALK_AVOID=" + std::string(std::getenv("VYK_SCREEN_WALK_AVOID")) + " " : "") +
            "VYK_SCREEN_WALK_SEED=" + std::to_string(seed) +
            " build/ci/tests/e2e_screen_walk_tests --gtest_filter='ScreenWalk.ReplayOrFreshSeeds'";
 }
