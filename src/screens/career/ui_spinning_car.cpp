@@ -390,6 +390,13 @@ UISpinningCar* UISpinningCarRegistry::getCar(const std::string& name) {
     return found != _cars.end() ? found->second.get() : nullptr;
 }
 
+bool UISpinningCarRegistry::holds(const UISpinningCar* car) const {
+    for (const auto& [name, held] : _cars)
+        if (held.get() == car)
+            return car != nullptr;
+    return false;
+}
+
 void UISpinningCarRegistry::_createCar(const std::string& name) {
     _cars.erase(name);
     auto car = std::make_unique<UISpinningCar>(name);

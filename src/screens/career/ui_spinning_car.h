@@ -125,6 +125,9 @@ public:
     // A fresh display of the name (the old one destroyed first), or null when none was made.
     UISpinningCar* getCar(const std::string& name);
     std::size_t size() const { return _cars.size(); }
+    // Whether the display is still one of the registry's: a screen holding a display that
+    // another screen's getCar of the same name destroyed must not touch it.
+    bool holds(const UISpinningCar* car) const;
 
 private:
     UISpinningCarRegistry() = default;

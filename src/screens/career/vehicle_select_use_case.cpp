@@ -183,8 +183,13 @@ void VehicleSelectUseCase::updateVehicleInfo() {
         _scrollingTextPtr->setText(locked ? "\n\n\n" : vehicle->describe());
 }
 
+// The player's and the opponent's vehicle screens take displays from the one registry, which
+// rebuilds a name's display for whichever asks: a display the other screen has since rebuilt is
+// gone, and stopping it read freed memory (Next to the opponent's screen on the same car, back,
+// and on again).
 void VehicleSelectUseCase::stopTurntableCar() {
-    if (_turntablePtr != nullptr) _turntablePtr->stop();
+    const UISpinningCarRegistry* registry = UISpinningCarRegistry::findInstance();
+    if (_turntablePtr != nullptr && registry != nullptr && registry->holds(_turntablePtr)) _turntablePtr->stop();
 }
 
 void VehicleSelectUseCase::updateTurntableCar() {
