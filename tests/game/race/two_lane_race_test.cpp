@@ -825,4 +825,52 @@ TEST_F(TwoLaneRaceTest, OnLineTheRaceBeginsOnceTheLocalPlayerIsAtTheLine) {
     EXPECT_FALSE(race->isOver());
 }
 
+// A Test Run left by Exit before its run was made (standing at the line, pre-staged, or staged
+// and started alone, waiting on the brake past the green): the run's slip does not say he won a
+// run he never made, and none is logged as won. (The race's end marked it WON, and looked up the
+// unlocks for a win, with no line of it timed.)
+TEST_F(TwoLaneRaceTest, ATestRunLeftByExitBeforeItsRunIsNotWon) {
+    enum Stage { AtTheLine, PreStaged, StartedAlone };
+    for (Stage stage : {AtTheLine, PreStaged, StartedAlone}) {
+        SCOPED_TRACE(stage == AtTheLine ? "at the line" : stage == PreStaged ? "pre-staged" : "started alone");
+        season.reset();
+        Competitor::deleteAll();
+        std::filesystem::remove_all("Logs");
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::TestRun);
+        season = std::make_unique<Season>();
+        player = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+        player->setActive(true);
+        season->addCompetitor(player);
+        season->addEvent(VykRaceTest::sampleTrack(), false);
+        RaceEvent& event = *season->getCurrentEvent();
+        event.begin();
+        race = event.getSchedule()->getRace(0);
+        ASSERT_NE(race, nullptr);
+        const auto tick = [&] { season->advanceEvent(); };
+        run(2.0f, tick);
+        if (stage != AtTheLine) {
+            cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+            cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());
+            cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+            cross(RM::PRE_STAGE_BEAM, 0, 0, RM::BROKEN, now());
+        }
+        if (stage == StartedAlone)
+            cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+        run(8.0f, tick);  // well within the run's time after the green
+        ASSERT_NE(race->getMarshall(), nullptr);
+        if (stage == StartedAlone) {
+            ASSERT_GE(race->getMarshall()->getGreenTime(0), 0.0f) << "started alone";
+        }
+        const TimeSlip* slip = player->getCurrentTimeSlip();  // this run's
+        ASSERT_NE(slip, nullptr);
+        event.abandon();  // Exit, answered Yes
+        EXPECT_TRUE(race->isOver());
+        EXPECT_EQ(race->getWinner(), nullptr);
+        EXPECT_FALSE(slip->won);
+        EXPECT_EQ(slip->elapsedTime, INVALID_TIME);
+        for (const std::string& logged : loggedResults())
+            EXPECT_EQ(logged, "0 false");
+    }
+}
+
 } // namespace RaceTest
