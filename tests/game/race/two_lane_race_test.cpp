@@ -382,6 +382,31 @@ TEST_F(CentreLineHoldTest, ACarOverTheCentreLineBeforeTheOtherLanesRunIsHeldOutO
 
 TEST_F(CentreLineHoldTest, ACarOverTheCentreLineBesideTheOtherLanesRunIsLeftToItsDriver) { crossOver(-1.0f, 1.0f, false); }
 
+// The player's car runs its run but never reaches the finish line (stopped short of it), beside
+// an opponent whose own game judges its lane and whose car finishes: as race control ends the
+// run, the player's lane, the one lane this game judges, is timed out, and the opponent's is
+// left as its finish made it, the winner. (Given to the other lane, the time-out left the
+// player's lane unjudged, its slip plain dashes as if it had never raced.)
+TEST_F(TwoLaneRaceTest, AsTheRunEndsTheLaneThisGameJudgesIsTimedOutNotTheOpponents) {
+    Script left;
+    left.finish = 1000.0f;  // never within the race
+    left.leavesTheStrip = false;
+    Script right;
+    right.lane = 1;
+    right.stagger = 0.25f;
+    runRace(left, right);
+    ASSERT_TRUE(ranToClose);
+    const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
+    ASSERT_NE(slip, nullptr);
+    EXPECT_EQ(slip->elapsedTime, INVALID_TIME);
+    EXPECT_NE(slip->foulTime, INVALID_TIME) << "the player's lane timed out";
+    EXPECT_FALSE(slip->won);
+    ASSERT_NE(rival->getCurrentTimeSlip(), nullptr);
+    EXPECT_NE(rival->getCurrentTimeSlip()->elapsedTime, INVALID_TIME);
+    EXPECT_EQ(rival->getCurrentTimeSlip()->foulTime, INVALID_TIME) << "the opponent's lane left as its finish made it";
+    EXPECT_EQ(race->getWinner(), rival);
+}
+
 TEST_F(TwoLaneRaceTest, ADisqualifiedLaneThatLeftTheStripNeverHoldsTheOtherLanesRun) {
     Script left;
     left.drivesOffFromTheBurnout = 6.0f;
