@@ -410,13 +410,11 @@ void Race::_judgeUnfinishedLanes(bool runsGoOn) {
     // A test run is the player's alone: his run's time after the green over and his car never
     // off the line, he is told the run is over, not handed a win for a run he never made. (A bye
     // in a season's ladder is a free pass up it, kept whether its run was made or not.)
-    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
-    const bool testRun = settings != nullptr && settings->getMode() == GameMode::TestRun;
     for (int lane = 1; lane >= 0; --lane) {
         const Competitor* c = getCompetitor(lane);
         if (c == nullptr || !c->isLocal() || (lane == 0 ? _leftOut : _rightOut))
             continue;
-        if (testRun && getCompetitor(1 - lane) == nullptr)
+        if (_isTestRunLane(lane))
             _raceMarshallPtr->timeOutRunNeverMade(lane);
         _raceMarshallPtr->timeOutUnjudgedLane(lane);
     }
@@ -507,6 +505,12 @@ void Race::_decideResult(bool force) {
         else if (!_leftOut)
             _winner = 0;
     }
+    // A test run's lane wins only a run it made: left by Exit before its time was over, the
+    // player standing at the line or in his burnout, the run's slip was marked WON (and the
+    // unlocks looked up for a win) with no line of it timed.
+    if (_winner != kNoWinner && _isTestRunLane(_winner) && _raceMarshallPtr != nullptr &&
+        !_raceMarshallPtr->hasLeftTheLine(_winner))
+        _winner = kNoWinner;
     _resultDecided = true;
     Competitor* winner = getWinner();
     if (winner == nullptr) {
@@ -598,6 +602,12 @@ bool Race::_relayedJudgementOverdue(int lane) const {
     const Competitor* c = getCompetitor(lane);
     return _runOnLine && c != nullptr && !c->isLocal() && _raceMarshallPtr != nullptr && !_isLaneOut(lane) &&
            !_networkLaneJudged(lane) && _raceMarshallPtr->getGreenTime(lane) >= 0.0f && _relayedJudgementWait(lane) <= 0.0f;
+}
+
+bool Race::_isTestRunLane(int lane) const {
+    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    return settings != nullptr && settings->getMode() == GameMode::TestRun && getCompetitor(lane) != nullptr &&
+           getCompetitor(1 - lane) == nullptr;
 }
 
 bool Race::_isLaneOut(int lane) const {

@@ -144,6 +144,8 @@ private:
     // A car of this game put out and standing across the centre line in the way of the other
     // lane's run is set off the strip.
     void _clearTheOtherLane();
+    // The lane is a test run's, its player alone on the strip.
+    bool _isTestRunLane(int lane) const;
     // A local player's car that left the strip before its lane's green is out of the race.
     void _putOutForLeavingTheStripUnraced(int lane);
     // The race's timer fires within the run-out from now, at the latest.

@@ -315,9 +315,13 @@ void RaceMarshall::timeOutRunNeverMade(int lane) {
     if ((lane != 0 && lane != 1) || !_monitor || _lanes[std::size_t(lane)]._competitor == nullptr || _finished[lane] ||
         _fouled[lane] || _disqualified[lane] || _lanes[std::size_t(lane)].getState() == Lane::DISQUALIFIED)
         return;
-    if (getGreenTime(lane) < 0.0f || _monitor->getLane(lane).startTime != INVALID_TIME)
+    if (getGreenTime(lane) < 0.0f || hasLeftTheLine(lane))
         return;
     _disqualify(lane, _now(), lane == 0 ? "DQed:Left lane timed out." : "DQed:Right lane timed out.");
+}
+
+bool RaceMarshall::hasLeftTheLine(int lane) const {
+    return (lane == 0 || lane == 1) && _monitor && _monitor->getLane(lane).startTime != INVALID_TIME;
 }
 
 void RaceMarshall::carLeftTheStrip(int lane) {

@@ -83,6 +83,8 @@ public:
     bool isFoulStart(int lane) const { return _fouled[lane == 0 ? 0 : 1]; }
     // The lane's car broke the finish-line beam going down track.
     bool hasFinished(int lane) const { return _finished[lane == 0 ? 0 : 1]; }
+    // The lane's car left the start line on its run: its start was timed.
+    bool hasLeftTheLine(int lane) const;
     // A network opponent's finish, timed by its own game and relayed: `time` is when its car
     // broke the finish line, on this race's clock. The lane has finished, and wins when no lane
     // broke the line before it.

@@ -718,6 +718,55 @@ TEST_F(CarRace, ACarPutOutInTheOtherLaneIsSetOffTheStripForTheOthersRun) {
     EXPECT_FALSE(player->getCurrentTimeSlip()->won);
 }
 
+// Race control's hold on a car put out (throttle off, wheel straight, brakes on, taken from its
+// driver) comes on at whatever speed the car has when it is put out: a nitro car held at 262 mph
+// slows with its front wheels turning with the strip, never locked (the telemetry's front-wheel
+// speed, the left-front tread's rolling radius times its spin, read 0 for 2.6 s under a put-out
+// funny car at 193-262 mph), and comes to a stand on the strip.
+class CarRaceHeldAtSpeed : public CarRaceClasses {};
+
+TEST_P(CarRaceHeldAtSpeed, ACarHeldOutOfItsRunAtSpeedSlowsWithItsFrontWheelsTurning) {
+    constexpr float kPutOutSpeed = 385.0f;  // ft/s, about 262 mph
+    constexpr float kWatchedDown = 30.0f;   // ft/s: the wheels are watched while the car runs faster
+    VORNCar* left = player->getRaceCar();
+    float heldAt = -1.0f;           // ft/s, the car's speed as it was held
+    float slowestShare = 1e9f;      // the least share of the ground speed a front tread turned at
+    float shareSpeed = 0.0f;        // ft/s, the car's speed then
+    float stoppedBy = -1.0f;        // ft down the strip where the held car came under 1 ft/s
+    const RunRecord r = runRace([&](int) {
+        const float speed = std::hypot(left->getVelocityX(), left->getVelocityY());
+        if (heldAt < 0.0f) {
+            if (left->getVelocityY() > kPutOutSpeed) {
+                heldAt = speed;
+                player->holdOutOfRun();
+            }
+            return;
+        }
+        if (stoppedBy < 0.0f && speed < 1.0f)
+            stoppedBy = left->getPositionY();
+        if (speed < kWatchedDown)
+            return;
+        for (int front = 0; front < 2; ++front) {
+            const VykDynamics::BaseTireInterface* tire = left->getTire(front);
+            const float share = tire->getSpinRate() * tire->getEffectiveRadius() / speed;
+            if (share < slowestShare) {
+                slowestShare = share;
+                shareSpeed = speed;
+            }
+        }
+    });
+    ASSERT_GT(heldAt, 0.0f) << "the left car never reached " << kPutOutSpeed << " ft/s";
+    EXPECT_GT(slowestShare, 0.5f) << "a front wheel turned at " << slowestShare << " of the ground speed at " << shareSpeed
+                                  << " ft/s (held at " << heldAt << " ft/s)";
+    EXPECT_GT(stoppedBy, 0.0f) << "the held car came to a stand";
+    EXPECT_LT(r.peakY[0], kStripTop) << "the held car stopped on the strip";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachNitroClass, CarRaceHeldAtSpeed,
+                         ::testing::Values(RaceClass{"TopFuel", 1, "cars\\Dragster\\Dragster.car"},
+                                           RaceClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car"}),
+                         [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
+
 // The computer drivers creep to the pre-stage point on the engine's idle and stop there, short
 // of the stage beam; the left car, staged while the rival is held pre-staged, stands kHold
 // seconds at full throttle on its line lock (its clutch let go, its engine on the staging

@@ -382,6 +382,31 @@ TEST_F(CentreLineHoldTest, ACarOverTheCentreLineBeforeTheOtherLanesRunIsHeldOutO
 
 TEST_F(CentreLineHoldTest, ACarOverTheCentreLineBesideTheOtherLanesRunIsLeftToItsDriver) { crossOver(-1.0f, 1.0f, false); }
 
+// The player's car runs its run but never reaches the finish line (stopped short of it), beside
+// an opponent whose own game judges its lane and whose car finishes: as race control ends the
+// run, the player's lane, the one lane this game judges, is timed out, and the opponent's is
+// left as its finish made it, the winner. (Given to the other lane, the time-out left the
+// player's lane unjudged, its slip plain dashes as if it had never raced.)
+TEST_F(TwoLaneRaceTest, AsTheRunEndsTheLaneThisGameJudgesIsTimedOutNotTheOpponents) {
+    Script left;
+    left.finish = 1000.0f;  // never within the race
+    left.leavesTheStrip = false;
+    Script right;
+    right.lane = 1;
+    right.stagger = 0.25f;
+    runRace(left, right);
+    ASSERT_TRUE(ranToClose);
+    const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
+    ASSERT_NE(slip, nullptr);
+    EXPECT_EQ(slip->elapsedTime, INVALID_TIME);
+    EXPECT_NE(slip->foulTime, INVALID_TIME) << "the player's lane timed out";
+    EXPECT_FALSE(slip->won);
+    ASSERT_NE(rival->getCurrentTimeSlip(), nullptr);
+    EXPECT_NE(rival->getCurrentTimeSlip()->elapsedTime, INVALID_TIME);
+    EXPECT_EQ(rival->getCurrentTimeSlip()->foulTime, INVALID_TIME) << "the opponent's lane left as its finish made it";
+    EXPECT_EQ(race->getWinner(), rival);
+}
+
 TEST_F(TwoLaneRaceTest, ADisqualifiedLaneThatLeftTheStripNeverHoldsTheOtherLanesRun) {
     Script left;
     left.drivesOffFromTheBurnout = 6.0f;
@@ -903,6 +928,54 @@ TEST_F(TwoLaneRaceTest, OnLineTheRunOutWaitsForAFinishTheOpponentsGameMayStillRe
     EXPECT_NEAR(opponent->getCurrentTimeSlip()->elapsedTime, 30.0f, 1e-4f);
     EXPECT_EQ(race->getWinner(), player);
     EXPECT_TRUE(network.refused.empty()) << network.refused.front();
+}
+
+// A Test Run left by Exit before its run was made (standing at the line, pre-staged, or staged
+// and started alone, waiting on the brake past the green): the run's slip does not say he won a
+// run he never made, and none is logged as won. (The race's end marked it WON, and looked up the
+// unlocks for a win, with no line of it timed.)
+TEST_F(TwoLaneRaceTest, ATestRunLeftByExitBeforeItsRunIsNotWon) {
+    enum Stage { AtTheLine, PreStaged, StartedAlone };
+    for (Stage stage : {AtTheLine, PreStaged, StartedAlone}) {
+        SCOPED_TRACE(stage == AtTheLine ? "at the line" : stage == PreStaged ? "pre-staged" : "started alone");
+        season.reset();
+        Competitor::deleteAll();
+        std::filesystem::remove_all("Logs");
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(VykVORNX::GameMode::TestRun);
+        season = std::make_unique<Season>();
+        player = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+        player->setActive(true);
+        season->addCompetitor(player);
+        season->addEvent(VykRaceTest::sampleTrack(), false);
+        RaceEvent& event = *season->getCurrentEvent();
+        event.begin();
+        race = event.getSchedule()->getRace(0);
+        ASSERT_NE(race, nullptr);
+        const auto tick = [&] { season->advanceEvent(); };
+        run(2.0f, tick);
+        if (stage != AtTheLine) {
+            cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+            cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());
+            cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, now(), 0, RM::UP_TRACK);
+            cross(RM::PRE_STAGE_BEAM, 0, 0, RM::BROKEN, now());
+        }
+        if (stage == StartedAlone)
+            cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, now());
+        run(8.0f, tick);  // well within the run's time after the green
+        ASSERT_NE(race->getMarshall(), nullptr);
+        if (stage == StartedAlone) {
+            ASSERT_GE(race->getMarshall()->getGreenTime(0), 0.0f) << "started alone";
+        }
+        const TimeSlip* slip = player->getCurrentTimeSlip();  // this run's
+        ASSERT_NE(slip, nullptr);
+        event.abandon();  // Exit, answered Yes
+        EXPECT_TRUE(race->isOver());
+        EXPECT_EQ(race->getWinner(), nullptr);
+        EXPECT_FALSE(slip->won);
+        EXPECT_EQ(slip->elapsedTime, INVALID_TIME);
+        for (const std::string& logged : loggedResults())
+            EXPECT_EQ(logged, "0 false");
+    }
 }
 
 } // namespace RaceTest
