@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -49,9 +50,23 @@ std::vector<fs::path> filesEndingIn(const std::string& folder, const std::string
     return found;
 }
 
+// The run files (the converter's "*.kvx") that the viewer has opened: an open converts the run
+// file in place to the viewer's container form, whose first word is 0x3504075C.
+std::vector<fs::path> openedRunFiles(const std::string& folder) {
+    std::vector<fs::path> opened;
+    for (const fs::path& file : filesEndingIn(folder, ".kvx")) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char head[4] = {};
+        if (in.read(reinterpret_cast<char*>(head), sizeof head) &&
+            (head[0] | head[1] << 8 | head[2] << 16 | unsigned(head[3]) << 24) == 0x3504075Cu)
+            opened.push_back(file);
+    }
+    return opened;
+}
+
 // The chart viewers the game starts, seen from outside: each viewer process whose arguments
 // name the test's data root is recorded with its arguments. Once a viewer has opened its run
-// (opening a run makes its container copy "<run>.kvx" beside it) or has stopped making progress
+// (opening a run converts its file in place to the viewer's container form) or has stopped making progress
 // (VykTest::kStallSeconds without using CPU time), a closing watcher closes it as a player would, with SIGTERM (the viewer's "close now"); the game
 // only watches it, and its run ends when the viewer's end is seen. A watcher that does not close
 // leaves the viewer to the game.
@@ -101,7 +116,7 @@ private:
             scan();
             {
                 std::lock_guard<std::mutex> lock(_mutex);
-                const bool opened = !filesEndingIn(_dataRoot, ".kvx.kvx").empty();
+                const bool opened = !openedRunFiles(_dataRoot).empty();
                 for (Viewer& viewer : _viewers)
                     if (_closes && !viewer.closed &&
                         (viewer.progress.stalled(seconds(), "", VykTest::processCpuSeconds(viewer.pid), false) || opened)) {
@@ -239,7 +254,8 @@ TEST(GameButtons, DataLoggerOpensTheRunInTheChartViewer) {
         ASSERT_EQ(viewers[0].size(), 3u);
         EXPECT_EQ(fs::path(viewers[0][1]).lexically_normal(), runFiles[0].lexically_normal());
         EXPECT_EQ(viewers[0][2], "-ShowMaximized");
-        EXPECT_TRUE(fs::exists(runFiles[0].string() + ".kvx")) << "the viewer opened the run (its container copy)";
+        EXPECT_EQ(openedRunFiles(dataRoot), runFiles) << "the viewer opened the run, converting it in place";
+        EXPECT_TRUE(filesEndingIn(dataRoot, ".kvx.kvx").empty()) << "no second run file beside the run";
     }
 }
 
@@ -261,7 +277,7 @@ TEST(GameButtons, TheChartViewerStartedByTheGameEndsWithTheGame) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     ASSERT_EQ(viewers.size(), 1u) << run.standardError;
-    EXPECT_FALSE(filesEndingIn(folder.dataRoot, ".kvx.kvx").empty()) << "the viewer showed the run";
+    EXPECT_FALSE(openedRunFiles(folder.dataRoot).empty()) << "the viewer showed the run";
     EXPECT_FALSE(running[0]) << "the viewer outlived the game";
 }
 

@@ -17,6 +17,7 @@
 #include "platform/mfc/message_host.h"
 #include "platform/mfc/mfc_archive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -221,14 +222,31 @@ bool CKorvexItemsDoc::OnSaveDocument(const std::string& path) {
     return true;
 }
 
+// A run file that already bears the run files' extension is converted in place: its copy under
+// path + ".kvx" left a second run file beside every run the game handed over
+// (TopFuel_L000.kvx.kvx beside TopFuel_L000.kvx). A foreign file of another name still gets its
+// container copy beside it.
+std::string CKorvexItemsDoc::ContainerCopyName(const std::string& path) {
+    constexpr std::size_t kExtension = 4;  // ".kvx"
+    if (path.size() > kExtension) {
+        std::string tail = path.substr(path.size() - kExtension);
+        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (tail == ".kvx")
+            return path;
+    }
+    return path + ".kvx";
+}
+
 void CKorvexItemsDoc::SetPathName(const std::string& path) {
     if (!m_bForeignData) {
         m_PathName = path;
         return;
     }
     m_bForeignData = false;
-    m_PathName = path + ".kvx";
-    m_bCopyPending = !copyIsCurrent(path, m_PathName);
+    m_ForeignPath = path;
+    m_PathName = ContainerCopyName(path);
+    // The file itself is in the foreign form until the copy is written over it.
+    m_bCopyPending = m_PathName == path || !copyIsCurrent(path, m_PathName);
     if (!m_bDeferCopy)
         WritePendingCopy();
 }
@@ -244,7 +262,7 @@ bool CKorvexItemsDoc::WritePendingCopy() {
     if (OnSaveDocument(m_PathName))
         return true;
     // The converted data exists only in memory: it stays to be saved, under the run's name.
-    m_PathName.resize(m_PathName.size() - std::strlen(".kvx"));
+    m_PathName = m_ForeignPath;
     m_bModified = true;
     return false;
 }

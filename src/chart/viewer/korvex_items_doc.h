@@ -8,7 +8,8 @@
 //
 // [x] opening: the container form; a run file in the archive form (its channels redefine the
 //     configuration's "SimpleBuffer" channels of the same name, its tags become page values), then
-//     saved at once as path + ".kvx" in container form, which becomes the document's path;
+//     saved at once in container form, which becomes the document's path: over the file itself
+//     when its name ends in ".kvx", else as path + ".kvx";
 //     dated quote text (first byte a digit)
 // [x] configuration mode for a path ending exactly in ".kcg"
 // [x] "_LOGSRC_OVERWRITE" / "_LOGSRC_FILE": the pages of another configuration shown and used,
@@ -66,14 +67,17 @@ public:
 
     // ---- the framework's document ----
     // Reads the file at path (relative paths in the data folder); a foreign file is then saved
-    // in container form as path + ".kvx". False after a message when the file cannot be used;
-    // the document is then empty.
+    // in container form under ContainerCopyName(path). False after a message when the file
+    // cannot be used; the document is then empty.
     bool OnOpenDocument(const std::string& path);
     // Writes the container form to path (temporary file, then rename); false after a message.
     bool OnSaveDocument(const std::string& path);
-    // With the foreign-data flag set: saves at once as path + ".kvx" and takes that name. A
-    // container file there changed after the run (an earlier open's copy, or the user's save
-    // over it) is kept as it is rather than written again.
+    // The name of a foreign file's container copy: the file itself when its name ends in ".kvx"
+    // (of any case), else the name with ".kvx" appended.
+    static std::string ContainerCopyName(const std::string& path);
+    // With the foreign-data flag set: saves at once under ContainerCopyName(path) and takes that
+    // name. A container file beside the run changed after the run (an earlier open's copy, or
+    // the user's save over it) is kept as it is rather than written again.
     void SetPathName(const std::string& path);
     // The container copy of a run read from a foreign file is written later, by
     // WritePendingCopy, rather than inside the open: the viewer shows the run's first chart
@@ -185,6 +189,7 @@ private:
     bool m_bForeignData = false;
     bool m_bDeferCopy = false;    // the next foreign open leaves its copy to WritePendingCopy
     bool m_bCopyPending = false;  // the container copy named by m_PathName is not written yet
+    std::string m_ForeignPath;    // the foreign file the copy is made of
     bool m_bCommonPages = false;
     CKorvexPageCompiler m_Pages;
     CRtIo* m_pTimeEvent = nullptr;

@@ -29,6 +29,10 @@ public:
     virtual void showScreen(VykUi::Widget* screen) = 0;
     virtual void hideScreen(VykUi::Widget* screen) = 0;
     virtual void sendDomainEvent(VykUi::Widget* screen, const VykUi::DomainEvent& event) = 0;
+    // Whether the screen takes input (a screen greyed behind a message does not), and taking it
+    // again.
+    virtual bool isScreenSensitive(const VykUi::Widget* screen) = 0;
+    virtual void sensitizeScreen(VykUi::Widget* screen) = 0;
     // Every widget of the screen's tree (the screen included) that is hidden, depth first.
     virtual void collectHiddenWidgets(VykUi::Widget* screen, std::vector<VykUi::Widget*>& hidden) = 0;
 

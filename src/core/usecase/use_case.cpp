@@ -93,6 +93,7 @@ void UseCase::start() {
     _stopped = false;
     _done = false;
     UseCaseSubsystem::getSingletonPtr()->push(this);
+    sensitizeScreens();
     onStart();
 }
 
@@ -207,6 +208,17 @@ void UseCase::markStopped() {
     _stopped = true;
     _active = false;
     _done = false;
+}
+
+// Only a greyed screen is touched: the state of a screen that takes input (a focused button)
+// stays as it is.
+void UseCase::sensitizeScreens() {
+    ScreenFactory* ui = ScreenFactory::getInstance();
+    if (ui == nullptr)
+        return;
+    for (const auto& [id, screen] : _screens)
+        if (screen != nullptr && !ui->isScreenSensitive(screen))
+            ui->sensitizeScreen(screen);
 }
 
 void UseCase::destroyScreens() {

@@ -56,7 +56,9 @@ public:
     // A trigger event's id; screens pass it to their state machine.
     virtual void handleEvent(int id) { (void)id; }
 
-    // Push on the stack (again, if it is there already) and onStart().
+    // Push on the stack (again, if it is there already) and onStart(). Every screen comes up
+    // taking input: one greyed behind a message of an earlier visit (the visit left by that
+    // message's answer) would otherwise come back dead, its buttons greyed and its keys unheard.
     void start();
     // Mark stopped, onStop(), and pop the top of the stack.
     void stop();
@@ -87,6 +89,7 @@ public:
 
 private:
     void markStopped();
+    void sensitizeScreens();
     void destroyScreens();
     void removeFromShownList(VykUi::Widget* screen);
 

@@ -84,6 +84,10 @@ FileDialogUseCase::~FileDialogUseCase() {
 void FileDialogUseCase::onStart() {
     if (getScreen(kScreen) == nullptr)
         setDone(true);
+    // A visit starts with nothing asked: an answer or a failure of an earlier visit that was
+    // never acted on is dropped, never taken for this one's.
+    _overwriteConfirmed = false;
+    _deleteFailure.clear();
     showScreen(kScreen);
     const std::string unlisted = buildFileList();
     fillLines();
@@ -429,7 +433,8 @@ void FileDialogUseCase::typeName() {
     if (box == nullptr)
         return;
     followName(box->getText());
-    // Return in the name box does what the dialog's main button does.
+    // Return in the name box does what the dialog's main button does; a click in the box or
+    // leaving it only reads the name (the box's wasEntered is the Return of this trigger alone).
     if (_saveMode && box->wasEntered() && !box->getText().empty())
         runAction();
 }

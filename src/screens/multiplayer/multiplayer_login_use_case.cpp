@@ -106,6 +106,7 @@ void MultiplayerLoginUseCase::onStart() {
     _loginWaiting = false;
     _startAsked = false;
     _startFailed = false;
+    _connectFailedPending = false;  // a question of an earlier visit is not asked in this one
     stepConnect();
 }
 

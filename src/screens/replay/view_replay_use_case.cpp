@@ -351,15 +351,19 @@ void ViewReplayUseCase::_openSaveDialog() {
         dialog->start();
 }
 
+// The replay playing stays loaded under the load dialog, paused: Cancel or Escape there is one
+// step back, to that replay as it was. A replay loaded from the dialog takes its place (loading
+// tears the old one down first). Torn down before the dialog opened, a cancelled dialog left
+// nothing to play, and the viewer closed to the main menu.
 void ViewReplayUseCase::_loadAnother() {
     if (!_browsing)
         return;
-    _playback.resumePlaying = true;
-    const bool fromMenu = _fromMainMenu;
-    onStop();
-    _playback.playing = true;
-    _fromMainMenu = fromMenu;
-    onStart();
+    _playback.resumePlaying = _playback.playing;
+    _playback.playing = false;
+    hideAllScreens();
+    _setClockRunning(false);
+    if (UseCase* dialog = ScreenRegistry::get(screenName<"LoadReplayUseCase">))
+        dialog->start();
 }
 
 void ViewReplayUseCase::_switchCamera(bool next) {
@@ -414,6 +418,7 @@ void ViewReplayUseCase::onStop() {
 
 // Everything a loaded replay built: its cars (in the race view), the track and the view itself.
 void ViewReplayUseCase::_teardownBrowsing() {
+    _replayLoaded = false;  // nothing is left to play until a load builds it again
     _competitors.clear();
     _cars.clear();
     if (_builtWorld) {
@@ -561,6 +566,7 @@ bool ViewReplayUseCase::loadReplay(const std::string& name, const std::string& e
     if (_playback.playing && !_playback.fastForward)
         _stopPlayback();
     _playback.playing = true;
+    _playback.resumePlaying = true;  // the new replay plays once its dialog closes
     _playback.fastForward = _playback.rewind = false;
     _replayLoaded = true;
     return true;

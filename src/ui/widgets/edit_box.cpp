@@ -47,6 +47,7 @@ void EditBox::beginEdit() {
     if (_editing)
         return;
     _editing = true;
+    _entered = false;  // a new edit has had no Return yet
     _cursor = int(_textLine->getText().size());
     _textLine->setCursorPosition(_cursor);
     _textLine->showCursor();
@@ -82,6 +83,8 @@ void EditBox::onShown() {
 
 void EditBox::onHide() {
     _textLine->hide();
+    // A Return of this visit is never taken for one of the next.
+    _entered = false;
     if (isPasswordMode()) {
         endEdit();
         setText(std::string());
@@ -99,6 +102,14 @@ void EditBox::_handleDomainStringEvent(const DomainEvent& event) {
     _textLine->setText(e->getString());
     // The insertion cursor follows the shown one, so the next key never lands past the text.
     setCursor(int(e->getString().size()));
+}
+
+// A click in the box (pressed and released inside it) raises the activate trigger as leaving it
+// does: it asks for nothing. A Return pressed earlier stood as if pressed again, and a click in a
+// save dialog's name box asked to replace the file saved by that Return.
+bool EditBox::onActivate(InputEvent&) {
+    _entered = false;
+    return false;
 }
 
 bool EditBox::onArm(InputEvent& event) {

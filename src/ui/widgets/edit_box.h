@@ -16,8 +16,9 @@
 //   other, pressed   inserts the key's character when drawable      true
 //   any, released    nothing                                        true
 //
-// A screen tells Enter from leaving the box by wasEntered, so Return in a box can do what its
-// screen's main button does.
+// A screen tells Enter from leaving or clicking the box by wasEntered, so Return in a box can do
+// what its screen's main button does: only the trigger raised by Enter itself reads true (a click
+// in the box, leaving it, a new edit and hiding the box all clear it).
 //
 // A password box draws its text as stars and forgets it when it is hidden (its screen stops), so
 // a typed password never outlives the screen that asked for it.
@@ -50,7 +51,7 @@ public:
     void setPasswordMode(bool on);
     bool isPasswordMode() const;
     // Whether the text was last raised by Enter (the player asked for the screen's main action)
-    // rather than by leaving the box.
+    // rather than by leaving or clicking the box.
     bool wasEntered() const { return _entered; }
 
     // Every kind gets a string trigger.
@@ -64,6 +65,7 @@ protected:
     void onHide() override;
     void onGeometryChanged() override;
     bool onArm(InputEvent& event) override;
+    bool onActivate(InputEvent& event) override;
     void _handleDomainStringEvent(const DomainEvent& event) override;
 
 private:

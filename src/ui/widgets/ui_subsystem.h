@@ -77,6 +77,8 @@ public:
     void showScreen(Widget* screen) override { screen->show(); }
     void hideScreen(Widget* screen) override { screen->hide(); }
     void sendDomainEvent(Widget* screen, const DomainEvent& event) override { screen->handleDomainEvent(event); }
+    bool isScreenSensitive(const Widget* screen) override { return screen->isSensitive(); }
+    void sensitizeScreen(Widget* screen) override { screen->setSensitive(true, false); }
     void collectHiddenWidgets(Widget* screen, std::vector<Widget*>& hidden) override;
 
     void setSoundVolume(float volume) { _soundVolume = volume; }  // 0..1

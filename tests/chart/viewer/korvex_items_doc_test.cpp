@@ -32,6 +32,13 @@ std::vector<unsigned char> readFileBytes(const std::string& path) {
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Whether the file still begins with the archive form's first word (0xA745C6DE), as the
+// converter wrote it: an open that failed changed nothing of it.
+bool archiveForm(const std::string& path) {
+    const std::vector<unsigned char> bytes = readFileBytes(path);
+    return bytes.size() >= 4 && bytes[0] == 0xDE && bytes[1] == 0xC6 && bytes[2] == 0x45 && bytes[3] == 0xA7;
+}
+
 void writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -115,8 +122,10 @@ TEST(KorvexItemsDoc, ChannelsTimersAndTagsOfARunFile) {
     writeRun("run.kvx", {{"Track", "Tarnwick"}, {"_AutoOn(EngineRPM)", "RGB(255,0,0)"}, {"_AutoOn(Speed)", "RGB( 0, 125 ,255)"}});
     CKorvexItemsDoc run;
     ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
-    // The run is kept in container form beside the file, under the file's name plus ".kvx".
-    EXPECT_EQ(run.Title(), "run.kvx.kvx");
+    // The run is converted in place: kept in container form under its own name, with no second
+    // run file beside it.
+    EXPECT_EQ(run.Title(), "run.kvx");
+    EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx"));
     EXPECT_FALSE(run.IsConfigurationMode());
     EXPECT_FALSE(run.IsModified());
     // Units and formats come from the configuration's channel definitions.
@@ -182,7 +191,7 @@ TEST(KorvexItemsDoc, TimeOffsetThatIsNotANumberRefusesTheFile) {
         EXPECT_FALSE(run.OnOpenDocument("run.kvx"));
         ASSERT_EQ(boxes.m_Boxes.size(), 2u);
         EXPECT_EQ(boxes.m_Boxes[0].text, "Token Mismatch: the time offset is " + std::to_string(offset));
-        EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx"));
+        EXPECT_TRUE(archiveForm(data.root + "run.kvx"));
     }
 }
 
@@ -221,7 +230,7 @@ TEST(KorvexItemsDoc, BadPeriodOrRepeatedChannelRefusesTheFile) {
         EXPECT_EQ(boxes.m_Boxes[0].text, c.message);
         EXPECT_EQ(boxes.m_Boxes[1].text, "Failed to open document: " + data.root + "bad.kvx");
         EXPECT_EQ(run.Total_Channels(), 0);
-        EXPECT_FALSE(std::filesystem::exists(data.root + "bad.kvx.kvx"));
+        EXPECT_TRUE(archiveForm(data.root + "bad.kvx"));
     }
 }
 
@@ -734,7 +743,7 @@ TEST(KorvexItemsDoc, RunFileOpensThroughItsConfigurationAndIsKeptInContainerForm
     run.SetMessageHost(&boxes);
     ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
     EXPECT_TRUE(boxes.m_Boxes.empty());
-    EXPECT_EQ(run.PathName(), data.root + "run.kvx.kvx");
+    EXPECT_EQ(run.PathName(), data.root + "run.kvx");
     EXPECT_EQ(run.TagValue("Track"), "Tarnwick");
     EXPECT_EQ(run.Channel_ID("Boost"), -1);
     EXPECT_GE(run.Channel_ID("T_0.5"), 0);  // the skipped record's period still has its timer
@@ -745,14 +754,14 @@ TEST(KorvexItemsDoc, RunFileOpensThroughItsConfigurationAndIsKeptInContainerForm
     EXPECT_EQ(run.DataChannels(), std::vector<int>{speed});  // only channels holding data
     EXPECT_EQ(run.PageCompiler().Src_GetSize(), 1);
 
-    const std::vector<unsigned char> copy = readFileBytes(data.root + "run.kvx.kvx");
+    const std::vector<unsigned char> copy = readFileBytes(data.root + "run.kvx");
     ASSERT_GE(copy.size(), 8u);
     EXPECT_EQ(copy[0], 0x5C);
     EXPECT_EQ(copy[7], 0x8A);
     CKorvexItemsDoc again;
-    ASSERT_TRUE(again.OnOpenDocument(data.root + "run.kvx.kvx"));
-    EXPECT_EQ(again.PathName(), data.root + "run.kvx.kvx");
-    EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx.kvx"));
+    ASSERT_TRUE(again.OnOpenDocument(data.root + "run.kvx"));
+    EXPECT_EQ(again.PathName(), data.root + "run.kvx");
+    EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx"));
     EXPECT_NEAR(again.Channel(again.Channel_ID("Speed"))->Value(0.1, 0), 20.0, 1e-4);
     EXPECT_EQ(again.TagValue("Track"), "Tarnwick");
 }
@@ -786,7 +795,7 @@ TEST(KorvexItemsDoc, RunWithoutUsableConfigurationFailsToOpen) {
         ASSERT_EQ(boxes.m_Boxes.size(), 2u);
         EXPECT_EQ(boxes.m_Boxes[0].text, c.message);
         EXPECT_EQ(run.Total_Channels(), 0);
-        EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx"));
+        EXPECT_TRUE(archiveForm(data.root + "run.kvx"));
     }
 }
 
@@ -890,66 +899,71 @@ TEST(KorvexItemsDoc, AFailedSaveKeepsTheOldFileAndTellsTheCause) {
     }
 }
 
-// When the container copy of a run cannot be written (a folder stands in its place), the run
-// still opens under its own name and stays modified, so its data is not taken as saved.
+// When the container copy of a foreign file cannot be written (a folder stands in its place), the
+// run still opens under its own name and stays modified, so its data is not taken as saved.
 TEST(KorvexItemsDoc, UnwritableCopyLeavesTheRunModified) {
     DataRoot data;
-    writeRun("run.kvx", {});
-    std::filesystem::create_directories(data.root + "run.kvx.kvx");
+    writeRun("run.dat", {});
+    std::filesystem::create_directories(data.root + "run.dat.kvx");
     CKorvexItemsDoc run;
     VykPlatform::RecordingMessageHost boxes;
     run.SetMessageHost(&boxes);
-    EXPECT_TRUE(run.OnOpenDocument("run.kvx"));
-    EXPECT_EQ(run.PathName(), data.root + "run.kvx");
+    EXPECT_TRUE(run.OnOpenDocument("run.dat"));
+    EXPECT_EQ(run.PathName(), data.root + "run.dat");
     EXPECT_TRUE(run.IsModified());
     ASSERT_EQ(boxes.m_Boxes.size(), 1u);
-    EXPECT_EQ(boxes.m_Boxes[0].text, "Failed writing to file: " + data.root + "run.kvx.kvx\n\nIt could not be written: " +
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Failed writing to file: " + data.root + "run.dat.kvx\n\nIt could not be written: " +
                                          std::strerror(EISDIR) + ".\nThe file on the disk was not changed.");
-    EXPECT_TRUE(std::filesystem::is_directory(data.root + "run.kvx.kvx"));
+    EXPECT_TRUE(std::filesystem::is_directory(data.root + "run.dat.kvx"));
 }
 
 // The viewer shows a run before it writes the run's container copy: the open takes the copy's
-// name and leaves the copy to be written afterwards, once; when it cannot be written the run
-// keeps its own name and stays modified.
+// name (the run file's own) and leaves the copy to be written afterwards, once, over the run;
+// when a copy beside a foreign file cannot be written, the run keeps its own name and stays
+// modified.
 TEST(KorvexItemsDoc, DeferredCopyIsWrittenAfterTheOpen) {
     DataRoot data;
     writeRun("run.kvx", {});
     CKorvexItemsDoc run;
     run.DeferContainerCopy(true);
     ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
-    EXPECT_EQ(run.PathName(), data.root + "run.kvx.kvx");
+    EXPECT_EQ(run.PathName(), data.root + "run.kvx");
     EXPECT_TRUE(run.HasPendingCopy());
-    EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx")) << "nothing written inside the open";
+    EXPECT_TRUE(archiveForm(data.root + "run.kvx")) << "nothing written inside the open";
     EXPECT_TRUE(run.WritePendingCopy());
     EXPECT_FALSE(run.HasPendingCopy());
     EXPECT_FALSE(run.IsModified());
+    EXPECT_FALSE(archiveForm(data.root + "run.kvx"));
+    EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx"));
     CKorvexItemsDoc copy;
-    ASSERT_TRUE(copy.OnOpenDocument(data.root + "run.kvx.kvx"));
+    ASSERT_TRUE(copy.OnOpenDocument(data.root + "run.kvx"));
     EXPECT_EQ(copy.Channel_ID("Speed") >= 0, true);
+    EXPECT_FALSE(copy.HasPendingCopy()) << "a run in container form is not written again";
 
-    std::filesystem::remove(data.root + "run.kvx.kvx");
-    std::filesystem::create_directories(data.root + "run.kvx.kvx");
+    writeRun("run.dat", {});
+    std::filesystem::create_directories(data.root + "run.dat.kvx");
     CKorvexItemsDoc blocked;
     VykPlatform::RecordingMessageHost boxes;
     blocked.SetMessageHost(&boxes);
     blocked.DeferContainerCopy(true);
-    ASSERT_TRUE(blocked.OnOpenDocument("run.kvx"));
+    ASSERT_TRUE(blocked.OnOpenDocument("run.dat"));
+    EXPECT_EQ(blocked.PathName(), data.root + "run.dat.kvx");
     EXPECT_FALSE(blocked.WritePendingCopy());
-    EXPECT_EQ(blocked.PathName(), data.root + "run.kvx");
+    EXPECT_EQ(blocked.PathName(), data.root + "run.dat");
     EXPECT_TRUE(blocked.IsModified());
     EXPECT_TRUE(blocked.WritePendingCopy()) << "tried once";
 }
 
-// A run opened again finds its container copy written by the earlier open (or saved over by
-// the user since): the copy is kept, not written out once more. A run converted again since
-// (newer than its copy) gets its copy written anew.
+// A foreign file (one not named as a run file) opened again finds the container copy beside it
+// written by the earlier open (or saved over by the user since): the copy is kept, not written
+// out once more. A file converted again since (newer than its copy) gets its copy written anew.
 TEST(KorvexItemsDoc, ACurrentCopyIsKeptAndAStaleOneWrittenAgain) {
     DataRoot data;
-    writeRun("run.kvx", {});
-    const std::string copyPath = data.root + "run.kvx.kvx";
+    writeRun("run.dat", {});
+    const std::string copyPath = data.root + "run.dat.kvx";
     {
         CKorvexItemsDoc first;
-        ASSERT_TRUE(first.OnOpenDocument("run.kvx"));
+        ASSERT_TRUE(first.OnOpenDocument("run.dat"));
     }
     ASSERT_TRUE(std::filesystem::exists(copyPath));
     // The user's save over the copy: its bytes mark it.
@@ -959,12 +973,12 @@ TEST(KorvexItemsDoc, ACurrentCopyIsKeptAndAStaleOneWrittenAgain) {
         std::ofstream(copyPath, std::ios::binary).write(reinterpret_cast<const char*>(saved.data()),
                                                         static_cast<std::streamsize>(saved.size()));
     }
-    const auto runTime = std::filesystem::last_write_time(data.root + "run.kvx");
+    const auto runTime = std::filesystem::last_write_time(data.root + "run.dat");
     std::filesystem::last_write_time(copyPath, runTime + std::chrono::seconds(5));
     for (const bool deferred : {false, true}) {
         CKorvexItemsDoc again;
         again.DeferContainerCopy(deferred);
-        ASSERT_TRUE(again.OnOpenDocument("run.kvx"));
+        ASSERT_TRUE(again.OnOpenDocument("run.dat"));
         EXPECT_EQ(again.PathName(), copyPath);
         EXPECT_FALSE(again.HasPendingCopy()) << deferred;
         EXPECT_FALSE(again.IsModified());
@@ -973,7 +987,7 @@ TEST(KorvexItemsDoc, ACurrentCopyIsKeptAndAStaleOneWrittenAgain) {
 
     std::filesystem::last_write_time(copyPath, runTime - std::chrono::seconds(5));
     CKorvexItemsDoc converted;
-    ASSERT_TRUE(converted.OnOpenDocument("run.kvx"));
+    ASSERT_TRUE(converted.OnOpenDocument("run.dat"));
     EXPECT_NE(readFileBytes(copyPath), saved) << "an older copy is written from the run again";
     EXPECT_GT(std::filesystem::last_write_time(copyPath), runTime);
 }

@@ -187,16 +187,21 @@ TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
     }
     ASSERT_EQ(::kill(viewer.getId(), SIGTERM), 0);
     EXPECT_EQ(viewer.waitForExit(), 0);
-    // Nothing saved at the close: the run file is as the converter wrote it, and the only other
-    // file is the container copy the open made of it.
-    EXPECT_EQ(std::filesystem::file_size(run), runSize);
+    // The open converted the run file in place (to the viewer's container form, whose first
+    // word is 0x3504075C): no second run file stands beside it (TopFuel_L000.kvx.kvx was left
+    // beside every run the game handed over).
+    std::ifstream converted(run, std::ios::binary);
+    unsigned char head[4] = {};
+    converted.read(reinterpret_cast<char*>(head), sizeof head);
+    EXPECT_EQ(head[0] | head[1] << 8 | head[2] << 16 | unsigned(head[3]) << 24, 0x3504075Cu);
+    EXPECT_NE(std::filesystem::file_size(run), runSize);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(root + "Tarnwick/TopFuel")) {
         (void)entry;
         ++files;
     }
-    EXPECT_EQ(files, 2);
-    EXPECT_TRUE(std::filesystem::exists(run + ".kvx"));
+    EXPECT_EQ(files, 1);
+    EXPECT_FALSE(std::filesystem::exists(run + ".kvx"));
 
     QImage image(QString::fromStdString(shot));
     ASSERT_FALSE(image.isNull());

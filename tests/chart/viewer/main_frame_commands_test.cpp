@@ -206,7 +206,7 @@ TEST(MainFrameCommands, DroppedFilesOpen) {
     QApplication::sendEvent(&frame, &drop);
     ASSERT_EQ(frame.TabView()->count(), 3);
     EXPECT_EQ(frame.TabView()->tabText(1), "lap");
-    EXPECT_EQ(frame.TabView()->tabText(2), "lap.kvx");
+    EXPECT_EQ(frame.TabView()->tabText(2), "lap") << "the run, by its image beside the configuration";
 }
 
 // F6 moves the focus to the next pane and Shift+F6 to the previous one, round the ends.
@@ -292,7 +292,7 @@ TEST(MainFrameCommands, GraphTabListsTheEntriesUnderRunAndLapHeaders) {
                 names << b->text();
         return names;
     };
-    EXPECT_EQ(texts(), (QStringList{"lap.kvx.kvx", "Speed", "Lap: 2", "Speed"}));
+    EXPECT_EQ(texts(), (QStringList{"lap.kvx", "Speed", "Lap: 2", "Speed"}));
     frame.ChartDoc().SetCursorTime(0.05);
     frame.TabView()->ShowValues(0.05);
     ASSERT_NE(frame.TabView()->GraphValueBox(0), nullptr);
@@ -316,7 +316,7 @@ TEST(MainFrameCommands, GraphTabListsTheEntriesUnderRunAndLapHeaders) {
     EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 1);
     EXPECT_FALSE(frame.ChartDoc().IsCharted(run, speed, 1));
     EXPECT_TRUE(frame.ChartDoc().IsCharted(run, speed));
-    EXPECT_EQ(texts(), (QStringList{"lap.kvx.kvx", "Speed"}));
+    EXPECT_EQ(texts(), (QStringList{"lap.kvx", "Speed"}));
 }
 
 // A log-page control updated by "$CarretTime" follows the chart cursor.

@@ -190,7 +190,7 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
     ASSERT_TRUE(frame.OpenDocumentFile(f.path));
     EXPECT_EQ(offered(), entryCommands.size());
     ASSERT_EQ(frame.TabView()->count(), 2);
-    EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx") << "the title cut before its last dot";
+    EXPECT_EQ(frame.TabView()->tabText(1), "run") << "the title cut before its last dot";
     EXPECT_EQ(frame.TabView()->currentIndex(), 1);
     // Opening the same path again brings its tab forward instead of a second copy.
     frame.TabView()->setCurrentIndex(0);

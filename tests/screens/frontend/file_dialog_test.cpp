@@ -433,6 +433,67 @@ TEST_F(FileDialogs, ReturnInTheNameBoxSaves) {
     EXPECT_FALSE(save->isActive()) << "a successful save closes the dialog";
 }
 
+// A save by Return, then a later visit: a click in the name box (which still names the file
+// saved) only gives it the keys. It asked to replace that file with no Save or Return pressed,
+// and the Y of the name typed next answered Yes, writing the later season over it. Return, and
+// only Return, asks; No leaves the file, and a click after that answer asks nothing either.
+TEST_F(FileDialogs, AClickInTheNameBoxAsksNothingAfterASaveByReturn) {
+    constexpr int kLetterYKey = 11 + 24, kLetterNKey = 11 + 13;
+    const auto pointer = [](VykUi::Widget* target, int flags) {
+        const VykUi::ActiveRegion box = target->getActiveRegion().boxOnly();
+        VykUi::PointerInputEvent event(0);
+        event.x = (box.left + box.right) / 2;
+        event.y = (box.top + box.bottom) / 2;
+        event.flags = VykUi::PointerInputEvent::kPosition | flags;
+        VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    SaveGameUseCase* save = SaveGameUseCase::getInstance();
+    const auto click = [&] {
+        auto* box = widget<VykUi::EditBox>(save, "EntryField_EditBox", 1);
+        ASSERT_NE(box, nullptr);
+        pointer(box, VykUi::PointerInputEvent::kLeftPressed);
+        pointer(box, VykUi::PointerInputEvent::kLeftReleased);
+        update();
+    };
+    save->start();
+    typeSaveName(save, "g1");
+    key(VykUi::EditBox::kEnter);
+    update();
+    ASSERT_TRUE(save->isStopped()) << "Return saved and closed the dialog";
+    const std::string saved = VykFilesTest::readBytes(gameFile("g1.gam"));
+    ASSERT_FALSE(saved.empty());
+    season.body.assign(5000, 0x5a);  // the season moves on: a save now would write other bytes
+
+    for (const char* before : {"a save by Return", "No to the question Return asked"}) {
+        SCOPED_TRACE(std::string("a visit after ") + before);
+        save->start();
+        ASSERT_EQ(widget<VykUi::EditBox>(save, "EntryField_EditBox", 1)->getText(), "g1") << "the name typed last";
+        click();
+        click();
+        EXPECT_EQ(message(), nullptr) << "a click asks nothing";
+        EXPECT_EQ(top(), save);
+        key(kLetterYKey);
+        update();
+        EXPECT_EQ(message(), nullptr);
+        const std::string typed = widget<VykUi::EditBox>(save, "EntryField_EditBox", 1)->getText();
+        EXPECT_TRUE(typed.size() == 3 && typed.find('y') != std::string::npos) << typed << ": the key goes to the box";
+        EXPECT_EQ(VykFilesTest::readBytes(gameFile("g1.gam")), saved);
+        typeSaveName(save, "g1");
+        key(VykUi::EditBox::kEnter);
+        update();
+        ASSERT_NE(message(), nullptr) << "Return asks";
+        EXPECT_EQ(message()->getTitle(), "OVERWRITE");
+        key(kLetterNKey);
+        update();
+        EXPECT_EQ(message(), nullptr);
+        ASSERT_EQ(top(), save);
+        click();
+        EXPECT_EQ(message(), nullptr) << "a click after the answer asks nothing";
+        EXPECT_EQ(VykFilesTest::readBytes(gameFile("g1.gam")), saved);
+        save->stop();
+    }
+}
+
 TEST_F(FileDialogs, MainMenuRefusesToSaveBeforeASeasonExistsWithSaveError) {
     season.exists = false;
     int saveStarts = 0;

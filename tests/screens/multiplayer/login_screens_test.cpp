@@ -362,6 +362,36 @@ TEST_F(LoginScreens, NoClientMeansConnectFailedAndNoClosesTheLogInToo) {
     EXPECT_TRUE(login->isStopped());
 }
 
+// Log In while the service cannot be reached, Connect Failed, No: the form was left greyed behind
+// the question, and the next visit's form came up with its labels gone and every button and key
+// dead while the service was asked again. Each visit's form takes input, and Escape leaves it.
+TEST_F(LoginScreens, AfterConnectFailedAndNoTheNextVisitsFormTakesInput) {
+    constexpr int kEscapeKey = 0;
+    clientStarts = false;
+    pendingSteps = 1;
+    MultiplayerLoginUseCase* login = startLogin();
+    type(login, "racer", "pw");
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    update();
+    ASSERT_EQ(dialogMessage(), "Unable to connect. Retry?");
+    EXPECT_FALSE(login->getScreen(0)->isSensitive()) << "greyed behind the question";
+    press(ConfirmDialogUseCase::kBack);
+    update();
+    ASSERT_TRUE(login->isStopped());
+
+    startSteps = 0;
+    pendingSteps = 1000;  // the service is asked for the whole visit
+    login = startLogin();
+    update();
+    EXPECT_EQ(top(), login);
+    EXPECT_TRUE(login->getScreen(0)->isVisible());
+    EXPECT_TRUE(login->getScreen(0)->isSensitive());
+    EXPECT_TRUE(widget<VykUi::Widget>(login, "Name_EditBox")->isSensitive());
+    key(kEscapeKey);
+    update();
+    EXPECT_TRUE(login->isStopped()) << "Escape leaves the form";
+}
+
 // The default hub that cannot be reached failed a second after the form came up, and its box
 // took the keys being typed (an N in a name answered No and closed the screen). With the form up
 // the failure is said on the status line and the form keeps its keys; Log In asks the service

@@ -192,7 +192,7 @@ void CMainFrame::FileOpen() {
 
 bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     for (const auto& run : m_Runs)
-        if (run->PathName() == path || run->PathName() == path + ".kvx") {
+        if (run->PathName() == path || run->PathName() == CKorvexItemsDoc::ContainerCopyName(path)) {
             m_Tabs->setCurrentIndex(m_Tabs->RunTab(*run));
             return true;
         }
