@@ -984,13 +984,19 @@ TEST_F(Game, ProfileChoosesTheDisplayModeWithFallbacks) {
     }
 }
 
-TEST_F(Game, ProfileSizeTooLargeForAnIntegerCountsAsUnset) {
-    // A size past any integer would make the conversion undefined; it falls back instead.
+TEST_F(Game, ProfileSizeTooLargeForAnIntegerIsRefusedAsDamaged) {
+    // A size past any integer is not a number the profile can hold: the profile is refused as
+    // damaged (told, and kept aside), and the game starts on the fallback modes as with no
+    // profile, where the number once wrapped to another size with no word.
     write("userdata/profile/settings.cfg",
           settingsText("WINDOWED", "800 600 16", "99999999999999999999 600 32"));
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(application->init());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Profile userdata\\profile\\settings.cfg ignored"), std::string::npos) << log;
+    EXPECT_NE(log.find("Number past"), std::string::npos) << log;
     EXPECT_EQ(currentMode().name, "800 x 600 x 16");
-    EXPECT_FALSE(currentMode().fullScreen);
+    EXPECT_TRUE(currentMode().fullScreen);
 }
 
 namespace {
