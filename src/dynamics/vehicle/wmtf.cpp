@@ -210,6 +210,18 @@ float WMTF::gripAgainst(float force, float travel, float fzIn, float d) const {
                                                                          : drive;
 }
 
+float WMTF::slipAngleForLateralRatio(float y) const {
+    if (!(y < 1.0f))
+        return alphaPeak;
+    if (!(y > 0.0f))
+        return 0.0f;
+    // Below its peak the curve is muY sin(cX1 atan(alpha tanX1 / alphaPeak)) in size, rising
+    // all the way for a shape above 1 (a shape of 1 or less is taken as a straight rise).
+    if (!(_p.cX1 > 1.0f))
+        return alphaPeak * y;
+    return alphaPeak * std::tan(std::asin(y) / _p.cX1) / _tanX1;
+}
+
 float WMTF::slipForForceRatio(float y, float fzIn) const {
     const float yc = std::clamp(y, -1.0f, 1.0f);
     SlipTangent& held = _slipTangent;

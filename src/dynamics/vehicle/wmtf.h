@@ -71,6 +71,9 @@ public:
     float gripAgainst(float force, float travel, float fz, float d) const;
     // The slip ratio that gives the fraction y (-1..1) of the peak driving force at load fz.
     float slipForForceRatio(float y, float fz) const;
+    // rad: the slip angle (camber aside) at which the lateral curve of the last evaluation makes
+    // the fraction y (0..1) of its peak, up to that evaluation's peak slip angle.
+    float slipAngleForLateralRatio(float y) const;
 
     // Combined-slip switches set by the car set-up after init.
     int combinedSlipSwitch = 1;
