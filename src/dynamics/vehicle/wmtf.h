@@ -66,9 +66,10 @@ public:
     float maxBrakingForce(float fz, float d) const;
     // lb: the most a sliding tire may pull with `force` while the ground runs under it at `travel`
     // (one sign convention for both): the driving peak, or, for a force against a travel faster
-    // than a creep, the lesser of it and the braking peak, so a tire whose braking curve peaks
-    // lower never brakes past it.
-    float gripAgainst(float force, float travel, float fz, float d) const;
+    // than a creep, or on a braked wheel (`braked`) at a creep, where the travel's sign tells
+    // nothing, the lesser of it and the braking peak, so a tire whose braking curve peaks lower
+    // never brakes past it.
+    float gripAgainst(float force, float travel, float fz, float d, bool braked = false) const;
     // The slip ratio that gives the fraction y (-1..1) of the peak driving force at load fz.
     float slipForForceRatio(float y, float fz) const;
     // rad: the slip angle (camber aside) at which the lateral curve of the last evaluation makes

@@ -2,7 +2,8 @@
 // at full lock in the run and past the finish at 100, 200 and 300 mph (where the class reaches
 // the speed) turns as its front tires hold it and stays on its wheels; the nitro cars steered and
 // let go at speed, and each class touched, settle with each swing of their yaw smaller than the
-// last.
+// last; each class braked to a stop from the finish slows without a pulse, every tire within its
+// friction circle.
 
 #include "quarter_mile_rig.h"
 #include "dynamics/core/car_motion_state.h"
@@ -271,5 +272,117 @@ TEST_P(QuarterMileSettles, EachSwingIsSmallerThanTheLast) {
 std::string settleName(const testing::TestParamInfo<SettleCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(EachClass, QuarterMileSettles, testing::ValuesIn(kSettleCases), settleName);
+
+// Braked to a stop on the brakes alone from the finish, each class in the left lane, on the bare
+// surface and on the prepared one: the car's deceleration sampled every 25 ms, as the telemetry
+// samples it, changes by no more than 0.3 g from one sample to the next but where the surface
+// under a tire changes (the prepared surface's grip along the strip, the sand trap past the
+// paving), as the brake takes hold or as the car comes to rest, and every tire's force stays within the friction
+// circle its own curves give at its load and slip (the larger of its two frictions there).
+struct StopCase {
+    const char* name;
+    CarClass carClass;
+    bool prepared;
+};
+
+const StopCase kStopCases[] = {
+    {"DragsterOnTheBareStrip", CarClass::TopFuel, false},
+    {"FunnyCarOnTheBareStrip", CarClass::FunnyCar, false},    {"FunnyCarOnThePreparedStrip", CarClass::FunnyCar, true},
+    {"ProStockCarOnTheBareStrip", CarClass::ProStockCar, false},
+    {"ProStockCarOnThePreparedStrip", CarClass::ProStockCar, true},
+};
+
+constexpr float kSample = 0.025f;    // s, the telemetry's sample
+constexpr float kLargestStep = 0.3f; // g between two samples
+constexpr float kAtRest = 5.0f;      // ft/s: below it the car is coming to rest on its locked wheels
+constexpr float kBrakeTakesHold = 0.25f;  // s from the pedal's press: the brake and the pitch taking hold
+
+class QuarterMileBrakedFromTheFinish : public testing::TestWithParam<StopCase> {};
+
+TEST_P(QuarterMileBrakedFromTheFinish, TheBrakingHasNoPulseAndEveryTireStaysWithinItsGrip) {
+    const StopCase& c = GetParam();
+    VykTelemetryTest::TempFolder folder;
+    RunOptions options{folder / "run"};
+    options.classes[0] = c.carClass;
+    options.classes[1] = CarClass::ProStockCar;
+    options.shutDown = ShutDown::BrakesToAStop;
+    options.preparedStrip = c.prepared;
+    options.maxTicks = 2700;
+    // Each tick's speed down the strip and whether the surface under any tire changed since the
+    // tick before (its grip scale moved).
+    std::vector<float> speeds;
+    std::vector<bool> surfaceChanged;
+    float lastScale[4] = {};
+    bool inTheSand[4] = {};
+    int overGrip = 0;
+    std::string firstOverGrip;
+    options.afterTick = [&](int car, Phase phase, DragRaceCar& state) {
+        if (car != 0 || phase != Phase::Chute)
+            return;
+        const auto* chassis = state.getChassis();
+        bool changed = false;
+        for (int w = 0; w < 4; ++w) {
+            const Wheel* wheel = chassis->getWheel(static_cast<WheelIndex>(w));
+            if (wheel == nullptr)
+                continue;
+            changed = changed || (!speeds.empty() && std::fabs(wheel->getMuScale() - lastScale[w]) > 1e-4f);
+            lastScale[w] = wheel->getMuScale();
+            // The sand trap past the paving drags the car on as a surface of its own.
+            const bool inSand = wheel->_hubWorldPosition.y > VykTrackBuilder::kSandTrapStart;
+            changed = changed || inSand != inTheSand[w];
+            inTheSand[w] = inSand;
+            const auto& tire = wheel->_tire;
+            if (!wheel->_inContact || wheel->_lonConstraint != 0 || wheel->_latConstraint != 0 || tire.forceLoad < 0.1f)
+                continue;
+            const auto& model = tire.getForceModel();
+            const float circle = std::max(std::fabs(model.muX), std::fabs(model.muY)) * tire.forceLoad;
+            const float force = std::hypot(wheel->_longitudinalForce, wheel->_lateralForce);
+            if (force > 1.01f * circle + 0.5f && ++overGrip == 1)
+                firstOverGrip = "wheel " + std::to_string(w) + " at " + std::to_string(state.worldVelocity()[1]) +
+                                " ft/s: " + std::to_string(force) + " lb on a circle of " + std::to_string(circle) + " lb";
+        }
+        speeds.push_back(state.worldVelocity()[1]);
+        surfaceChanged.push_back(changed);
+    };
+    const RunResult run = runQuarterMile(options);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    EXPECT_EQ(run.cars[0].lastPhase, Phase::Done) << "stopped";
+    ASSERT_GT(speeds.size(), 120u);
+    EXPECT_EQ(overGrip, 0) << firstOverGrip;
+    // The speed at every 25 ms from the brake's first tick (between ticks along a straight line);
+    // a sample's deceleration is the fall of the speed since the sample before.
+    const auto speedAt = [&](float t) {
+        const float i = t / kTick;
+        const std::size_t k = std::min(static_cast<std::size_t>(i), speeds.size() - 2);
+        return speeds[k] + (i - static_cast<float>(k)) * (speeds[k + 1] - speeds[k]);
+    };
+    const auto changedWithin = [&](float from, float to) {
+        for (std::size_t k = static_cast<std::size_t>(from / kTick); k <= static_cast<std::size_t>(to / kTick) + 1 &&
+                                                                     k < surfaceChanged.size();
+             ++k)
+            if (surfaceChanged[k])
+                return true;
+        return false;
+    };
+    const float end = static_cast<float>(speeds.size() - 1) * kTick;
+    float worst = 0.0f;
+    std::string worstAt;
+    for (float t = kBrakeTakesHold; t <= end; t += kSample) {
+        const float before = (speedAt(t - 2.0f * kSample) - speedAt(t - kSample)) / (kSample * kG);
+        const float now = (speedAt(t - kSample) - speedAt(t)) / (kSample * kG);
+        if (speedAt(t) < kAtRest || changedWithin(t - 3.0f * kSample, t))
+            continue;
+        if (std::fabs(now - before) > worst) {
+            worst = std::fabs(now - before);
+            worstAt = std::to_string(before) + " g to " + std::to_string(now) + " g at " + std::to_string(speedAt(t)) +
+                      " ft/s";
+        }
+    }
+    EXPECT_LT(worst, kLargestStep) << worstAt;
+}
+
+std::string stopName(const testing::TestParamInfo<StopCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EachClass, QuarterMileBrakedFromTheFinish, testing::ValuesIn(kStopCases), stopName);
 
 } // namespace
