@@ -197,6 +197,7 @@ TEST_P(QuarterMileFullLock, TheCarTurnsAsItsFrontTiresHoldItAndStaysOnItsWheels)
     EXPECT_NEAR(h.speedAtStart, c.mph, 15.0f) << "mph as the steering began";
     EXPECT_GT(h.frontUse, 0.7f) << "of the side force the front tires may make";
     EXPECT_GT(h.peakLateral, c.turns) << "g";
+    RecordProperty("peakLateralG", std::to_string(h.peakLateral));
     EXPECT_GT(h.lowestUp, 0.97f) << "z of the up axis: on its wheels";
 }
 

@@ -12,7 +12,8 @@
 //   VYK_SWEEP_PREPARED=1                   on the strip's prepared surface
 //   VYK_STEER_TRACE="TF 1 -1 2 2"          one run (class TF, FC or PS, lane, steering, from,
 //                                          hold), tick by tick: body, each tire's load, forces,
-//                                          grip, slip, spin, rolling radius and constraint kinds,
+//                                          grip (across and driving), slip, whether its axle holds
+//                                          it, spin, rolling radius and constraint kinds,
 //                                          the tires' moments, and per half second the work each
 //                                          kind of tire force does on the yaw, roll and across
 //   VYK_STEER_TRACE="TF 1 -1 2 2 10 11"    the same, traced from 10 to 11 s after the launch
@@ -171,7 +172,8 @@ void traceTick(DragRaceCar& car, float t, float latG, WorkTally& work) {
         sideLon += F * nd.x;
         sideNormal += N * n.x;
         o << " | w" << k << (w->_inContact ? "" : "(air)") << " N " << N << " L " << L << " F " << F << " muY "
-          << (N > 1 ? L / N : 0.0f) << " peakY " << w->_tire.lateralFriction << " a " << w->_tire.alpha * 57.2958f
+          << (N > 1 ? L / N : 0.0f) << " peakY " << w->_tire.lateralFriction << " peakX "
+          << w->_tire.peakDriveFriction << " hold " << w->_tire.staticHold << " a " << w->_tire.alpha * 57.2958f
           << " s " << w->_tire.sigma << " k" << w->_latConstraint << w->_lonConstraint << w->_normalConstraint
           << " rx " << r.x << " rz " << r.z << " defl " << w->_deflection << " st " << w->_steer * 57.2958f
           << " disp " << w->_dispersionAngle * 57.2958f << " spin " << w->_spinRate << " rr "
