@@ -95,6 +95,11 @@ constexpr FieldRule kCarRules[] = {
     {"trackWidth", {0.5, 20.0}},
     {"axlePosition", kPlace},
     // psi: a tire at 1 psi, a sixtieth of its reference, folded under the car and rolled it over.
+    // The front tires are narrow and run at 30 to 60 psi: a pro stock car's right front at 5 psi
+    // (the floor of the rear slicks, which run at 5 to 10) pulled the car round and overturned it
+    // at 13 mph.
+    {"front/leftWheel/coldPressure", {15.0, 200.0}},
+    {"front/rightWheel/coldPressure", {15.0, 200.0}},
     {"coldPressure", {5.0, 200.0}},
     // A corner's spring holds up its share of the car within the wheel's travel: at 1 lb/ft a
     // pro-stock truck's rear sank to its stops and the truck rolled over as it left, at 100 its
