@@ -48,6 +48,7 @@ void EditBox::beginEdit() {
         return;
     _editing = true;
     _entered = false;  // a new edit has had no Return yet
+    _sideKeyAtEdge = false;
     _cursor = int(_textLine->getText().size());
     _textLine->setCursorPosition(_cursor);
     _textLine->showCursor();
@@ -158,9 +159,11 @@ bool EditBox::editKey(int key) {
         setCursor(0);
         return true;
     case kLeft:
+        _sideKeyAtEdge = _cursor <= 0;
         setCursor(std::max(_cursor - 1, 0));
         return true;
     case kRight:
+        _sideKeyAtEdge = _cursor >= length;
         setCursor(std::min(_cursor + 1, length));
         return true;
     case kEnd:

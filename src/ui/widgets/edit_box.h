@@ -53,6 +53,9 @@ public:
     // Whether the text was last raised by Enter (the player asked for the screen's main action)
     // rather than by leaving or clicking the box.
     bool wasEntered() const { return _entered; }
+    // Whether the last Left or Right key found the cursor already at that end of the text: the
+    // key then leaves the box for the next control instead of moving the cursor.
+    bool sideKeyAtEdge() const { return _sideKeyAtEdge; }
 
     // Every kind gets a string trigger.
     void setTrigger(int kind, int triggerId) override;
@@ -77,6 +80,7 @@ private:
     TextLine* _textLine = nullptr;  // owned
     int _cursor = 0;
     bool _editing = false;
+    bool _sideKeyAtEdge = false;
     int _maxLength = -1;
     bool _entered = false;  // the last activate trigger came from Enter
 };

@@ -209,11 +209,13 @@ bool Window::navigate(NavigationInputEvent& event) {
         forwardTriggers(event);
         return true;
     }
-    // A box being typed into keeps Left and Right for its cursor.
+    // A box being typed into keeps Left and Right for its cursor, until the cursor stands at that
+    // end of the text: then the key steps to the next control, as a player expects of Right at
+    // the end of a name. A box still typing with the focus elsewhere ends its typing too.
     auto* typing = dynamic_cast<EditBox*>(focused);
-    if (typing != nullptr && !typing->isEditing())
-        typing = nullptr;
-    if (typing != nullptr && sideways)
+    if (typing == nullptr || !typing->isEditing())
+        typing = typingBox(*this);
+    if (typing != nullptr && sideways && typing == focused && !typing->sideKeyAtEdge())
         return false;
     const int n = int(stops.size());
     const auto it = std::find(stops.begin(), stops.end(), focused);
@@ -224,7 +226,7 @@ bool Window::navigate(NavigationInputEvent& event) {
     // Leaving a box ends its typing, its text raised as when the pointer leaves it; a box still
     // typing took the keys meant for the next one (a password typed after Tab went into the
     // account name).
-    if (typing != nullptr)
+    if (typing != nullptr && typing != chosen)
         typing->disarm(event);
     if (focused != nullptr)
         focused->unfocus(event);

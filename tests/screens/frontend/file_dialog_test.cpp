@@ -900,3 +900,56 @@ TEST_F(FileDialogs, FilesLeftOutOfTheListAreToldWithTheReasonOnce) {
     EXPECT_EQ(told.find("good.gam"), std::string::npos);
     EXPECT_EQ(log.str(), first) << "each file is logged once";
 }
+
+// One key reaches one control, pressed as the game's pump hands it over: the key to the windows,
+// then the menu control it is bound to (Space and Return press, Right and Tab step). While the
+// name box has the keys Space types a space and presses nothing; once Right or Tab has moved the
+// focus to a button, Space presses that button alone and the box takes no character. A walk of
+// the screens saw Right then Space write "season16hdfx .gam": the space typed and Save pressed.
+TEST_F(FileDialogs, ASpaceGoesEitherToTheNameBoxOrToTheFocusedButton) {
+    constexpr int kSpaceKey = 49, kTabKey = 60;
+    using Nav = VykUi::NavigationInputEvent;
+    const auto press = [&](int keyIndex, char character, int direction) {
+        VykUi::KeyboardInputEvent typed(0);
+        typed.keyIndex = keyIndex;
+        typed.value = 1;
+        typed.character = character;
+        VykUi::RootWindow::getSingletonPtr()->handleInput(typed, true);
+        if (direction >= 0) {
+            Nav navigation(0, direction);
+            VykUi::RootWindow::getSingletonPtr()->handleInput(navigation, true);
+        }
+        update();
+    };
+    struct Case {
+        const char* presses;
+        std::vector<int> steps;  // the navigation keys before Space: Right or Tab
+        const char* boxAfter;
+        bool boxTypes;  // the box is still typed into after Space
+    };
+    const Case cases[] = {
+        {"the box focused, Space", {}, "season16hdfx ", true},
+        {"Right, then Space", {VykUi::EditBox::kRight}, "season16hdfx", false},
+        {"Tab, then Space", {kTabKey}, "season16hdfx", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        std::filesystem::remove_all(gameFile("").parent_path());
+        SaveGameUseCase* save = SaveGameUseCase::getInstance();
+        typeSaveName(save, "season16hdfx");
+        save->start();
+        update();
+        auto* box = widget<VykUi::EditBox>(save, "EntryField_EditBox", 1);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEditing()) << "the save dialog opens with the name box typed into";
+        for (int step : c.steps)
+            press(step, 0, step == kTabKey ? Nav::kDown : Nav::kRight);
+        press(kSpaceKey, ' ', Nav::kButtonA);
+        EXPECT_EQ(box->getText(), c.boxAfter);
+        EXPECT_EQ(box->isEditing(), c.boxTypes);
+        EXPECT_FALSE(std::filesystem::exists(gameFile("season16hdfx .gam"))) << "a name and a press at once";
+        if (save->isActive())
+            save->stop();
+        update();
+    }
+}

@@ -533,3 +533,51 @@ TEST_F(ValueWidgets, TabFromBoxToBoxTypesIntoTheBoxThatHasTheFocus) {
     EXPECT_TRUE(login->hasFocus());
     EXPECT_EQ(log.strings, (std::vector<std::string>{"ann", "secret"})) << "each box raised its text on leaving";
 }
+
+// The arrow keys as the keyboard gives them: the key to the box, then the step it is bound to.
+// Right moves the cursor while there is text after it; at the end of the text it steps to the
+// next control and the box stops typing, so a Space after it presses that control alone (Right
+// then Space in a save dialog typed a space into the name and pressed Save). Left at the start
+// steps back the same way.
+TEST_F(ValueWidgets, RightAtTheEndOfABoxsTextStepsToTheNextControl) {
+    auto* name = add(new EditBox("Name", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));
+    auto* save = add(new PushButton("Save", window, false), ActiveRegion::box(0.1f, 0.5f, 0.5f, 0.4f));
+    name->_index = 0;
+    save->_index = 1;
+    window->removeChild(name);
+    window->removeChild(save);
+    window->addChild(name);
+    window->addChild(save);
+    window->show();
+    const auto arrow = [this](int keyIndex, int direction) {
+        key(keyIndex, 0);
+        if (direction < 0)
+            return;  // a key bound to no step
+        NavigationInputEvent event(0, direction);
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    for (int direction : {NavigationInputEvent::kUp, NavigationInputEvent::kDown}) {  // around to the box
+        NavigationInputEvent step(0, direction);
+        RootWindow::getSingletonPtr()->handleInput(step, true);
+    }
+    ASSERT_TRUE(name->hasFocus());
+    for (char c : std::string("ab"))
+        key(30, c);
+    arrow(EditBox::kLeft, NavigationInputEvent::kLeft);
+    arrow(EditBox::kRight, NavigationInputEvent::kRight);  // back to the end: the cursor's key
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_TRUE(name->isEditing());
+    EXPECT_EQ(name->getCursor(), 2);
+    arrow(EditBox::kRight, NavigationInputEvent::kRight);  // at the end: the next control
+    EXPECT_TRUE(save->hasFocus());
+    EXPECT_FALSE(name->isEditing());
+    key(49, ' ');
+    EXPECT_EQ(name->getText(), "ab") << "a key after the step no longer reaches the box";
+    arrow(EditBox::kLeft, NavigationInputEvent::kLeft);
+    ASSERT_TRUE(name->hasFocus());
+    EXPECT_TRUE(name->isEditing());
+    arrow(EditBox::kHome, -1);
+    arrow(EditBox::kLeft, NavigationInputEvent::kLeft);  // at the start: the control before it
+    EXPECT_TRUE(save->hasFocus()) << "around the end";
+    EXPECT_FALSE(name->isEditing());
+}
