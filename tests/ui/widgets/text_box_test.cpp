@@ -6,6 +6,7 @@
 
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text_box.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
