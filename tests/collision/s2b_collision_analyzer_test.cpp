@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -255,6 +256,52 @@ TEST_F(WallWorld, ABoxWhoseMotionStoppedItAtTheWallWithinTheStepStaysInFrontOfIt
         step();
     }
     EXPECT_GT(box.worldVelocity().y, 100.0f) << "sliding along the wall";
+}
+
+// The same box held against the wall at its rear corner and turning on into it, as a car whose
+// tail has touched the wall while its nose swings in: the rear corner a fiftieth of a foot short
+// of the face, the front one 0.28 ft short, closing at 5 and 35 ft/s. The rear corner strikes a
+// quarter of the way through the step and the front one would cross the face half way through
+// it: answered at the rear alone, the impulse there sped the nose on into the wall, from 35 to
+// 40 ft/s, and only the setting back of a crossed point held it at the face. Every corner that
+// would cross the face after the impact joins it: the impact's step ends with neither corner
+// closing on the face, and none ever stands behind it.
+TEST_F(WallWorld, ABoxTurningOnIntoTheWallAtItsTailKeepsItsNoseInFrontOfTheFace) {
+    BoxBody& box = this->box(QmPoint3(3.4f, 7.5f, 0.75f), 100.0f);
+    box.gravity = false;  // clear of the ground: only the wall is struck
+    box.collider.setProp(1, 0.4f);
+    box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+    // Yawed nose out by the angle whose sine over the box's length puts the front corner 0.28 ft
+    // further from the face than the rear one (world = body x R: the rows are the body's axes).
+    const float s = 0.28f / 15.0f, c = std::sqrt(1.0f - s * s);
+    VykMath::Matrix4x3 pose;
+    pose.m[0][0] = c, pose.m[0][1] = s, pose.m[0][2] = 0.0f;
+    pose.m[1][0] = -s, pose.m[1][1] = c, pose.m[1][2] = 0.0f;
+    pose.m[2][0] = 0.0f, pose.m[2][1] = 0.0f, pose.m[2][2] = 1.0f;
+    pose.setTranslation(QmPoint3(kWallX - 0.02f - 3.4f * c - 7.5f * s, 0.0f, 2.0f));
+    // 20 ft/s toward the wall and 100 along it; the nose swinging in at 2 rad/s.
+    box.place(pose, QmPoint3(20.0f, 100.0f, 0.0f), QmPoint3(0.0f, 0.0f, -2.0f));
+    join(box);
+    ASSERT_NEAR(box.cornerWorld(3).x, kWallX - 0.30f, 0.001f) << "the front right corner";
+    ASSERT_NEAR(box.cornerWorld(1).x, kWallX - 0.02f, 0.001f) << "the rear right corner";
+    for (int t = 0; t < 30; ++t) {
+        QmPoint3 v = box.worldVelocity();
+        v.x += 0.5f;  // pressed on toward the wall
+        box.body.setVector(4, BoxBody::rotateInto(v, box.pose()));
+        step();
+        for (int k = 0; k < 8; ++k)
+            ASSERT_LE(box.cornerWorld(k).x, kWallX + 0.005f) << "corner " << k << " behind the face after tick " << t;
+        if (t == 0) {
+            // The impact's step: neither corner closes on the face any more.
+            const QmPoint3 w = BoxBody::rotateOut(box.spin(), box.pose());
+            for (int k : {1, 3}) {
+                const QmPoint3 r = box.cornerWorld(k) - box.pose().getTranslation();
+                EXPECT_LT(box.worldVelocity().x + w.y * r.z - w.z * r.y, 1.0f)
+                    << "ft/s corner " << k << " still closes on the face";
+            }
+        }
+    }
+    EXPECT_GT(box.worldVelocity().y, 50.0f) << "sliding along the wall";
 }
 
 // The end of a wall a foot thick (x 10 to 11 ft, from y = 50 ft on) met head-on by the same box

@@ -541,7 +541,9 @@ INSTANTIATE_TEST_SUITE_P(
                      .computerEtBelow = 5.0,
                      .playerMark = "DQ"},
         // Steered hard at speed, into the wall or across the centre line: the car is held inside the
-        // strip's walls, its lane judged, and the computer's run timed.
+        // strip's walls, its lane judged, and the computer's run timed. (The novice's dragster steered
+        // right crosses into the computer's lane at 250 mph and strikes its car, shoving it over the
+        // line: only the first car across is out, where both lanes were disqualified.)
         CarelessCase{"professional_steers_left_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Left"}}), 150},
         CarelessCase{"professional_steers_right_at_speed", true, 304, plus(VykTest::professionalProStockRun(), {{82, 84, "Right"}}), 150},
         CarelessCase{"novice_top_fuel_steers_left_at_speed", false, 198, {{40, 90, "Up"}, {62, 64, "Left"}}, 150},

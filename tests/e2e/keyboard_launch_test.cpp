@@ -156,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
 // than the car file's: first gear and the idle to the burnout box, a second of throttle, the
 // brake past the line, reverse out of the beams, first gear and the creep back in, and the brake
 // holding it staged just past the line, as shallow as the computer stages (a car staged deeper
-// leaves the beam sooner, slower: the dragster staged 1.0 ft deeper ran its 60 ft 0.11 s slower);
+// leaves the beam sooner, slower: the dragster staged 1.0 ft deeper ran its 60 ft 0.11 s slower;
+// the keys are timed to the car's stops, so a change in how a braked car comes to rest moves the
+// staging brake: with its creeping tires held to their braking grip the dragster crept in 0.06 s
+// sooner and, braked at 47.65 s, stood past the guard beam and ran its 60 ft 0.06 s slower);
 // the brake let go and the throttle pressed just after the lane's green. The run net of reaction
 // time, its 60-ft and elapsed times, is the computer's within 0.05 s. (Reported: a Professional's
 // keyboard launch lost 0.41 s to the computer; his car raced the car file's tune, the computer's
@@ -218,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SameTuneClass{"dragster", 198, 13.5,
                                     {{16.5, 16.6, "A"},   {26, 28, "Down"},     {28.5, 29.5, "Up"},   {32.9, 35.5, "Down"},
                                      {36, 36.1, "Z"},     {36.5, 36.6, "Z"},    {40, 43.5, "Down"},   {42, 42.1, "A"},
-                                     {42.5, 42.6, "A"},   {47.65, 60.6, "Down"}},
+                                     {42.5, 42.6, "A"},   {47.5, 60.6, "Down"}},
                                     60.6},
                       SameTuneClass{"funny_car", 252, 13.0,
                                     {{16, 16.1, "A"},     {25.5, 27.5, "Down"}, {28, 29, "Up"},       {34.5, 36.5, "Down"},

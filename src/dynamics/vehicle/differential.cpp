@@ -215,7 +215,8 @@ void Differential::computeCoastTorques(bool inGearReleased) {
 // round.
 float Differential::heldShare(const Wheel& wheel, float share) const {
     const Tire& tire = wheel._tire;
-    const float grip = tire.getForceModel().gripAgainst(share, tire.v, wheel.getNormalForce(), wheel.getMuScale());
+    const float grip =
+        tire.getForceModel().gripAgainst(share, tire.v, wheel.getNormalForce(), wheel.getMuScale(), wheel._brakeTorque > 0.0f);
     return std::clamp(share, -grip, grip);
 }
 

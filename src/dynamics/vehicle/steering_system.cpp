@@ -19,13 +19,11 @@ namespace VykDynamics::VehicleSubSystems {
 namespace {
 
 constexpr float kDegree = Local::kPi / 180.0f;
-constexpr float kMaxAngle = Local::kPi / 4.0f;          // rad, 45 degrees
 constexpr float kSlowMapPoint = 0.001f;          // a0 below it selects the slope-at-zero map
 constexpr float kLowGripSpeed = 440.0f;          // ft/s at which the magnitude is a quarter
 constexpr float kSpinningSlip = 0.6f;            // slip / reference slip above which a rear wheel spins
 constexpr float kSmoothingHz = 10.0f;
 constexpr float kLongestDrawInterval = 0.2f;    // ft travelled between two draws of the wander, at most
-constexpr float kTurnGravity = 32.174f;          // ft/s²
 
 } // namespace
 
@@ -103,28 +101,57 @@ void SteeringSystem::getInputThreshold(float& positive, float& negative) const {
     negative = -inputThreshold;
 }
 
-float SteeringSystem::steadyTurnAngle(float speed, float wheelbase) {
-    // A car turning on its wheels' own heading (no slip) at speed v on a steer angle d follows a
-    // radius of wheelbase / tan d and turns at v^2 tan d / wheelbase; the front tires' slip
-    // widens the turn, so this angle asks no more than the limit of it.
-    const float v2 = speed * speed;
-    if (!(wheelbase > 0.0f) || !(v2 > 0.0f))
-        return Local::kPi / 2.0f;
-    return std::atan(kSteadyTurnLimit * kTurnGravity * wheelbase / v2);
+SteeringSystem::Bounds SteeringSystem::gripBounds() const {
+    Bounds b;
+    if (_chassis == nullptr)
+        return b;
+    // The car's tipping ratio from the wheels on the ground: the load's mean half track over the
+    // mean height of the centre above the contact points.
+    float load = 0.0f, track = 0.0f, height = 0.0f;
+    for (const Wheel* w : {_leftFrontWheelPtr, _rightFrontWheelPtr, _leftRearWheelPtr, _rightRearWheelPtr}) {
+        if (w == nullptr || !w->_inContact || !(w->_normalForce > 0.0f))
+            continue;
+        load += w->_normalForce;
+        track += std::fabs(w->_contactPoint.x) * w->_normalForce;
+        height -= w->_contactPoint.z * w->_normalForce;
+    }
+    const float tipRatio = load > 0.0f && height > 0.0f ? track / height : 0.0f;
+    // The front axle's path and the least slip angle either front tire may take.
+    float across = 0.0f, along = 0.0f, slip = kLock;
+    int onTheGround = 0;
+    for (const Wheel* w : {_leftFrontWheelPtr, _rightFrontWheelPtr}) {
+        if (w == nullptr || !w->_inContact || !(w->_normalForce > 0.0f))
+            continue;
+        across += w->_contactVelocity.x;
+        along += w->_contactVelocity.y;
+        const Tire& tire = w->_tire;
+        float most = tire.peakSlipAngle;
+        if (tipRatio > 0.0f && tire.lateralFriction > 0.0f)
+            most = std::min(most, tire.getForceModel().slipAngleForLateralRatio(kTipShare * tipRatio /
+                                                                                tire.lateralFriction));
+        slip = std::min(slip, most);
+        ++onTheGround;
+    }
+    if (onTheGround == 0 || !(along > static_cast<float>(onTheGround) * kGripSpeed) || !(slip > 0.0f))
+        return b;
+    // A wheel steered by d whose contact runs at the angle p from the body's axis slips by p - d.
+    const float path = std::atan2(across, along);
+    b.low = std::clamp(path - slip, -kLock, kLock);
+    b.high = std::clamp(path + slip, -kLock, kLock);
+    return b;
 }
 
-SteeringSystem::Angles SteeringSystem::map(float input, float speed) {
+SteeringSystem::Angles SteeringSystem::map(float input, float lowest, float highest) {
     Angles a;
     const float x = std::clamp(input, -1.0f, 1.0f);
     const float s = x >= 0.0f ? 1.0f : -1.0f;
     a.mapped = inputMap.map(std::fabs(x)) * s;
-    // The lock, and at speed the steady turn's angle (a rule of our own, kSteadyTurnLimit).
-    const float wheelbase = _chassis != nullptr ? _chassis->getWheelbase() : 0.0f;
-    const float most = std::min(kMaxAngle, steadyTurnAngle(speed, wheelbase));
-    a.centre = std::clamp(a.mapped * steeringGain * limit, -most, most);
+    a.centre = std::clamp(a.mapped * steeringGain * limit, -kLock, kLock);
+    // The bounds only take from the angle asked: never past the centre, never the other way.
+    a.centre = std::clamp(a.centre, std::min(lowest, 0.0f), std::max(highest, 0.0f));
     const float m = a.centre >= 0.0f ? 1.0f : -1.0f;
-    a.leftFront = std::clamp(a.centre * (1.0f - m * ackermanGain), -kMaxAngle, kMaxAngle);
-    a.rightFront = std::clamp(a.centre * (1.0f + m * ackermanGain), -kMaxAngle, kMaxAngle);
+    a.leftFront = std::clamp(a.centre * (1.0f - m * ackermanGain), -kLock, kLock);
+    a.rightFront = std::clamp(a.centre * (1.0f + m * ackermanGain), -kLock, kLock);
     return a;
 }
 
@@ -140,7 +167,8 @@ void SteeringSystem::update() {
 
     steeringInput = std::clamp(steeringInput, -1.0f, 1.0f);
     const float speed = _chassis != nullptr ? _chassis->getSpeed() : 0.0f;
-    const Angles a = map(steeringInput, speed);
+    const Bounds bounds = gripBounds();
+    const Angles a = map(steeringInput, bounds.low, bounds.high);
     mappedInput = a.mapped;
     steerAngle = a.centre;
     Wheel* wheels[4] = {_leftFrontWheelPtr, _rightFrontWheelPtr, _leftRearWheelPtr, _rightRearWheelPtr};
@@ -217,7 +245,7 @@ std::string SteeringSystem::formatSelfTest(float speedMph) {
                           _rightRearWheelPtr != nullptr ? _rightRearWheelPtr->_staticToe : 0.0f};
     for (int i = 0; i <= 400; ++i) {
         const float raw = -1.0f + static_cast<float>(i) / 200.0f;
-        const Angles a = map(raw, speedMph * Local::kMphToFtPerSecond);
+        const Angles a = map(raw);
         const float angles[4] = {a.leftFront, a.rightFront, a.leftRear, a.rightRear};
         out << raw << " " << a.mapped << "   ";
         for (int k = 0; k < 4; ++k)

@@ -3,9 +3,11 @@
 // through its response map, a limit (rad) and an Ackermann gain give the two front angles
 // (clamped to 45 degrees; the rear wheels do not steer), and an optional random dispersion adds
 // small wandering angles to all four wheels during a burn-out or launch, larger at low speed
-// and at the rear when the tires spin. At speed the centre angle is held within the steady turn
-// a car can take on its wheels (kSteadyTurnLimit, a rule of our own: the map itself takes no
-// speed), so full lock at 150 mph makes a car slide rather than roll it over.
+// and at the rear when the tires spin. At speed the centre angle is held where the front tires
+// make the most side force they may (gripBounds, a rule of our own: the map itself takes no
+// speed): each front wheel's path over the ground plus the slip angle of its tire's peak, or of
+// less where that force would tip the car. Full lock at 300 mph then turns a car as hard as its
+// front tires hold it, not a fraction of a degree past its path, and never over onto its side.
 //
 // Angles rad (the dispersion magnitudes deg as the car data gives them), speeds ft/s, time s.
 // The chassis attaches it and runs its first step hook at the start of every step. With the
@@ -54,16 +56,28 @@ public:
     // The chassis: itself and the four wheels.
     void attach(Chassis* chassis);
     void setupDispersion(bool enabled, float steeringBaseMag, float wheelspinBaseMag, float burnoutAdditional);
-    // speed: ft/s of the car's body; 0 (or a car with no wheelbase yet) leaves the lock whole.
-    Angles map(float input, float speed);
-    // rad, the most centre angle whose steady turn at this speed (ft/s) stays within
-    // kSteadyTurnLimit for a wheelbase of this length (ft); pi/2 at rest or with no wheelbase.
-    static float steadyTurnAngle(float speed, float wheelbase);
-    // g: the sharpest steady turn the steering may ask of a car at speed (a rule of our own). The
-    // prepared strip doubles the tires' grip, sideways too, and a drag car tips over at 1.35 g
-    // (a dragster's centre of mass 1.5 ft high over 2.8 and 4.5 ft tracks) to 2 g (a funny car):
-    // full lock at speed turned a dragster at 2 to 2.5 g and rolled it onto its roof.
-    static constexpr float kSteadyTurnLimit = 1.0f;
+    // The centre angle held within [lowest, highest] (rad; only as far as the centre: a bound
+    // never turns the wheels the other way) before the Ackermann split.
+    Angles map(float input, float lowest = -kLock, float highest = kLock);
+    // rad: the centre angles the front tires can take now, [low, high]: the front axle's path
+    // over the ground (body axes) plus or minus the smaller front tire's peak slip angle, or the
+    // slip angle at which its side force over its load reaches kTipShare of the car's tipping
+    // ratio (the load's half track over the centre's height), the lesser. The whole lock when the
+    // car is slower than kGripSpeed, backing up, or has no front tire on the ground.
+    struct Bounds {
+        float low = -kLock;
+        float high = kLock;
+    };
+    Bounds gripBounds() const;
+    static constexpr float kLock = 0.78539816f;  // rad, 45 degrees: no wheel steers further
+    // ft/s (a rule of our own): below it the wheels follow their steer and the lock is whole.
+    static constexpr float kGripSpeed = 20.0f;
+    // The share of the tipping ratio the front tires' side force may reach (a rule of our own).
+    // A steady turn at the front tires' grip turns the car at about their side force over their
+    // load, in g; the prepared strip doubles that grip, sideways too, and a drag car tips at
+    // 1.35 g (a dragster's centre 1.5 ft high over 2.8 and 4.5 ft tracks) to 2 g (a funny car).
+    // The share leaves room for the swing of a turn taken in a moment.
+    static constexpr float kTipShare = 0.7f;
     void update();
     // (+a3, -a3).
     void getInputThreshold(float& positive, float& negative) const;

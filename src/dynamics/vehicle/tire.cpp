@@ -318,7 +318,7 @@ void Tire::staticSolve() {
                 // The hold takes no more than the tire's grip at its load: the brake's whole
                 // reserve over the radius pulled a pro stock car's line-locked front tires past
                 // their grip while the car crept in its burn-out.
-                const float grip = _model.gripAgainst(staticLongitudinalForce, v, fz, frictionScale);
+                const float grip = _model.gripAgainst(staticLongitudinalForce, v, fz, frictionScale, true);
                 staticLongitudinalForce = std::clamp(staticLongitudinalForce, -grip, grip);
             }
             staticHold = true;
@@ -365,7 +365,7 @@ void Tire::staticSolve() {
             // 60 mph on, a dragster's light front tires took five times their grip, 5.5 g on the
             // brakes alone, and the braking fell by half at once as the car slowed through
             // 60 mph.)
-            const float grip = _model.gripAgainst(fx, v, fz, frictionScale);
+            const float grip = _model.gripAgainst(fx, v, fz, frictionScale, w._brakeTorque > 0.0f);
             fx = std::clamp(fx, -grip, grip);
             // A sliding tire's friction opposes its slip (our own rule beside the static solve):
             // a braked wheel turning backward on a car still rolling forward drags the car back,

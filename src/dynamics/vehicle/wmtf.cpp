@@ -21,8 +21,11 @@ constexpr float kLongitudinalFrictionFloor = 0.4f;
 constexpr float kPeakSlipAngleFloor = 0.4f;
 constexpr float kPeakSlipRatioFloor = 0.1f;
 constexpr float kCombinedIncreaseLimit = 100000.0f;  // lb
-// ft/s, our own rule: a tire creeping slower than this is not braking (at a crawl the sign of
-// its travel wavers by a hair), so it keeps its driving grip.
+// ft/s, our own rule: at a crawl slower than this the sign of a tire's travel wavers by a hair,
+// so it tells nothing of which way the tire pulls; there a braked wheel's tire holds with the
+// lesser of its driving and braking peaks, an unbraked one (a launch) with its driving peak.
+// (Kept to its driving peak there, a braked rear slick creeping to the end of a stop pulled up to
+// 2.2 times its braking grip, the car's brakes held through the axle's hold.)
 constexpr float kBrakingTravel = 1.0f;
 
 float signOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
@@ -204,10 +207,22 @@ float WMTF::maxBrakingForce(float fzIn, float d) const {
     return VykMath::quadraticDegradation(fzIn, -0.1f, stiffnessRatio * _p.fMuX) * _p.mu0StarXBraking * d * fzIn;
 }
 
-float WMTF::gripAgainst(float force, float travel, float fzIn, float d) const {
+float WMTF::gripAgainst(float force, float travel, float fzIn, float d, bool braked) const {
     const float drive = maxLongitudinalForce(fzIn, d);
-    return force * travel < 0.0f && std::fabs(travel) > kBrakingTravel ? std::min(drive, maxBrakingForce(fzIn, d))
-                                                                         : drive;
+    const bool crawl = std::fabs(travel) <= kBrakingTravel;
+    return (force * travel < 0.0f && !crawl) || (braked && crawl) ? std::min(drive, maxBrakingForce(fzIn, d)) : drive;
+}
+
+float WMTF::slipAngleForLateralRatio(float y) const {
+    if (!(y < 1.0f))
+        return alphaPeak;
+    if (!(y > 0.0f))
+        return 0.0f;
+    // Below its peak the curve is muY sin(cX1 atan(alpha tanX1 / alphaPeak)) in size, rising
+    // all the way for a shape above 1 (a shape of 1 or less is taken as a straight rise).
+    if (!(_p.cX1 > 1.0f))
+        return alphaPeak * y;
+    return alphaPeak * std::tan(std::asin(y) / _p.cX1) / _tanX1;
 }
 
 float WMTF::slipForForceRatio(float y, float fzIn) const {

@@ -66,11 +66,15 @@ public:
     float maxBrakingForce(float fz, float d) const;
     // lb: the most a sliding tire may pull with `force` while the ground runs under it at `travel`
     // (one sign convention for both): the driving peak, or, for a force against a travel faster
-    // than a creep, the lesser of it and the braking peak, so a tire whose braking curve peaks
-    // lower never brakes past it.
-    float gripAgainst(float force, float travel, float fz, float d) const;
+    // than a creep, or on a braked wheel (`braked`) at a creep, where the travel's sign tells
+    // nothing, the lesser of it and the braking peak, so a tire whose braking curve peaks lower
+    // never brakes past it.
+    float gripAgainst(float force, float travel, float fz, float d, bool braked = false) const;
     // The slip ratio that gives the fraction y (-1..1) of the peak driving force at load fz.
     float slipForForceRatio(float y, float fz) const;
+    // rad: the slip angle (camber aside) at which the lateral curve of the last evaluation makes
+    // the fraction y (0..1) of its peak, up to that evaluation's peak slip angle.
+    float slipAngleForLateralRatio(float y) const;
 
     // Combined-slip switches set by the car set-up after init.
     int combinedSlipSwitch = 1;

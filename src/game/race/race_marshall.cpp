@@ -174,7 +174,11 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
             l.send(Lane::DISQUALIFY);
         break;
     case RM::CENTER_LINE:
-        if (m.value1 == RM::BROKEN) {
+        // The first car across the centre line is out, and only it: a car that crosses after the
+        // other lane's car came into its lane was struck and shoved across, or swerved from it.
+        // (A dragster steered across at 250 mph struck the computer's car beside it and pushed it
+        // over the line, and both lanes were disqualified.)
+        if (m.value1 == RM::BROKEN && !_crossedCentreLine[1 - lane]) {
             _crossedCentreLine[lane] = true;
             _disqualify(lane, t, lane == 0 ? "DQed:Left lane crossed into wrong lane." : "DQed:Right lane crossed into wrong lane.");
         }

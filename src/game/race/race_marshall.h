@@ -94,7 +94,8 @@ public:
     // also put out for it is the race's to judge.
     void carLeftTheStrip(int lane);
     bool hasLeftTheStrip(int lane) const { return _leftTheStrip[lane == 0 ? 0 : 1]; }
-    // The lane was disqualified for its car crossing the centre line into the other lane.
+    // The lane was disqualified for its car crossing the centre line into the other lane, the
+    // first of the two to cross it.
     bool crossedCentreLine(int lane) const { return _crossedCentreLine[lane == 0 ? 0 : 1]; }
     // Called as the race ends its run: a lane that is still unjudged (neither finished, fouled
     // nor disqualified) is disqualified as timed out, so that its slip and the results show it.

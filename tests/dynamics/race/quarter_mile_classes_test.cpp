@@ -51,10 +51,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x9a8c14b235ae3029ull, 0x46b3b1d75347e5d7ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xad3fcad47ff40c93ull, 0x4c2b74e460a54f5eull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x71a3e6b953af7693ull, 0x438051030f97df02ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x08efb2579dece50bull, 0x2d7cf4f646ca9447ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x9335c4cb0949bfa6ull, 0x872b86cc3fa29af3ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xac6bab4ad88bd7bdull, 0xd8f13f1481532a84ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xb6bd50e0a4604409ull, 0x6fa2c25374231ecbull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xc469af09397f892eull, 0xaff1365f7fe0fcf6ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

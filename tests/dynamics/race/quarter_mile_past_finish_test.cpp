@@ -131,8 +131,8 @@ std::string steeredRunName(const testing::TestParamInfo<SteeredRun>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(PastTheFinish, QuarterMileSteered, testing::ValuesIn(kSteeredRuns), steeredRunName);
 
-// The left lane's dragster steered right from three seconds into its run runs across into the
-// right lane's dragster, and both lift past the finish, as a player did into the computer's car:
+// The left lane's dragster steered right for 0.3 s from three and a half seconds into its run
+// runs across into the right lane's dragster, and both lift past the finish, as a player did into the computer's car:
 // the cars meet side by side near the finish at some 300 mph and run on together toward the right
 // wall. Where the probe of one met the other, the car was sent back to the start of its step each
 // frame with its speed untouched: the cars' paths fell 6 and 11 ft behind their speeds within half
@@ -143,7 +143,7 @@ TEST(QuarterMilePastFinish, ADragsterSteeredIntoTheOtherLanesCarRunsOnAtItsSpeed
     RunOptions options{folder / "run"};
     options.classes[0] = CarClass::TopFuel;
     options.classes[1] = CarClass::TopFuel;
-    options.steerInRun[0] = {kRight, 3.0f, 2.0f, 3.0f};
+    options.steerInRun[0] = {kRight, 3.5f, 0.3f, 3.0f};
     options.pastFinish[0] = {true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 3.6f, 0.0f, false};
     options.pastFinish[1] = {true, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 3.6f, 0.0f, false};
     options.collisionPass = true;
@@ -249,8 +249,9 @@ TEST(QuarterMileSteeredInTheRun, EachClassTurnsOnItsWheelsOnThePreparedStrip) {
     }
 }
 
-// A dragster steered for a second from three seconds into its run and straightened at some
-// 280 mph settles back to a straight run: its yaw dies away within the second and a half it is
+// A dragster steered for a third of a second from three seconds into its run (longer at full
+// lock, as its front tires now turn it, takes it into the wall) and straightened at some 270 mph
+// settles back to a straight run: its yaw dies away within the second and a half it is
 // judged over, on the strip. With the rear slick's damping faded to a fifth at speed, the spool's
 // roll-to-yaw coupling (a roll that loads one rear tire shrinks its rolling radius, so at the
 // axle's one spin rate it brakes while the other drives) fed a swing that grew from 0.18 to
@@ -262,8 +263,8 @@ TEST(QuarterMileSteeredInTheRun, ADragsterStraightenedAtSpeedStopsWeaving) {
         SteerInRun steer;
     };
     const Case cases[] = {
-        {"left lane, left from 3 s", 0, {kLeft, 3.0f, 1.0f, 3.0f}},
-        {"right lane, right from 3.25 s", 1, {kRight, 3.25f, 1.0f, 3.0f}},
+        {"left lane, left from 3 s", 0, {kLeft, 3.0f, 0.35f, 3.0f}},
+        {"right lane, right from 3.25 s", 1, {kRight, 3.25f, 0.35f, 3.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

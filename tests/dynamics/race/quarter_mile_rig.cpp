@@ -77,6 +77,7 @@ constexpr float kTireLead = 0.7f;         // ft, a front tire breaks a beam this
 constexpr float kCreepSpeed = 1.5f;       // ft/s, the last feet backing up
 constexpr float kBackUpTarget = -5.0f;   // ft, front tires stop there backing up
 constexpr float kBackUpSpeed = 10.0f;    // ft/s, backing up
+constexpr float kMph = 1.4666667f;  // ft/s
 constexpr float kStopped = 0.3f;         // ft/s
 constexpr float kShiftGap = 0.5f;        // s, the least time between two upshifts
 constexpr float kLaunchSpan = 0.3f;      // s after the launch: the clutch's hit
@@ -237,7 +238,9 @@ public:
         case Phase::Run:
             runTick(now, inPhase, engine, transmission, record);
             if (_steerInRun.steering != 0.0f)
-                steerToward(_steerInRun.steering, inPhase - _steerInRun.from, _steerInRun.hold, _steerInRun.rate);
+                steerToward(_steerInRun.steering, sinceSteer(_steerInRun.atMph, speed >= _steerInRun.atMph * kMph, inPhase) -
+                                                      _steerInRun.from,
+                            _steerInRun.hold, _steerInRun.rate);
             if (firstBroken(record, laneBeam(_car, 16)) >= 0.0f || inPhase >= kRunWait) {
                 record.finishTime = now;
                 next(_pastFinish.given ? Phase::Beyond : Phase::Chute, now);
@@ -248,8 +251,10 @@ public:
             set(CarChannel::kBrake, _pastFinish.brake);
             if (_pastFinish.chute)
                 press(CarChannel::kParachute, inPhase);
-            steerToward(_pastFinish.steering, inPhase - _pastFinish.steerFrom, _pastFinish.steerFor,
-                        _pastFinish.steerRate);
+            steerToward(_pastFinish.steering,
+                        sinceSteer(_pastFinish.belowMph, speed < _pastFinish.belowMph * kMph, inPhase) -
+                            _pastFinish.steerFrom,
+                        _pastFinish.steerFor, _pastFinish.steerRate);
             if (inPhase >= _pastFinish.time)
                 next(Phase::Done, now);
             break;
@@ -362,6 +367,15 @@ private:
     }
     // The steering toward `steering` while `since` lies within [0, hold), else back toward 0, at
     // `rate` a second (0: at once).
+    // s since the steering's start: the phase's time, or with a speed given (mph > 0) the time
+    // since the first tick the car was `reached` it; far negative before that.
+    float sinceSteer(float mph, bool reached, float inPhase) {
+        if (!(mph > 0.0f))
+            return inPhase;
+        if (_steerStart < 0.0f && reached)
+            _steerStart = inPhase;
+        return _steerStart < 0.0f ? -1e9f : inPhase - _steerStart;
+    }
     void steerToward(float steering, float since, float hold, float rate) {
         const float target = since >= 0.0f && since < hold ? steering : 0.0f;
         const float step = rate * kTick;
@@ -376,6 +390,7 @@ private:
     void next(Phase phase, float now) {
         _phase = phase;
         _phaseStart = now + kTick;  // the new phase starts with the next tick
+        _steerStart = -1.0f;
     }
 
     int _car;
@@ -383,6 +398,7 @@ private:
     ShutDown _shutDown;
     PastFinish _pastFinish;
     SteerInRun _steerInRun;
+    float _steerStart = -1.0f;  // s into the phase the speed-triggered steering started
     float _steering = 0.0f;  // in the run or past the finish
     BaseCarVirtualInputDevice& _device;
     Phase _phase = Phase::Ignition;

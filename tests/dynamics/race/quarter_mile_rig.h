@@ -154,6 +154,7 @@ struct PastFinish {
     float time = 3.0f;      // s, the whole drive past the finish
     float brake = 0.0f;     // held
     bool chute = false;     // pulled on the first tick past the finish
+    float belowMph = 0.0f;  // > 0: steerFrom counts from the tick the car first runs slower than this
 };
 
 // Steering worked during the run itself, on full throttle, as a player at the keys may: from a
@@ -163,6 +164,7 @@ struct SteerInRun {
     float from = 0.0f;      // s after the launch
     float hold = 0.0f;      // s
     float rate = 3.0f;      // 1/s, as PastFinish::steerRate
+    float atMph = 0.0f;     // > 0: `from` counts from the tick the car first reaches this speed
 };
 
 constexpr int kMaxTicks = 1500;  // 25 s: staging, backing up and a slow pro-stock run

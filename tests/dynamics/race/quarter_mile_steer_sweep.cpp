@@ -1,4 +1,4 @@
-// A sweep, run by hand, of cars of each class steered hard in the run at full throttle, each lane,
+// A sweep, run by hand (and a fixed part of it in CI), of cars of each class steered hard in the run at full throttle, each lane,
 // steering -1, 1, -0.5 and 0.5 from 0.5 to 3.5 s after the launch for 0.3 to 2 s, the cars kept
 // from meeting each other, past the finish lifted. One line a run: the lowest z of the body's up
 // axis and when it first fell below 0.9 ("roll"), when a probe point first came within 0.5 ft of
@@ -12,7 +12,8 @@
 //   VYK_SWEEP_PREPARED=1                   on the strip's prepared surface
 //   VYK_STEER_TRACE="TF 1 -1 2 2"          one run (class TF, FC or PS, lane, steering, from,
 //                                          hold), tick by tick: body, each tire's load, forces,
-//                                          grip, slip, spin, rolling radius and constraint kinds,
+//                                          grip (across and driving), slip, whether its axle holds
+//                                          it, spin, rolling radius and constraint kinds,
 //                                          the tires' moments, and per half second the work each
 //                                          kind of tire force does on the yaw, roll and across
 //   VYK_STEER_TRACE="TF 1 -1 2 2 10 11"    the same, traced from 10 to 11 s after the launch
@@ -37,6 +38,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,7 +172,8 @@ void traceTick(DragRaceCar& car, float t, float latG, WorkTally& work) {
         sideLon += F * nd.x;
         sideNormal += N * n.x;
         o << " | w" << k << (w->_inContact ? "" : "(air)") << " N " << N << " L " << L << " F " << F << " muY "
-          << (N > 1 ? L / N : 0.0f) << " peakY " << w->_tire.lateralFriction << " a " << w->_tire.alpha * 57.2958f
+          << (N > 1 ? L / N : 0.0f) << " peakY " << w->_tire.lateralFriction << " peakX "
+          << w->_tire.peakDriveFriction << " hold " << w->_tire.staticHold << " a " << w->_tire.alpha * 57.2958f
           << " s " << w->_tire.sigma << " k" << w->_latConstraint << w->_lonConstraint << w->_normalConstraint
           << " rx " << r.x << " rz " << r.z << " defl " << w->_deflection << " st " << w->_steer * 57.2958f
           << " disp " << w->_dispersionAngle * 57.2958f << " spin " << w->_spinRate << " rr "
@@ -187,7 +190,7 @@ void traceTick(DragRaceCar& car, float t, float latG, WorkTally& work) {
              yawMoment, rollMoment, acrossForce);
 }
 
-SweepRecord runCase(const SweepCase& c, bool trace) {
+SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false) {
     VykTelemetryTest::TempFolder folder;
     RunOptions options{folder / "run"};
     options.classes[c.lane] = c.carClass;
@@ -196,7 +199,7 @@ SweepRecord runCase(const SweepCase& c, bool trace) {
     options.pastFinish[0] = options.pastFinish[1] = lifted;
     options.steerInRun[c.lane] = {c.steering, c.from, c.hold, 3.0f};
     options.collisionPass = true;
-    options.carsMeet = false;
+    options.carsMeet = carsMeet;
     options.preparedStrip = std::getenv("VYK_SWEEP_PREPARED") != nullptr;
     options.maxTicks = 3000;
     SweepRecord rec;
@@ -283,6 +286,39 @@ CarClass classOf(const std::string& s) {
     return CarClass::ProStockCar;
 }
 
+// The sweep's cases in its own order (as DISABLED_SteeredInTheRun runs them).
+std::vector<SweepCase> sweepCases() {
+    std::vector<SweepCase> cases;
+    const CarClass classes[] = {CarClass::TopFuel, CarClass::FunnyCar, CarClass::ProStockCar};
+    const float steerings[] = {-1.0f, 1.0f, -0.5f, 0.5f};
+    const float holds[] = {0.3f, 0.5f, 1.0f, 2.0f};
+    for (CarClass cc : classes)
+        for (int lane = 0; lane < 2; ++lane)
+            for (float s : steerings)
+                for (int f = 0; f <= 12; ++f)
+                    for (float h : holds)
+                        cases.push_back({cc, lane, s, 0.5f + 0.25f * f, h});
+    return cases;
+}
+
+// A fixed part of the sweep, run in CI on the shipped build: every 23rd case (a step prime to the
+// sweep's inner counts, so the part takes every class, lane, key, start and hold), on the bare
+// strip, every other one with the cars meeting each other as well as the walls. However hard the
+// car is steered and whatever it strikes, it stays on its wheels.
+TEST(QuarterMileSteerSweep, AFixedPartOfTheSweepStaysOnItsWheels) {
+    constexpr std::size_t kStep = 23;
+    const std::vector<SweepCase> cases = sweepCases();
+    for (std::size_t n = 0; n < cases.size(); n += kStep) {
+        const SweepCase& c = cases[n];
+        const bool meet = (n / kStep) % 2 == 1;
+        SCOPED_TRACE(std::string(shortName(c.carClass)) + " lane " + std::to_string(c.lane) + " steering " +
+                     std::to_string(c.steering) + " from " + std::to_string(c.from) + " s for " +
+                     std::to_string(c.hold) + " s" + (meet ? ", the cars meeting" : ""));
+        const SweepRecord r = runCase(c, false, meet);
+        EXPECT_GT(r.lowestUp, 0.9f) << "z of the up axis; rolled at " << r.rollTime << " s, " << r.speedAtRoll << " mph";
+    }
+}
+
 TEST(QuarterMileSteerSweep, DISABLED_SteeredInTheRun) {
     if (const char* t = std::getenv("VYK_STEER_TRACE")) {
         std::istringstream in(t);
@@ -298,20 +334,10 @@ TEST(QuarterMileSteerSweep, DISABLED_SteeredInTheRun) {
     }
     const int shard = std::atoi(std::getenv("VYK_SWEEP_SHARD") ? std::getenv("VYK_SWEEP_SHARD") : "0");
     const int shards = std::max(1, std::atoi(std::getenv("VYK_SWEEP_SHARDS") ? std::getenv("VYK_SWEEP_SHARDS") : "1"));
-    const CarClass classes[] = {CarClass::TopFuel, CarClass::FunnyCar, CarClass::ProStockCar};
-    const float steerings[] = {-1.0f, 1.0f, -0.5f, 0.5f};
-    const float holds[] = {0.3f, 0.5f, 1.0f, 2.0f};
     int n = 0;
-    for (CarClass cc : classes)
-        for (int lane = 0; lane < 2; ++lane)
-            for (float s : steerings)
-                for (int f = 0; f <= 12; ++f)
-                    for (float h : holds) {
-                        if (n++ % shards != shard)
-                            continue;
-                        const SweepCase c{cc, lane, s, 0.5f + 0.25f * f, h};
-                        print(shortName(cc), lane, s, c.from, h, runCase(c, false));
-                    }
+    for (const SweepCase& c : sweepCases())
+        if (n++ % shards == shard)
+            print(shortName(c.carClass), c.lane, c.steering, c.from, c.hold, runCase(c, false));
 }
 
 } // namespace

@@ -194,8 +194,10 @@ const WallRun kWallRuns[] = {
     {"ProStockRightPastTheFinishLifted", CarClass::ProStockCar, 1, false, 1.0f, 0.1f, 4.0f, 0.0f, false},
     {"FunnyCarRightPastTheFinishLifted", CarClass::FunnyCar, 1, false, 1.0f, 1.0f, 6.0f, 0.0f, false},
     {"DragsterRightPastTheFinishLifted", CarClass::TopFuel, 0, false, 1.0f, 0.1f, 9.0f, 0.0f, false},
-    {"DragsterLeftPastTheFinishLifted", CarClass::TopFuel, 0, false, -1.0f, 0.1f, 9.0f, 0.0f, false},
-    {"ProStockLeftPastTheFinishLifted", CarClass::ProStockCar, 0, false, -1.0f, 2.0f, 4.0f, 0.0f, false},
+    {"DragsterLeftPastTheFinishLifted", CarClass::TopFuel, 0, false, -1.0f, 0.1f, 1.0f, 0.0f, false},
+    // Lifted, a pro stock car at full lock turns about within the strip; on part throttle it
+    // slides out to the left wall.
+    {"ProStockLeftPastTheFinishOnPartThrottle", CarClass::ProStockCar, 0, false, -1.0f, 2.0f, 4.0f, 0.6f, false},
     {"ProStockLeftPastTheFinishOnTheThrottle", CarClass::ProStockCar, 0, false, -1.0f, 1.0f, 6.0f, 1.0f, false},
     {"RightLaneFunnyCarLeftPastTheFinishLifted", CarClass::FunnyCar, 1, false, -1.0f, 0.1f, 9.0f, 0.0f, false},
     // Across into the other lane's dragster, and on with it into the right wall at 300 mph: the

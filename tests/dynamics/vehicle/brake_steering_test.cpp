@@ -186,10 +186,10 @@ TEST(SteeringSystem, AckermannAndLimits) {
 TEST(SteeringSystem, MapLinearUpToItsPointThenQuadratic) {
     const float map[4] = {0.4f, 0.2f, 0.0f, 0.0f};
     SteeringSystem steering(map, false);
-    const SteeringSystem::Angles a = steering.map(0.2f, 0.0f);
+    const SteeringSystem::Angles a = steering.map(0.2f);
     EXPECT_FLOAT_EQ(a.mapped, 0.1f);
-    EXPECT_FLOAT_EQ(steering.map(-0.4f, 0.0f).mapped, -0.2f);
-    EXPECT_FLOAT_EQ(steering.map(1.0f, 0.0f).mapped, 1.0f);
+    EXPECT_FLOAT_EQ(steering.map(-0.4f).mapped, -0.2f);
+    EXPECT_FLOAT_EQ(steering.map(1.0f).mapped, 1.0f);
 }
 
 TEST(SteeringSystem, DispersionDecaysWithoutABurnOutOrLaunch) {

@@ -148,6 +148,33 @@ TEST_F(MarshallTest, ACarCrossingTheCentreLineIsOutWhicheverWayItPoints) {
         }
 }
 
+// Only the first car across the centre line is out: the other, struck by it in its own lane and
+// shoved across the line (or swerving from it), runs on to the finish and wins, whichever lane
+// crossed first. (A dragster steered across at 250 mph struck the computer's car and pushed it
+// over the line, and both lanes were disqualified.)
+TEST_F(MarshallTest, OnlyTheFirstCarAcrossTheCentreLineIsOut) {
+    for (int first : {0, 1}) {
+        SCOPED_TRACE("lane " + std::to_string(first) + " across first");
+        recorder.messages.clear();
+        start(2);
+        const int second = 1 - first;
+        for (int lane : {0, 1}) {
+            burnoutAndStage(lane, 1.0f);
+            cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, 3.0f);
+        }
+        cross(RM::CENTER_LINE, second, first, RM::BROKEN, 6.0f);
+        cross(RM::CENTER_LINE, first, second, RM::BROKEN, 7.5f, RM::BODY, RM::DOWN_TRACK, RM::SIDEWAYS);
+        cross(RM::LINE_1320FT, second, second, RM::BROKEN, 9.0f);
+        marshal->update();
+        EXPECT_EQ(recorder.results(), std::vector<std::string>{"DQ " + std::to_string(first)});
+        EXPECT_TRUE(marshal->crossedCentreLine(first));
+        EXPECT_FALSE(marshal->crossedCentreLine(second));
+        EXPECT_NE(marshal->getLaneMachineState(second), Lane::DISQUALIFIED);
+        EXPECT_TRUE(marshal->hasFinished(second));
+        EXPECT_EQ(marshal->getWinner(), second);
+    }
+}
+
 // A lane whose car left the strip on its run (over a wall, across the infield) never finishes
 // it: the finish line its car flies through neither ends its run nor wins the race.
 TEST_F(MarshallTest, ACarOffTheStripNeverFinishes) {
