@@ -110,6 +110,10 @@ public:
     // A point moving from `from` on into a face too steep to stand on that it starts a little
     // behind: the impact at the step's start, in hit.
     bool sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, CollisionHit& hit);
+    // A point of an upright face that the body cannot reach from its reference
+    // point without passing through another upright face: a point on a solid's far side, or
+    // on a face inside the concrete where one block meets the next.
+    bool hiddenBehindUprightFace(const CollisionTriangle& face, const QmPoint3& point) const;
     // A face of this normal is steeper than the slope limit allows to stand on (beyond the limit
     // below the slope's up direction, or above it).
     bool tooSteep(const QmPoint3& normal) const {

@@ -19,6 +19,7 @@ constexpr float kSameTime = 0.001f;  // fractions of the step closer than this c
 constexpr float kCorrectionGap = 0.02f;  // ft kept between a corrected probe and what it hit
 constexpr float kSunkDepth = 0.25f;      // ft behind a steep face a point is still pushed back out
 constexpr float kSteepEdge = 0.7f;       // an edge whose rise is at least this share of its length stands up
+constexpr float kSightGap = 0.005f;      // ft a sight line to a face's point stops short of it
 // ft/s: the most a body found inside another is pushed out of it (about 14 mph: a car a few feet
 // inside another is out within half a second, without a visible jump).
 constexpr float kPushOutSpeed = 20.0f;
@@ -412,7 +413,7 @@ bool ResponsiveCBody::sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, 
         const float end = n * to - d;
         if (!(start < 0.0f && start > -kSunkDepth && end < start) || !tooSteep(n))
             continue;
-        if (!triangle->containsPoint(from - n * start))
+        if (!triangle->containsPoint(from - n * start) || hiddenBehindUprightFace(*triangle, from - n * start))
             continue;
         hit = CollisionHit();
         hit.fraction = 0.0f;
@@ -421,6 +422,37 @@ bool ResponsiveCBody::sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, 
         hit.point = from;
         hit.surface = triangle->getSurfaceType();
         return true;
+    }
+    return false;
+}
+
+bool ResponsiveCBody::hiddenBehindUprightFace(const CollisionTriangle& face, const QmPoint3& point) const {
+    // Upright either way round: a face's winding does not say which side is solid.
+    const auto upright = [this](const QmPoint3& n) { return tooSteep(n) && tooSteep(-n); };
+    if ((_slopeFlags & 1) == 0 || !upright(face.getPlane().n))
+        return false;
+    // The sight line from the body's reference point (the side the pass turns a face's normal
+    // to) to the point, stopped kSightGap short of it so that a face meeting this one at the
+    // point's edge does not count.
+    const QmPoint3& eye = _probe.getTail();
+    const QmPoint3 toPoint = point - eye;
+    const float length = toPoint.Length();
+    if (!(length > kSightGap))
+        return false;
+    const Detection::LineSeg sight(point - toPoint * (kSightGap / length), eye);
+    const VykMath::Plane3& plane = face.getPlane();
+    for (int i = 0; i < _nearTriangleCount; ++i) {
+        CollisionTriangle* other = _nearTriangles[static_cast<std::size_t>(i)];
+        if (other == &face || other->getOwner() != nullptr || !upright(other->getPlane().n))
+            continue;
+        // The face's other triangles (its own plane, either way round) are the face itself.
+        const float along = other->getPlane().n * plane.n;
+        if (std::fabs(along) > 1.0f - kTiny && std::fabs(other->getPlane().d - along * plane.d) < kSightGap)
+            continue;
+        float t = 0.0f;
+        QmPoint3 crossing;
+        if (other->segmentHit(sight, t, crossing))
+            return true;
     }
     return false;
 }

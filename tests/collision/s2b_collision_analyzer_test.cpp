@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -345,6 +346,51 @@ TEST_F(WallEndWorld, ABoxDrivenAtTheEndOfAWallBetweenItsCornersIsStoppedByIt) {
 
 TEST_F(WallEndWorld, ABoxDrivenAtTheEndOfAWallOffItsMiddleIsStoppedByIt) {
     driveAtTheEnd(12.0f);  // the end 1.5 ft off the middle, 2 ft inside a corner's line
+}
+
+} // namespace
+
+namespace {
+
+// A wall a foot thick (x 10 to 11 ft) ending at y = 50 ft, and the box sliding along it with its
+// right side a tenth of a foot inside the concrete, as a car's corners are left by a strike that
+// rolled it against the wall: as the box runs past the wall's end its corners leave the concrete
+// through the end face. Leaving a solid is no strike: the end face was answered as a head-on hit
+// and took the box from 293 to 89 ft/s in one step (crossed within a step at speed, or met as a
+// point sunk just behind the face at a crawl).
+class WallEndFromInsideWorld : public DropWorld {
+public:
+    void addScenery(QmNode& scene) override {
+        scene.AddChild(CollisionFixture::makeBoxShape(QmPoint3(10.0f, -300.0f, 0.0f), QmPoint3(11.0f, 50.0f, 4.0f)));
+    }
+};
+
+TEST_F(WallEndFromInsideWorld, ABoxSlidingOutOfTheWallPastItsEndKeepsItsSpeed) {
+    const struct {
+        float speed;     // ft/s
+        float shortBy;   // ft the front corners start short of the wall's end
+        int ticks;
+    } cases[] = {{293.3f, 15.0f, 12}, {8.0f, 0.5f, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + " ft/s");
+        BoxBody& box = this->box(QmPoint3(3.4f, 7.5f, 0.75f), 100.0f);
+        box.gravity = false;  // clear of the ground: only the wall is met
+        for (auto& corner : box.corners)  // probe points, as a car's corners are (see above)
+            corner.setTail(corner.getHead());
+        box.collider.setProp(1, 0.4f);
+        box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+        box.place(tilted(0.0f, QmPoint3(10.1f - 3.4f, 50.0f - c.shortBy - 7.5f, 2.0f)), QmPoint3(0.0f, c.speed, 0.0f),
+                  QmPoint3());
+        join(box);
+        float slowest = c.speed;
+        for (int t = 0; t < c.ticks; ++t) {
+            step();
+            slowest = std::min(slowest, box.worldVelocity().y);
+        }
+        EXPECT_GT(slowest, 0.97f * c.speed) << "ft/s along the wall: struck by the face it left through";
+        EXPECT_GT(box.cornerWorld(3).y, 50.0f) << "the front corners past the wall's end";
+        bodies.clear();
+    }
 }
 
 } // namespace
