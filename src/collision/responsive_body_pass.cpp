@@ -141,49 +141,82 @@ ContactData* ResponsiveCBody::keepCandidate(Collider* collider, int point) {
 
 namespace {
 
-// The outline the probe points of a body span: the rectangle of their extents across the body's
-// own x and y axes, at their mean height; owner is the first collider holding one.
+// The outline the probe points of a body span: the convex polygon round them across the body's
+// own x and y axes, at their mean height; owner is the first collider holding one. (The rectangle
+// of their extents was wider than a tapered body: round a dragster's nose, 2.4 ft wide, it stood
+// out to its rear wheels' 5.6 ft, and the end of a wall the nose passed clear of was struck
+// head-on by the rectangle's empty front corner.)
 struct ProbeOutline {
-    float lower[2] = {kUnsetHigh, kUnsetHigh};
-    float upper[2] = {-kUnsetHigh, -kUnsetHigh};
+    static constexpr int kMaxCorners = 64;
+    float x[kMaxCorners] = {}, y[kMaxCorners] = {};  // counter-clockwise
+    int corners = 0;
     float height = 0.0f;
     Collider* owner = nullptr;
-    // The face on the side (-1 or 1) of axis k, as its offset along its outward normal.
-    float faceOffset(int k, float side) const { return side > 0.0f ? upper[k] : -lower[k]; }
+    // Side k runs from corner k to corner k + 1; its outward unit normal and its offset along it.
+    void side(int k, float& nx, float& ny, float& offset) const {
+        const int next = (k + 1) % corners;
+        const float dx = x[next] - x[k], dy = y[next] - y[k];
+        const float length = std::sqrt(dx * dx + dy * dy);
+        nx = dy / length, ny = -dx / length;
+        offset = nx * x[k] + ny * y[k];
+    }
+    // The convex hull of the points (monotone chain), dropping repeats and points on a side.
+    void wrap(float (&px)[kMaxCorners], float (&py)[kMaxCorners], int n) {
+        int order[kMaxCorners];
+        for (int i = 0; i < n; ++i)
+            order[i] = i;
+        std::sort(order, order + n, [&](int a, int b) { return px[a] < px[b] || (px[a] == px[b] && py[a] < py[b]); });
+        const auto turn = [&](int o, int a, int b) {
+            return (px[a] - px[o]) * (py[b] - py[o]) - (py[a] - py[o]) * (px[b] - px[o]);
+        };
+        int hull[2 * kMaxCorners];
+        int h = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const int floor = h;
+            for (int i = 0; i < n; ++i) {
+                const int p = order[pass == 0 ? i : n - 1 - i];
+                while (h >= floor + 2 && turn(hull[h - 2], hull[h - 1], p) <= kMinLength)
+                    --h;
+                hull[h++] = p;
+            }
+            --h;  // the last point of each chain starts the other
+        }
+        corners = 0;
+        for (int i = 0; i < h && corners < kMaxCorners; ++i)
+            x[corners] = px[hull[i]], y[corners] = py[hull[i]], ++corners;
+    }
 };
 
-// Where a point moving from q0 to q1 (outline plane coordinates) enters the outline: the time
-// in the step, the axis and side of the face it enters through. A point inside already at the
-// start (the body turned on into it after an impact late in the last step) enters at the start
-// through the face it is least behind, when that is within kSunkDepth and it goes deeper.
-bool outlineEntry(const ProbeOutline& o, const float (&q0)[2], const float (&q1)[2], float& entry, int& axis,
-                  float& side) {
-    for (int k = 0; k < 2; ++k) {
-        if (!(q1[k] > o.lower[k] && q1[k] < o.upper[k]))
+// Where a point moving from q0 to q1 (outline plane coordinates) enters the outline: the time in
+// the step and the side it enters through. A point inside already at the start (the body turned
+// on into it after an impact late in the last step) enters at the start through the side it is
+// least behind, when that is within kSunkDepth and it goes deeper.
+bool outlineEntry(const ProbeOutline& o, const float (&q0)[2], const float (&q1)[2], float& entry, int& entered) {
+    float nx = 0.0f, ny = 0.0f, offset = 0.0f;
+    for (int k = 0; k < o.corners; ++k) {
+        o.side(k, nx, ny, offset);
+        if (!(nx * q1[0] + ny * q1[1] < offset))
             return false;
     }
     entry = -1.0f;
-    axis = -1;
-    for (int k = 0; k < 2; ++k) {  // the slab entry: the latest time an axis's range is entered
-        const float d = q1[k] - q0[k];
-        if (q0[k] <= o.lower[k] && d > 0.0f && (o.lower[k] - q0[k]) / d > entry)
-            entry = (o.lower[k] - q0[k]) / d, axis = k, side = -1.0f;
-        else if (q0[k] >= o.upper[k] && d < 0.0f && (o.upper[k] - q0[k]) / d > entry)
-            entry = (o.upper[k] - q0[k]) / d, axis = k, side = 1.0f;
+    entered = -1;
+    for (int k = 0; k < o.corners; ++k) {  // the half-plane entries: the latest is the polygon's
+        o.side(k, nx, ny, offset);
+        const float f0 = nx * q0[0] + ny * q0[1] - offset, f1 = nx * q1[0] + ny * q1[1] - offset;
+        if (f0 >= 0.0f && f0 / (f0 - f1) > entry)
+            entry = f0 / (f0 - f1), entered = k;
     }
-    if (axis >= 0)
+    if (entered >= 0)
         return true;
     float least = kSunkDepth;
-    for (int k = 0; k < 2; ++k) {
-        for (const float sign : {-1.0f, 1.0f}) {
-            const float bound = sign > 0.0f ? o.upper[k] : o.lower[k];
-            const float depth = sign * (bound - q0[k]);
-            if (depth < least && sign * (bound - q1[k]) > depth)
-                least = depth, axis = k, side = sign;
-        }
+    for (int k = 0; k < o.corners; ++k) {
+        o.side(k, nx, ny, offset);
+        const float depth = offset - (nx * q0[0] + ny * q0[1]);
+        if (depth < least && offset - (nx * q1[0] + ny * q1[1]) > depth)
+            least = depth, entered = k;
     }
     entry = 0.0f;
-    return axis >= 0;
+    return entered >= 0;
 }
 
 // The probe point of the collider nearest a point of the body (body axes) among those the pass
@@ -211,24 +244,32 @@ void ResponsiveCBody::collectOutlineEdgeHits() {
     if ((_slopeFlags & 1) == 0)
         return;
     ProbeOutline o;
+    float px[ProbeOutline::kMaxCorners], py[ProbeOutline::kMaxCorners];
     int count = 0;
     for (Collider* collider : _colliders) {
         Detection::SkeletonVolume* volume = collider->volume();
         for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
-            if ((volume->getSegmentKey(i)->getFlags() & 0x1u) != 0)
+            if ((volume->getSegmentKey(i)->getFlags() & 0x1u) != 0 || count == ProbeOutline::kMaxCorners)
                 continue;
             const QmPoint3& key = volume->getSegmentKey(i)->getHead();
-            o.lower[0] = std::min(o.lower[0], key.x), o.upper[0] = std::max(o.upper[0], key.x);
-            o.lower[1] = std::min(o.lower[1], key.y), o.upper[1] = std::max(o.upper[1], key.y);
+            px[count] = key.x, py[count] = key.y;
             o.height += key.z;
             ++count;
             if (o.owner == nullptr)
                 o.owner = collider;
         }
     }
-    if (count < 3 || !(o.upper[0] - o.lower[0] > kCorrectionGap && o.upper[1] - o.lower[1] > kCorrectionGap))
+    if (count < 3)
         return;
     o.height /= static_cast<float>(count);
+    o.wrap(px, py, count);
+    if (o.corners < 3)
+        return;
+    for (int k = 0; k < o.corners; ++k) {  // a sliver of an outline is met by its points
+        const int next = (k + 1) % o.corners;
+        if (!(std::hypot(o.x[next] - o.x[k], o.y[next] - o.y[k]) > kCorrectionGap))
+            return;
+    }
     // Where the edge a-b (body axes) crosses the outline's plane, as its parameter along the edge.
     auto crossing = [&o](const QmPoint3& a, const QmPoint3& b, float& s) {
         const float rise = b.z - a.z;
@@ -254,14 +295,15 @@ void ResponsiveCBody::collectOutlineEdgeHits() {
                 continue;
             const QmPoint3 end = a1 + (b1 - a1) * s1, start = a0 + (b0 - a0) * s0;
             const float q1[2] = {end.x, end.y}, q0[2] = {start.x, start.y};
-            float entry = 0.0f, side = 0.0f;
-            int axis = -1;
-            if (!outlineEntry(o, q0, q1, entry, axis, side))
+            float entry = 0.0f;
+            int side = -1;
+            if (!outlineEntry(o, q0, q1, entry, side))
                 continue;
             // Met at the outline's corner: the probe point there strikes the face itself.
-            const int other = 1 - axis;
-            const float across = q0[other] + (q1[other] - q0[other]) * entry;
-            if (across - o.lower[other] < kSunkDepth || o.upper[other] - across < kSunkDepth)
+            const float at[2] = {q0[0] + (q1[0] - q0[0]) * entry, q0[1] + (q1[1] - q0[1]) * entry};
+            const int next = (side + 1) % o.corners;
+            if (std::hypot(at[0] - o.x[side], at[1] - o.y[side]) < kSunkDepth ||
+                std::hypot(at[0] - o.x[next], at[1] - o.y[next]) < kSunkDepth)
                 continue;
             // An edge two triangles share (a wall's corner) is met once: two equal contacts
             // make the impulse solve singular, and it then pushes nothing.
@@ -273,8 +315,9 @@ void ResponsiveCBody::collectOutlineEdgeHits() {
                         (recordAt(i).hit.point - point).SqrLength() < kMinLength * kMinLength;
             if (known)
                 continue;
-            QmPoint3 face;
-            (axis == 0 ? face.x : face.y) = side;
+            float nx = 0.0f, ny = 0.0f, offset = 0.0f;
+            o.side(side, nx, ny, offset);
+            const QmPoint3 face(nx, ny, 0.0f);
             CollisionHit& hit = recordAt(_candidateCount).hit;
             hit = CollisionHit();
             hit.fraction = entry;
@@ -284,12 +327,10 @@ void ResponsiveCBody::collectOutlineEdgeHits() {
             hit.surface = triangle->getSurfaceType();
             // The probe point nearest the contact answers for it (a car's collision message
             // names one).
-            QmPoint3 met = face * o.faceOffset(axis, side);
-            (other == 0 ? met.x : met.y) = across;
-            met.z = o.height;
+            const QmPoint3 met(at[0], at[1], o.height);
             if (ContactData* kept = keepCandidate(o.owner, nearestProbePoint(*o.owner, met))) {
                 kept->outlineFace = face;
-                kept->outlineOffset = o.faceOffset(axis, side);
+                kept->outlineOffset = offset;
             }
         }
     }

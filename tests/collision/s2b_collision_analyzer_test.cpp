@@ -394,3 +394,54 @@ TEST_F(WallEndFromInsideWorld, ABoxSlidingOutOfTheWallPastItsEndKeepsItsSpeed) {
 }
 
 } // namespace
+
+namespace {
+
+// A body narrower at its nose than at its tail, as a dragster is (its nose 2.4 ft wide, its
+// rear wheels 5.6 ft), sliding at 200 mph along a wall a foot thick (x 10 to 11 ft) that ends at
+// y = 50 ft, yawed 2 degrees toward it with its rear corners at the face and its nose 1.1 ft
+// clear of it. The wall's end passes beside the nose: nothing of the body meets it. Tested
+// against the rectangle round the probe points, the end was struck by the rectangle's empty
+// front corner, head-on: a dragster running along the left wall at 354 mph was stopped at the
+// wall's end to 27 mph in one step and rolled.
+class TaperedBodyPastAWallsEndWorld : public DropWorld {
+public:
+    void addScenery(QmNode& scene) override {
+        scene.AddChild(CollisionFixture::makeBoxShape(QmPoint3(10.0f, -300.0f, 0.0f), QmPoint3(11.0f, 50.0f, 4.0f)));
+    }
+};
+
+TEST_F(TaperedBodyPastAWallsEndWorld, ItsNosePassesTheWallsEndWithoutAStrike) {
+    BoxBody& box = this->box(QmPoint3(2.8f, 7.5f, 0.75f), 100.0f);
+    box.gravity = false;  // clear of the ground: only the wall is met
+    for (auto& corner : box.corners) {
+        QmPoint3 p = corner.getHead();
+        if (p.y > 0.0f)
+            p.x *= 1.2f / 2.8f;  // the nose
+        corner.setHead(p);
+        corner.setTail(p);  // probe points, as a car's corners are
+    }
+    box.collider.setProp(1, 0.4f);
+    box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+    // Yawed toward the wall by 2 degrees (world = body x R: the rows are the body's axes).
+    const float s = std::sin(2.0f / 57.29578f), c = std::cos(2.0f / 57.29578f);
+    VykMath::Matrix4x3 pose;
+    pose.m[0][0] = c, pose.m[0][1] = -s, pose.m[0][2] = 0.0f;
+    pose.m[1][0] = s, pose.m[1][1] = c, pose.m[1][2] = 0.0f;
+    pose.m[2][0] = 0.0f, pose.m[2][1] = 0.0f, pose.m[2][2] = 1.0f;
+    pose.setTranslation(QmPoint3(10.0f - 0.02f - 2.8f * c + 7.5f * s, 50.0f - 10.0f - 7.5f * c, 2.0f));
+    const float speed = 293.3f;  // ft/s, along the wall
+    box.place(pose, QmPoint3(0.0f, speed, 0.0f), QmPoint3());
+    join(box);
+    ASSERT_NEAR(box.cornerWorld(1).x, 9.98f, 0.001f) << "the rear right corner at the face";
+    ASSERT_NEAR(box.cornerWorld(3).x, 8.90f, 0.01f) << "the nose's right corner clear of it";
+    float slowest = speed;
+    for (int t = 0; t < 8; ++t) {  // the nose is past the wall's end after 2 ticks
+        step();
+        slowest = std::min(slowest, box.worldVelocity().y);
+    }
+    EXPECT_GT(slowest, 0.97f * speed) << "ft/s along the wall: struck by the wall's end";
+    EXPECT_GT(box.pose().getTranslation().y, 50.0f) << "past the wall's end";
+}
+
+} // namespace
