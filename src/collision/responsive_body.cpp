@@ -246,6 +246,7 @@ bool ResponsiveCBody::intersectStaticSegment(const Detection::LineSeg& segment, 
     _crossingCount = static_cast<int>(_crossings.size());
     if (!found || !(scratch.fraction > 0.0f) || !(scratch.fraction < hit.fraction))
         return false;
+    meetAlongTheWallsLine(segment, scratch);
     hit = scratch;
     return true;
 }

@@ -20,6 +20,13 @@ constexpr float kCorrectionGap = 0.02f;  // ft kept between a corrected probe an
 constexpr float kSunkDepth = 0.25f;      // ft behind a steep face a point is still pushed back out
 constexpr float kSteepEdge = 0.7f;       // an edge whose rise is at least this share of its length stands up
 constexpr float kSightGap = 0.005f;      // ft a sight line to a face's point stops short of it
+constexpr float kAcrossFaces = 0.5f;     // cosine between faces that meet at an edge, at most
+// A point runs along a face when its move toward or away from it is at most this share of the
+// move (some 2 degrees): a car sliding on along the wall's line, not one drifting across it.
+constexpr float kAlongTheLine = 0.03f;
+// ft behind a wall's face a point running along it may meet the wall's end and still be set onto
+// the face: the concrete's edge taken as worn round by as much.
+constexpr float kWornEdge = 0.25f;
 // ft/s: the most a body found inside another is pushed out of it (about 14 mph: a car a few feet
 // inside another is out within half a second, without a visible jump).
 constexpr float kPushOutSpeed = 20.0f;
@@ -496,6 +503,44 @@ bool ResponsiveCBody::hiddenBehindUprightFace(const CollisionTriangle& face, con
             return true;
     }
     return false;
+}
+
+void ResponsiveCBody::meetAlongTheWallsLine(const Detection::LineSeg& segment, CollisionHit& hit) const {
+    // A car that slid along a wall and runs on past an opening in it drifts a little beyond the
+    // wall's line, and its corner meets the next stretch's start a fraction of a foot from the
+    // line: struck head-on there, the end face stopped a funny car from 330 mph to 6 mph in three
+    // steps and rolled it, for a third of an inch of concrete. A point that meets an upright face
+    // within kWornEdge behind another upright face it runs along, which goes on from the first
+    // face's edge, meets that other face instead, as if the concrete's edge were worn round: it
+    // is set back onto the wall's face and slides on along it.
+    const auto upright = [this](const QmPoint3& n) { return tooSteep(n) && tooSteep(-n); };
+    const QmPoint3 d = segment.getDelta();
+    const float length = d.Length();
+    if ((_slopeFlags & 1) == 0 || hit.hitObject != nullptr || hit.hitBody != nullptr || !upright(hit.normal) ||
+        !(length > kMinLength))
+        return;
+    const QmPoint3& eye = _probe.getTail();
+    const QmPoint3 struck = hit.normal * eye - hit.planeOffset < 0.0f ? -hit.normal : hit.normal;  // toward the body
+    for (int i = 0; i < _nearTriangleCount; ++i) {
+        CollisionTriangle* other = _nearTriangles[static_cast<std::size_t>(i)];
+        QmPoint3 n = other->getPlane().n;
+        float offset = other->getPlane().d;
+        if (other->getOwner() != nullptr || !upright(n) || std::fabs(n * hit.normal) > kAcrossFaces)
+            continue;
+        if (n * eye - offset < 0.0f)  // the body's side of it
+            n = -n, offset = -offset;
+        const float behind = offset - n * hit.point;
+        if (!(behind > -kCorrectionGap && behind < kWornEdge) || !(std::fabs(n * d) < kAlongTheLine * length))
+            continue;
+        // The other face goes on from the struck face's edge, away from the body (tried 0.05 ft
+        // in from the edge).
+        if (!other->containsPoint(hit.point + n * behind - struck * 0.05f))
+            continue;
+        hit.normal = n;
+        hit.planeOffset = offset;
+        hit.surface = other->getSurfaceType();
+        return;
+    }
 }
 
 void ResponsiveCBody::keepClearOfStaticHits() {

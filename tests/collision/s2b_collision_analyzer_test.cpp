@@ -445,3 +445,56 @@ TEST_F(TaperedBodyPastAWallsEndWorld, ItsNosePassesTheWallsEndWithoutAStrike) {
 }
 
 } // namespace
+
+namespace {
+
+// A wall a foot thick (x 10 to 11 ft) that starts at y = 50 ft, as a stretch of the left wall
+// does past an opening, and the box running at 200 mph along the wall's line with its right
+// corners a little past it, as a car that slid along the wall before the opening drifts there,
+// still drifting toward it or not. Its front corner meets the start of the wall a fraction of a
+// foot from the wall's line while running along it: the box meets the wall's face and slides
+// on along it, going no deeper. Met head-on, the end face stopped a funny car at 330 mph to 6
+// mph in three steps and rolled it.
+class WallStartAlongItsLineWorld : public DropWorld {
+public:
+    void addScenery(QmNode& scene) override {
+        scene.AddChild(CollisionFixture::makeBoxShape(QmPoint3(10.0f, 50.0f, 0.0f), QmPoint3(11.0f, 300.0f, 4.0f)));
+    }
+};
+
+TEST_F(WallStartAlongItsLineWorld, ABoxRunningAlongTheLineIsSetOntoTheFaceAndSlidesOn) {
+    const struct {
+        float overlap;  // ft past the wall's line
+        float drift;    // ft/s toward the wall
+    } cases[] = {{0.03f, 0.0f}, {0.2f, 0.0f}, {0.03f, 3.0f}, {0.2f, 3.0f}};
+    for (const auto& [overlap, drift] : cases) {
+        SCOPED_TRACE(std::to_string(overlap) + " ft past the line, drifting at " + std::to_string(drift) + " ft/s");
+        BoxBody& box = this->box(QmPoint3(3.4f, 7.5f, 0.75f), 100.0f);
+        box.gravity = false;  // clear of the ground: only the wall is met
+        for (auto& corner : box.corners)  // probe points, as a car's corners are (see above)
+            corner.setTail(corner.getHead());
+        box.collider.setProp(1, 0.4f);
+        box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+        const float speed = 293.3f;  // ft/s
+        // Placed so that the drift brings the corners to the overlap as the front one meets the
+        // wall's start (two steps on).
+        const float x = 10.0f + overlap - drift * 2.0f * CollisionRig::kStep - 3.4f;
+        box.place(tilted(0.0f, QmPoint3(x, 50.0f - 10.0f - 7.5f, 2.0f)), QmPoint3(drift, speed, 0.0f), QmPoint3());
+        join(box);
+        float slowest = speed;
+        for (int t = 0; t < 12; ++t) {
+            step();
+            slowest = std::min(slowest, box.worldVelocity().y);
+        }
+        EXPECT_GT(slowest, 0.9f * speed) << "ft/s along the wall: stopped by its start";
+        float reach = -1e9f;
+        for (int c = 0; c < 8; ++c)
+            reach = std::max(reach, box.cornerWorld(c).x);
+        EXPECT_LT(reach, 10.0f + overlap + 0.005f) << "a corner deeper behind the wall's face";
+        EXPECT_LT(box.worldVelocity().x, 0.5f) << "ft/s on into the wall";
+        EXPECT_GT(box.worldVelocity().x, -10.0f) << "ft/s across: thrown off the wall";
+        bodies.clear();
+    }
+}
+
+} // namespace

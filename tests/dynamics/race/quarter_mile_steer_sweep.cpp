@@ -192,7 +192,9 @@ void traceTick(DragRaceCar& car, float t, float latG, WorkTally& work) {
              yawMoment, rollMoment, acrossForce);
 }
 
-SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false) {
+bool preparedFromTheEnvironment() { return std::getenv("VYK_SWEEP_PREPARED") != nullptr; }
+
+SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false, bool prepared = preparedFromTheEnvironment()) {
     VykTelemetryTest::TempFolder folder;
     RunOptions options{folder / "run"};
     options.classes[c.lane] = c.carClass;
@@ -202,7 +204,7 @@ SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false) {
     options.steerInRun[c.lane] = {c.steering, c.from, c.hold, 3.0f};
     options.collisionPass = true;
     options.carsMeet = carsMeet;
-    options.preparedStrip = std::getenv("VYK_SWEEP_PREPARED") != nullptr;
+    options.preparedStrip = prepared;
     options.maxTicks = 3000;
     SweepRecord rec;
     WorkTally work;
@@ -317,6 +319,28 @@ TEST(QuarterMileSteerSweep, AFixedPartOfTheSweepStaysOnItsWheels) {
                      std::to_string(c.steering) + " from " + std::to_string(c.from) + " s for " +
                      std::to_string(c.hold) + " s" + (meet ? ", the cars meeting" : ""));
         const SweepRecord r = runCase(c, false, meet);
+        EXPECT_GT(r.lowestUp, 0.9f) << "z of the up axis; rolled at " << r.rollTime << " s, " << r.speedAtRoll << " mph";
+    }
+}
+
+// Runs of the sweep on the prepared strip that once rolled after a wall's end stopped the car
+// dead: a dragster sliding along the left wall at 350 mph whose nose passed clear of the wall's
+// end at 2,000 ft, struck by the empty corner of the rectangle round its probe points; and cars
+// that slid on along the left wall's line past the opening at 1,600 ft and met the next
+// stretch's start a fraction of a foot from the line. Each stays on its wheels.
+TEST(QuarterMileSteerSweep, RunsThatMetAWallsEndStayOnTheirWheels) {
+    const SweepCase cases[] = {
+        {CarClass::TopFuel, 0, -1.0f, 1.25f, 0.3f},
+        {CarClass::TopFuel, 1, -1.0f, 2.0f, 0.5f},
+        {CarClass::FunnyCar, 1, -1.0f, 1.5f, 1.0f},
+        {CarClass::FunnyCar, 1, -1.0f, 1.75f, 1.0f},
+        {CarClass::ProStockCar, 1, -1.0f, 1.25f, 1.0f},
+    };
+    for (const SweepCase& c : cases) {
+        SCOPED_TRACE(std::string(shortName(c.carClass)) + " lane " + std::to_string(c.lane) + " steering " +
+                     std::to_string(c.steering) + " from " + std::to_string(c.from) + " s for " +
+                     std::to_string(c.hold) + " s");
+        const SweepRecord r = runCase(c, false, false, true);
         EXPECT_GT(r.lowestUp, 0.9f) << "z of the up axis; rolled at " << r.rollTime << " s, " << r.speedAtRoll << " mph";
     }
 }
