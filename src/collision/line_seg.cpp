@@ -331,6 +331,12 @@ bool LineSeg::intersectCircleXY(int& count, QmPoint3& point1, QmPoint3& point2, 
 
 bool LineSeg::intersectTriangles(CollisionHit& hit, const std::vector<CollisionTriangle*>& list, int count,
                                  CrossingEventList& events, bool testOwned, bool testStatic) const {
+    return intersectTriangles(hit, list, count, events, testOwned, testStatic, nullptr, nullptr);
+}
+
+bool LineSeg::intersectTriangles(CollisionHit& hit, const std::vector<CollisionTriangle*>& list, int count,
+                                 CrossingEventList& events, bool testOwned, bool testStatic,
+                                 StaticCrossingFilter counts, const void* context) const {
     hit.fraction = kNoHit;
     const int n = std::min(count, static_cast<int>(list.size()));
     for (int i = 0; i < n; ++i) {
@@ -344,7 +350,7 @@ bool LineSeg::intersectTriangles(CollisionHit& hit, const std::vector<CollisionT
             continue;
         if (owned) {
             events.push_back({this, t, _delta * triangle->getPlane().n < 0.0f, triangle->getOwner()});
-        } else if (t <= hit.fraction) {
+        } else if (t <= hit.fraction && (counts == nullptr || counts(context, *triangle, point))) {
             hit.fraction = t;
             hit.normal = triangle->getPlane().n;
             hit.planeOffset = triangle->getPlane().d;

@@ -76,6 +76,12 @@ public:
     // to events.
     bool intersectTriangles(CollisionHit& hit, const std::vector<CollisionTriangle*>& list, int count,
                             CrossingEventList& events, bool testOwned, bool testStatic) const;
+    // The same, a static triangle's crossing counted only when `counts`(triangle, crossing point)
+    // holds (a null `counts` takes every one).
+    using StaticCrossingFilter = bool (*)(const void* context, CollisionTriangle& triangle, const QmPoint3& point);
+    bool intersectTriangles(CollisionHit& hit, const std::vector<CollisionTriangle*>& list, int count,
+                            CrossingEventList& events, bool testOwned, bool testStatic, StaticCrossingFilter counts,
+                            const void* context) const;
     // Nearest box of the geometries flagged for box collision (propagate mode USE_OBBS) under
     // object, each box taken from the geometry's model bounding volume (fitted and given to it
     // when it has none). A hit names object and owner; point and bodyPoint are the hit point.

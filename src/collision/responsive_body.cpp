@@ -232,12 +232,21 @@ bool ResponsiveCBody::intersectStaticSegment(const Detection::LineSeg& segment, 
     CollisionHit scratch;
     const std::size_t before = _crossings.size();
     _crossings.resize(static_cast<std::size_t>(_crossingCount));
+    // A probe point that stands inside the concrete (a corner left a little behind a wall's face)
+    // and leaves it through another face, the end of the wall where its stretch stops or meets
+    // the next block, is not striking that face: seen from the body, the face lies behind the
+    // wall's own. Counted, the end face stopped a body sliding along the wall at 200 mph to 60 mph
+    // in one step, as a head-on strike.
+    const auto counts = [](const void* body, CollisionTriangle& triangle, const QmPoint3& point) {
+        return !static_cast<const ResponsiveCBody*>(body)->hiddenBehindUprightFace(triangle, point);
+    };
     const bool found = segment.intersectTriangles(scratch, _nearTriangles, _nearTriangleCount, _crossings, testOwned,
-                                                  testStatic);
+                                                  testStatic, counts, this);
     (void)before;
     _crossingCount = static_cast<int>(_crossings.size());
     if (!found || !(scratch.fraction > 0.0f) || !(scratch.fraction < hit.fraction))
         return false;
+    meetAlongTheWallsLine(segment, scratch);
     hit = scratch;
     return true;
 }

@@ -110,6 +110,14 @@ public:
     // A point moving from `from` on into a face too steep to stand on that it starts a little
     // behind: the impact at the step's start, in hit.
     bool sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, CollisionHit& hit);
+    // A point of an upright face that the body cannot reach from its reference
+    // point without passing through another upright face: a point on a solid's far side, or
+    // on a face inside the concrete where one block meets the next.
+    bool hiddenBehindUprightFace(const CollisionTriangle& face, const QmPoint3& point) const;
+    // A static hit of the segment on an upright face, at a point a little behind another upright
+    // face that the segment runs along and that meets the first at its edge (a wall's start met
+    // running along the wall's line): the hit is turned into one on that other face.
+    void meetAlongTheWallsLine(const Detection::LineSeg& segment, CollisionHit& hit) const;
     // A face of this normal is steeper than the slope limit allows to stand on (beyond the limit
     // below the slope's up direction, or above it).
     bool tooSteep(const QmPoint3& normal) const {

@@ -19,6 +19,14 @@ constexpr float kSameTime = 0.001f;  // fractions of the step closer than this c
 constexpr float kCorrectionGap = 0.02f;  // ft kept between a corrected probe and what it hit
 constexpr float kSunkDepth = 0.25f;      // ft behind a steep face a point is still pushed back out
 constexpr float kSteepEdge = 0.7f;       // an edge whose rise is at least this share of its length stands up
+constexpr float kSightGap = 0.005f;      // ft a sight line to a face's point stops short of it
+constexpr float kAcrossFaces = 0.5f;     // cosine between faces that meet at an edge, at most
+// A point runs along a face when its move toward or away from it is at most this share of the
+// move (some 2 degrees): a car sliding on along the wall's line, not one drifting across it.
+constexpr float kAlongTheLine = 0.03f;
+// ft behind a wall's face a point running along it may meet the wall's end and still be set onto
+// the face: the concrete's edge taken as worn round by as much.
+constexpr float kWornEdge = 0.25f;
 // ft/s: the most a body found inside another is pushed out of it (about 14 mph: a car a few feet
 // inside another is out within half a second, without a visible jump).
 constexpr float kPushOutSpeed = 20.0f;
@@ -140,49 +148,82 @@ ContactData* ResponsiveCBody::keepCandidate(Collider* collider, int point) {
 
 namespace {
 
-// The outline the probe points of a body span: the rectangle of their extents across the body's
-// own x and y axes, at their mean height; owner is the first collider holding one.
+// The outline the probe points of a body span: the convex polygon round them across the body's
+// own x and y axes, at their mean height; owner is the first collider holding one. (The rectangle
+// of their extents was wider than a tapered body: round a dragster's nose, 2.4 ft wide, it stood
+// out to its rear wheels' 5.6 ft, and the end of a wall the nose passed clear of was struck
+// head-on by the rectangle's empty front corner.)
 struct ProbeOutline {
-    float lower[2] = {kUnsetHigh, kUnsetHigh};
-    float upper[2] = {-kUnsetHigh, -kUnsetHigh};
+    static constexpr int kMaxCorners = 64;
+    float x[kMaxCorners] = {}, y[kMaxCorners] = {};  // counter-clockwise
+    int corners = 0;
     float height = 0.0f;
     Collider* owner = nullptr;
-    // The face on the side (-1 or 1) of axis k, as its offset along its outward normal.
-    float faceOffset(int k, float side) const { return side > 0.0f ? upper[k] : -lower[k]; }
+    // Side k runs from corner k to corner k + 1; its outward unit normal and its offset along it.
+    void side(int k, float& nx, float& ny, float& offset) const {
+        const int next = (k + 1) % corners;
+        const float dx = x[next] - x[k], dy = y[next] - y[k];
+        const float length = std::sqrt(dx * dx + dy * dy);
+        nx = dy / length, ny = -dx / length;
+        offset = nx * x[k] + ny * y[k];
+    }
+    // The convex hull of the points (monotone chain), dropping repeats and points on a side.
+    void wrap(float (&px)[kMaxCorners], float (&py)[kMaxCorners], int n) {
+        int order[kMaxCorners];
+        for (int i = 0; i < n; ++i)
+            order[i] = i;
+        std::sort(order, order + n, [&](int a, int b) { return px[a] < px[b] || (px[a] == px[b] && py[a] < py[b]); });
+        const auto turn = [&](int o, int a, int b) {
+            return (px[a] - px[o]) * (py[b] - py[o]) - (py[a] - py[o]) * (px[b] - px[o]);
+        };
+        int hull[2 * kMaxCorners];
+        int h = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const int floor = h;
+            for (int i = 0; i < n; ++i) {
+                const int p = order[pass == 0 ? i : n - 1 - i];
+                while (h >= floor + 2 && turn(hull[h - 2], hull[h - 1], p) <= kMinLength)
+                    --h;
+                hull[h++] = p;
+            }
+            --h;  // the last point of each chain starts the other
+        }
+        corners = 0;
+        for (int i = 0; i < h && corners < kMaxCorners; ++i)
+            x[corners] = px[hull[i]], y[corners] = py[hull[i]], ++corners;
+    }
 };
 
-// Where a point moving from q0 to q1 (outline plane coordinates) enters the outline: the time
-// in the step, the axis and side of the face it enters through. A point inside already at the
-// start (the body turned on into it after an impact late in the last step) enters at the start
-// through the face it is least behind, when that is within kSunkDepth and it goes deeper.
-bool outlineEntry(const ProbeOutline& o, const float (&q0)[2], const float (&q1)[2], float& entry, int& axis,
-                  float& side) {
-    for (int k = 0; k < 2; ++k) {
-        if (!(q1[k] > o.lower[k] && q1[k] < o.upper[k]))
+// Where a point moving from q0 to q1 (outline plane coordinates) enters the outline: the time in
+// the step and the side it enters through. A point inside already at the start (the body turned
+// on into it after an impact late in the last step) enters at the start through the side it is
+// least behind, when that is within kSunkDepth and it goes deeper.
+bool outlineEntry(const ProbeOutline& o, const float (&q0)[2], const float (&q1)[2], float& entry, int& entered) {
+    float nx = 0.0f, ny = 0.0f, offset = 0.0f;
+    for (int k = 0; k < o.corners; ++k) {
+        o.side(k, nx, ny, offset);
+        if (!(nx * q1[0] + ny * q1[1] < offset))
             return false;
     }
     entry = -1.0f;
-    axis = -1;
-    for (int k = 0; k < 2; ++k) {  // the slab entry: the latest time an axis's range is entered
-        const float d = q1[k] - q0[k];
-        if (q0[k] <= o.lower[k] && d > 0.0f && (o.lower[k] - q0[k]) / d > entry)
-            entry = (o.lower[k] - q0[k]) / d, axis = k, side = -1.0f;
-        else if (q0[k] >= o.upper[k] && d < 0.0f && (o.upper[k] - q0[k]) / d > entry)
-            entry = (o.upper[k] - q0[k]) / d, axis = k, side = 1.0f;
+    entered = -1;
+    for (int k = 0; k < o.corners; ++k) {  // the half-plane entries: the latest is the polygon's
+        o.side(k, nx, ny, offset);
+        const float f0 = nx * q0[0] + ny * q0[1] - offset, f1 = nx * q1[0] + ny * q1[1] - offset;
+        if (f0 >= 0.0f && f0 / (f0 - f1) > entry)
+            entry = f0 / (f0 - f1), entered = k;
     }
-    if (axis >= 0)
+    if (entered >= 0)
         return true;
     float least = kSunkDepth;
-    for (int k = 0; k < 2; ++k) {
-        for (const float sign : {-1.0f, 1.0f}) {
-            const float bound = sign > 0.0f ? o.upper[k] : o.lower[k];
-            const float depth = sign * (bound - q0[k]);
-            if (depth < least && sign * (bound - q1[k]) > depth)
-                least = depth, axis = k, side = sign;
-        }
+    for (int k = 0; k < o.corners; ++k) {
+        o.side(k, nx, ny, offset);
+        const float depth = offset - (nx * q0[0] + ny * q0[1]);
+        if (depth < least && offset - (nx * q1[0] + ny * q1[1]) > depth)
+            least = depth, entered = k;
     }
     entry = 0.0f;
-    return axis >= 0;
+    return entered >= 0;
 }
 
 // The probe point of the collider nearest a point of the body (body axes) among those the pass
@@ -210,24 +251,32 @@ void ResponsiveCBody::collectOutlineEdgeHits() {
     if ((_slopeFlags & 1) == 0)
         return;
     ProbeOutline o;
+    float px[ProbeOutline::kMaxCorners], py[ProbeOutline::kMaxCorners];
     int count = 0;
     for (Collider* collider : _colliders) {
         Detection::SkeletonVolume* volume = collider->volume();
         for (int i = 0; volume != nullptr && i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
-            if ((volume->getSegmentKey(i)->getFlags() & 0x1u) != 0)
+            if ((volume->getSegmentKey(i)->getFlags() & 0x1u) != 0 || count == ProbeOutline::kMaxCorners)
                 continue;
             const QmPoint3& key = volume->getSegmentKey(i)->getHead();
-            o.lower[0] = std::min(o.lower[0], key.x), o.upper[0] = std::max(o.upper[0], key.x);
-            o.lower[1] = std::min(o.lower[1], key.y), o.upper[1] = std::max(o.upper[1], key.y);
+            px[count] = key.x, py[count] = key.y;
             o.height += key.z;
             ++count;
             if (o.owner == nullptr)
                 o.owner = collider;
         }
     }
-    if (count < 3 || !(o.upper[0] - o.lower[0] > kCorrectionGap && o.upper[1] - o.lower[1] > kCorrectionGap))
+    if (count < 3)
         return;
     o.height /= static_cast<float>(count);
+    o.wrap(px, py, count);
+    if (o.corners < 3)
+        return;
+    for (int k = 0; k < o.corners; ++k) {  // a sliver of an outline is met by its points
+        const int next = (k + 1) % o.corners;
+        if (!(std::hypot(o.x[next] - o.x[k], o.y[next] - o.y[k]) > kCorrectionGap))
+            return;
+    }
     // Where the edge a-b (body axes) crosses the outline's plane, as its parameter along the edge.
     auto crossing = [&o](const QmPoint3& a, const QmPoint3& b, float& s) {
         const float rise = b.z - a.z;
@@ -253,14 +302,15 @@ void ResponsiveCBody::collectOutlineEdgeHits() {
                 continue;
             const QmPoint3 end = a1 + (b1 - a1) * s1, start = a0 + (b0 - a0) * s0;
             const float q1[2] = {end.x, end.y}, q0[2] = {start.x, start.y};
-            float entry = 0.0f, side = 0.0f;
-            int axis = -1;
-            if (!outlineEntry(o, q0, q1, entry, axis, side))
+            float entry = 0.0f;
+            int side = -1;
+            if (!outlineEntry(o, q0, q1, entry, side))
                 continue;
             // Met at the outline's corner: the probe point there strikes the face itself.
-            const int other = 1 - axis;
-            const float across = q0[other] + (q1[other] - q0[other]) * entry;
-            if (across - o.lower[other] < kSunkDepth || o.upper[other] - across < kSunkDepth)
+            const float at[2] = {q0[0] + (q1[0] - q0[0]) * entry, q0[1] + (q1[1] - q0[1]) * entry};
+            const int next = (side + 1) % o.corners;
+            if (std::hypot(at[0] - o.x[side], at[1] - o.y[side]) < kSunkDepth ||
+                std::hypot(at[0] - o.x[next], at[1] - o.y[next]) < kSunkDepth)
                 continue;
             // An edge two triangles share (a wall's corner) is met once: two equal contacts
             // make the impulse solve singular, and it then pushes nothing.
@@ -272,8 +322,9 @@ void ResponsiveCBody::collectOutlineEdgeHits() {
                         (recordAt(i).hit.point - point).SqrLength() < kMinLength * kMinLength;
             if (known)
                 continue;
-            QmPoint3 face;
-            (axis == 0 ? face.x : face.y) = side;
+            float nx = 0.0f, ny = 0.0f, offset = 0.0f;
+            o.side(side, nx, ny, offset);
+            const QmPoint3 face(nx, ny, 0.0f);
             CollisionHit& hit = recordAt(_candidateCount).hit;
             hit = CollisionHit();
             hit.fraction = entry;
@@ -283,12 +334,10 @@ void ResponsiveCBody::collectOutlineEdgeHits() {
             hit.surface = triangle->getSurfaceType();
             // The probe point nearest the contact answers for it (a car's collision message
             // names one).
-            QmPoint3 met = face * o.faceOffset(axis, side);
-            (other == 0 ? met.x : met.y) = across;
-            met.z = o.height;
+            const QmPoint3 met(at[0], at[1], o.height);
             if (ContactData* kept = keepCandidate(o.owner, nearestProbePoint(*o.owner, met))) {
                 kept->outlineFace = face;
-                kept->outlineOffset = o.faceOffset(axis, side);
+                kept->outlineOffset = offset;
             }
         }
     }
@@ -412,7 +461,7 @@ bool ResponsiveCBody::sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, 
         const float end = n * to - d;
         if (!(start < 0.0f && start > -kSunkDepth && end < start) || !tooSteep(n))
             continue;
-        if (!triangle->containsPoint(from - n * start))
+        if (!triangle->containsPoint(from - n * start) || hiddenBehindUprightFace(*triangle, from - n * start))
             continue;
         hit = CollisionHit();
         hit.fraction = 0.0f;
@@ -423,6 +472,75 @@ bool ResponsiveCBody::sunkInSteepFace(const QmPoint3& from, const QmPoint3& to, 
         return true;
     }
     return false;
+}
+
+bool ResponsiveCBody::hiddenBehindUprightFace(const CollisionTriangle& face, const QmPoint3& point) const {
+    // Upright either way round: a face's winding does not say which side is solid.
+    const auto upright = [this](const QmPoint3& n) { return tooSteep(n) && tooSteep(-n); };
+    if ((_slopeFlags & 1) == 0 || !upright(face.getPlane().n))
+        return false;
+    // The sight line from the body's reference point (the side the pass turns a face's normal
+    // to) to the point, stopped kSightGap short of it so that a face meeting this one at the
+    // point's edge does not count.
+    const QmPoint3& eye = _probe.getTail();
+    const QmPoint3 toPoint = point - eye;
+    const float length = toPoint.Length();
+    if (!(length > kSightGap))
+        return false;
+    const Detection::LineSeg sight(point - toPoint * (kSightGap / length), eye);
+    const VykMath::Plane3& plane = face.getPlane();
+    for (int i = 0; i < _nearTriangleCount; ++i) {
+        CollisionTriangle* other = _nearTriangles[static_cast<std::size_t>(i)];
+        if (other == &face || other->getOwner() != nullptr || !upright(other->getPlane().n))
+            continue;
+        // The face's other triangles (its own plane, either way round) are the face itself.
+        const float along = other->getPlane().n * plane.n;
+        if (std::fabs(along) > 1.0f - kTiny && std::fabs(other->getPlane().d - along * plane.d) < kSightGap)
+            continue;
+        float t = 0.0f;
+        QmPoint3 crossing;
+        if (other->segmentHit(sight, t, crossing))
+            return true;
+    }
+    return false;
+}
+
+void ResponsiveCBody::meetAlongTheWallsLine(const Detection::LineSeg& segment, CollisionHit& hit) const {
+    // A car that slid along a wall and runs on past an opening in it drifts a little beyond the
+    // wall's line, and its corner meets the next stretch's start a fraction of a foot from the
+    // line: struck head-on there, the end face stopped a funny car from 330 mph to 6 mph in three
+    // steps and rolled it, for a third of an inch of concrete. A point that meets an upright face
+    // within kWornEdge behind another upright face it runs along, which goes on from the first
+    // face's edge, meets that other face instead, as if the concrete's edge were worn round: it
+    // is set back onto the wall's face and slides on along it.
+    const auto upright = [this](const QmPoint3& n) { return tooSteep(n) && tooSteep(-n); };
+    const QmPoint3 d = segment.getDelta();
+    const float length = d.Length();
+    if ((_slopeFlags & 1) == 0 || hit.hitObject != nullptr || hit.hitBody != nullptr || !upright(hit.normal) ||
+        !(length > kMinLength))
+        return;
+    const QmPoint3& eye = _probe.getTail();
+    const QmPoint3 struck = hit.normal * eye - hit.planeOffset < 0.0f ? -hit.normal : hit.normal;  // toward the body
+    for (int i = 0; i < _nearTriangleCount; ++i) {
+        CollisionTriangle* other = _nearTriangles[static_cast<std::size_t>(i)];
+        QmPoint3 n = other->getPlane().n;
+        float offset = other->getPlane().d;
+        if (other->getOwner() != nullptr || !upright(n) || std::fabs(n * hit.normal) > kAcrossFaces)
+            continue;
+        if (n * eye - offset < 0.0f)  // the body's side of it
+            n = -n, offset = -offset;
+        const float behind = offset - n * hit.point;
+        if (!(behind > -kCorrectionGap && behind < kWornEdge) || !(std::fabs(n * d) < kAlongTheLine * length))
+            continue;
+        // The other face goes on from the struck face's edge, away from the body (tried 0.05 ft
+        // in from the edge).
+        if (!other->containsPoint(hit.point + n * behind - struck * 0.05f))
+            continue;
+        hit.normal = n;
+        hit.planeOffset = offset;
+        hit.surface = other->getSurfaceType();
+        return;
+    }
 }
 
 void ResponsiveCBody::keepClearOfStaticHits() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -345,6 +346,155 @@ TEST_F(WallEndWorld, ABoxDrivenAtTheEndOfAWallBetweenItsCornersIsStoppedByIt) {
 
 TEST_F(WallEndWorld, ABoxDrivenAtTheEndOfAWallOffItsMiddleIsStoppedByIt) {
     driveAtTheEnd(12.0f);  // the end 1.5 ft off the middle, 2 ft inside a corner's line
+}
+
+} // namespace
+
+namespace {
+
+// A wall a foot thick (x 10 to 11 ft) ending at y = 50 ft, and the box sliding along it with its
+// right side a tenth of a foot inside the concrete, as a car's corners are left by a strike that
+// rolled it against the wall: as the box runs past the wall's end its corners leave the concrete
+// through the end face. Leaving a solid is no strike: the end face was answered as a head-on hit
+// and took the box from 293 to 89 ft/s in one step (crossed within a step at speed, or met as a
+// point sunk just behind the face at a crawl).
+class WallEndFromInsideWorld : public DropWorld {
+public:
+    void addScenery(QmNode& scene) override {
+        scene.AddChild(CollisionFixture::makeBoxShape(QmPoint3(10.0f, -300.0f, 0.0f), QmPoint3(11.0f, 50.0f, 4.0f)));
+    }
+};
+
+TEST_F(WallEndFromInsideWorld, ABoxSlidingOutOfTheWallPastItsEndKeepsItsSpeed) {
+    const struct {
+        float speed;     // ft/s
+        float shortBy;   // ft the front corners start short of the wall's end
+        int ticks;
+    } cases[] = {{293.3f, 15.0f, 12}, {8.0f, 0.5f, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + " ft/s");
+        BoxBody& box = this->box(QmPoint3(3.4f, 7.5f, 0.75f), 100.0f);
+        box.gravity = false;  // clear of the ground: only the wall is met
+        for (auto& corner : box.corners)  // probe points, as a car's corners are (see above)
+            corner.setTail(corner.getHead());
+        box.collider.setProp(1, 0.4f);
+        box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+        box.place(tilted(0.0f, QmPoint3(10.1f - 3.4f, 50.0f - c.shortBy - 7.5f, 2.0f)), QmPoint3(0.0f, c.speed, 0.0f),
+                  QmPoint3());
+        join(box);
+        float slowest = c.speed;
+        for (int t = 0; t < c.ticks; ++t) {
+            step();
+            slowest = std::min(slowest, box.worldVelocity().y);
+        }
+        EXPECT_GT(slowest, 0.97f * c.speed) << "ft/s along the wall: struck by the face it left through";
+        EXPECT_GT(box.cornerWorld(3).y, 50.0f) << "the front corners past the wall's end";
+        bodies.clear();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A body narrower at its nose than at its tail, as a dragster is (its nose 2.4 ft wide, its
+// rear wheels 5.6 ft), sliding at 200 mph along a wall a foot thick (x 10 to 11 ft) that ends at
+// y = 50 ft, yawed 2 degrees toward it with its rear corners at the face and its nose 1.1 ft
+// clear of it. The wall's end passes beside the nose: nothing of the body meets it. Tested
+// against the rectangle round the probe points, the end was struck by the rectangle's empty
+// front corner, head-on: a dragster running along the left wall at 354 mph was stopped at the
+// wall's end to 27 mph in one step and rolled.
+class TaperedBodyPastAWallsEndWorld : public DropWorld {
+public:
+    void addScenery(QmNode& scene) override {
+        scene.AddChild(CollisionFixture::makeBoxShape(QmPoint3(10.0f, -300.0f, 0.0f), QmPoint3(11.0f, 50.0f, 4.0f)));
+    }
+};
+
+TEST_F(TaperedBodyPastAWallsEndWorld, ItsNosePassesTheWallsEndWithoutAStrike) {
+    BoxBody& box = this->box(QmPoint3(2.8f, 7.5f, 0.75f), 100.0f);
+    box.gravity = false;  // clear of the ground: only the wall is met
+    for (auto& corner : box.corners) {
+        QmPoint3 p = corner.getHead();
+        if (p.y > 0.0f)
+            p.x *= 1.2f / 2.8f;  // the nose
+        corner.setHead(p);
+        corner.setTail(p);  // probe points, as a car's corners are
+    }
+    box.collider.setProp(1, 0.4f);
+    box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+    // Yawed toward the wall by 2 degrees (world = body x R: the rows are the body's axes).
+    const float s = std::sin(2.0f / 57.29578f), c = std::cos(2.0f / 57.29578f);
+    VykMath::Matrix4x3 pose;
+    pose.m[0][0] = c, pose.m[0][1] = -s, pose.m[0][2] = 0.0f;
+    pose.m[1][0] = s, pose.m[1][1] = c, pose.m[1][2] = 0.0f;
+    pose.m[2][0] = 0.0f, pose.m[2][1] = 0.0f, pose.m[2][2] = 1.0f;
+    pose.setTranslation(QmPoint3(10.0f - 0.02f - 2.8f * c + 7.5f * s, 50.0f - 10.0f - 7.5f * c, 2.0f));
+    const float speed = 293.3f;  // ft/s, along the wall
+    box.place(pose, QmPoint3(0.0f, speed, 0.0f), QmPoint3());
+    join(box);
+    ASSERT_NEAR(box.cornerWorld(1).x, 9.98f, 0.001f) << "the rear right corner at the face";
+    ASSERT_NEAR(box.cornerWorld(3).x, 8.90f, 0.01f) << "the nose's right corner clear of it";
+    float slowest = speed;
+    for (int t = 0; t < 8; ++t) {  // the nose is past the wall's end after 2 ticks
+        step();
+        slowest = std::min(slowest, box.worldVelocity().y);
+    }
+    EXPECT_GT(slowest, 0.97f * speed) << "ft/s along the wall: struck by the wall's end";
+    EXPECT_GT(box.pose().getTranslation().y, 50.0f) << "past the wall's end";
+}
+
+} // namespace
+
+namespace {
+
+// A wall a foot thick (x 10 to 11 ft) that starts at y = 50 ft, as a stretch of the left wall
+// does past an opening, and the box running at 200 mph along the wall's line with its right
+// corners a little past it, as a car that slid along the wall before the opening drifts there,
+// still drifting toward it or not. Its front corner meets the start of the wall a fraction of a
+// foot from the wall's line while running along it: the box meets the wall's face and slides
+// on along it, going no deeper. Met head-on, the end face stopped a funny car at 330 mph to 6
+// mph in three steps and rolled it.
+class WallStartAlongItsLineWorld : public DropWorld {
+public:
+    void addScenery(QmNode& scene) override {
+        scene.AddChild(CollisionFixture::makeBoxShape(QmPoint3(10.0f, 50.0f, 0.0f), QmPoint3(11.0f, 300.0f, 4.0f)));
+    }
+};
+
+TEST_F(WallStartAlongItsLineWorld, ABoxRunningAlongTheLineIsSetOntoTheFaceAndSlidesOn) {
+    const struct {
+        float overlap;  // ft past the wall's line
+        float drift;    // ft/s toward the wall
+    } cases[] = {{0.03f, 0.0f}, {0.2f, 0.0f}, {0.03f, 3.0f}, {0.2f, 3.0f}};
+    for (const auto& [overlap, drift] : cases) {
+        SCOPED_TRACE(std::to_string(overlap) + " ft past the line, drifting at " + std::to_string(drift) + " ft/s");
+        BoxBody& box = this->box(QmPoint3(3.4f, 7.5f, 0.75f), 100.0f);
+        box.gravity = false;  // clear of the ground: only the wall is met
+        for (auto& corner : box.corners)  // probe points, as a car's corners are (see above)
+            corner.setTail(corner.getHead());
+        box.collider.setProp(1, 0.4f);
+        box.body.setSlopeLimit(QmPoint3(0.0f, 0.0f, 1.0f), 0.70710678f, 0.70710678f, 3);
+        const float speed = 293.3f;  // ft/s
+        // Placed so that the drift brings the corners to the overlap as the front one meets the
+        // wall's start (two steps on).
+        const float x = 10.0f + overlap - drift * 2.0f * CollisionRig::kStep - 3.4f;
+        box.place(tilted(0.0f, QmPoint3(x, 50.0f - 10.0f - 7.5f, 2.0f)), QmPoint3(drift, speed, 0.0f), QmPoint3());
+        join(box);
+        float slowest = speed;
+        for (int t = 0; t < 12; ++t) {
+            step();
+            slowest = std::min(slowest, box.worldVelocity().y);
+        }
+        EXPECT_GT(slowest, 0.9f * speed) << "ft/s along the wall: stopped by its start";
+        float reach = -1e9f;
+        for (int c = 0; c < 8; ++c)
+            reach = std::max(reach, box.cornerWorld(c).x);
+        EXPECT_LT(reach, 10.0f + overlap + 0.005f) << "a corner deeper behind the wall's face";
+        EXPECT_LT(box.worldVelocity().x, 0.5f) << "ft/s on into the wall";
+        EXPECT_GT(box.worldVelocity().x, -10.0f) << "ft/s across: thrown off the wall";
+        bodies.clear();
+    }
 }
 
 } // namespace

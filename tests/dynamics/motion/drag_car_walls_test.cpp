@@ -35,6 +35,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,7 +77,9 @@ struct WallRun {
 
 // How deep the body's outline at its corners' height and the guard walls' concrete overlap, in
 // ft (0 when apart): the deeper of a body corner inside a wall and a wall's upright edge inside
-// the outline (a wall's end met between the corners).
+// the outline (a wall's end met between the corners). The outline is the quadrilateral of the
+// four corners, not the rectangle round them: a dragster's nose is narrower than its tail, and a
+// wall's end beside the nose stands in the rectangle's empty corner, clear of the car.
 float concreteDepth(DragRaceCar& car) {
     using namespace VykTrackBuilder;
     struct Block {
@@ -86,16 +89,34 @@ float concreteDepth(DragRaceCar& car) {
     for (const auto& stretch : kLeftWalls)
         blocks.push_back({-kGuardWallX - kGuardWallThickness, -kGuardWallX, stretch[0], stretch[1]});
     const VykMath::Matrix4x3& pose = car.pose();
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, height = 0.0f, depth = 0.0f;
+    float height = 0.0f, depth = 0.0f;
+    float cx = 0.0f, cy = 0.0f;
+    std::vector<std::pair<float, float>> outline;
     for (int i = Car::kFirstBodyCorner; i <= Car::kLastBodyCorner; ++i) {
         const QmPoint3& p = car.getContactSegment(i).getHead();
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        outline.emplace_back(p.x, p.y);
+        cx += p.x / 4.0f, cy += p.y / 4.0f;
         height += p.z / 4.0f;
         const float x = p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + pose.row(3)[0];
         const float y = p.x * pose.m[0][1] + p.y * pose.m[1][1] + p.z * pose.m[2][1] + pose.row(3)[1];
         for (const Block& b : blocks)
             depth = std::max(depth, std::min({x - b.x0, b.x1 - x, y - b.y0, b.y1 - y}));
     }
+    // Counter-clockwise round the corners' centre; a point's depth inside is its least distance
+    // behind the four sides.
+    std::sort(outline.begin(), outline.end(), [&](const auto& a, const auto& b) {
+        return std::atan2(a.second - cy, a.first - cx) < std::atan2(b.second - cy, b.first - cx);
+    });
+    const auto inside = [&](float bx, float by) {
+        float least = 1e9f;
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+            const auto& a = outline[k];
+            const auto& b = outline[(k + 1) % outline.size()];
+            const float length = std::hypot(b.first - a.first, b.second - a.second);
+            least = std::min(least, ((b.first - a.first) * (by - a.second) - (b.second - a.second) * (bx - a.first)) / length);
+        }
+        return least;
+    };
     const float z = height * pose.m[2][2] + pose.row(3)[2];  // the corners' height above the ground
     for (const Block& b : blocks)
         for (const float x : {b.x0, b.x1})
@@ -104,7 +125,7 @@ float concreteDepth(DragRaceCar& car) {
                 const float dx = x - pose.row(3)[0], dy = y - pose.row(3)[1], dz = z - pose.row(3)[2];
                 const float bx = dx * pose.m[0][0] + dy * pose.m[0][1] + dz * pose.m[0][2];
                 const float by = dx * pose.m[1][0] + dy * pose.m[1][1] + dz * pose.m[1][2];
-                depth = std::max(depth, std::min({bx - minX, maxX - bx, by - minY, maxY - by}));
+                depth = std::max(depth, inside(bx, by));
             }
     return depth;
 }

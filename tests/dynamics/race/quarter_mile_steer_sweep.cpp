@@ -2,9 +2,10 @@
 // steering -1, 1, -0.5 and 0.5 from 0.5 to 3.5 s after the launch for 0.3 to 2 s, the cars kept
 // from meeting each other, past the finish lifted. One line a run: the lowest z of the body's up
 // axis and when it first fell below 0.9 ("roll"), when a probe point first came within 0.5 ft of
-// a wall's line ("wall") and when the car first changed its velocity by more than 4 g in a tick
-// ("hit": a strike, at a wall's end as well), the peak lateral acceleration, the peak lateral tire
-// force over the weight, the largest tilt before any contact, and the largest overturn ratio
+// a wall's line ("wall", and how far down the strip the car then was, "wallY") and when the car
+// first changed its velocity by more than 4 g in a tick ("hit": a strike, at a wall's end as
+// well), the peak lateral acceleration, the peak lateral tire force over the weight, the largest
+// tilt before any contact, and the largest overturn ratio
 // before any contact: the tires' force across the body times the centre's height over the load
 // times the load's mean half track (1 lifts the inner wheels).
 //
@@ -60,6 +61,7 @@ struct SweepRecord {
     float lowestUp = 1.0f;
     float rollTime = -1.0f;    // s after launch, up z first below 0.9
     float wallTime = -1.0f;    // s after launch, a probe point first within 0.5 ft of a wall face
+    float wallY = 0.0f;        // ft down the strip the car was then
     float peakLateral = 0.0f;  // g
     float peakLateralTires = 0.0f;  // g, the tires' lateral forces over the weight
     float speedAtRoll = 0.0f;  // mph
@@ -74,9 +76,9 @@ struct SweepRecord {
 
 void print(const char* cls, int lane, float steering, float from, float hold, const SweepRecord& r) {
     std::printf("RESULT %s %d %g %g %g up %.4f roll %.3f wall %.3f peakg %.3f tireg %.3f mph %.1f hit %.3f "
-                "tiltBeforeContact %.2f overturn %.3f at %.1f\n",
+                "tiltBeforeContact %.2f overturn %.3f at %.1f wallY %.0f\n",
                 cls, lane, steering, from, hold, r.lowestUp, r.rollTime, r.wallTime, r.peakLateral, r.peakLateralTires,
-                r.speedAtRoll, r.hitTime, r.maxRollBeforeContact, r.overturn, r.overturnAt);
+                r.speedAtRoll, r.hitTime, r.maxRollBeforeContact, r.overturn, r.overturnAt, r.wallY);
     std::fflush(stdout);
 }
 
@@ -190,7 +192,9 @@ void traceTick(DragRaceCar& car, float t, float latG, WorkTally& work) {
              yawMoment, rollMoment, acrossForce);
 }
 
-SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false) {
+bool preparedFromTheEnvironment() { return std::getenv("VYK_SWEEP_PREPARED") != nullptr; }
+
+SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false, bool prepared = preparedFromTheEnvironment()) {
     VykTelemetryTest::TempFolder folder;
     RunOptions options{folder / "run"};
     options.classes[c.lane] = c.carClass;
@@ -200,7 +204,7 @@ SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false) {
     options.steerInRun[c.lane] = {c.steering, c.from, c.hold, 3.0f};
     options.collisionPass = true;
     options.carsMeet = carsMeet;
-    options.preparedStrip = std::getenv("VYK_SWEEP_PREPARED") != nullptr;
+    options.preparedStrip = prepared;
     options.maxTicks = 3000;
     SweepRecord rec;
     WorkTally work;
@@ -238,7 +242,7 @@ SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false) {
                 const QmPoint3& p = state.getContactSegment(i).getHead();
                 const float x = p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + place[0];
                 if (std::fabs(x) > VykTrackBuilder::kGuardWallX - 0.5f && rec.wallTime < 0.0f)
-                    rec.wallTime = t;
+                    rec.wallTime = t, rec.wallY = place[1];
             }
             if (rec.hitTime < 0.0f && rec.wallTime < 0.0f)
                 rec.maxRollBeforeContact =
@@ -315,6 +319,28 @@ TEST(QuarterMileSteerSweep, AFixedPartOfTheSweepStaysOnItsWheels) {
                      std::to_string(c.steering) + " from " + std::to_string(c.from) + " s for " +
                      std::to_string(c.hold) + " s" + (meet ? ", the cars meeting" : ""));
         const SweepRecord r = runCase(c, false, meet);
+        EXPECT_GT(r.lowestUp, 0.9f) << "z of the up axis; rolled at " << r.rollTime << " s, " << r.speedAtRoll << " mph";
+    }
+}
+
+// Runs of the sweep on the prepared strip that once rolled after a wall's end stopped the car
+// dead: a dragster sliding along the left wall at 350 mph whose nose passed clear of the wall's
+// end at 2,000 ft, struck by the empty corner of the rectangle round its probe points; and cars
+// that slid on along the left wall's line past the opening at 1,600 ft and met the next
+// stretch's start a fraction of a foot from the line. Each stays on its wheels.
+TEST(QuarterMileSteerSweep, RunsThatMetAWallsEndStayOnTheirWheels) {
+    const SweepCase cases[] = {
+        {CarClass::TopFuel, 0, -1.0f, 1.25f, 0.3f},
+        {CarClass::TopFuel, 1, -1.0f, 2.0f, 0.5f},
+        {CarClass::FunnyCar, 1, -1.0f, 1.5f, 1.0f},
+        {CarClass::FunnyCar, 1, -1.0f, 1.75f, 1.0f},
+        {CarClass::ProStockCar, 1, -1.0f, 1.25f, 1.0f},
+    };
+    for (const SweepCase& c : cases) {
+        SCOPED_TRACE(std::string(shortName(c.carClass)) + " lane " + std::to_string(c.lane) + " steering " +
+                     std::to_string(c.steering) + " from " + std::to_string(c.from) + " s for " +
+                     std::to_string(c.hold) + " s");
+        const SweepRecord r = runCase(c, false, false, true);
         EXPECT_GT(r.lowestUp, 0.9f) << "z of the up axis; rolled at " << r.rollTime << " s, " << r.speedAtRoll << " mph";
     }
 }
