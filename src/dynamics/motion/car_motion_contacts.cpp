@@ -17,6 +17,7 @@
 #include "dynamics/vehicle/wheelie_bar.h"
 #include "dynamics/vehicle/wheel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -295,7 +296,7 @@ void CarMotion::_keepInsideWalls() {
     constexpr float kWallFriction = 0.4f;
     constexpr float kTouching = 0.05f;      // ft: probe points this close to the wall's line touch it
     constexpr float kSlideFloor = 0.0001f;  // ft/s: slower along the wall, no friction
-    constexpr int kPasses = 8;              // passes over the touching points
+    constexpr int kPasses = 10;             // passes over the touching points and the side's lean
     constexpr float kRecoverySteps = 4.0f;
     constexpr float kRecoverySpeed = 1.0f;  // ft/s
     float wall[3];           // world axes: from the car toward the wall
@@ -325,10 +326,10 @@ void CarMotion::_keepInsideWalls() {
     // The wall pushes in the car's own plane: along the wall's normal with its part along the
     // car's up axis taken out, at each touching point's place in that plane, so that its impacts
     // change the car's speed across the ground and its turning about its up axis, never its
-    // height, roll or pitch. Taken whole, the normal of a car leaning in a hard turn has a few
-    // hundredths along the up axis: the impact of a car striking the wall steeply then rolled it
-    // a radian and a half a second toward the wall, its wheels left the ground and it was thrown
-    // some 25 ft into the air.
+    // height, roll or pitch (the side's lean is held apart, below). Taken whole, the normal of a
+    // car leaning in a hard turn has a few hundredths along the up axis: the impact of a car
+    // striking the wall steeply then rolled it a radian and a half a second toward the wall, its
+    // wheels left the ground and it was thrown some 25 ft into the air.
     const float across = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1]);
     if (!(across > 0.01f))
         return;  // a car on its side or roof: the wall's line runs under it
@@ -372,8 +373,29 @@ void CarMotion::_keepInsideWalls() {
             w[k] += impulse * inverseInertia[k] * lever[k];
         }
     };
+    // The wall meets the body's side over its height, from the body box's floor to its roof
+    // (as far below the corners as above them): besides its pushes, the wall holds the side's
+    // lean against it, as a push whose centre lies anywhere on the part of the side that touches
+    // would, by a couple about the line along the wall of at most the pushes times the box's
+    // half-height. Its foot touching, the wall stops the side's foot swinging into it (the car
+    // rolling away from the wall); its head touching, the head. The pushes themselves stay at
+    // the corners' height, so that a strike is taken by the whole side and never trips the car.
+    // (With no couple the wall held no lean: a dragster pressed to the wall by its outer rear
+    // slick, locked some three degrees nose in by its tapered outline, its slick pushing it
+    // across at 1.6-1.9 times its load at ground level while the wall answered at the centre of
+    // mass, ran on its two outer wheels and was rolled onto its roof.)
+    const float halfHeight = _carPtr->getBodyBoxHalfSize()[2];
+    const float along[3] = {-planar[1], planar[0], 0.0f};  // the line along the wall
+    const float leanOut = halfHeight * normal[2];  // ft: the head's reach toward the wall beyond the corners'
+    const bool footTouches = depth - leanOut > -kTouching;
+    const bool headTouches = depth + leanOut > -kTouching;
+    float leanResponse = 0.0f;  // rad/s of the side's lean per unit couple
+    for (int k = 0; k < 3; ++k)
+        leanResponse += inverseInertia[k] * along[k] * along[k];
+    float couple = 0.0f;  // lb ft s about `along`: positive, the foot's; negative, the head's
     float pushed[Car::kLastBodyCorner - Car::kFirstBodyCorner + 1] = {};
     for (int pass = 0; pass < kPasses; ++pass) {
+        float pushSum = 0.0f;
         for (int i = 0; i < touching; ++i) {
             float u[3];
             pointVelocity(arms[i], u);
@@ -383,6 +405,17 @@ void CarMotion::_keepInsideWalls() {
             const float total = std::fmax(0.0f, pushed[i] + (dot3(u, planar) + outward) / a);
             push(arms[i], planar, -(total - pushed[i]));
             pushed[i] = total;
+            pushSum += total;
+        }
+        // The side's lean rate about the line along the wall: negative swings the foot into the
+        // wall, positive the head.
+        if (leanResponse > 0.0f) {
+            const float held = std::clamp(couple - dot3(w, along) / leanResponse,
+                                          headTouches ? -halfHeight * pushSum : 0.0f,
+                                          footTouches ? halfHeight * pushSum : 0.0f);
+            for (int k = 0; k < 3; ++k)
+                w[k] += (held - couple) * inverseInertia[k] * along[k];
+            couple = held;
         }
     }
     // Friction along the wall, at most the wall's friction times each point's push.

@@ -7,7 +7,9 @@
 // along its up axis and its roll and pitch rates stay as the free car's. (Pushed along the wall's
 // normal as it stands, with its part along the car's up axis, a pro stock car steered into the
 // wall at 150 mph was rolled toward it, thrown some 25 ft into the air and came down on its
-// roof.) And the wall's friction takes speed along the wall from a car that strikes it.
+// roof.) And the wall's friction takes speed along the wall from a car that strikes it. A car
+// whose side swings into the wall about its forward axis has that swing stopped by the wall: a
+// side flat on the wall or leaning on its foot cannot roll the car on through it.
 
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/support/fake_car.h"
@@ -36,8 +38,9 @@ struct AfterStrike {
 // The sample pro stock car 2 ft above flat ground 500 ft down the strip, its nose turned `yaw`
 // degrees toward the right wall and rolled `roll` degrees toward it (its right side down), its
 // nearest body corner `gap` ft short of the wall's line, moving `across` ft/s toward the wall and
-// `along` ft/s down the strip, not turning; one game tick later.
-AfterStrike strike(float gap, float yaw, float roll, float across, float along) {
+// `along` ft/s down the strip, turning about its forward axis at `rollRate` rad/s (positive: its
+// top toward the wall) and about no other; one game tick later.
+AfterStrike strike(float gap, float yaw, float roll, float across, float along, float rollRate = 0.0f) {
     VykDynamicsTest::SampleDynamics sample;
     VykDynamicsTest::ClockFixture clocks;
     const float start[3] = {60.0f, 500.0f, 0.0f};
@@ -63,7 +66,7 @@ AfterStrike strike(float gap, float yaw, float roll, float across, float along) 
     const float velocity[3] = {across, along, 0.0f};
     for (int k = 0; k < 3; ++k) {
         car->worldVelocity()[k] = velocity[k];
-        car->angularVelocity()[k] = 0.0f;
+        car->angularVelocity()[k] = k == 1 ? rollRate : 0.0f;
     }
     car->refreshBodyFrame();
 
@@ -84,8 +87,8 @@ AfterStrike strike(float gap, float yaw, float roll, float across, float along) 
 struct Pair {
     AfterStrike atWall, free;
 };
-Pair strikeAndMiss(float yaw, float roll, float across, float along) {
-    return {strike(0.01f, yaw, roll, across, along), strike(8.0f, yaw, roll, across, along)};
+Pair strikeAndMiss(float yaw, float roll, float across, float along, float rollRate = 0.0f) {
+    return {strike(0.01f, yaw, roll, across, along, rollRate), strike(8.0f, yaw, roll, across, along, rollRate)};
 }
 
 TEST(DragCarWallImpact, TheWallPushesARolledCarInItsOwnPlane) {
@@ -138,6 +141,36 @@ TEST(DragCarWallImpact, TheWallsFrictionSlowsACarThatStrikesIt) {
         const float speedAtWall = std::hypot(p.atWall.worldVelocity[0], p.atWall.worldVelocity[1]);
         const float speedFree = std::hypot(p.free.worldVelocity[0], p.free.worldVelocity[1]);
         EXPECT_LT(speedAtWall, speedFree - 0.3f * pushed) << "the struck car is slower than the free one";
+    }
+}
+
+// A car pressed to the wall and rolling: the wall meets its side from the body's floor to its roof,
+// so a side that lies flat on the wall stops rolling either way, and a side leaning away from the
+// wall on its foot stops rolling further away, while a lean back toward the wall, its head clear
+// of it, is left as the free car's. (Held at the centre of mass's height alone, the wall let a
+// dragster pressed to it by its outer rear slick, which pushed it across at 1.6-1.9 times its
+// load at ground level, roll away from the wall onto its roof.)
+TEST(DragCarWallImpact, TheWallStopsASideSwingingIntoIt) {
+    const struct Case {
+        const char* name;
+        float roll;      // degrees toward the wall
+        float rollRate;  // rad/s, positive its top toward the wall
+        bool stopped;
+    } cases[] = {
+        {"level, its top rolling away from the wall", 0.0f, -1.0f, true},
+        {"level, its top rolling toward the wall", 0.0f, 1.0f, true},
+        {"leaning 4 degrees away, rolling further away", -4.0f, -1.0f, true},
+        {"leaning 4 degrees away, rolling back up", -4.0f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pair p = strikeAndMiss(0.0f, c.roll, 5.0f, 150.0f, c.rollRate);
+        EXPECT_NEAR(p.free.angularVelocity[1], c.rollRate, 0.05f) << "the free car rolls on";
+        if (c.stopped)
+            EXPECT_LT(std::fabs(p.atWall.angularVelocity[1]), 0.1f) << "rad/s of roll against the wall";
+        else
+            EXPECT_NEAR(p.atWall.angularVelocity[1], p.free.angularVelocity[1], 0.005f) << "roll rate";
+        EXPECT_LT(p.atWall.worldVelocity[0], p.free.worldVelocity[0] - 1.0f) << "the wall took speed into it";
     }
 }
 
