@@ -119,6 +119,69 @@ TEST_F(ImpulseResponse, OneContactOfARotatedHeavyBodyMatchesTheFirstPrinciplesIm
     }
 }
 
+// A long body driven square into a fixed face at its nose corner, with no restitution: the
+// impulse stops the corner's approach at once, and the body's centre loses as much of its speed
+// into the face as the corner's arm leaves it (here 80 %, 336 of 420 ft/s). The spin-change
+// limit, given as a car's motion gives it (1 rad/s for roll and pitch, 3 for yaw), cuts only the
+// turn the impulse adds to a spin the body already has; it never holds back the change of
+// velocity, and a turn the body did not have is left whole.
+TEST_F(ImpulseResponse, ASquareStrikeStopsTheCornerAtOnceAndTheSpinLimitCutsOnlyAnAddedTurn) {
+    constexpr float kYawLimit = 3.0f;  // rad/s
+    struct Case {
+        const char* name;
+        float yaw;    // rad/s about the body's up axis before the strike
+        bool limited; // the impulse's turn adds to that spin
+    };
+    const Case cases[] = {{"no spin before", 0.0f, false}, {"turning the impulse's way", -0.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxBody& box = this->box(QmPoint3(3.0f, 10.0f, 0.5f), 72.0f);
+        box.body.setProperty(22, 1.0f);
+        box.body.setProperty(23, kYawLimit);
+        box.place(VykMath::Matrix4x3(), QmPoint3(0.0f, 420.0f, 0.0f), QmPoint3(0.0f, 0.0f, c.yaw));
+        join(box);
+        box.body.isHit() = 1;
+
+        constexpr int kNoseCorner = 3;  // (+x, +y, -z)
+        VykCollision::ContactRecord contact;
+        contact.hit.normal = QmPoint3(0.0f, -1.0f, 0.0f);
+        contact.hit.point = box.cornerWorld(kNoseCorner);
+        contact.data.collider = &box.collider;
+        contact.data.colliderPoint = kNoseCorner;
+        analyzer->clearContacts();
+        analyzer->appendContact(&contact);
+        analyzer->solveImpulses(true, 0.5f);
+
+        const double R[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        const double v[3] = {0, 420, 0}, w[3] = {0, 0, c.yaw};
+        const QmPoint3& corner = box.corners[kNoseCorner].getHead();
+        const double r[3] = {corner.x, corner.y, corner.z};
+        const double nWorld[3] = {0, -1, 0};
+        const double inertia[3] = {box.inertia.x, box.inertia.y, box.inertia.z};
+        const Reference expected = singleContact(R, v, w, r, nWorld, box.mass, inertia, 0.0);
+        ASSERT_NEAR(expected.vn, -420.0 - c.yaw * r[0], 1e-3);
+        // The velocity change is the whole impulse's.
+        EXPECT_NEAR(box.body._impBVel.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(box.body._impBVel.y, expected.dv[1], 1e-3 * std::fabs(expected.dv[1]));
+        EXPECT_NEAR(box.body._impBVel.y, -0.80f * 420.0f, 0.01f * 420.0f);
+        // The turn: whole, or cut to the yaw limit along the impulse's own axis.
+        const double turn = std::sqrt(expected.dw[0] * expected.dw[0] + expected.dw[1] * expected.dw[1] +
+                                      expected.dw[2] * expected.dw[2]);
+        ASSERT_GT(turn, 5.0 * kYawLimit);
+        const double kept = c.limited ? kYawLimit / turn : 1.0;
+        const float got[3] = {box.body._impBRVel.x, box.body._impBRVel.y, box.body._impBRVel.z};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], expected.dw[k] * kept, 1e-3 * turn) << "axis " << k;
+        // Nothing was gained.
+        float before = 0.0f, after = 0.0f;
+        box.body.kineticEnergy(before, after, QmPoint3(0.0f, 420.0f, 0.0f) + box.body._impBVel,
+                               QmPoint3(0.0f, 0.0f, c.yaw) + box.body._impBRVel);
+        EXPECT_LT(after, before);
+        box.body.isHit() = 0;
+        box.body.setAnalyzer(nullptr);
+    }
+}
+
 TEST_F(ImpulseResponse, ASeparatingContactGetsNoImpulseAndMarksItsBody) {
     BoxBody& box = this->box(QmPoint3(1.0f, 1.0f, 1.0f), 3.0f);
     box.place(VykMath::Matrix4x3(), QmPoint3(0.0f, 0.0f, 2.0f), QmPoint3());
