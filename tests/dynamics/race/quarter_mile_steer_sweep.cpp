@@ -7,14 +7,16 @@
 // well), the peak lateral acceleration, the peak lateral tire force over the weight, the largest
 // tilt before any contact, and the largest overturn ratio
 // before any contact: the tires' force across the body times the centre's height over the load
-// times the load's mean half track (1 lifts the inner wheels).
+// times the load's mean half track (1 lifts the inner wheels); then the hardest strike before
+// any roll (its g, where the car was and how fast it went), and where the car rolled.
 //
 //   VYK_SWEEP_SHARD=i VYK_SWEEP_SHARDS=n   the i-th of n interleaved parts of the sweep
 //   VYK_SWEEP_PREPARED=1                   on the strip's prepared surface
 //   VYK_STEER_TRACE="TF 1 -1 2 2"          one run (class TF, FC or PS, lane, steering, from,
 //                                          hold), tick by tick: body, each tire's load, forces,
 //                                          grip (across and driving), slip, whether its axle holds
-//                                          it, spin, rolling radius and constraint kinds,
+//                                          it, spin, rolling radius, constraint kinds and the
+//                                          surface under it,
 //                                          the tires' moments, and per half second the work each
 //                                          kind of tire force does on the yaw, roll and across
 //   VYK_STEER_TRACE="TF 1 -1 2 2 10 11"    the same, traced from 10 to 11 s after the launch
@@ -23,6 +25,7 @@
 //   dynamics_race_wall_tests --gtest_also_run_disabled_tests --gtest_filter='*SteerSweep*'
 
 #include "quarter_mile_rig.h"
+#include "collision/surface_type.h"
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/core/wheel_order.h"
 #include "dynamics/motion/drag_race_car.h"
@@ -69,6 +72,10 @@ struct SweepRecord {
     float overturn = 0.0f;     // before any contact: force across x centre height / (load x half track)
     float overturnAt = 0.0f;   // mph
     float hitTime = -1.0f;     // s after launch, the first horizontal acceleration over 4 g
+    float hardest = 0.0f;      // g, the largest change of velocity in a tick before any roll
+    float hardestPlace[2] = {};  // ft, where the car was then (across, down the strip)
+    float hardestMph = 0.0f;   // mph, its speed on the tick before
+    float rollPlace[2] = {};   // ft, where it was when it rolled
     float last[3] = {};
     bool running = false;
     float launch = -1.0f;
@@ -76,9 +83,10 @@ struct SweepRecord {
 
 void print(const char* cls, int lane, float steering, float from, float hold, const SweepRecord& r) {
     std::printf("RESULT %s %d %g %g %g up %.4f roll %.3f wall %.3f peakg %.3f tireg %.3f mph %.1f hit %.3f "
-                "tiltBeforeContact %.2f overturn %.3f at %.1f wallY %.0f\n",
+                "tiltBeforeContact %.2f overturn %.3f at %.1f wallY %.0f hardest %.0f at %.1f %.0f from %.1f rollAt %.1f %.0f\n",
                 cls, lane, steering, from, hold, r.lowestUp, r.rollTime, r.wallTime, r.peakLateral, r.peakLateralTires,
-                r.speedAtRoll, r.hitTime, r.maxRollBeforeContact, r.overturn, r.overturnAt, r.wallY);
+                r.speedAtRoll, r.hitTime, r.maxRollBeforeContact, r.overturn, r.overturnAt, r.wallY, r.hardest,
+                r.hardestPlace[0], r.hardestPlace[1], r.hardestMph, r.rollPlace[0], r.rollPlace[1]);
     std::fflush(stdout);
 }
 
@@ -179,7 +187,8 @@ void traceTick(DragRaceCar& car, float t, float latG, WorkTally& work) {
           << " s " << w->_tire.sigma << " k" << w->_latConstraint << w->_lonConstraint << w->_normalConstraint
           << " rx " << r.x << " rz " << r.z << " defl " << w->_deflection << " st " << w->_steer * 57.2958f
           << " disp " << w->_dispersionAngle * 57.2958f << " spin " << w->_spinRate << " rr "
-          << w->_tire.getRollingRadius() << " vlon " << w->_longitudinalSlipVelocity;
+          << w->_tire.getRollingRadius() << " vlon " << w->_longitudinalSlipVelocity << " on "
+          << (w->_surfaceType != nullptr ? w->_surfaceType->name.c_str() : "-") << " sink " << w->_surfaceOffset;
     }
     o << " || Fx " << fx << " Fz " << fz << " Mlat " << rollLat << " Mlon " << rollLon << " Mnorm " << rollNormal
       << " W " << m->mass * kG << " Ylat " << yawLat << " Ylon " << yawLon << " Ynorm " << yawNormal << " Xlat "
@@ -232,11 +241,17 @@ SweepRecord runCase(const SweepCase& c, bool trace, bool carsMeet = false, bool 
             rec.peakLateral = std::max(rec.peakLateral, std::fabs(latG));
             if (horizontalG > 4.0f && rec.hitTime < 0.0f)
                 rec.hitTime = t;
+            if (horizontalG > rec.hardest && rec.rollTime < 0.0f) {
+                rec.hardest = horizontalG;
+                rec.hardestPlace[0] = place[0], rec.hardestPlace[1] = place[1];
+                rec.hardestMph = std::hypot(rec.last[0], rec.last[1]) / 1.46667f;
+            }
             if (pose.m[2][2] < rec.lowestUp)
                 rec.lowestUp = pose.m[2][2];
             if (pose.m[2][2] < 0.9f && rec.rollTime < 0.0f) {
                 rec.rollTime = t;
                 rec.speedAtRoll = std::hypot(v[0], v[1]) / 1.46667f;
+                rec.rollPlace[0] = place[0], rec.rollPlace[1] = place[1];
             }
             for (int i = 0; i < VykDynamics::Car::kContactPoints; ++i) {
                 const QmPoint3& p = state.getContactSegment(i).getHead();
