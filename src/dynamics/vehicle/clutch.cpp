@@ -186,9 +186,12 @@ void Clutch::slippingInGear() {
                 tr.getForceModel().maxLongitudinalForce(wheels.right->getNormalForce(), wheels.right->getMuScale());
             if (fl + fr > 0.0f && std::fabs(f) <= fl + fr) {
                 Wheel* big = fl > fr ? wheels.left : wheels.right;
+                const float shares[2] = {differential->heldShare(*wheels.left, fl / (fl + fr) * f),
+                                         differential->heldShare(*wheels.right, fr / (fl + fr) * f)};
                 float slip = big->_tire.getForceModel().slipForForceRatio(std::fabs(f) / (fl + fr), big->getNormalForce());
                 if (f * s < 0.0f && std::fabs(b) >= 0.001f)
                     slip = -slip;
+                slip = differential->heldSlip(*big, shares[big == wheels.left ? 0 : 1], slip);
                 float u = big->_tire.v;
                 if (std::fabs(u) < 0.1f)
                     u = f < 0.0f ? -0.1f : 0.1f;
@@ -196,8 +199,9 @@ void Clutch::slippingInGear() {
                 b = w * (60.0f / Local::kTwoPi) * rd;
                 transmission->_inputSpeed = b * r;
                 at = 0.0f;
-                for (Wheel* wheel : {wheels.left, wheels.right}) {
-                    const float share = differential->heldShare(*wheel, (wheel == wheels.left ? fl : fr) / (fl + fr) * f);
+                for (int i = 0; i < 2; ++i) {
+                    Wheel* wheel = i == 0 ? wheels.left : wheels.right;
+                    const float share = shares[i];
                     wheel->_driveTorque = share;
                     wheel->_tire.staticLongitudinalForce = share;
                     wheel->_tire.staticHold = true;

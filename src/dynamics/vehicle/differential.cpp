@@ -163,14 +163,19 @@ void Differential::computeCoastTorques(bool inGearReleased) {
                                                                                    _rightWheelPtr->getMuScale());
         if (fl + fr > 0.0f && std::fabs(f) <= fl + fr) {
             Wheel* big = fl > fr ? _leftWheelPtr : _rightWheelPtr;
-            const float slip = big->_tire.getForceModel().slipForForceRatio(f / (fl + fr), big->getNormalForce());
+            float shares[2];
+            for (int i = 0; i < 2; ++i)
+                shares[i] = heldShare(*wheels[i], (wheels[i] == _leftWheelPtr ? fl : fr) / (fl + fr) * f);
+            const float driving = big->_tire.getForceModel().slipForForceRatio(f / (fl + fr), big->getNormalForce());
+            const float slip = heldSlip(*big, shares[big == _leftWheelPtr ? 0 : 1], driving);
             const float w = big->_tire.spinRateForSlip(slip, big->_tire.v);
             _pinionAcceleration = 0.0f;
             _pinionSpeed = w * (60.0f / Local::kTwoPi) * bigR;
-            for (Wheel* wheel : wheels) {
+            for (int i = 0; i < 2; ++i) {
+                Wheel* wheel = wheels[i];
                 wheel->_spinRate = w;
                 wheel->_spinAccn = 0.0f;
-                const float share = heldShare(*wheel, (wheel == _leftWheelPtr ? fl : fr) / (fl + fr) * f);
+                const float share = shares[i];
                 wheel->_driveTorque = share;
                 wheel->_tire.staticLongitudinalForce = share;
                 wheel->_tire.staticHold = true;
@@ -210,14 +215,46 @@ void Differential::computeCoastTorques(bool inGearReleased) {
 // engine's anti-stall slipping it in gear), and a funny car braked in gear to a stop after its
 // burnout or into stage up to 2.1 times. The hold's force is therefore held at each tire's
 // braking grip, at every speed and in every phase of the run, the brake's torque beyond it spent
-// in the brake, while the test and the wheels' slip stay as they were: held at their braking
-// peak's slip the rear slicks kept no side grip, and a pro stock car braked from 200 mph spun
-// round.
+// in the brake, while the test stays as it was (heldSlip gives the wheels' slip).
+//
+// A braked wheel's braking share also leaves the tire the side force it carries: its pull stays
+// within the circle of its braking grip beside the side force its lateral curve gives at its slip
+// angle, so a rear slick braked in a turn keeps its hold on the ground sideways first (held at
+// its braking grip whatever its side force, a steered and braked pro stock car's rear tire pulled
+// 1.2 times its friction circle).
 float Differential::heldShare(const Wheel& wheel, float share) const {
     const Tire& tire = wheel._tire;
-    const float grip =
-        tire.getForceModel().gripAgainst(share, tire.v, wheel.getNormalForce(), wheel.getMuScale(), wheel._brakeTorque > 0.0f);
+    const WMTF& model = tire.getForceModel();
+    const bool braked = wheel._brakeTorque > 0.0f;
+    float grip = model.gripAgainst(share, tire.v, wheel.getNormalForce(), wheel.getMuScale(), braked);
+    if (braked && model.pullsOnBrakingCurve(share, tire.v)) {
+        const float side = tire.lateralCoefficient * wheel.getNormalForce();
+        grip = std::sqrt(std::max(grip * grip - side * side, 0.0f));
+    }
     return std::clamp(share, -grip, grip);
+}
+
+// A held axle whose brakes pull its tires against their travel turns at the slip at which the
+// big wheel's tire pulls its share on its own braking curve, so the force the hold gives is the
+// one the tire itself gives at that slip on the next evaluation the axle is not held (the clutch
+// locking up, the hold's test failing); a share cut to the braking grip turns it at the braking
+// curve's peak, the slip the tire brakes best at, as a braked wheel of its own turns. (Turned at
+// the slip that carries the force on its driving curve, which rises more than twice as steeply
+// on a rear slick, a funny car's braked rear slicks pulled their braking grip on the held ticks
+// and a third of it on the ticks between as its anti-stall clutch slipped and locked by turns:
+// the braking pulsed between 1.3 and 2.1 g every tick from 126 to 74 mph.)
+float Differential::heldSlip(const Wheel& big, float share, float drivingSlip) const {
+    const Tire& tire = big._tire;
+    const WMTF& model = tire.getForceModel();
+    // At a creep the slip tells nothing of the force (the slip ratios take their limits there).
+    if (!(big._brakeTorque > 0.0f) || !model.pullsOnBrakingCurve(share, tire.v))
+        return drivingSlip;
+    const float fz = big.getNormalForce();
+    const float d = big.getMuScale();
+    const float peak = model.maxBrakingForce(fz, d);
+    if (!(peak > 0.0f))
+        return drivingSlip;
+    return std::copysign(model.slipForBrakingRatio(std::fabs(share) / peak, fz, d), drivingSlip);
 }
 
 bool Differential::checkHold() {

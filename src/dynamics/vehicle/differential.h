@@ -43,6 +43,10 @@ public:
     // curve gives at its load for that force (its braking peak against its travel). The clutch's
     // and the coasting axle's holds.
     float heldShare(const Wheel& wheel, float share) const;
+    // The slip a held axle turns at, given the big wheel's held share and the slip that carries the
+    // hold's force on its tires' driving curve: for a braking share the slip at which the big
+    // wheel's braking curve gives that share, else the driving one.
+    float heldSlip(const Wheel& big, float share, float drivingSlip) const;
     void setWheelsHeld(bool held);
     bool checkHold();
     bool checkRelease();

@@ -30,8 +30,8 @@ constexpr BeamTypeRow kBeamTypes[TimingBeam::kTypeCount / 2] = {
 };
 constexpr int kLeftCentreLine = 18;
 constexpr int kRightCentreLine = 19;
-constexpr float kCentreLineStart = -0.667f;  // ft, the centre lines run from the pre-stage line
-constexpr float kCentreLineEnd = 1320.0f;    // ft, to the finish
+constexpr float kCentreLineStart = TimingBeam::kCentreLineStart;
+constexpr float kCentreLineEnd = TimingBeam::kCentreLineEnd;
 constexpr float kCentreLineOffset = 1.0f;    // ft either side of the strip's centre
 
 constexpr std::uint16_t kRaceLineCategory = 16;

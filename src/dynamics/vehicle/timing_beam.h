@@ -31,6 +31,9 @@ class TimingBeam {
 public:
     static constexpr int kTypeCount = 20;
     static constexpr float kRaceWidth = 31.0f;  // ft, the race set-up's beams
+    // ft down the strip: the centre lines run from the pre-stage line to the finish.
+    static constexpr float kCentreLineStart = -0.667f;
+    static constexpr float kCentreLineEnd = 1320.0f;
 
     // Builds the segment for the type (0..19) and registers the beam.
     TimingBeam(int type, float width, float height);

@@ -218,10 +218,11 @@ void Tire::_updateForces() {
 
     if (forcesHeld()) {
         fz = w._normalForce;
+        const float side = lateralOverride ? lateralOverrideForce : fy;
         if (w._lonConstraint == 0)
-            w._longitudinalForce = staticHold ? staticLongitudinalForce : fx;
+            w._longitudinalForce = staticHold ? heldPull(side) : fx;
         if (w._latConstraint == 0)
-            w._lateralForce = lateralOverride ? lateralOverrideForce : fy;
+            w._lateralForce = side;
         return;
     }
     // Load and camber.
@@ -278,13 +279,28 @@ void Tire::_updateForces() {
     }
 
     // Write-back.
+    const float side = lateralOverride ? lateralOverrideForce : fy;
     if (w._lonConstraint == 0) {
         if (staticHold)
-            fx = staticLongitudinalForce;
+            fx = heldPull(side);
         w._longitudinalForce = fx;
     }
     if (w._latConstraint == 0)
-        w._lateralForce = lateralOverride ? lateralOverrideForce : fy;
+        w._lateralForce = side;
+}
+
+// A braked wheel's held pull against its travel takes no more than the tire's friction circle
+// (the larger of its two frictions at its load, as its own evaluation bounds its forces) leaves
+// beside its side force: the holds set the pull from the brake's torque and the tire's grip along
+// its travel alone, and a steered and braked pro stock car's rear tire pulled 1.2 times its
+// friction circle. A driving hold (a launch), a creep and an unbraked wheel keep their force.
+float Tire::heldPull(float side) const {
+    const float pull = staticLongitudinalForce;
+    if (_wheel == nullptr || !(_wheel->_brakeTorque > 0.0f) || !_model.pullsOnBrakingCurve(pull, v))
+        return pull;
+    const float circle = std::max(std::fabs(_model.muX), std::fabs(_model.muY)) * fz;
+    const float room = std::sqrt(std::max(circle * circle - side * side, 0.0f));
+    return std::clamp(pull, -room, room);
 }
 
 bool Tire::lineLocked() const {

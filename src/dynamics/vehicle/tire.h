@@ -156,6 +156,9 @@ private:
     float slipAngleFader(float speed) const;
     void staticSolve();
     bool lineLocked() const;  // the car's line lock holds its front brakes
+    // lb: the held force (staticLongitudinalForce) as the tire pulls it beside the side force
+    // `side` it carries.
+    float heldPull(float side) const;
 
     Wheel* _wheel = nullptr;
     bool forcesHeld() const;

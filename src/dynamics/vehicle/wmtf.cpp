@@ -207,10 +207,24 @@ float WMTF::maxBrakingForce(float fzIn, float d) const {
     return VykMath::quadraticDegradation(fzIn, -0.1f, stiffnessRatio * _p.fMuX) * _p.mu0StarXBraking * d * fzIn;
 }
 
+bool WMTF::pullsOnBrakingCurve(float force, float travel, bool braked) const {
+    const bool crawl = std::fabs(travel) <= kBrakingTravel;
+    return (force * travel < 0.0f && !crawl) || (braked && crawl);
+}
+
 float WMTF::gripAgainst(float force, float travel, float fzIn, float d, bool braked) const {
     const float drive = maxLongitudinalForce(fzIn, d);
-    const bool crawl = std::fabs(travel) <= kBrakingTravel;
-    return (force * travel < 0.0f && !crawl) || (braked && crawl) ? std::min(drive, maxBrakingForce(fzIn, d)) : drive;
+    return pullsOnBrakingCurve(force, travel, braked) ? std::min(drive, maxBrakingForce(fzIn, d)) : drive;
+}
+
+float WMTF::slipForBrakingRatio(float y, float fzIn, float d) const {
+    const float yc = std::clamp(y, 0.0f, 1.0f);
+    // The peak slip as evaluate finds it at this load and friction scale.
+    const float peak =
+        std::max(kPeakSlipRatioFloor, VykMath::quadraticDegradation(fzIn, 0.1f, _p.fSigma)) * _p.sigma0Star * d;
+    if (!(_p.cX0 > 1.0f))
+        return peak * yc;
+    return peak * std::tan(std::asin(yc) / _p.cX0) / _tanX0;
 }
 
 float WMTF::slipAngleForLateralRatio(float y) const {

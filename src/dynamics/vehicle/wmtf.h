@@ -70,6 +70,13 @@ public:
     // nothing, the lesser of it and the braking peak, so a tire whose braking curve peaks lower
     // never brakes past it.
     float gripAgainst(float force, float travel, float fz, float d, bool braked = false) const;
+    // True when gripAgainst holds `force` to the braking peak: a force against a travel faster
+    // than a creep, or any force of a braked wheel at a creep.
+    bool pullsOnBrakingCurve(float force, float travel, bool braked = false) const;
+    // The slip ratio (0 up to the braking curve's peak slip) at which the braking curve at load
+    // fz and friction scale d gives the fraction y (0..1) of its peak: the inverse of the curve
+    // evaluate follows below its peak, so a tire turned at it pulls with that fraction.
+    float slipForBrakingRatio(float y, float fz, float d) const;
     // The slip ratio that gives the fraction y (-1..1) of the peak driving force at load fz.
     float slipForForceRatio(float y, float fz) const;
     // rad: the slip angle (camber aside) at which the lateral curve of the last evaluation makes

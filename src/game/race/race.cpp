@@ -376,6 +376,30 @@ bool Race::_carsStillMoving() const {
     return false;
 }
 
+void Race::_judgeCarsRoundTheCentreLine() {
+    // The centre line starts at the pre-stage line, and the marshal judges a car that breaks it.
+    // A car that goes across behind its start, as a funny car spun round in its burnout box went
+    // at 40 mph from its own lane into the computer's, and comes on past it never breaks it:
+    // unjudged, it stood in the computer's lane through its burnout (and its run was held only
+    // once the car happened to cross the line back, 200 ft down the strip). Found over the
+    // centre with a corner where the line runs, it is judged as a car that crossed it there.
+    using VykDynamics::TimingBeam;
+    for (int lane = 0; lane < 2; ++lane) {
+        const Competitor* c = getCompetitor(lane);
+        const VORNCar* car = c != nullptr ? c->getRaceCar() : nullptr;
+        if (car == nullptr || !c->isLocal() || !c->isInDynamics() || _isLaneOut(lane) ||
+            _raceMarshallPtr->crossedCentreLine(lane) || _raceMarshallPtr->crossedCentreLine(1 - lane))
+            continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const QmPoint3 p = car->getCornerWorldPosition(corner);
+            if ((lane == 0 ? p.x > 0.0f : p.x < 0.0f) && p.y >= TimingBeam::kCentreLineStart && p.y <= TimingBeam::kCentreLineEnd) {
+                _raceMarshallPtr->carFoundInTheOtherLane(lane);
+                break;
+            }
+        }
+    }
+}
+
 void Race::_holdCarsOutOfTheOtherRun() {
     for (int lane = 0; lane < 2; ++lane) {
         Competitor* c = getCompetitor(lane);
@@ -726,6 +750,7 @@ void Race::update() {
     if (_raceMarshallPtr == nullptr)
         return;
     _updateTreeSignals();
+    _judgeCarsRoundTheCentreLine();
     _holdCarsOutOfTheOtherRun();
     _putOutCarsOffTheStrip();
     _clearTheOtherLane();

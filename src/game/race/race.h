@@ -132,6 +132,7 @@ private:
     bool _localPlayerIn(int state) const;
     // A local player's car that crossed the centre line into the other lane before that lane's
     // run is held where it is, out of the run to come.
+    void _judgeCarsRoundTheCentreLine();
     void _holdCarsOutOfTheOtherRun();
     // Some car of the race still runs faster than a car takes the turn-off.
     bool _carsStillMoving() const;

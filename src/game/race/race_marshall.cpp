@@ -75,6 +75,17 @@ void RaceMarshall::_disqualify(int lane, float time, const std::string& reason) 
     _reason = reason;
 }
 
+void RaceMarshall::_crossedIntoTheOtherLane(int lane, float time) {
+    if (_crossedCentreLine[1 - lane])
+        return;
+    _crossedCentreLine[lane] = true;
+    _disqualify(lane, time, lane == 0 ? "DQed:Left lane crossed into wrong lane." : "DQed:Right lane crossed into wrong lane.");
+}
+
+void RaceMarshall::carFoundInTheOtherLane(int lane) {
+    _crossedIntoTheOtherLane(lane == 0 ? 0 : 1, _now());
+}
+
 void RaceMarshall::handleMessage(const VORNXMessage& m) {
     if (m.category != RM::RACE)
         return;
@@ -178,10 +189,8 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
         // other lane's car came into its lane was struck and shoved across, or swerved from it.
         // (A dragster steered across at 250 mph struck the computer's car beside it and pushed it
         // over the line, and both lanes were disqualified.)
-        if (m.value1 == RM::BROKEN && !_crossedCentreLine[1 - lane]) {
-            _crossedCentreLine[lane] = true;
-            _disqualify(lane, t, lane == 0 ? "DQed:Left lane crossed into wrong lane." : "DQed:Right lane crossed into wrong lane.");
-        }
+        if (m.value1 == RM::BROKEN)
+            _crossedIntoTheOtherLane(lane, t);
         break;
     default:
         break;

@@ -97,6 +97,11 @@ public:
     // The lane was disqualified for its car crossing the centre line into the other lane, the
     // first of the two to cross it.
     bool crossedCentreLine(int lane) const { return _crossedCentreLine[lane == 0 ? 0 : 1]; }
+    // The lane's car is over the centre into the other lane's side where the centre line runs,
+    // never having broken the line: it went across behind the line's start (a funny car spun
+    // round in its burnout box) and came on past it. It is judged as a car that crossed the line
+    // there: out, if the other lane's car did not cross first.
+    void carFoundInTheOtherLane(int lane);
     // Called as the race ends its run: a lane that is still unjudged (neither finished, fouled
     // nor disqualified) is disqualified as timed out, so that its slip and the results show it.
     // Ended with no mark, a lane whose car left the strip, stood on the line or crawled past the
@@ -135,6 +140,7 @@ protected:
 
 private:
     void _disqualify(int lane, float time, const std::string& reason);
+    void _crossedIntoTheOtherLane(int lane, float time);
     void _updateRaceState();
     // How far the lane has come towards its start, for the time-out: its state in steps of
     // kBeamSteps, and while it is staging or racing with its lamps not yet started, one step

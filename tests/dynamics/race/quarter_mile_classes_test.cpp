@@ -51,10 +51,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x9335c4cb0949bfa6ull, 0x872b86cc3fa29af3ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xac6bab4ad88bd7bdull, 0xd8f13f1481532a84ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xb6bd50e0a4604409ull, 0x6fa2c25374231ecbull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xc469af09397f892eull, 0xaff1365f7fe0fcf6ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x68ea8d52ed472a13ull, 0x695b07563fe1f05bull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x1753e7b5fe4c0752ull, 0x1220f81c18636d17ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x0786a9151e55d580ull, 0xfcb78e713c98c4deull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xc273668cd47bf30dull, 0x84cfc77b41a08db7ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

@@ -190,4 +190,70 @@ TEST(Clutch, UnlockedDifferentialLeavesTheInGearModelsIdle) {
     EXPECT_TRUE(rig.transmission.isInGear());
 }
 
+// Braked in gear at speed with the clutch slipping on the anti-stall's engagement, the clutch's
+// hold turns the braked rear slicks at the slip at which their own curve pulls the force the hold
+// gives them, within what each tire's grip leaves beside its side force. (Turned at the slip that
+// carries the force on their driving curve, a funny car's rear slicks pulled their braking grip on
+// the held ticks and a third of it at the same slip on the ticks the clutch locked between: the
+// braking pulsed between 1.3 and 2.1 g every tick from 126 to 74 mph. And held at their braking
+// grip whatever their side force, a steered and braked pro stock car's rear tires pulled 1.2
+// times their friction circle.)
+TEST(Clutch, AHeldBrakedSlickTurnsAtTheSlipItsOwnCurvePullsItsShareAt) {
+    struct Row {
+        const char* name;
+        float scale;  // the surface's friction scale
+        float side;   // the lateral curve's coefficient at the tire's slip angle
+    };
+    const Row rows[] = {{"straight on the bare strip", 1.0f, 0.0f},
+                        {"straight on the prepared strip", 1.8f, 0.0f},
+                        {"turning on the bare strip", 1.0f, 1.0f}};
+    WMTF::Parameters slick;
+    slick.mu0StarXAccel = 3.8f;
+    slick.mu0StarXBraking = 1.6f;
+    slick.cX0 = 1.6f;
+    slick.cY0 = 1.2f;
+    slick.fSigma = slick.fMuX = 3000.0f;
+    constexpr float kSpeed = 180.0f;  // ft/s
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DriveLineRig rig;
+        rig.transmission._currentGear = GEAR_FIRST;
+        rig.clutch->_antiStallEnabled = false;
+        rig.clutch->setEngagement(0.015f);
+        rig.clutch->beginSlip();
+        rig.engine.outputTorque = 0.0f;
+        rig.engine.engineSpeed = 1500.0f;
+        for (int w : {2, 3}) {
+            Wheel& wheel = rig.wheels[w];
+            Tire& tire = wheel._tire;
+            tire.getForceModel().init(slick);
+            tire.v = kSpeed;
+            tire.frictionScale = row.scale;
+            tire.lateralCoefficient = -row.side;
+            wheel._muScale = row.scale;
+            wheel._brakeTorque = 3000.0f;  // lb ft, past the slick's braking grip at its load
+            wheel._spinRate = kSpeed / DriveLineRig::kRollingRadius;
+        }
+        rig.transmission._inputSpeed = rig.wheels[2]._spinRate * rig.differential.getRatio() *
+                                       rig.transmission.getCurrentGearRatio() * 60.0f / 6.2831855f;
+        rig.clutch->computeTorques();
+        for (int w : {2, 3}) {
+            const Wheel& wheel = rig.wheels[w];
+            const Tire& tire = wheel._tire;
+            ASSERT_TRUE(tire.staticHold);
+            const float share = tire.staticLongitudinalForce;
+            const float fz = wheel.getNormalForce();
+            const float grip = tire.getForceModel().maxBrakingForce(fz, row.scale);
+            EXPECT_LT(share, -0.3f * grip) << "the hold brakes";
+            EXPECT_LE(std::hypot(share, row.side * fz), grip * 1.001f) << "within the grip beside the side force";
+            // The tire's own pull at the slip the hold turns it at.
+            const float slip = wheel._spinRate * DriveLineRig::kRollingRadius / kSpeed - 1.0f;
+            WMTF curve;
+            curve.init(slick);
+            curve.evaluate(fz, 0.0f, 0.0f, slip, slick.referencePressure, slick.referenceTemp, 1.0f, row.scale, 1.0f);
+            EXPECT_NEAR(curve.fx, share, 0.01f * std::fabs(share)) << "at a slip of " << slip;
+        }
+    }
+}
+
 } // namespace

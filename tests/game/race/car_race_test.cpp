@@ -10,6 +10,7 @@
 
 #include "cardata/tuning_descriptor.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/timing_beam.h"
 #include "files/file.h"
 #include "game/ai/ai_crew_chief.h"
 #include "game/race/race_screens.h"
@@ -710,6 +711,59 @@ TEST_F(CarRace, ACarPutOutInTheOtherLaneIsSetOffTheStripForTheOthersRun) {
     ASSERT_TRUE(r.closed);
     ASSERT_TRUE(crossed) << "the left car stayed in its lane, at x = " << r.endX[0];
     EXPECT_GT(closest, 30.0f) << "the rival ran clear of the left car";  // held where it stopped: 19 ft
+    const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->elapsedTime, VykVORNX::INVALID_TIME);
+    EXPECT_LT(b->elapsedTime, 7.5f);
+    EXPECT_EQ(race->getWinner(), rival);
+    EXPECT_FALSE(player->getCurrentTimeSlip()->won);
+}
+
+// The left car, steered hard right 60 ft behind the line, goes across the strip's centre behind
+// the centre line's start (the pre-stage line), then is driven on down the right lane past it to
+// stand there, never breaking the line: it is put out for crossing into the other lane all the
+// same, set off the strip once slow, and the rival runs its run clear, is timed and wins.
+// (Unjudged, a funny car spun round in its burnout box stood in the computer's lane through the
+// computer's burnout, which struck it and turned the computer's car across the strip: no run, no
+// results.)
+TEST_F(CarRace, ACarThatGoesRoundTheCentreLinesStartIntoTheOtherLaneIsPutOutForIt) {
+    VORNCar* left = player->getRaceCar();
+    VORNCar* right = rival->getRaceCar();
+    constexpr float kStandsAt = 40.0f;  // ft down the strip: where the left car is braked to stand
+    bool judged = false;
+    float acrossAtY = 1e9f;  // ft down the strip: where a corner of the left car first went over the centre
+    float closest = 1e9f;    // ft, the nearest the two cars' centres came once the rival launched
+    const auto roundTheLine = [&](int) {
+        VykVORNX::RaceMarshall* marshal = race != nullptr ? race->getMarshall() : nullptr;
+        if (marshal == nullptr)
+            return;
+        bool across = false;
+        for (int corner = 0; corner < 8; ++corner)
+            across = across || left->getCornerWorldPosition(corner).x > 0.0f;
+        if (across && acrossAtY > 1e8f)
+            acrossAtY = left->getPositionY();
+        auto* input = left->getInputDevice();
+        if (input != nullptr && !judged && left->getPositionY() > -60.0f) {
+            // Across behind the line, then on down the right lane past it.
+            const bool isAcross = acrossAtY < 1e8f;
+            const float heading = std::atan2(left->getVelocityX(), std::max(left->getVelocityY(), 0.1f));
+            const float steer = !isAcross ? 1.0f : std::clamp(0.08f * (15.0f - left->getPositionX()) - 1.5f * heading, -1.0f, 1.0f);
+            input->getChannel(VykDynamics::CarChannel::kSteering).setRawValue(steer);
+            if (isAcross) {
+                const bool on = left->getPositionY() < kStandsAt;
+                input->getChannel(VykDynamics::CarChannel::kAcceleration).setRawValue(on ? 0.3f : 0.0f);
+                input->getChannel(VykDynamics::CarChannel::kBrake).setRawValue(on ? 0.0f : 1.0f);
+            }
+        }
+        judged = judged || marshal->crossedCentreLine(0);
+        if (marshal->getGreenTime(1) >= 0.0f)
+            closest = std::min(closest, std::hypot(left->getPositionX() - right->getPositionX(), left->getPositionY() - right->getPositionY()));
+    };
+    const RunRecord r = runRace(roundTheLine);
+    ASSERT_TRUE(r.closed);
+    ASSERT_LT(acrossAtY, VykDynamics::TimingBeam::kCentreLineStart - 10.0f) << "the left car went across behind the line's start";
+    EXPECT_TRUE(judged) << "the left car was put out for crossing into the right lane";
+    EXPECT_GT(closest, 30.0f) << "the rival ran clear of the left car";
     const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
     ASSERT_NE(b, nullptr);
     EXPECT_NE(b->elapsedTime, VykVORNX::INVALID_TIME);

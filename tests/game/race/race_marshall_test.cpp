@@ -175,6 +175,27 @@ TEST_F(MarshallTest, OnlyTheFirstCarAcrossTheCentreLineIsOut) {
     }
 }
 
+// A car found over the centre in the other lane's side where the line runs, never having broken
+// it (it went across behind the line's start), is judged as one that crossed it: out, with the
+// crossing's reason; but not when the other lane's car had crossed into its lane first.
+TEST_F(MarshallTest, ACarFoundInTheOtherLaneIsJudgedAsACarThatCrossedTheLine) {
+    start(2);
+    marshal->carFoundInTheOtherLane(1);
+    EXPECT_EQ(recorder.results(), std::vector<std::string>{"DQ 1"});
+    EXPECT_EQ(marshal->getLaneMachineState(1), Lane::DISQUALIFIED);
+    EXPECT_TRUE(marshal->crossedCentreLine(1));
+    EXPECT_EQ(marshal->getReason(), "DQed:Right lane crossed into wrong lane.");
+
+    marshal.reset();
+    recorder.messages.clear();
+    start(2);
+    cross(RM::CENTER_LINE, 1, 0, RM::BROKEN, 5.0f);
+    marshal->carFoundInTheOtherLane(1);
+    EXPECT_EQ(recorder.results(), std::vector<std::string>{"DQ 0"});
+    EXPECT_FALSE(marshal->crossedCentreLine(1));
+    EXPECT_NE(marshal->getLaneMachineState(1), Lane::DISQUALIFIED);
+}
+
 // A lane whose car left the strip on its run (over a wall, across the infield) never finishes
 // it: the finish line its car flies through neither ends its run nor wins the race.
 TEST_F(MarshallTest, ACarOffTheStripNeverFinishes) {
