@@ -241,6 +241,25 @@ struct Mesh {
         top(x0, y0, x1, y1, z1, tile);
     }
 
+    // A left wall stretch from y0 to y1, `thickness` thick outside its inner face at x (x < 0),
+    // its start flared: the inner face begins `setback` further out and runs in to x over
+    // `length`, the concrete keeping its thickness across x along the wedge. One solid: its inner
+    // and outer faces, its start and end faces and its top, with no face inside the concrete.
+    void flaredLeftBlock(float x, float thickness, float y0, float y1, float setback, float length, float z1, float tile) {
+        const float bend = y0 + length, xOut = x - thickness;
+        const QmPoint3 wedgeOutward(length, -setback, 0.0f);  // off the wedge's inner face, toward the strip
+        wallFace(x - setback, y0, x, bend, 0.0f, z1, tile, wedgeOutward);
+        wallFace(x, bend, x, y1, 0.0f, z1, tile, {1, 0, 0});
+        wallFace(xOut, y1, xOut, bend, 0.0f, z1, tile, {-1, 0, 0});
+        wallFace(xOut, bend, xOut - setback, y0, 0.0f, z1, tile, QmPoint3(-length, setback, 0.0f));
+        wallFace(xOut - setback, y0, x - setback, y0, 0.0f, z1, tile, {0, -1, 0});
+        wallFace(x, y1, xOut, y1, 0.0f, z1, tile, {0, 1, 0});
+        const auto uv = [tile](float u, float v) { return QmPoint2D(u / tile, -v / tile); };
+        quad({{xOut - setback, y0, z1}, {x - setback, y0, z1}, {x, bend, z1}, {xOut, bend, z1}},
+             {uv(xOut - setback, y0), uv(x - setback, y0), uv(x, bend), uv(xOut, bend)}, {0, 0, 1});
+        top(xOut, bend, x, y1, z1, tile);
+    }
+
     // A level rectangle facing up, the texture repeating every `tile` feet from the world origin.
     void top(float x0, float y0, float x1, float y1, float z, float tile) {
         quad({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}},
@@ -555,7 +574,8 @@ void addStripPieces(QmNode* root) {
 }
 
 // The guard walls either side of the strip, their inner faces on the lines the cars are held
-// inside, and the barrier across the end of the sand trap. They are concrete the cars hit: their
+// inside (the left wall's flared starts set back from it, kLeftWallFlares), and the barrier
+// across the end of the sand trap. They are concrete the cars hit: their
 // triangles take part in collision.
 QmTriShape* makeWalls() {
     Mesh mesh;
@@ -563,8 +583,15 @@ QmTriShape* makeWalls() {
     const float outer = kGuardWallX + kGuardWallThickness;
     static_assert(kRightWall[0] == kLaunchPadStart && kRightWall[1] == kSandTrapEnd);
     mesh.block(kGuardWallX, kRightWall[0], 0.0f, outer, kRightWall[1], kWallHeight, kWallTile);
-    for (const auto& stretch : kLeftWalls)
-        mesh.block(-outer, stretch[0], 0.0f, -kGuardWallX, stretch[1], kWallHeight, kWallTile);
+    for (std::size_t i = 0; i < std::size(kLeftWalls); ++i) {
+        const auto& stretch = kLeftWalls[i];
+        const WallFlare& flare = kLeftWallFlares[i];
+        if (flare.length > 0.0f)
+            mesh.flaredLeftBlock(-kGuardWallX, kGuardWallThickness, stretch[0], stretch[1], flare.setback, flare.length,
+                                 kWallHeight, kWallTile);
+        else
+            mesh.block(-outer, stretch[0], 0.0f, -kGuardWallX, stretch[1], kWallHeight, kWallTile);
+    }
     mesh.block(-outer, endY, 0.0f, outer, endY + 2.0f, 2.0f * kWallHeight, kWallTile);
     QmTriShape* walls = texturedShape("Vyk_GuardWalls", mesh, "wall.tga");
     walls->PrependExtraData(new QmStringExtraData("SurfaceType=CementWall"));
