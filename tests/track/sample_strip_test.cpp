@@ -453,8 +453,8 @@ TEST(SampleStripLooks, SceneryAndTreeStayOutOfTheCollisionGeometryAndTheWallsAre
     EXPECT_EQ(innerRight, VykTrackBuilder::kGuardWallX);
     EXPECT_EQ(innerLeft, -VykTrackBuilder::kGuardWallX);
     // The stretches after the openings past the finish begin set back from the line, facing the
-    // cars that run on through the opening before them (a vertex of the start face and one of the
-    // wedge's face at each).
+    // cars that run on through the opening before them (the tip of each wedge, a vertex of both
+    // its faces).
     EXPECT_EQ(flaredStarts, 4);
     VykCollision::releaseStaticGeometry(scene, true);
 }

@@ -119,8 +119,8 @@ inline constexpr float kLeftWalls[][2] = {{-100.0f, 40.0f}, {200.0f, 1600.0f}, {
 // before such a stretch at 200 to 375 mph, drifting out past the line nose in; met by a blunt
 // start face there, its corner was stopped in one tick (500 to 1,000 g) and the car spun and
 // rolled. The wedge meets such a corner at a few degrees and turns the car back along the wall.
-// The cars that meet a stretch's start so run at most some 6 ft out; the wedge's own start
-// stands beyond them. (Set back 30 ft, the wedge also caught cars drifting 10 to 30 ft out that
+// The cars that meet a stretch's start so run at most some 6 ft out; the wedge's tip stands
+// beyond them, its outer face running in too, away from a car that passes outside it. (Set back 30 ft, the wedge also caught cars drifting 10 to 30 ft out that
 // pass outside the wall, and turned them in across the sand trap into the barrier at its end at
 // 280 mph.) The stretch at 200 ft is left blunt: before the finish the cars' track limits hold
 // them inside the line, and only the pit lanes cross it, below its start.

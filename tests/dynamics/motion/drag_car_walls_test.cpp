@@ -32,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -84,17 +83,16 @@ struct WallRun {
 float concreteDepth(DragRaceCar& car) {
     using namespace VykTrackBuilder;
     // Each piece of concrete seen from above: its corners counter-clockwise (a box, or the wedge
-    // of a left stretch's flared start, its face running in from the set-back start to the line).
-    using Block = std::array<std::pair<float, float>, 4>;
-    const auto box = [](float x0, float x1, float y0, float y1) { return Block{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}; };
+    // of a left stretch's flared start, its faces running in from its set-back tip).
+    using Block = std::vector<std::pair<float, float>>;
+    const auto box = [](float x0, float x1, float y0, float y1) { return Block{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; };
     const float out = -kGuardWallX - kGuardWallThickness;
     std::vector<Block> blocks{box(kGuardWallX, kGuardWallX + kGuardWallThickness, kRightWall[0], kRightWall[1])};
     for (std::size_t k = 0; k < std::size(kLeftWalls); ++k) {
         const WallFlare& flare = kLeftWallFlares[k];
         const float y0 = kLeftWalls[k][0], y1 = kLeftWalls[k][1], bend = y0 + flare.length;
         if (flare.length > 0.0f)
-            blocks.push_back({{{out - flare.setback, y0}, {-kGuardWallX - flare.setback, y0}, {-kGuardWallX, bend},
-                               {out, bend}}});
+            blocks.push_back({{-kGuardWallX - flare.setback, y0}, {-kGuardWallX, bend}, {out, bend}});
         blocks.push_back(box(out, -kGuardWallX, bend, y1));
     }
     // How far a point stands inside a block: its least distance behind the block's sides.
