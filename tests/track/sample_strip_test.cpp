@@ -94,14 +94,16 @@ TEST_F(SampleStrip, BuildsIntoOneLinkedNetworkWithEveryZoneFound) {
 }
 
 // The ground pieces of the scene under (x, y), each as its surface kind and height: every
-// triangle of each top-level shape with a surface tag is tested, so a piece may be any number of
+// triangle of each top-level shape with a ground's surface tag is tested, so a piece may be any number of
 // level triangles.
 std::vector<std::pair<std::string, float>> surfacesUnder(const QmNode& scene, float x, float y) {
     std::vector<std::pair<std::string, float>> found;
     for (std::uint32_t i = 0; i < scene.GetArrayCount(); ++i) {
         const auto* shape = dynamic_cast<const QmTriShape*>(scene.GetAt(i));
         const auto* tag = shape != nullptr ? dynamic_cast<const QmStringExtraData*>(shape->FirstExtraData()) : nullptr;
-        if (tag == nullptr || std::strncmp(tag->Value(), "SurfaceType=", 12) != 0)
+        // The guard walls stand on the ground; their concrete is not a piece of it.
+        if (tag == nullptr || std::strncmp(tag->Value(), "SurfaceType=", 12) != 0 ||
+            std::strcmp(tag->Value(), "SurfaceType=CementWall") == 0)
             continue;
         const auto* data = static_cast<const QmTriShapeData*>(shape->ModelData());
         const QmPoint3* v = data->GetVertices();
@@ -426,23 +428,34 @@ TEST(SampleStripLooks, SceneryAndTreeStayOutOfTheCollisionGeometryAndTheWallsAre
     const auto* kind = dynamic_cast<const QmStringExtraData*>(walls[0].shape->FirstExtraData());
     ASSERT_NE(kind, nullptr);
     EXPECT_STREQ(kind->Value(), "SurfaceType=CementWall");
-    // Every upright face along the strip stands on a wall line or a foot beyond it; the nearest
-    // ones to the centre line are the inner faces, on the lines themselves.
+    // Every upright face along the strip stands on a wall line or a foot beyond it (a left
+    // stretch's flared start as far beyond its set-back face); the nearest ones to the centre line
+    // are the inner faces, on the lines themselves.
     const QmTriShapeData* data = static_cast<const QmTriShapeData*>(walls[0].shape->ModelData());
     float innerRight = 1e9f, innerLeft = -1e9f;
+    int flaredStarts = 0;
     for (std::uint16_t i = 0; i < data->GetVertexCount(); ++i) {
         const QmPoint3& v = data->GetVertices()[i];
-        if (v.y > 2700.0f)
+        if (v.y > VykTrackBuilder::kSandTrapEnd - 1.0f)
             continue;  // the barrier across the end of the sand trap
-        EXPECT_GE(std::fabs(v.x), VykTrackBuilder::kGuardWallX) << v.x << ", " << v.y;
-        EXPECT_LE(std::fabs(v.x), VykTrackBuilder::kGuardWallX + 1.0f) << v.x << ", " << v.y;
+        const float setback = v.x < 0.0f ? VykTrackBuilder::leftWallSetback(v.y) : 0.0f;
+        EXPECT_GE(std::fabs(v.x), VykTrackBuilder::kGuardWallX + setback) << v.x << ", " << v.y;
+        EXPECT_LE(std::fabs(v.x), VykTrackBuilder::kGuardWallX + setback + 1.0f) << v.x << ", " << v.y;
         if (v.x > 0.0f)
             innerRight = std::min(innerRight, v.x);
         else
             innerLeft = std::max(innerLeft, v.x);
+        for (std::size_t k = 0; k < std::size(VykTrackBuilder::kLeftWalls); ++k)
+            if (VykTrackBuilder::kLeftWallFlares[k].length > 0.0f && v.y == VykTrackBuilder::kLeftWalls[k][0] &&
+                v.x == -VykTrackBuilder::kGuardWallX - VykTrackBuilder::kLeftWallFlares[k].setback && v.z == 0.0f)
+                ++flaredStarts;
     }
     EXPECT_EQ(innerRight, VykTrackBuilder::kGuardWallX);
     EXPECT_EQ(innerLeft, -VykTrackBuilder::kGuardWallX);
+    // The stretches after the openings past the finish begin set back from the line, facing the
+    // cars that run on through the opening before them (the tip of each wedge, a vertex of both
+    // its faces).
+    EXPECT_EQ(flaredStarts, 4);
     VykCollision::releaseStaticGeometry(scene, true);
 }
 

@@ -223,6 +223,22 @@ struct Mesh {
             triangles.push_back(static_cast<std::uint16_t>(base + (flip ? order[5 - i] : order[i])));
     }
 
+    // A flat triangle p0 p1 p2 facing `outward`, with each corner's texture coordinates.
+    void triangle(const QmPoint3 (&p)[3], const QmPoint2D (&uv)[3], const QmPoint3& outward) {
+        QmPoint3 normal = (p[1] - p[0]).Cross(p[2] - p[0]);
+        const bool flip = normal.Dot(outward) < 0.0f;
+        normal.Unitize();
+        if (flip)
+            normal = QmPoint3(-normal.x, -normal.y, -normal.z);
+        const auto base = static_cast<std::uint16_t>(vertices.size());
+        for (int i = 0; i < 3; ++i) {
+            vertices.push_back(p[i]);
+            normals.push_back(normal);
+            uvs.push_back(uv[i]);
+            triangles.push_back(static_cast<std::uint16_t>(base + (flip ? 2 - i : i)));
+        }
+    }
+
     // An upright face from (x0, y0) to (x1, y1) between heights z0 and z1 facing `outward`, the
     // texture repeating every `tileAlong` feet along it and once between z0 and z1 (its top row
     // at the top).
@@ -239,6 +255,23 @@ struct Mesh {
         wallFace(x0, y1, x0, y0, z0, z1, tile, {-1, 0, 0});
         wallFace(x1, y0, x1, y1, z0, z1, tile, {1, 0, 0});
         top(x0, y0, x1, y1, z1, tile);
+    }
+
+    // A left wall stretch from y0 to y1, `thickness` thick outside its inner face at x (x < 0),
+    // its start flared: a wedge whose tip stands `setback` further out, its inner face running in
+    // from the tip to x over `length` and its outer face to the concrete's outer face, so that no
+    // face stands square to the cars coming up the strip. One solid: its inner and outer faces,
+    // its end face and its top, with no face inside the concrete.
+    void flaredLeftBlock(float x, float thickness, float y0, float y1, float setback, float length, float z1, float tile) {
+        const float bend = y0 + length, xOut = x - thickness, tip = x - setback;
+        wallFace(tip, y0, x, bend, 0.0f, z1, tile, QmPoint3(length, -setback, 0.0f));  // toward the strip
+        wallFace(x, bend, x, y1, 0.0f, z1, tile, {1, 0, 0});
+        wallFace(xOut, y1, xOut, bend, 0.0f, z1, tile, {-1, 0, 0});
+        wallFace(xOut, bend, tip, y0, 0.0f, z1, tile, QmPoint3(-length, xOut - tip, 0.0f));
+        wallFace(x, y1, xOut, y1, 0.0f, z1, tile, {0, 1, 0});
+        const auto uv = [tile](float u, float v) { return QmPoint2D(u / tile, -v / tile); };
+        triangle({{tip, y0, z1}, {x, bend, z1}, {xOut, bend, z1}}, {uv(tip, y0), uv(x, bend), uv(xOut, bend)}, {0, 0, 1});
+        top(xOut, bend, x, y1, z1, tile);
     }
 
     // A level rectangle facing up, the texture repeating every `tile` feet from the world origin.
@@ -555,7 +588,8 @@ void addStripPieces(QmNode* root) {
 }
 
 // The guard walls either side of the strip, their inner faces on the lines the cars are held
-// inside, and the barrier across the end of the sand trap. They are concrete the cars hit: their
+// inside (the left wall's flared starts set back from it, kLeftWallFlares), and the barrier
+// across the end of the sand trap. They are concrete the cars hit: their
 // triangles take part in collision.
 QmTriShape* makeWalls() {
     Mesh mesh;
@@ -563,8 +597,15 @@ QmTriShape* makeWalls() {
     const float outer = kGuardWallX + kGuardWallThickness;
     static_assert(kRightWall[0] == kLaunchPadStart && kRightWall[1] == kSandTrapEnd);
     mesh.block(kGuardWallX, kRightWall[0], 0.0f, outer, kRightWall[1], kWallHeight, kWallTile);
-    for (const auto& stretch : kLeftWalls)
-        mesh.block(-outer, stretch[0], 0.0f, -kGuardWallX, stretch[1], kWallHeight, kWallTile);
+    for (std::size_t i = 0; i < std::size(kLeftWalls); ++i) {
+        const auto& stretch = kLeftWalls[i];
+        const WallFlare& flare = kLeftWallFlares[i];
+        if (flare.length > 0.0f)
+            mesh.flaredLeftBlock(-kGuardWallX, kGuardWallThickness, stretch[0], stretch[1], flare.setback, flare.length,
+                                 kWallHeight, kWallTile);
+        else
+            mesh.block(-outer, stretch[0], 0.0f, -kGuardWallX, stretch[1], kWallHeight, kWallTile);
+    }
     mesh.block(-outer, endY, 0.0f, outer, endY + 2.0f, 2.0f * kWallHeight, kWallTile);
     QmTriShape* walls = texturedShape("Vyk_GuardWalls", mesh, "wall.tga");
     walls->PrependExtraData(new QmStringExtraData("SurfaceType=CementWall"));

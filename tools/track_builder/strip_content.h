@@ -18,6 +18,7 @@
 // Geometry in feet, z up, the strip running up +y from the start line at y = 0.
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "engine/scene/qm_node.h"
@@ -112,6 +113,42 @@ inline constexpr float kRightWall[2] = {-100.0f, kSandTrapEnd};
 // height and with its surface, some 6,500 ft out past the far plane.
 inline constexpr float kGroundBounds[4] = {-700.0f, -800.0f, 400.0f, kSandTrapEnd + 100.0f};
 inline constexpr float kLeftWalls[][2] = {{-100.0f, 40.0f}, {200.0f, 1600.0f}, {1720.0f, 2000.0f}, {2605.0f, kSandTrapEnd}};
+// The left wall stretches' starts, each flared or blunt: a flared start's inner face begins
+// `setback` out past the line and runs in to it over `length`, a shallow wedge (1:15), then on
+// along the line. A car that slid along the wall past the finish runs on through the opening
+// before such a stretch at 200 to 375 mph, drifting out past the line nose in; met by a blunt
+// start face there, its corner was stopped in one tick (500 to 1,000 g) and the car spun and
+// rolled. The wedge meets such a corner at a few degrees and turns the car back along the wall.
+// The cars that meet a stretch's start so run at most some 6 ft out; the wedge's tip stands
+// beyond them, its outer face running in too, away from a car that passes outside it. (Set back 30 ft, the wedge also caught cars drifting 10 to 30 ft out that
+// pass outside the wall, and turned them in across the sand trap into the barrier at its end at
+// 280 mph.) The stretch at 200 ft is left blunt: before the finish the cars' track limits hold
+// them inside the line, and only the pit lanes cross it, below its start.
+struct WallFlare {
+    float setback;  // ft past the line the flared face begins (0: a blunt start on the line)
+    float length;   // ft down the strip it runs in to the line
+};
+inline constexpr WallFlare kLeftWallFlares[] = {{0.0f, 0.0f}, {0.0f, 0.0f}, {10.0f, 150.0f}, {10.0f, 150.0f}};
+static_assert(std::size(kLeftWallFlares) == std::size(kLeftWalls));
+// How far out past the line (ft, toward -x) the left wall's inner face stands at y: 0 along a
+// stretch, a flared start's setback narrowing to 0 along it, and 0 where there is no wall.
+constexpr float leftWallSetback(float y) {
+    for (std::size_t i = 0; i < std::size(kLeftWalls); ++i) {
+        const WallFlare& flare = kLeftWallFlares[i];
+        if (flare.length > 0.0f && y >= kLeftWalls[i][0] && y < kLeftWalls[i][0] + flare.length)
+            return flare.setback * (1.0f - (y - kLeftWalls[i][0]) / flare.length);
+    }
+    return 0.0f;
+}
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < std::size(kLeftWalls); ++i)
+            if (!(kLeftWalls[i][1] - kLeftWalls[i][0] > kLeftWallFlares[i].length) ||
+                !(kLeftWallFlares[i].setback <= kLeftWallFlares[i].length / 15.0f))
+                return false;
+        return true;
+    }(),
+    "each flared start runs in to the line within its stretch, no steeper than 1:15");
 // The strip's scenery in feet: the distance boards stand at these distances from the start
 // line, either side of the strip, beyond the guard walls.
 inline constexpr float kBoardDistances[] = {60.0f, 330.0f, 660.0f, 1000.0f, 1320.0f};

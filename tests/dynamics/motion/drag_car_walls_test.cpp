@@ -82,12 +82,29 @@ struct WallRun {
 // wall's end beside the nose stands in the rectangle's empty corner, clear of the car.
 float concreteDepth(DragRaceCar& car) {
     using namespace VykTrackBuilder;
-    struct Block {
-        float x0, x1, y0, y1;
+    // Each piece of concrete seen from above: its corners counter-clockwise (a box, or the wedge
+    // of a left stretch's flared start, its faces running in from its set-back tip).
+    using Block = std::vector<std::pair<float, float>>;
+    const auto box = [](float x0, float x1, float y0, float y1) { return Block{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; };
+    const float out = -kGuardWallX - kGuardWallThickness;
+    std::vector<Block> blocks{box(kGuardWallX, kGuardWallX + kGuardWallThickness, kRightWall[0], kRightWall[1])};
+    for (std::size_t k = 0; k < std::size(kLeftWalls); ++k) {
+        const WallFlare& flare = kLeftWallFlares[k];
+        const float y0 = kLeftWalls[k][0], y1 = kLeftWalls[k][1], bend = y0 + flare.length;
+        if (flare.length > 0.0f)
+            blocks.push_back({{-kGuardWallX - flare.setback, y0}, {-kGuardWallX, bend}, {out, bend}});
+        blocks.push_back(box(out, -kGuardWallX, bend, y1));
+    }
+    // How far a point stands inside a block: its least distance behind the block's sides.
+    const auto behindSides = [](const Block& b, float x, float y) {
+        float least = 1e9f;
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            const auto& [ax, ay] = b[k];
+            const auto& [bx, by] = b[(k + 1) % b.size()];
+            least = std::min(least, ((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / std::hypot(bx - ax, by - ay));
+        }
+        return least;
     };
-    std::vector<Block> blocks{{kGuardWallX, kGuardWallX + kGuardWallThickness, kRightWall[0], kRightWall[1]}};
-    for (const auto& stretch : kLeftWalls)
-        blocks.push_back({-kGuardWallX - kGuardWallThickness, -kGuardWallX, stretch[0], stretch[1]});
     const VykMath::Matrix4x3& pose = car.pose();
     float height = 0.0f, depth = 0.0f;
     float cx = 0.0f, cy = 0.0f;
@@ -100,7 +117,7 @@ float concreteDepth(DragRaceCar& car) {
         const float x = p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + pose.row(3)[0];
         const float y = p.x * pose.m[0][1] + p.y * pose.m[1][1] + p.z * pose.m[2][1] + pose.row(3)[1];
         for (const Block& b : blocks)
-            depth = std::max(depth, std::min({x - b.x0, b.x1 - x, y - b.y0, b.y1 - y}));
+            depth = std::max(depth, behindSides(b, x, y));
     }
     // Counter-clockwise round the corners' centre; a point's depth inside is its least distance
     // behind the four sides.
@@ -119,14 +136,13 @@ float concreteDepth(DragRaceCar& car) {
     };
     const float z = height * pose.m[2][2] + pose.row(3)[2];  // the corners' height above the ground
     for (const Block& b : blocks)
-        for (const float x : {b.x0, b.x1})
-            for (const float y : {b.y0, b.y1}) {
-                // Into the body's axes (the pose's rotation is orthonormal: its transpose inverts it).
-                const float dx = x - pose.row(3)[0], dy = y - pose.row(3)[1], dz = z - pose.row(3)[2];
-                const float bx = dx * pose.m[0][0] + dy * pose.m[0][1] + dz * pose.m[0][2];
-                const float by = dx * pose.m[1][0] + dy * pose.m[1][1] + dz * pose.m[1][2];
-                depth = std::max(depth, inside(bx, by));
-            }
+        for (const auto& [x, y] : b) {
+            // Into the body's axes (the pose's rotation is orthonormal: its transpose inverts it).
+            const float dx = x - pose.row(3)[0], dy = y - pose.row(3)[1], dz = z - pose.row(3)[2];
+            const float bx = dx * pose.m[0][0] + dy * pose.m[0][1] + dz * pose.m[0][2];
+            const float by = dx * pose.m[1][0] + dy * pose.m[1][1] + dz * pose.m[1][2];
+            depth = std::max(depth, inside(bx, by));
+        }
     return depth;
 }
 

@@ -52,8 +52,8 @@ bool leftWallAt(float y) {
 struct WallRecord {
     float furthestRight = -1e9f;  // ft, the furthest any body corner came right of the centre line
     float furthestOn = -1e9f;     // ft, the furthest down the strip any body corner came
-    bool atAWallsEnd = false;     // a body corner came to the end face of a left wall stretch
-    float furthestLeft = 1e9f;    // ft, the furthest left where a left wall stands
+    bool atAWallsEnd = false;     // a body corner came to the start of a left wall stretch (its end face or flare)
+    float furthestLeft = 1e9f;    // ft, the furthest left where a left wall stands (x as if its face stood on the line)
     std::string firstOut;         // the first tick a corner stood past a wall's face
     bool leftByAnOpening = false; // the car's centre went out past the left wall's line
     bool pastTheCourse = false;   // the car's centre went on beyond the barrier at the sand trap's end
@@ -132,13 +132,19 @@ void watch(DragRaceCar& car, Phase phase, WallRecord& w) {
         w.furthestRight = std::max(w.furthestRight, x);
         if (!w.pastTheCourse)
             w.furthestOn = std::max(w.furthestOn, y);
-        for (const auto& stretch : VykTrackBuilder::kLeftWalls)
-            if (x < -kGuardWallX && x > -kGuardWallX - 10.0f && std::fabs(y - stretch[0]) < 1.0f)
+        // The left wall's inner face at y: on the line, or out past it along a flared start.
+        const float face = -kGuardWallX - VykTrackBuilder::leftWallSetback(y);
+        // At a left stretch's start: by its end face, or against its flared start's face.
+        for (std::size_t k = 0; k < std::size(VykTrackBuilder::kLeftWalls); ++k) {
+            const float y0 = VykTrackBuilder::kLeftWalls[k][0];
+            const float flare = VykTrackBuilder::kLeftWallFlares[k].length;
+            if (x < face + (flare > 0.0f ? 0.5f : 0.0f) && x > face - 10.0f && y > y0 - 1.0f && y < y0 + std::max(flare, 1.0f))
                 w.atAWallsEnd = true;
+        }
         const bool leftWall = !w.leftByAnOpening && leftWallAt(y);
         if (leftWall)
-            w.furthestLeft = std::min(w.furthestLeft, x);
-        if (w.firstOut.empty() && (x > kGuardWallX + kFaceSlack || (leftWall && x < -kGuardWallX - kFaceSlack)))
+            w.furthestLeft = std::min(w.furthestLeft, x - face - kGuardWallX);
+        if (w.firstOut.empty() && (x > kGuardWallX + kFaceSlack || (leftWall && x < face - kFaceSlack)))
             w.firstOut = "tick " + std::to_string(w.tick) + ": corner " + std::to_string(i) + " at x " +
                          std::to_string(x) + ", y " + std::to_string(y) + " ft, " + std::to_string(std::hypot(v[0], v[1])) +
                          " ft/s";
@@ -225,6 +231,15 @@ const WallRun kWallRuns[] = {
     {"DragsterLeftInTheRunWestOffTheInfield", CarClass::TopFuel, 0, true, -1.0f, 2.25f, 2.0f, 0.0f, false},
     {"RightLaneFunnyCarLeftInTheRunWestOffTheTurnOffRoad", CarClass::FunnyCar, 1, true, -1.0f, 1.0f, 2.0f, 0.0f, false},
     {"DragsterLeftInTheRunNorthPastTheBarrier", CarClass::TopFuel, 0, true, -1.0f, 0.5f, 0.3f, 0.0f, false},
+    // Along the left wall past the finish on the prepared strip and on through an opening,
+    // drifting a few feet out past the wall's line, nose in: the blunt start of the next stretch
+    // met the car's corner head-on and stopped it in one tick, the pro stock car at 1,720 ft from
+    // 211 mph (some 500 g), the funny car past the turn-off road at 2,605 ft from 375 mph; each
+    // spun and rolled over. The stretch's flared start turns the car back along the wall.
+    {"RightLaneProStockLeftInTheRunThroughTheOpeningIntoTheNextStretch", CarClass::ProStockCar, 1, true, -1.0f, 2.5f,
+     1.0f, 0.0f, false, true},
+    {"FunnyCarHalfLeftInTheRunPastTheTurnOffRoadIntoTheNextStretch", CarClass::FunnyCar, 0, true, -0.5f, 1.25f, 2.0f,
+     0.0f, false, true},
 };
 
 // A failing run names itself, not its bytes.
