@@ -49,6 +49,15 @@ protected:
         rival = enter("Rook Adair", 1, true, 2).competitor;
         makeSeason();
     }
+    // The rival ran its run clear of a car put out: it is timed within a pro stock's run and wins.
+    void expectTheRivalTimedAndTheWinner() {
+        const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(b->elapsedTime, VykVORNX::INVALID_TIME);
+        EXPECT_LT(b->elapsedTime, 7.5f);
+        EXPECT_EQ(race->getWinner(), rival);
+        EXPECT_FALSE(player->getCurrentTimeSlip()->won);
+    }
     // The player's time slip of a race on the car file's tune with these parameters moved to
     // these steps (the player's own tune at Professional); then a new race from the same start.
     VykVORNX::TimeSlip playersSlipOnTheTune(std::vector<std::pair<const char*, int>> steps);
@@ -711,12 +720,7 @@ TEST_F(CarRace, ACarPutOutInTheOtherLaneIsSetOffTheStripForTheOthersRun) {
     ASSERT_TRUE(r.closed);
     ASSERT_TRUE(crossed) << "the left car stayed in its lane, at x = " << r.endX[0];
     EXPECT_GT(closest, 30.0f) << "the rival ran clear of the left car";  // held where it stopped: 19 ft
-    const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
-    ASSERT_NE(b, nullptr);
-    EXPECT_NE(b->elapsedTime, VykVORNX::INVALID_TIME);
-    EXPECT_LT(b->elapsedTime, 7.5f);
-    EXPECT_EQ(race->getWinner(), rival);
-    EXPECT_FALSE(player->getCurrentTimeSlip()->won);
+    expectTheRivalTimedAndTheWinner();
 }
 
 // The left car, steered hard right 60 ft behind the line, goes across the strip's centre behind
@@ -764,12 +768,7 @@ TEST_F(CarRace, ACarThatGoesRoundTheCentreLinesStartIntoTheOtherLaneIsPutOutForI
     ASSERT_LT(acrossAtY, VykDynamics::TimingBeam::kCentreLineStart - 10.0f) << "the left car went across behind the line's start";
     EXPECT_TRUE(judged) << "the left car was put out for crossing into the right lane";
     EXPECT_GT(closest, 30.0f) << "the rival ran clear of the left car";
-    const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
-    ASSERT_NE(b, nullptr);
-    EXPECT_NE(b->elapsedTime, VykVORNX::INVALID_TIME);
-    EXPECT_LT(b->elapsedTime, 7.5f);
-    EXPECT_EQ(race->getWinner(), rival);
-    EXPECT_FALSE(player->getCurrentTimeSlip()->won);
+    expectTheRivalTimedAndTheWinner();
 }
 
 // Race control's hold on a car put out (throttle off, wheel straight, brakes on, taken from its
